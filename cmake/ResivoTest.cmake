@@ -1,0 +1,35 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# resivo_add_test(<module> SOURCES ... [LINKS ...] [COMMA_LOCALE])
+#
+# Adds the GoogleTest executable test_<module>, registered with CTest. Every test
+# carries the module's name as its label, runs with the offscreen Qt platform and
+# finds the shared instrument samples through RESIVO_SAMPLES. With COMMA_LOCALE the
+# whole program runs once more under it_IT.UTF-8 (made by test.sh in the build tree),
+# and is skipped with its reason when that locale is missing.
+function(resivo_add_test module)
+    cmake_parse_arguments(ARG "COMMA_LOCALE" "" "SOURCES;LINKS" ${ARGN})
+    set(target test_${module})
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS} resivo_test_main GTest::gtest
+                                            GTest::gmock)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src
+                                                 ${PROJECT_SOURCE_DIR}/tests)
+    # The shared test main also sets QT_QPA_PLATFORM and RESIVO_SAMPLES when they are unset.
+    target_compile_definitions(${target} PRIVATE
+        RESIVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            LABELS ${module}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_COMMA_LOCALE)
+        add_test(NAME ${module}_under_comma_locale COMMAND ${target})
+        set_tests_properties(${module}_under_comma_locale PROPERTIES
+            LABELS ${module}
+            SKIP_RETURN_CODE 77
+            ENVIRONMENT "RESIVO_COMMA_LOCALE=1;LC_ALL=it_IT.UTF-8;LOCPATH=${PROJECT_BINARY_DIR}/locale")
+    endif()
+endfunction()

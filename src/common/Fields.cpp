@@ -1,0 +1,109 @@
+#include "common/Fields.h"
+
+#include "common/NumberText.h"
+#include "common/Numeric.h"
+
+namespace resivo
+{
+
+std::string_view TrimSpaces(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+    {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+std::string DetectSeparator(std::string_view line)
+{
+    if (line.find(';') != std::string_view::npos)
+    {
+        return ";";
+    }
+    if (line.find('\t') != std::string_view::npos)
+    {
+        return "\t";
+    }
+    if (line.find('\0') != std::string_view::npos)
+    {
+        return std::string(1, '\0');
+    }
+    return " ";
+}
+
+std::int16_t ContaCampi(std::string_view line, std::string_view separator)
+{
+    std::string_view rest = TrimSpaces(line);
+    if (rest.empty())
+    {
+        return 0;
+    }
+    const std::string sep = separator.empty() ? DetectSeparator(rest) : std::string(separator);
+    long count = 0;
+    while (true)
+    {
+        const std::size_t p = rest.find(sep);
+        ++count;
+        if (p == std::string_view::npos)
+        {
+            break;
+        }
+        rest = TrimSpaces(rest.substr(p + sep.size()));
+    }
+    return ToInt16(static_cast<double>(count));
+}
+
+double CampoNumerico(std::string_view line, std::string_view separator, int n)
+{
+    std::string_view rest = TrimSpaces(line);
+    if (rest.empty())
+    {
+        return 0.0;
+    }
+    const std::string sep = separator.empty() ? DetectSeparator(rest) : std::string(separator);
+    if (rest.substr(0, sep.size()) == sep)
+    {
+        rest.remove_prefix(1);
+    }
+    for (int k = 1;; ++k)
+    {
+        const std::size_t p = rest.find(sep);
+        if (p == std::string_view::npos)
+        {
+            return k == n ? LeadingNumber(rest) : 0.0;
+        }
+        if (k == n)
+        {
+            return LeadingNumber(rest.substr(0, p));
+        }
+        rest = TrimSpaces(rest.substr(p + sep.size()));
+    }
+}
+
+std::string CampoTesto(std::string_view line, std::string_view separator, int n)
+{
+    std::string_view rest = TrimSpaces(line);
+    if (rest.empty())
+    {
+        return "0";
+    }
+    const std::string sep = separator.empty() ? DetectSeparator(rest) : std::string(separator);
+    for (int k = 1;; ++k)
+    {
+        const std::size_t p = rest.find(sep);
+        if (p == std::string_view::npos)
+        {
+            return k == n ? std::string(TrimSpaces(rest)) : std::string();
+        }
+        if (k == n)
+        {
+            return std::string(TrimSpaces(rest.substr(0, p)));
+        }
+        rest = TrimSpaces(rest.substr(p + sep.size()));
+    }
+}
+
+} // namespace resivo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace resivo
+{
+
+/// Removes leading and trailing spaces (character 32 only; tabs are kept).
+std::string_view TrimSpaces(std::string_view text);
+
+/// The separator detected in a trimmed line: ";" when it holds one, else TAB, else the
+/// character 0, else a single space.
+std::string DetectSeparator(std::string_view line);
+
+/// Number of fields of a delimited line. An empty separator is detected. An empty line has
+/// 0 fields; runs of spaces are one separator when the separator is a space; two adjacent
+/// ";" hold an empty field; a separator at the end counts one more (empty) field.
+std::int16_t ContaCampi(std::string_view line, std::string_view separator);
+
+/// Field n (1-based) of a delimited line, read as a number by the lenient rule; 0 for an
+/// empty line or a missing field. A leading separator is dropped first.
+double CampoNumerico(std::string_view line, std::string_view separator, int n);
+
+/// Field n (1-based) as trimmed text: "0" for an empty line, "" beyond the last field.
+/// A leading separator is kept, so the first field is then empty.
+std::string CampoTesto(std::string_view line, std::string_view separator, int n);
+
+} // namespace resivo

@@ -1,0 +1,250 @@
+#include "common/TextInput.h"
+
+#include "common/Encoding.h"
+#include "common/Error.h"
+#include "common/NumberText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace resivo
+{
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        Raise(ErrorKind::CannotOpen, std::strerror(errno), path);
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+    {
+        Raise(ErrorKind::CannotOpen, "read failed", path);
+    }
+    return bytes;
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    return DecodeWindows1252(ReadFileBytes(path));
+}
+
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> pieces;
+    if (separator.empty())
+    {
+        pieces.emplace_back(text);
+        return pieces;
+    }
+    std::size_t start = 0;
+    while (true)
+    {
+        const std::size_t p = text.find(separator, start);
+        if (p == std::string_view::npos)
+        {
+            pieces.emplace_back(text.substr(start));
+            return pieces;
+        }
+        pieces.emplace_back(text.substr(start, p - start));
+        start = p + separator.size();
+    }
+}
+
+bool LineReader::Next(std::string& line)
+{
+    if (pos_ >= text_.size())
+    {
+        return false;
+    }
+    std::size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
+    {
+        ++end;
+    }
+    line.assign(text_.substr(pos_, end - pos_));
+    pos_ = end;
+    if (pos_ < text_.size() && text_[pos_] == '\r')
+    {
+        ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '\n')
+        {
+            ++pos_;
+        }
+    }
+    else if (pos_ < text_.size() && text_[pos_] == '\n')
+    {
+        ++pos_;
+    }
+    ++lineNumber_;
+    return true;
+}
+
+void ListReader::PastEnd() const
+{
+    Raise(ErrorKind::InputPastEndOfFile, "reading line " + std::to_string(line_), fileName_);
+}
+
+bool ListReader::AtLineEnd() const
+{
+    return pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n');
+}
+
+void ListReader::ConsumeLineEnd()
+{
+    if (pos_ < text_.size() && text_[pos_] == '\r')
+    {
+        ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == '\n')
+        {
+            ++pos_;
+        }
+        ++line_;
+    }
+    else if (pos_ < text_.size() && text_[pos_] == '\n')
+    {
+        ++pos_;
+        ++line_;
+    }
+}
+
+void ListReader::SkipBlanks()
+{
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
+    {
+        ++pos_;
+    }
+}
+
+void ListReader::ConsumeSeparator()
+{
+    SkipBlanks();
+    if (pos_ < text_.size() && text_[pos_] == ',')
+    {
+        ++pos_;
+    }
+    else if (AtLineEnd())
+    {
+        ConsumeLineEnd();
+    }
+}
+
+std::string ListReader::ReadQuoted()
+{
+    ++pos_; // opening quote
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"')
+    {
+        if (text_[pos_] == '\n' ||
+            (text_[pos_] == '\r' && (pos_ + 1 >= text_.size() || text_[pos_ + 1] != '\n')))
+        {
+            ++line_;
+        }
+        ++pos_;
+    }
+    std::string value(text_.substr(start, pos_ - start));
+    if (pos_ < text_.size())
+    {
+        ++pos_; // closing quote
+    }
+    ConsumeSeparator();
+    return value;
+}
+
+double ListReader::ReadNumber()
+{
+    // A number may lie on a later line: blanks and line ends before it are passed over.
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
+                                   text_[pos_] == '\r' || text_[pos_] == '\n'))
+    {
+        if (AtLineEnd())
+        {
+            ConsumeLineEnd();
+        }
+        else
+        {
+            ++pos_;
+        }
+    }
+    if (pos_ >= text_.size())
+    {
+        PastEnd();
+    }
+    if (text_[pos_] == ',')
+    {
+        ++pos_;
+        return 0.0;
+    }
+    if (text_[pos_] == '"')
+    {
+        return LeadingNumber(ReadQuoted());
+    }
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '\t' && text_[pos_] != ',' &&
+           !AtLineEnd())
+    {
+        ++pos_;
+    }
+    const double value = LeadingNumber(text_.substr(start, pos_ - start));
+    ConsumeSeparator();
+    return value;
+}
+
+std::string ListReader::ReadText()
+{
+    SkipBlanks();
+    if (pos_ >= text_.size())
+    {
+        PastEnd();
+    }
+    if (AtLineEnd())
+    {
+        ConsumeLineEnd();
+        return {};
+    }
+    if (text_[pos_] == '"')
+    {
+        return ReadQuoted();
+    }
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ',' && !AtLineEnd())
+    {
+        ++pos_;
+    }
+    std::size_t end = pos_;
+    while (end > start && (text_[end - 1] == ' ' || text_[end - 1] == '\t'))
+    {
+        --end;
+    }
+    std::string value(text_.substr(start, end - start));
+    if (pos_ < text_.size() && text_[pos_] == ',')
+    {
+        ++pos_;
+    }
+    else
+    {
+        ConsumeLineEnd();
+    }
+    return value;
+}
+
+std::string ListReader::ReadLine()
+{
+    if (pos_ >= text_.size())
+    {
+        PastEnd();
+    }
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !AtLineEnd())
+    {
+        ++pos_;
+    }
+    std::string value(text_.substr(start, pos_ - start));
+    ConsumeLineEnd();
+    return value;
+}
+
+} // namespace resivo

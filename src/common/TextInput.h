@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace resivo
+{
+
+/// The whole file as bytes; raises the cannot-open error naming the file.
+std::string ReadFileBytes(const std::string& path);
+
+/// The whole file decoded from Windows-1252 to UTF-8; raises the cannot-open error.
+std::string ReadTextFile(const std::string& path);
+
+/// Splits text at every occurrence of the separator, keeping empty pieces, the last one
+/// included: "a\r\nb\r\n" split at CR LF gives "a", "b", "". An empty separator gives the
+/// whole text as one piece.
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
+
+/// Reads text line by line; a line ends at CR LF, LF or CR. A final line end does not start
+/// another (empty) line.
+class LineReader
+{
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    /// The text must outlive the reader: a temporary string is refused.
+    explicit LineReader(std::string&&) = delete;
+    explicit LineReader(const char* text) : text_(text) {}
+
+    /// Takes the next line into `line`; false at the end of the text.
+    bool Next(std::string& line);
+    /// 1-based number of the line last taken (0 before the first).
+    int LineNumber() const { return lineNumber_; }
+    bool AtEnd() const { return pos_ >= text_.size(); }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int lineNumber_ = 0;
+};
+
+/// Free-format list input over decoded text. A field ends at a comma, at a run of blanks or
+/// at a line end, and blanks followed by a comma make one separator. A quoted item runs to
+/// its closing quote. A number may stand on a later line than the one being read. An empty
+/// field reads as 0 or as "". Reading past the end raises the input-past-end-of-file error
+/// with the line number and the file name given here.
+class ListReader
+{
+public:
+    ListReader(std::string_view text, std::string fileName = {})
+        : text_(text), fileName_(std::move(fileName))
+    {
+    }
+    /// The text must outlive the reader: a temporary string is refused.
+    ListReader(std::string&&, std::string = {}) = delete;
+    ListReader(const char* text, std::string fileName = {})
+        : ListReader(std::string_view(text), std::move(fileName))
+    {
+    }
+
+    /// Next item as a number, read by the lenient rule of LeadingNumber.
+    double ReadNumber();
+    /// Next item as text: leading blanks dropped, then up to the next comma or line end
+    /// (or the closing quote); trailing blanks dropped. At a line end it gives "".
+    std::string ReadText();
+    /// The rest of the current line, as it stands; moves to the next line.
+    std::string ReadLine();
+    /// Passes over the next item (as ReadText does).
+    void SkipItem() { (void)ReadText(); }
+    /// Passes over the rest of the current line.
+    void SkipLine() { (void)ReadLine(); }
+
+    /// True when nothing is left to read.
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    /// 1-based line of the next character to be read.
+    int Line() const { return line_; }
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    [[noreturn]] void PastEnd() const;
+    bool AtLineEnd() const;
+    void ConsumeLineEnd();
+    void SkipBlanks();
+    void ConsumeSeparator();
+    std::string ReadQuoted();
+
+    std::string_view text_;
+    std::string fileName_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+};
+
+} // namespace resivo

@@ -1,0 +1,195 @@
+#include "common/Encoding.h"
+#include "common/Error.h"
+#include "common/NumberText.h"
+#include "common/TextInput.h"
+#include "common/TextWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace resivo
+{
+namespace
+{
+
+std::string TempFolder()
+{
+    const auto folder = std::filesystem::path(::testing::TempDir()) /
+                        ("resivo_common_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+TEST(PrintLineTest, ZoneStepsToTheNextFourteenColumnZone)
+{
+    EXPECT_EQ(PrintLine().Text(std::string(13, 'x')).Zone().Str(), std::string(13, 'x') + " ");
+    EXPECT_EQ(PrintLine().Text(std::string(14, 'x')).Zone().Str(),
+              std::string(14, 'x') + std::string(14, ' '));
+    EXPECT_EQ(PrintLine().Zone().Str(), std::string(14, ' '));
+    EXPECT_EQ(PrintLine().Number(61).Zone().Number(14).Str(),
+              " 61 " + std::string(10, ' ') + " 14 ");
+    // The result-file header: text, zone, TAB, zone, a pattern-formatted number.
+    const PrintLine header = PrintLine()
+                                 .Text(" coeff. alfa ")
+                                 .Zone()
+                                 .Text("\t")
+                                 .Zone()
+                                 .Text(FormatPattern(0.5, "#####.####"));
+    EXPECT_EQ(header.Str(), " coeff. alfa  \t" + std::string(13, ' ') + ".5");
+    // Columns count characters: "°" is one column, two bytes.
+    EXPECT_EQ(PrintLine().Text("°").Column(), 2u);
+}
+
+TEST(TextFileWriterTest, WritesCrLfAndWindows1252)
+{
+    const std::string path = TempFolder() + "/lines.txt";
+    {
+        TextFileWriter out(path, TextFileWriter::Mode::Truncate);
+        out.WriteLine(PrintLine().Text("N°").Zone().Number(1.5f));
+        out.Write("end");
+    }
+    {
+        TextFileWriter out(path, TextFileWriter::Mode::Append);
+        out.WriteLine();
+    }
+    const std::string bytes = ReadFileBytes(path);
+    EXPECT_EQ(bytes, std::string("N\xB0") + std::string(12, ' ') + " 1.5 \r\nend\r\n");
+}
+
+TEST(TextFileWriterTest, ReplaceKeepsTheOldFileUntilCommitted)
+{
+    const std::string path = TempFolder() + "/replace.txt";
+    {
+        TextFileWriter out(path, TextFileWriter::Mode::Truncate);
+        out.WriteLine("old");
+    }
+    {
+        TextFileWriter out(path, TextFileWriter::Mode::Replace);
+        out.WriteLine("new");
+        // Abandoned without Commit, as when a later step fails.
+    }
+    EXPECT_EQ(ReadFileBytes(path), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
+    {
+        TextFileWriter out(path, TextFileWriter::Mode::Replace);
+        out.WriteLine("new");
+        out.Commit();
+    }
+    EXPECT_EQ(ReadFileBytes(path), "new\r\n");
+
+    WriteFileReplacing(path, "bytes");
+    EXPECT_EQ(ReadFileBytes(path), "bytes");
+    EXPECT_THROW(WriteFileReplacing(TempFolder() + "/no/such/folder/x.bin", "x"), RuntimeError);
+}
+
+TEST(TextFileWriterTest, UnopenableFileNamesIt)
+{
+    const std::string path = TempFolder() + "/missing/x.txt";
+    try
+    {
+        TextFileWriter out(path, TextFileWriter::Mode::Truncate);
+        FAIL();
+    }
+    catch (const RuntimeError& e)
+    {
+        EXPECT_EQ(e.Kind(), ErrorKind::CannotOpen);
+        EXPECT_EQ(e.FileName(), path);
+    }
+    EXPECT_THROW(ReadFileBytes(path), RuntimeError);
+}
+
+TEST(Encoding, EveryByteDecodesAndRoundTrips)
+{
+    EXPECT_EQ(DecodeWindows1252("\xB0"), "°");
+    EXPECT_EQ(DecodeWindows1252("\x80"), "€");
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+    {
+        all += static_cast<char>(b);
+    }
+    const std::string decoded = DecodeWindows1252(all);
+    EXPECT_EQ(CharacterCount(decoded), 256u);
+    EXPECT_EQ(EncodeWindows1252(decoded), all);
+    EXPECT_EQ(EncodeWindows1252("Ω"), "?");
+    EXPECT_EQ(EncodeWindows1252("\xFF"), "?");
+}
+
+TEST(SplitTextTest, KeepsTheEmptyLastPiece)
+{
+    EXPECT_EQ(SplitText("a\r\nb\r\n", "\r\n"), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_EQ(SplitText("a\nb", "\r\n"), (std::vector<std::string>{"a\nb"}));
+    EXPECT_EQ(SplitText("", "\r\n"), (std::vector<std::string>{""}));
+    EXPECT_EQ(SplitText("a;;b", ";"), (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST(LineReaderTest, EndsLinesAtCrLfLfOrCr)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"a\r\nb\nc", {"a", "b", "c"}},
+        {"a\rb\r\n", {"a", "b"}},
+        {"\n\nx", {"", "", "x"}},
+        {"", {}},
+        {std::string("n\0l", 3), {std::string("n\0l", 3)}},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        LineReader reader(text);
+        std::vector<std::string> lines;
+        std::string line;
+        while (reader.Next(line))
+        {
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+TEST(ListReaderTest, ReadsItemsAcrossSeparatorsAndLines)
+{
+    ListReader in("1, 2 ,3\r\n\"x, y\",4", "list.txt");
+    EXPECT_EQ(in.ReadNumber(), 1);
+    EXPECT_EQ(in.ReadNumber(), 2);
+    EXPECT_EQ(in.ReadNumber(), 3);
+    EXPECT_EQ(in.ReadText(), "x, y");
+    EXPECT_EQ(in.ReadNumber(), 4);
+    EXPECT_TRUE(in.AtEnd());
+    try
+    {
+        in.ReadNumber();
+        FAIL() << "read past the end";
+    }
+    catch (const RuntimeError& e)
+    {
+        EXPECT_EQ(e.Kind(), ErrorKind::InputPastEndOfFile);
+        EXPECT_EQ(e.FileName(), "list.txt");
+        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ListReaderTest, EmptyFieldsBlankRunsAndWholeLines)
+{
+    ListReader in("1,,3\n  7   8\n\n\n  9\ntitle, with comma\n  a b ,c\n\nlast");
+    EXPECT_EQ(in.ReadNumber(), 1);
+    EXPECT_EQ(in.ReadNumber(), 0);
+    EXPECT_EQ(in.ReadNumber(), 3);
+    EXPECT_EQ(in.ReadNumber(), 7);
+    EXPECT_EQ(in.ReadNumber(), 8);
+    EXPECT_EQ(in.ReadNumber(), 9); // a number continues past empty lines
+    EXPECT_EQ(in.Line(), 6);
+    EXPECT_EQ(in.ReadLine(), "title, with comma");
+    EXPECT_EQ(in.ReadText(), "a b");
+    EXPECT_EQ(in.ReadText(), "c");
+    EXPECT_EQ(in.ReadText(), ""); // an empty line is one empty text item
+    in.SkipItem();
+    EXPECT_THROW(in.ReadText(), RuntimeError);
+    EXPECT_THROW(in.ReadLine(), RuntimeError);
+}
+
+} // namespace
+} // namespace resivo
