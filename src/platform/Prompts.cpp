@@ -1,0 +1,89 @@
+#include "platform/Prompts.h"
+
+#include <array>
+#include <vector>
+
+namespace resivo
+{
+
+MessageResult DefaultResult(MessageButtons buttons, int defaultButton)
+{
+    std::vector<MessageResult> shown;
+    switch (buttons)
+    {
+    case MessageButtons::Ok:
+        shown = {MessageResult::Ok};
+        break;
+    case MessageButtons::OkCancel:
+        shown = {MessageResult::Ok, MessageResult::Cancel};
+        break;
+    case MessageButtons::AbortRetryIgnore:
+        shown = {MessageResult::Abort, MessageResult::Retry, MessageResult::Ignore};
+        break;
+    case MessageButtons::YesNoCancel:
+        shown = {MessageResult::Yes, MessageResult::No, MessageResult::Cancel};
+        break;
+    case MessageButtons::YesNo:
+        shown = {MessageResult::Yes, MessageResult::No};
+        break;
+    case MessageButtons::RetryCancel:
+        shown = {MessageResult::Retry, MessageResult::Cancel};
+        break;
+    }
+    const auto index = static_cast<std::size_t>(defaultButton - 1);
+    return index < shown.size() ? shown[index] : shown.front();
+}
+
+MessageResult ScriptedPrompts::MessageBox(const std::string& text, const std::string& title,
+                                          MessageButtons buttons, MessageIcon icon,
+                                          int defaultButton)
+{
+    Shown s;
+    s.kind = Kind::Message;
+    s.text = text;
+    s.title = title;
+    s.buttons = buttons;
+    s.icon = icon;
+    s.defaultButton = defaultButton;
+    if (messageAnswers_.empty())
+    {
+        s.result = DefaultResult(buttons, defaultButton);
+    }
+    else
+    {
+        s.result = messageAnswers_.front();
+        messageAnswers_.pop_front();
+    }
+    shown_.push_back(s);
+    return s.result;
+}
+
+std::string ScriptedPrompts::InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText)
+{
+    Shown s;
+    s.kind = Kind::Input;
+    s.text = prompt;
+    s.title = title;
+    s.defaultText = defaultText;
+    if (inputAnswers_.empty())
+    {
+        s.answer = defaultText;
+    }
+    else
+    {
+        s.answer = inputAnswers_.front();
+        inputAnswers_.pop_front();
+    }
+    shown_.push_back(s);
+    return s.answer;
+}
+
+void ScriptedPrompts::Beep()
+{
+    Shown s;
+    s.kind = Kind::Beep;
+    shown_.push_back(s);
+}
+
+} // namespace resivo
