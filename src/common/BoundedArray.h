@@ -48,8 +48,9 @@ public:
     template <class... Bounds> void RedimPreserve(Bounds... bounds)
     {
         static_assert(sizeof...(Bounds) == 2 * Rank, "two bounds per index");
-        BoundedArray old = std::move(*this);
         std::array<Index, 2 * Rank> b{static_cast<Index>(bounds)...};
+        CheckBounds(b);
+        BoundedArray old = std::move(*this);
         SetBounds(b);
         data_.assign(Count(), T{});
         CopyOverlap(old);
@@ -105,7 +106,7 @@ public:
     void Fill(const T& value) { std::fill(data_.begin(), data_.end(), value); }
 
 private:
-    void SetBounds(const std::array<Index, 2 * Rank>& b)
+    static void CheckBounds(const std::array<Index, 2 * Rank>& b)
     {
         for (int d = 0; d < Rank; ++d)
         {
@@ -116,6 +117,11 @@ private:
                                                       std::to_string(b[2 * d + 1]));
             }
         }
+    }
+
+    void SetBounds(const std::array<Index, 2 * Rank>& b)
+    {
+        CheckBounds(b);
         for (int d = 0; d < Rank; ++d)
         {
             lower_[d] = b[2 * d];

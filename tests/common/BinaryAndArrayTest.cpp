@@ -96,6 +96,11 @@ TEST(BoundedArrayTest, RedimensionClearsOrKeeps)
     EXPECT_EQ(a(4), 0);
     a.Redim(0, 4);
     EXPECT_EQ(a(0), 0);
+    // A refused redimension leaves the array whole.
+    a(4) = 5;
+    EXPECT_THROW(a.RedimPreserve(0, -2), RuntimeError);
+    EXPECT_EQ(a.Upper(), 4);
+    EXPECT_EQ(a.At(4), 5);
 
     Array3<float> g(-3, 2, 0, 4, 0, 3);
     g(-3, 4, 3) = 1.5f;
