@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dataset/Records.h"
+#include "shell/FattoriProfondita.h"
+
+#include <cstdint>
+
+namespace resivo
+{
+
+// Electrode numbers: 0 is an absent electrode (only 0: callers map remote numbers such as
+// -1000 to 0 first). Positions along the line count electrode steps from electrode 1.
+
+/// Array-type code of a quadrupole (0, 2, 3, 5, 6, 7 or 8).
+std::int16_t RiconosciArray(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n);
+
+/// Dipole length a in electrode steps, at least 1.
+std::int16_t LunghezzaDipolo(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n,
+                             std::int16_t code);
+
+/// Separation level n. A zero divisor (A = B for dipole-dipole, M = N for codes 7 and 8)
+/// raises the division-by-zero error.
+float LivelloN(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n, std::int16_t code);
+
+/// Depth-of-investigation factor of level `level` (interpolated between whole levels).
+/// Beyond level 200 the tables' slope of 0.25 a level goes on; a negative level raises the
+/// subscript error.
+float FattoreProfondita(std::int16_t code, float level, const FattoriProfondita& tables);
+
+/// Pseudo-depth [m] of a datum of dipole length `dipole` and level `level`.
+float ProfonditaPseudo(std::int16_t code, std::int16_t dipole, float level, float spacing,
+                       const FattoriProfondita& tables);
+
+/// Abscissa of the datum in the pseudosection [m], from electrode numbers and the spacing.
+float PosizioneXPseudo(const DatiQuadripolo& q, float spacing, std::int16_t code);
+
+/// Geometric factor from the electrode positions; an electrode whose Numero is not above 0
+/// is absent. 0 instead of a division by zero.
+float FattoreGeometricoSuperficie(const DatiElettrodo& a, const DatiElettrodo& b,
+                                  const DatiElettrodo& m, const DatiElettrodo& n);
+
+/// Geometric factor of buried electrodes with image sources mirrored in Z = 0; 0 instead of a
+/// division by zero.
+float FattoreGeometricoImmagini(const DatiElettrodo& a, const DatiElettrodo& b,
+                                const DatiElettrodo& m, const DatiElettrodo& n);
+
+/// Geometric factor from electrode numbers on a regular line of step `passoMedio` [m];
+/// numbers below 1 are absent or remote. 0 when every term cancels or is left out.
+float Kappa(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n, float passoMedio);
+
+/// Distance in space between two electrodes.
+float DistanzaElettrodi(const DatiElettrodo& p, const DatiElettrodo& q);
+
+/// Distance from p to the image of q mirrored in the plane Z = 0.
+float DistanzaImmagine(const DatiElettrodo& p, const DatiElettrodo& q);
+
+/// Distance in a plane.
+float Distanza2D(float x1, float z1, float x2, float z2);
+
+/// Shortest of the six distances between A, B, M, N, or the second shortest when the
+/// shortest is 0. Callers give an absent electrode a far coordinate (999999). 0 when the
+/// arithmetic overflows.
+float DistanzaMinima(float xA, float xB, float xM, float xN, float yA, float yB, float yM, float yN,
+                     float zA, float zB, float zM, float zN);
+
+} // namespace resivo

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "common/BoundedArray.h"
+#include "dataset/Records.h"
+
+#include <cstdint>
+#include <string>
+
+namespace resivo
+{
+
+/// Values of GrandezzaVisualizzata, the quantity a data-set window shows.
+inline constexpr std::int16_t kQuantityResistivity = 0;
+inline constexpr std::int16_t kQuantityChargeability = 1;
+inline constexpr std::int16_t kQuantityNormalisedIP = 2;
+inline constexpr std::int16_t kQuantityParameter = 3;
+inline constexpr std::int16_t kQuantityConductivity = 4;
+
+/// An upper and a lower value (colour limits, or the range found) of one quantity.
+struct UpperLower
+{
+    float Upper = 0.0f;
+    float Lower = 0.0f;
+};
+
+/// A least and a greatest value, least first.
+struct LeastGreatest
+{
+    float Least = 0.0f;
+    float Greatest = 0.0f;
+};
+
+/// The two reference ends of the line: each an electrode number (0 when not named) and two
+/// map coordinates.
+struct LineEnds
+{
+    std::int16_t E1 = 0;
+    double X1 = 0.0;
+    double Y1 = 0.0;
+    std::int16_t E2 = 0;
+    double X2 = 0.0;
+    double Y2 = 0.0;
+};
+
+/// Extents of the electrodes PrimoElettrodo..UltimoElettrodo.
+struct ElectrodeExtents
+{
+    LeastGreatest X;
+    LeastGreatest Y;
+    LeastGreatest Z;
+    LeastGreatest ZB;
+};
+
+/// Extents of the measurements, and of K of the quadrupoles.
+struct MeasurementExtents
+{
+    LeastGreatest I;
+    LeastGreatest V;
+    LeastGreatest Rho;
+    LeastGreatest Q;
+    LeastGreatest M;
+    LeastGreatest K;
+};
+
+/// Whether a redimension keeps the entries that stay in range or clears every entry.
+enum class Contents
+{
+    Keep,
+    Clear,
+};
+
+/// The records and window state of one data set, with their values at creation. Flags are
+/// bool here; they become -1 only where a value is shown or written.
+struct DataSet
+{
+    /// `scalaColoriCorrente` is the configured default colour scale, which ScalaAttiva takes.
+    explicit DataSet(std::int16_t scalaColoriCorrente);
+
+    /// Sets Quadripoli and Misure together to 0..last. A last below -1 is refused with the
+    /// invalid-argument error before either array changes.
+    void ResizeMeasurements(std::int32_t last, Contents contents);
+    /// Sets Elettrodi and ElettrodiRilievo together to 0..last, refusing a last below -1.
+    void ResizeElectrodes(std::int32_t last, Contents contents);
+
+    /// Working electrode geometry, 0..UltimoElettrodo; index = electrode number.
+    Array1<DatiElettrodo> Elettrodi{0, 0};
+    /// Surveyed positions, same bounds as Elettrodi.
+    Array1<DatiElettrodo> ElettrodiRilievo{0, 0};
+    /// Quadrupoles 0..NumMisure; entry 0 holds no datum, its TipoArray is the data set's type.
+    Array1<DatiQuadripolo> Quadripoli{0, 0};
+    /// Measurements, parallel to Quadripoli.
+    Array1<DatiMisura> Misure{0, 0};
+
+    /// Section grid (plane -3..2, column 0..NumColonne, row 0..NumRighe): plane 1 node X,
+    /// 2 node Z, 0 resistivity, -1 chargeability, -2 normalised IP, -3 conductivity or
+    /// background model.
+    Array3<float> GrigliaSezione{-3, 2, 0, 0, 0, 0};
+    /// Work copy of the section grid, same shape.
+    Array3<float> GrigliaSezioneCopia{-3, 2, 0, 0, 0, 0};
+    /// Topography points; readers redimension it to 3 or 5 values per point.
+    Array2<float> Topografia{0, 1, 0, 1};
+    /// Background model per inversion cell.
+    Array2<float> GrigliaBkg{0, 1, 0, 1};
+    /// Contour levels of the section.
+    Array1<float> LivelliContour{0, 100};
+    /// Data extents and axis settings: 0/4 second/first Z label step, 1/5 second/first X
+    /// label step, 2/3 grid columns/rows, 6 spacing, 7/8 line extent, 9/10 elevation range,
+    /// 11/12 ZB range, 13/14 X/Z offset, 15/16 first X/Z label.
+    Array1<float> LimitiDati{0, 16};
+
+    std::string FileDati;
+    /// Upper-cased extension of the data file; chooses the loader.
+    std::string EstensioneDati;
+    std::string CartellaDati;
+    std::string RadiceFile;
+    std::string FileCTL;
+    std::string FileIMARho;
+    std::string FileIMAIP;
+    std::string FileEVSRisultato;
+    /// Format signature of 8 characters read by the format recognition.
+    std::string FirmaFile;
+
+    std::int16_t NumElettrodi = 0;
+    std::int32_t NumMisure = 0;
+    std::int16_t PrimoElettrodo = 0;
+    std::int16_t UltimoElettrodo = 0;
+    /// Average electrode spacing [m].
+    float PassoMedio = 0.0f;
+    /// Spacing as read, before a change of the average step [m].
+    float PassoOriginale = 0.0f;
+    /// Largest electrode spread of the data set, in electrode numbers.
+    std::int16_t TipoAcquisizione = 0;
+    bool DatiSuperficie = true;
+    bool DatiCrossHole = false;
+    /// 1 once a datum with current carries a chargeability; never cleared.
+    std::int16_t DatiIP = 0;
+    float CoefficienteErrore = 0.01f;
+    float CoefficienteErroreIP = 0.0f;
+    /// Columns and rows of GrigliaSezione.
+    std::int16_t NumColonne = 0;
+    std::int16_t NumRighe = 0;
+    /// Displayed quantity (kQuantity...).
+    std::int16_t GrandezzaVisualizzata = kQuantityResistivity;
+    /// No-data value of the section.
+    float ValoreMancante = 0.0f;
+    bool RisultatiPresenti = false;
+    bool RisultatoRhoCaricato = false;
+    bool RisultatoIPCaricato = false;
+    bool EcoCaricato = false;
+    /// Iteration shown; -1 for none.
+    std::int16_t IterazioneRho = -1;
+    std::int16_t IterazioneIP = -1;
+    std::int16_t IterazioneRhoMin = 0;
+    std::int16_t IterazioneRhoMax = 0;
+    std::int16_t IterazioneIPMin = 0;
+    std::int16_t IterazioneIPMax = 0;
+    /// Colour-scale limits per quantity 0..4.
+    Array1<UpperLower> LimitiScala{0, 4};
+    /// Value range found per quantity 0..4.
+    Array1<UpperLower> IntervalloValori{0, 4};
+    std::int16_t NumLivelli = 0;
+    /// Array type chosen interactively for the interactive pseudosection.
+    std::int32_t TipoArrayPseudo = 0;
+    /// Array type of the interactive pseudosection being browsed.
+    std::int16_t TipoArrayCorrente = 0;
+    /// The array-type codes present, one digit each, in order of first appearance.
+    std::string TipiArrayPresenti;
+    /// Origin of a surface line; kept after a read so that an appended file uses it.
+    float OrigineX = 0.0f;
+    float OrigineY = 0.0f;
+    float OrigineZ = 0.0f;
+    std::int16_t ElettrodiForo1 = 0;
+    std::int16_t ElettrodiForo2 = 0;
+    /// 1 once a quadrupole without A or B has been met.
+    std::int16_t CorrenteRemota = 0;
+    /// 1 once a quadrupole without N (or M) has been met.
+    std::int16_t PotenzialeRemoto = 0;
+    LineEnds CoordinateEstremi;
+    bool RilievoPresente = false;
+    /// Highest electrode elevation [m].
+    float QuotaMassima = 0.0f;
+    ElectrodeExtents EstremiElettrodi;
+    MeasurementExtents EstremiMisure;
+    /// Mean absolute apparent resistivity.
+    float RhoMedia = 0.0f;
+    bool FondoPiatto = false;
+    std::int16_t ElettrodoInizialeCTL = 0;
+    std::int16_t ElettrodoFinaleCTL = 0;
+    std::int32_t PrimoPuntoPseudo = 0;
+    std::int32_t UltimoPuntoPseudo = 0;
+    bool FileAccodato = false;
+    bool DatiInterpolati = false;
+    /// Highest index of the user labels placed so far.
+    std::int16_t UltimaEtichetta = 0;
+    float FattoreZPseudo = 0.5f;
+    std::int16_t PassoPseudoIA = 1;
+    float ZoomX = 1.0f;
+    float ZoomZ = 1.0f;
+    /// Items 0/1: horizontal/vertical scale 1 to n (1 fits the window); 2/3: divisors of
+    /// the drawing routines.
+    Array1<float> FinestraXZ{0, 3};
+    bool ScaleProporzionali = false;
+    float AmpiezzaX = 0.0f;
+    float AmpiezzaZ = 0.0f;
+    /// Margin ratios of the section picture: width and height factors, left and top margins.
+    Array1<float> RapportiLayout{0, 3};
+    /// Scroll offsets of the zoomed section picture [twips].
+    float ScostamentoX = 0.0f;
+    float ScostamentoZ = 0.0f;
+    float FattoreFont = 1.0f;
+    /// 0 rectangular cells, 0.5 trapezoidal cells.
+    float FattoreTrapezio = 0.0f;
+    std::int16_t NumBandeColori = 15;
+    /// Index of the active colour scale, 0..5.
+    std::int16_t ScalaAttiva = 0;
+    bool ContourAttivo = false;
+    bool ContourAutomatico = true;
+    bool SezioneVisibile = false;
+    bool PseudoVisibile = false;
+    bool PseudoInterattivaVisibile = false;
+    bool DatiPseudoPronti = false;
+    bool PannelloTabella = false;
+    bool TabellaElettrodi = false;
+    bool DatiCaricati = false;
+    bool Ridimensionamento = false;
+    std::int16_t CelleXPasso = 2;
+    std::int16_t NodoElettrodi = 1;
+    std::int16_t NodoTopografiaZ = 1;
+    bool CoordinateImpostate = false;
+    bool CoordinateGeo = false;
+    std::string ListaDipoliA = "1 2 3 4";
+    std::string ListaLivelliN = "1 2 3 4 5 6 7 8 9 10";
+    std::string ListaLivelliCTL = "2 3 4 5 6 7 8 9 10 11";
+    std::string FormatoScala = "######0.#";
+    std::string FormatoValoriBassi = "0.0";
+    std::string FormatoValoriAlti = "######00";
+    /// Sign of the vertical drawing direction.
+    std::int16_t DirezioneVerticale = 1;
+};
+
+} // namespace resivo
