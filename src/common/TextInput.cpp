@@ -173,6 +173,7 @@ double ListReader::ReadNumber()
     {
         PastEnd();
     }
+    itemLine_ = line_;
     if (text_[pos_] == ',')
     {
         ++pos_;
@@ -200,6 +201,7 @@ std::string ListReader::ReadText()
     {
         PastEnd();
     }
+    itemLine_ = line_;
     if (AtLineEnd())
     {
         ConsumeLineEnd();
@@ -237,6 +239,7 @@ std::string ListReader::ReadLine()
     {
         PastEnd();
     }
+    itemLine_ = line_;
     const std::size_t start = pos_;
     while (pos_ < text_.size() && !AtLineEnd())
     {
@@ -245,6 +248,14 @@ std::string ListReader::ReadLine()
     std::string value(text_.substr(start, pos_ - start));
     ConsumeLineEnd();
     return value;
+}
+
+void ListReader::SkipRestOfItemLine()
+{
+    if (line_ == itemLine_ && !AtEnd())
+    {
+        SkipLine();
+    }
 }
 
 } // namespace resivo

@@ -72,11 +72,16 @@ public:
     void SkipItem() { (void)ReadText(); }
     /// Passes over the rest of the current line.
     void SkipLine() { (void)ReadLine(); }
+    /// Passes over what is left of the line on which the last item began; nothing when the
+    /// reading has already passed that line's end (as after a number that ended its line).
+    void SkipRestOfItemLine();
 
     /// True when nothing is left to read.
     bool AtEnd() const { return pos_ >= text_.size(); }
     /// 1-based line of the next character to be read.
     int Line() const { return line_; }
+    /// 1-based line on which the last item read began (0 before the first).
+    int ItemLine() const { return itemLine_; }
     const std::string& FileName() const { return fileName_; }
 
 private:
@@ -91,6 +96,7 @@ private:
     std::string fileName_;
     std::size_t pos_ = 0;
     int line_ = 1;
+    int itemLine_ = 0;
 };
 
 } // namespace resivo

@@ -191,5 +191,48 @@ TEST(ListReaderTest, EmptyFieldsBlankRunsAndWholeLines)
     EXPECT_THROW(in.ReadLine(), RuntimeError);
 }
 
+TEST(ListReaderTest, SkipRestOfItemLinePassesOnlyWhatTheLastItemLeft)
+{
+    struct Case
+    {
+        const char* text;
+        int numbers;      // numbers read before the skip
+        int itemLine;     // line on which the last of them began
+        const char* next; // the whole line read after the skip
+    };
+    const std::vector<Case> cases = {
+        {"1 2 3\r\nnext\r\n", 3, 1, "next"},    // the number's line end is already passed
+        {"1 2 3 \r\nnext", 3, 1, "next"},       // trailing blanks too
+        {"1 2 3 4 5\r\nnext", 3, 1, "next"},    // the unread numbers are passed over
+        {"1 2 3 ,\r\nnext", 3, 1, "next"},      // a comma ends the item, not the line
+        {"1\r\n\r\n2 3\r\nnext", 3, 3, "next"}, // the item line is where the number stood
+        {"1 2 3\r\n\r\nnext", 3, 1, ""},        // an empty line after it is not passed
+    };
+    for (const Case& c : cases)
+    {
+        ListReader in(c.text);
+        for (int k = 0; k < c.numbers; ++k)
+        {
+            in.ReadNumber();
+        }
+        EXPECT_EQ(in.ItemLine(), c.itemLine) << c.text;
+        in.SkipRestOfItemLine();
+        EXPECT_EQ(in.ReadLine(), c.next) << c.text;
+    }
+    ListReader last("7 8");
+    last.ReadNumber();
+    last.ReadNumber();
+    last.SkipRestOfItemLine(); // nothing left: no error
+    EXPECT_TRUE(last.AtEnd());
+    ListReader text("a, b\r\n\r\nc");
+    EXPECT_EQ(text.ReadText(), "a");
+    EXPECT_EQ(text.ReadText(), "b");
+    EXPECT_EQ(text.ItemLine(), 1);
+    EXPECT_EQ(text.ReadText(), "");
+    EXPECT_EQ(text.ItemLine(), 2);
+    EXPECT_EQ(text.ReadLine(), "c");
+    EXPECT_EQ(text.ItemLine(), 3);
+}
+
 } // namespace
 } // namespace resivo
