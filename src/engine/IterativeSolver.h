@@ -1,0 +1,20 @@
+#pragma once
+
+#include "common/BoundedArray.h"
+#include "engine/SquareMatrix.h"
+
+#include <cstdint>
+
+namespace resivo
+{
+
+/// Solves S x = b by conjugate gradients preconditioned with the diagonal, where S(i, j) =
+/// A(max(i, j), min(i, j)) is the symmetric matrix of the working part of A (the strict upper
+/// triangle is not read). x (entries 1 .. n) holds the start and receives the solution. Stops
+/// when the root-mean-square residual falls below 1/50 of the first step's, when it grows
+/// (keeping the step that made it grow), when it is exactly 0, or after 600 steps. Returns
+/// the number of steps made.
+int RisolviIterativo(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
+                     const Array1<double>& b);
+
+} // namespace resivo

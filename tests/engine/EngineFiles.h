@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/ControlFile.h"
+#include "engine/RunState.h"
+#include "engine/support/ControlFileGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace resivo::test
+{
+
+/// A path in this test program's own scratch folder.
+inline std::string ScratchPath(const std::string& name)
+{
+    const auto folder = std::filesystem::path(::testing::TempDir()) /
+                        ("resivo_engine_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+/// Writes the lines as a control file and reads it into a fresh run state.
+inline RunState ReadLines(const std::vector<std::string>& lines, const std::string& name)
+{
+    const std::string path = ScratchPath(name);
+    WriteControlLines(path, lines);
+    RunState s;
+    LeggiCTL(s, path);
+    return s;
+}
+
+/// Writes the described control file and reads it into a fresh run state.
+inline RunState ReadDescription(const ControlDescription& d, const std::string& name)
+{
+    return ReadLines(ControlFileLines(d), name);
+}
+
+} // namespace resivo::test
