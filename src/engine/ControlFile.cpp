@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -43,6 +44,22 @@ public:
     {
         return Guard([&] { return in_.ReadText(); });
     }
+    /// The next text item; nothing when only blanks are left before the end of the file.
+    std::optional<std::string> TextBeforeEnd()
+    {
+        try
+        {
+            return in_.ReadText();
+        }
+        catch (const RuntimeError& e)
+        {
+            if (e.Kind() != ErrorKind::InputPastEndOfFile)
+            {
+                throw;
+            }
+            return std::nullopt;
+        }
+    }
     std::string WholeLine()
     {
         return Guard([&] { return in_.ReadLine(); });
@@ -52,7 +69,6 @@ public:
         Guard([&] { return in_.ReadText(); });
     }
     void SkipRestOfItemLine() { in_.SkipRestOfItemLine(); }
-    bool AtEnd() const { return in_.AtEnd(); }
 
     /// Raises the error of a value read from the last item.
     [[noreturn]] void Fail(ErrorKind kind, const std::string& what) const
@@ -356,6 +372,25 @@ std::int32_t GroupSize(const RunState& s, double g)
     return next - s.InizioGruppo(group);
 }
 
+/// Standard deviation of a value from the error line's absolute and relative errors, or the
+/// data line's own error in field `field` when that is larger (`line` empty: no own errors).
+double StandardDeviation(const ControlInput& in, double value, double absolute, double relative,
+                         std::string_view line, int field, const char* what)
+{
+    double sigma = std::sqrt(absolute * absolute + (relative * value) * (relative * value));
+    if (!line.empty())
+    {
+        sigma = std::max(sigma, SeparaCampi(line, "", field));
+    }
+    // Its weight 1 / sigma^2 would be infinite.
+    if (!(sigma > 0) || !std::isfinite(sigma))
+    {
+        in.Fail(ErrorKind::InvalidArgument,
+                "standard deviation " + PlainText(sigma) + " of the " + what);
+    }
+    return sigma;
+}
+
 /// The data lines, to the end of the file or to the first line with an electrode field
 /// below 1. Inversion data also take their values and standard deviations.
 void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, double e4)
@@ -394,10 +429,15 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         }
     };
 
-    for (std::int32_t j = 1; !in.AtEnd(); ++j)
+    for (std::int32_t j = 1;; ++j)
     {
         in.Expect("data line " + std::to_string(j));
-        const std::string line = in.Text();
+        const std::optional<std::string> read = in.TextBeforeEnd();
+        if (!read)
+        {
+            break;
+        }
+        const std::string& line = *read;
         double f[14] = {};
         for (int k = 2; k <= 9; ++k)
         {
@@ -433,35 +473,16 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         }
         if (inversion)
         {
+            const bool own = s.FlagErrori == 0;
             const double value = SeparaCampi(line, "", 10);
-            double sigma = std::sqrt(e1 * e1 + (e2 * value) * (e2 * value));
-            if (s.FlagErrori == 0)
-            {
-                sigma = std::max(sigma, SeparaCampi(line, "", 11));
-            }
-            // Its weight 1 / sigma^2 would be infinite.
-            if (!(sigma > 0) || !std::isfinite(sigma))
-            {
-                in.Fail(ErrorKind::InvalidArgument,
-                        "standard deviation " + PlainText(sigma) + " of the value");
-            }
             values.push_back(value);
-            sigmas.push_back(sigma);
+            sigmas.push_back(StandardDeviation(in, value, e1, e2, own ? line : "", 11, "value"));
             if (ip)
             {
-                const double m = SeparaCampi(line, "", s.FlagErrori == 0 ? 12 : 11);
-                double ipSigma = std::sqrt(e3 * e3 + (e4 * m) * (e4 * m));
-                if (s.FlagErrori == 0)
-                {
-                    ipSigma = std::max(ipSigma, SeparaCampi(line, "", 13));
-                }
-                if (!(ipSigma > 0) || !std::isfinite(ipSigma))
-                {
-                    in.Fail(ErrorKind::InvalidArgument,
-                            "standard deviation " + PlainText(ipSigma) + " of the chargeability");
-                }
+                const double m = SeparaCampi(line, "", own ? 12 : 11);
                 ipValues.push_back(m);
-                ipSigmas.push_back(ipSigma);
+                ipSigmas.push_back(
+                    StandardDeviation(in, m, e3, e4, own ? line : "", 13, "chargeability"));
             }
         }
     }
@@ -537,11 +558,13 @@ void LeggiCTL(RunState& s, const std::string& path)
     s.FlagInversione = flagInversione;
     s.IterazioniIP = iterazioniIP;
     s.TipoDati = tipoDati;
-    in.Skip();
 
+    in.Expect("mesh size line");
+    in.Skip();
     ReadMeshSize(in, s);
     ReadKeyIndices(in, s.NumColonneChiave, s.ColonneChiave, 4, s.NX, "key columns");
     ReadKeyIndices(in, s.NumRigheChiave, s.RigheChiave, 3, s.NZ, "key rows");
+    in.Expect("key-node coordinates");
     in.Skip();
 
     const int n = s.NumColonneChiave;
@@ -557,6 +580,7 @@ void LeggiCTL(RunState& s, const std::string& path)
             s.ZChiave(i, j) = in.Number();
         }
     }
+    in.Expect("model blocks");
     in.Skip();
     s.Conducibilita.Redim(1, s.NumCelle);
 

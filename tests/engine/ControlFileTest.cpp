@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -330,6 +331,28 @@ TEST(ControlFileTest, EdgeCasesOfTheReading)
             c.edit(lines);
         }
         c.check(ReadLines(lines, "edge" + std::to_string(++k) + ".ctl"));
+    }
+}
+
+TEST(ControlFileTest, DataEndAtTheEndOfTheFileWithOrWithoutALastLineEnd)
+{
+    const std::vector<std::string> lines = ControlFileLines(Tiny());
+    std::string text;
+    for (const std::string& line : lines)
+    {
+        text += line + "\r\n";
+    }
+    for (const std::string& ending :
+         {std::string(), std::string("\r\n   "), std::string("\r\n\r\n")})
+    {
+        // The last data line without its line end, then: nothing, a line of blanks, empty lines.
+        const std::string body = text.substr(0, text.size() - 2) + ending;
+        const std::string path = ScratchPath("ending.ctl");
+        std::ofstream(path, std::ios::binary) << body;
+        RunState s;
+        LeggiCTL(s, path);
+        EXPECT_EQ(s.NumDati, 2) << "ending \"" << ending << "\"";
+        EXPECT_EQ(s.Dati(2), 0.25);
     }
 }
 
