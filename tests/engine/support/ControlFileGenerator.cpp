@@ -91,6 +91,14 @@ std::vector<KeyColumn> KeyColumns(const ControlDescription& d)
     return keys;
 }
 
+/// A whole number with a leading blank when not negative.
+std::string Str(int v)
+{
+    std::string text(v < 0 ? "" : " ");
+    text += std::to_string(v);
+    return text;
+}
+
 std::string XText(double x)
 {
     return FormatPattern(static_cast<float>(x), "#######0.0#");
@@ -132,7 +140,7 @@ void AppendBlock(std::vector<std::string>& lines, const ModelBlock& block, bool 
         }
         else
         {
-            lines.push_back("0 " + ListText(count));
+            lines.push_back(std::string("0 ") + ListText(count));
         }
         if (!block.valueText.empty())
         {
@@ -165,7 +173,7 @@ void AppendBlock(std::vector<std::string>& lines, const ModelBlock& block, bool 
         break;
     }
     case ModelBlock::Form::Keep:
-        lines.push_back("-1 " + ListText(count));
+        lines.push_back(std::string("-1 ") + ListText(count));
         break;
     }
     for (const ModelRectangle& r : block.rectangles)
@@ -183,10 +191,14 @@ std::string DataLine(const ControlDescription& d, int j, const Datum& datum)
     std::string line = ListText(j);
     for (double p : {datum.m, datum.n, datum.a, datum.b})
     {
-        line += " 1 " + PositionText(p);
+        line += " 1 ";
+        line += PositionText(p);
     }
     const auto field = [&](double v, const char* pattern)
-    { line += " " + FormatPattern(v, pattern); };
+    {
+        line += " ";
+        line += FormatPattern(v, pattern);
+    };
     const bool ip = d.iterazioniIP > 0;
     if (d.flagInversione == 1 && d.flagErrori == 0)
     {
@@ -201,7 +213,8 @@ std::string DataLine(const ControlDescription& d, int j, const Datum& datum)
     else if (d.flagInversione == 1 && ip)
     {
         field(datum.value, "##0.0#######");
-        line += datum.ip != 0 ? " " + FormatPattern(datum.ip, "####0.0#######") : " 0.0";
+        line += " ";
+        line += datum.ip != 0 ? FormatPattern(datum.ip, "####0.0#######") : "0.0";
         field(datum.v, "###0.0####");
     }
     else
@@ -225,7 +238,8 @@ std::string DefaultColumnLine(const ControlDescription& d)
     std::string line = "2";
     for (int k = 3; k <= last; ++k)
     {
-        line += " " + std::to_string(k);
+        line += " ";
+        line += std::to_string(k);
     }
     return line;
 }
@@ -319,7 +333,7 @@ std::vector<std::string> ControlFileLines(const ControlDescription& d)
     const KeyMesh mesh = KeyNodes(d);
     std::vector<std::string> lines;
 
-    lines.push_back("FILE " + d.dataPath);
+    lines.push_back(std::string("FILE ") + d.dataPath);
     lines.push_back(PrintLine()
                         .Text("01-15-2024")
                         .Zone()
@@ -394,13 +408,13 @@ std::vector<std::string> ControlFileLines(const ControlDescription& d)
     for (int i = 1; i <= n; ++i)
     {
         const int column = d.celleXPasso * (i - 1) + d.celleBkgSinistra + 1;
-        lines.push_back(SignedText(column) + ", " + SignedText(1));
+        lines.push_back(Str(column) + ", " + Str(1));
     }
     for (const std::optional<int>& remote : {d.leftRemoteColumn, d.rightRemoteColumn})
     {
         if (remote)
         {
-            lines.push_back(SignedText(*remote) + ", 1");
+            lines.push_back(Str(*remote) + ", 1");
         }
     }
 
