@@ -22,6 +22,24 @@ bool GrowthRate(double ratio, int d, double& rate)
     return true;
 }
 
+/// Clamps the key indices 1 .. count into 1 .. last and copies them into `table`; false when
+/// those at positions from .. count - 1 do not increase strictly.
+bool ClampKeys(Array1<std::int16_t>& keys, int count, std::int16_t last, int from,
+               Array1<double>& table)
+{
+    table.Redim(1, count);
+    for (int i = 1; i <= count; ++i)
+    {
+        keys(i) = std::clamp<std::int16_t>(keys(i), 1, last);
+        if (i >= from && i <= count - 1 && keys(i) <= keys(i - 1))
+        {
+            return false;
+        }
+        table(i) = keys(i);
+    }
+    return true;
+}
+
 } // namespace
 
 double Interpola(const Array1<double>& T, const Array1<double>& Y, std::int16_t& lo,
@@ -52,27 +70,13 @@ void CreaMaglia(RunState& s)
 
     // Interpolation needs strictly increasing key rows 1 .. m - 1 and key columns 2 .. n - 1;
     // the outer segments may be empty.
-    Array1<double> rowTable(1, m);
-    for (int i = 1; i <= m; ++i)
+    Array1<double> rowTable;
+    Array1<double> columnTable;
+    if (!ClampKeys(s.RigheChiave, m, s.NZ, 2, rowTable) ||
+        !ClampKeys(s.ColonneChiave, n, s.NX, 3, columnTable))
     {
-        s.RigheChiave(i) = std::clamp<std::int16_t>(s.RigheChiave(i), 1, s.NZ);
-        if (i >= 2 && i <= m - 1 && s.RigheChiave(i) <= s.RigheChiave(i - 1))
-        {
-            s.ParolaErrore = kWordKeyOrder;
-            return;
-        }
-        rowTable(i) = s.RigheChiave(i);
-    }
-    Array1<double> columnTable(1, n);
-    for (int i = 1; i <= n; ++i)
-    {
-        s.ColonneChiave(i) = std::clamp<std::int16_t>(s.ColonneChiave(i), 1, s.NX);
-        if (i >= 3 && i <= n - 1 && s.ColonneChiave(i) <= s.ColonneChiave(i - 1))
-        {
-            s.ParolaErrore = kWordKeyOrder;
-            return;
-        }
-        columnTable(i) = s.ColonneChiave(i);
+        s.ParolaErrore = kWordKeyOrder;
+        return;
     }
 
     // Vertical pass, down each key column.
