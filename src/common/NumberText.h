@@ -26,7 +26,12 @@ std::string SignedText(float x);
 std::string SignedText(double x);
 template <std::integral T> std::string SignedText(T x)
 {
-    return x < 0 ? std::to_string(x) : " " + std::to_string(x);
+    std::string text = std::to_string(x);
+    if (x >= 0)
+    {
+        text.insert(text.begin(), ' ');
+    }
+    return text;
 }
 
 /// ListText: the list and print form, SignedText followed by one blank: " .5 ".
