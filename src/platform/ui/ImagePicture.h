@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/Picture.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace resivo
+{
+
+/// A Picture drawn into a QImage with QPainter, without antialiasing so that pixels read
+/// back exactly. The image has 96 pixels per inch, the scale of font sizes.
+class ImagePicture : public Picture
+{
+public:
+    ImagePicture(int width, int height);
+
+    PixelSize Size() const override { return {image_.width(), image_.height()}; }
+    void Resize(int width, int height) override;
+    void Save(const std::string& path, ImageFormat format) const override;
+    void LoadImage(const std::string& path, ImageFit fit = ImageFit::Stretch) override;
+
+    const QImage& Image() const { return image_; }
+    /// Called after every change of the image (a widget showing it repaints).
+    void SetChangedHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+
+protected:
+    void DoCls(Colour background) override;
+    void DoLine(double x1, double y1, double x2, double y2, Colour colour) override;
+    void DoBox(double x1, double y1, double x2, double y2, Colour colour, bool filled) override;
+    void DoPSet(double x, double y, Colour colour) override;
+    void DoCircle(double x, double y, double radius, Colour colour) override;
+    void DoPolyline(const std::vector<UserPoint>& points) override;
+    void DoPolygon(const std::vector<UserPoint>& points) override;
+    void DoPrint(double x, double y, std::string_view text) override;
+    PixelSize DoTextExtent(std::string_view text, const PictureFont& font) const override;
+    Colour DoPoint(int px, int py) const override;
+    void DoPolygonPixels(const std::vector<PixelPoint>& points) override;
+    void DoTextOutPixels(int x, int y, std::string_view text) override;
+    void DoRotatedTextPixels(int x, int y, std::string_view text, int height, int escapement,
+                             const std::string& faceName) override;
+
+private:
+    void Changed() const;
+
+    QImage image_;
+    std::function<void()> changed_;
+};
+
+/// A widget that shows an ImagePicture and keeps it as large as itself. Mouse events are
+/// reported in the picture's user coordinates.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    ImagePicture& Surface() { return picture_; }
+    const ImagePicture& Surface() const { return picture_; }
+
+signals:
+    /// A mouse button went down, moved or came up at (x, y) in user coordinates; `button`
+    /// is 1 left, 2 right, 4 middle (0 for a move with no button).
+    void MouseDown(int button, double x, double y);
+    void MouseMove(int button, double x, double y);
+    void MouseUp(int button, double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ImagePicture picture_;
+};
+
+} // namespace resivo

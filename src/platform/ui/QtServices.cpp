@@ -1,0 +1,290 @@
+#include "platform/ui/QtServices.h"
+
+#include "platform/BusyCursor.h"
+#include "platform/MessagePump.h"
+#include "platform/ui/QtText.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+#include <vector>
+
+namespace resivo
+{
+
+namespace
+{
+
+QString DialogTitle(const std::string& title)
+{
+    return title.empty() ? QGuiApplication::applicationDisplayName() : ToQString(title);
+}
+
+struct ButtonChoice
+{
+    QMessageBox::StandardButton Button;
+    MessageResult Result;
+};
+
+std::vector<ButtonChoice> ButtonsOf(MessageButtons buttons)
+{
+    switch (buttons)
+    {
+    case MessageButtons::Ok:
+        break;
+    case MessageButtons::OkCancel:
+        return {{QMessageBox::Ok, MessageResult::Ok}, {QMessageBox::Cancel, MessageResult::Cancel}};
+    case MessageButtons::AbortRetryIgnore:
+        return {{QMessageBox::Abort, MessageResult::Abort},
+                {QMessageBox::Retry, MessageResult::Retry},
+                {QMessageBox::Ignore, MessageResult::Ignore}};
+    case MessageButtons::YesNoCancel:
+        return {{QMessageBox::Yes, MessageResult::Yes},
+                {QMessageBox::No, MessageResult::No},
+                {QMessageBox::Cancel, MessageResult::Cancel}};
+    case MessageButtons::YesNo:
+        return {{QMessageBox::Yes, MessageResult::Yes}, {QMessageBox::No, MessageResult::No}};
+    case MessageButtons::RetryCancel:
+        return {{QMessageBox::Retry, MessageResult::Retry},
+                {QMessageBox::Cancel, MessageResult::Cancel}};
+    }
+    return {{QMessageBox::Ok, MessageResult::Ok}};
+}
+
+QMessageBox::Icon IconOf(MessageIcon icon)
+{
+    switch (icon)
+    {
+    case MessageIcon::Critical:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+/// A Timer over QTimer; an interval of 0 never ticks.
+class QtTimer : public Timer
+{
+public:
+    QtTimer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Fire(); });
+    }
+
+    void SetInterval(int milliseconds) override
+    {
+        interval_ = std::max(milliseconds, 0);
+        Restart();
+    }
+    int Interval() const override { return interval_; }
+    void SetEnabled(bool enabled) override
+    {
+        if (enabled == enabled_)
+        {
+            return;
+        }
+        enabled_ = enabled;
+        Restart();
+    }
+    bool Enabled() const override { return enabled_; }
+
+private:
+    void Restart()
+    {
+        timer_.stop();
+        if (enabled_ && interval_ > 0)
+        {
+            timer_.start(interval_);
+        }
+    }
+
+    QTimer timer_;
+    int interval_ = 0;
+    bool enabled_ = false;
+};
+
+QStringList Arguments(const ProcessRequest& request)
+{
+    QStringList list;
+    for (const std::string& a : request.Arguments)
+    {
+        list << ToQString(a);
+    }
+    return list;
+}
+
+} // namespace
+
+MessageResult QtPrompts::MessageBox(const std::string& text, const std::string& title,
+                                    MessageButtons buttons, MessageIcon icon, int defaultButton)
+{
+    QMessageBox box(IconOf(icon), DialogTitle(title), ToQString(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const std::vector<ButtonChoice> choices = ButtonsOf(buttons);
+    for (const ButtonChoice& c : choices)
+    {
+        box.addButton(c.Button);
+    }
+    const auto index = static_cast<std::size_t>(defaultButton - 1);
+    box.setDefaultButton(choices[index < choices.size() ? index : 0].Button);
+    const int pressed = box.exec();
+    for (const ButtonChoice& c : choices)
+    {
+        if (pressed == c.Button)
+        {
+            return c.Result;
+        }
+    }
+    // Closed with Escape or the close box: the Cancel button when there is one.
+    for (const ButtonChoice& c : choices)
+    {
+        if (c.Result == MessageResult::Cancel)
+        {
+            return c.Result;
+        }
+    }
+    return choices.back().Result;
+}
+
+std::string QtPrompts::InputBox(const std::string& prompt, const std::string& title,
+                                const std::string& defaultText)
+{
+    bool accepted = false;
+    const QString answer =
+        QInputDialog::getText(QApplication::activeWindow(), DialogTitle(title), ToQString(prompt),
+                              QLineEdit::Normal, ToQString(defaultText), &accepted);
+    return accepted ? ToUtf8(answer) : std::string();
+}
+
+void QtPrompts::Beep()
+{
+    QApplication::beep();
+}
+
+FileDialogResult QtFileDialogBackend::Show(const FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), DialogTitle(request.Title));
+    QStringList nameFilters;
+    for (const FileFilter& f : request.Filters)
+    {
+        QStringList globs;
+        for (const std::string& g : DialogGlobPatterns(f.Pattern))
+        {
+            globs << ToQString(g);
+        }
+        nameFilters << ToQString(f.Description) + " (" + globs.join(' ') + ")";
+    }
+    dialog.setNameFilters(nameFilters);
+    if (!nameFilters.isEmpty())
+    {
+        const int index = std::clamp(request.FilterIndex, 1, static_cast<int>(nameFilters.size()));
+        dialog.selectNameFilter(nameFilters[index - 1]);
+    }
+    if (!request.Folder.empty())
+    {
+        dialog.setDirectory(ToQString(request.Folder));
+    }
+    if (request.DialogKind == FileDialogRequest::Kind::Save)
+    {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!request.PresetName.empty())
+        {
+            dialog.selectFile(ToQString(request.PresetName));
+        }
+    }
+    else
+    {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.MultiSelect ? QFileDialog::ExistingFiles
+                                               : QFileDialog::ExistingFile);
+    }
+    FileDialogResult result;
+    if (dialog.exec() != QDialog::Accepted)
+    {
+        return result;
+    }
+    result.Accepted = true;
+    for (const QString& path : dialog.selectedFiles())
+    {
+        result.Paths.push_back(ToUtf8(path));
+    }
+    const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter());
+    result.FilterIndex = chosen >= 0 ? static_cast<int>(chosen) + 1 : request.FilterIndex;
+    return result;
+}
+
+std::unique_ptr<Timer> QtTimerFactory::CreateTimer()
+{
+    return std::make_unique<QtTimer>();
+}
+
+bool QtProcessLauncher::StartDetached(const ProcessRequest& request)
+{
+    return QProcess::startDetached(ToQString(request.Program), Arguments(request),
+                                   ToQString(request.WorkingFolder));
+}
+
+std::optional<int> QtProcessLauncher::RunAndWait(const ProcessRequest& request,
+                                                 int pollMilliseconds)
+{
+    QProcess process;
+    process.setProgram(ToQString(request.Program));
+    process.setArguments(Arguments(request));
+    if (!request.WorkingFolder.empty())
+    {
+        process.setWorkingDirectory(ToQString(request.WorkingFolder));
+    }
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted())
+    {
+        return std::nullopt;
+    }
+    while (!process.waitForFinished(std::max(pollMilliseconds, 1)))
+    {
+        if (process.state() == QProcess::NotRunning)
+        {
+            break;
+        }
+        PumpMessages();
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+    {
+        return std::nullopt;
+    }
+    return process.exitCode();
+}
+
+void InstallQtHooks()
+{
+    SetMessagePump([] { QCoreApplication::processEvents(); });
+    SetBusyPointerHandler(
+        [](bool busy)
+        {
+            if (busy)
+            {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            }
+            else
+            {
+                QApplication::restoreOverrideCursor();
+            }
+        });
+}
+
+} // namespace resivo
