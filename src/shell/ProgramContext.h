@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/ColourTable.h"
+#include "platform/PlatformServices.h"
+#include "shell/Messaggi.h"
+#include "shell/SaveOpen.h"
+#include "shell/SharedSettings.h"
+
+#include <string>
+
+namespace resivo
+{
+
+/// The program-wide values of the main program, built once at start-up and passed to
+/// whoever needs them: the folders, the instrument kind of the next data-set window, the
+/// main window's file dialog, the message, depth-factor and colour tables, the logarithm
+/// switch, the settings of "Resivo.cnf" (the inherited SharedSettings) and the platform
+/// services.
+struct ProgramContext : SharedSettings
+{
+    explicit ProgramContext(PlatformServices services);
+    ProgramContext(const ProgramContext&) = delete;
+    ProgramContext& operator=(const ProgramContext&) = delete;
+
+    PlatformServices Platform;
+
+    /// The current folder at start-up, ending in "/"; never changes afterwards.
+    std::string PercorsoCorrente;
+    /// The program's own folder, ending in "/": where "Resivo.cnf" and "batch.ent" lie.
+    std::string PercorsoProgramma;
+    /// Instrument kind chosen for the next data-set window: "", "MAE" or "PASI".
+    std::string TipoStrumento;
+    /// The main window's file dialog; it also carries the chosen file to a new data-set
+    /// window (FileName, FileTitle, and Tag when the title is empty).
+    SaveOpen DialogoFile;
+    /// Prompts and titles, 1..43.
+    TabellaMessaggi Messaggi;
+    /// Six colour scales of 257 entries; all black until the configuration fills them.
+    resivo::TabellaColori TabellaColori;
+    /// True: logarithms in base 10; false: natural logarithms.
+    bool InterruttoreLog = false;
+};
+
+/// A folder as the program keeps it: "\" turned to "/", ending in one "/".
+std::string FolderWithSlash(std::string folder);
+
+} // namespace resivo
