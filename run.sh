@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised programs, and opens Resivo on the
-# bundled sample data set.
+# Installs what is missing, builds the optimised programs, and opens Resivo: on the files
+# given, or else on the bundled sample data set when examples/ holds one.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 program="build/release/apps/resivo/resivo"
-if [ ! -x "$program" ]; then
-    echo "The main program Resivo is not built yet: only the core libraries exist so far."
-    exit 0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display found: run ./run.sh on a desktop, or set QT_QPA_PLATFORM=offscreen." >&2
+    exit 1
+fi
+if [ $# -eq 0 ]; then
+    sample="$(ls examples/*.bin 2>/dev/null | head -n 1 || true)"
+    if [ -n "$sample" ]; then
+        set -- "$sample"
+    fi
 fi
 exec "$program" "$@"

@@ -1,19 +1,22 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# resivo_add_test(<module> SOURCES ... [LINKS ...] [COMMA_LOCALE])
+# resivo_add_test(<module> SOURCES ... [LINKS ...] [COMMA_LOCALE] [MAIN <target>])
 #
 # Adds the GoogleTest executable test_<module>, registered with CTest. Every test
 # carries the module's name as its label, runs with the offscreen Qt platform and
 # finds the shared instrument samples through RESIVO_SAMPLES. With COMMA_LOCALE the
 # whole program runs once more under it_IT.UTF-8 (made by test.sh in the build tree),
-# and is skipped with its reason when that locale is missing.
+# and is skipped with its reason when that locale is missing. MAIN names another library
+# holding main() (the window tests use one that makes the QApplication).
 function(resivo_add_test module)
-    cmake_parse_arguments(ARG "COMMA_LOCALE" "" "SOURCES;LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "COMMA_LOCALE" "MAIN" "SOURCES;LINKS" ${ARGN})
+    if(NOT ARG_MAIN)
+        set(ARG_MAIN resivo_test_main)
+    endif()
     set(target test_${module})
     add_executable(${target} ${ARG_SOURCES})
-    target_link_libraries(${target} PRIVATE ${ARG_LINKS} resivo_test_main GTest::gtest
-                                            GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS} ${ARG_MAIN} GTest::gtest GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src
                                                  ${PROJECT_SOURCE_DIR}/tests)
     # The shared test main also sets QT_QPA_PLATFORM and RESIVO_SAMPLES when they are unset.

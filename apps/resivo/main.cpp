@@ -1,0 +1,38 @@
+// The main program: builds the application, installs the Qt platform services, and shows the
+// main window after its start-up.
+#include "platform/ui/QtServices.h"
+#include "platform/ui/QtText.h"
+#include "shell/ProgramContext.h"
+#include "shell/ui/Resy.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+
+#include <clocale>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // Qt takes the number format from the environment; files and tables always use ".".
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName("Resivo");
+
+    resivo::InstallQtHooks();
+    resivo::QtPlatform platform;
+    resivo::ProgramContext context(platform.Services());
+
+    resivo::LaunchInfo launch;
+    launch.CurrentFolder = resivo::ToUtf8(QDir::currentPath());
+    launch.ProgramFolder = resivo::ToUtf8(QCoreApplication::applicationDirPath());
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+    {
+        launch.Arguments.push_back(resivo::ToUtf8(arguments[i]));
+    }
+
+    resivo::Resy window(context, launch);
+    window.MDIForm_Load();
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,201 @@
+#include "common/Error.h"
+#include "platform/BusyCursor.h"
+#include "platform/MessagePump.h"
+#include "platform/ui/ImagePicture.h"
+#include "platform/ui/IndexedToolBar.h"
+#include "platform/ui/MdiFrame.h"
+#include "platform/ui/QtServices.h"
+#include "platform/ui/StatusBar.h"
+#include "ui/UiTestSupport.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+using test::ScratchFolder;
+
+TEST(ImagePictureTest, FilledBoxInUserUnitsReadsBackAndSurvivesBmp)
+{
+    ScratchFolder folder("image_picture");
+    ImagePicture pic(120, 80);
+    pic.SetBackColor(Rgb(255, 255, 255));
+    pic.Cls();
+    pic.SetScale(0, 100, 300, -100); // 0.4 pixels per unit, y upwards
+    const Colour colour = Rgb(200, 30, 60);
+    pic.Box(50, 80, 150, 20, colour, true);
+    EXPECT_EQ(pic.Point(100, 50), colour);
+    EXPECT_EQ(pic.Point(50, 80), colour);
+    EXPECT_EQ(pic.Point(250, 50), Rgb(255, 255, 255));
+    EXPECT_EQ(pic.Point(400, 50), -1);
+
+    pic.Save(folder.File("box.bmp"), ImageFormat::Bmp);
+    QImage back(QString::fromStdString(folder.File("box.bmp")));
+    ASSERT_FALSE(back.isNull());
+    ASSERT_EQ(back.size(), pic.Image().size());
+    for (int y = 0; y < back.height(); ++y)
+    {
+        for (int x = 0; x < back.width(); ++x)
+        {
+            ASSERT_EQ(back.pixel(x, y) & 0xFFFFFF, pic.Image().pixel(x, y) & 0xFFFFFF)
+                << x << "," << y;
+        }
+    }
+
+    pic.Save(folder.File("box.jpg"), ImageFormat::Jpeg);
+    EXPECT_FALSE(QImage(QString::fromStdString(folder.File("box.jpg"))).isNull());
+    EXPECT_THROW(pic.Save(folder.File("no/such/folder/x.bmp"), ImageFormat::Bmp), RuntimeError);
+
+    // Loading stretches to the picture's size, or takes the image's.
+    ImagePicture other(10, 10);
+    other.LoadImage(folder.File("box.bmp"));
+    EXPECT_EQ(other.PixelWidth(), 10);
+    other.LoadImage(folder.File("box.bmp"), ImageFit::Resize);
+    EXPECT_EQ(other.PixelWidth(), 120);
+    EXPECT_EQ(other.Point(50, 40), colour);
+    EXPECT_THROW(other.LoadImage(folder.File("missing.bmp")), RuntimeError);
+}
+
+TEST(ImagePictureTest, TextIsMeasuredAndDrawnInTheForeColour)
+{
+    ImagePicture pic(200, 60);
+    pic.SetBackColor(Rgb(255, 255, 255));
+    pic.Cls();
+    const PixelSize extent = pic.TextExtentPixels("Rho [Ohm*m]");
+    EXPECT_GT(extent.Width, 30);
+    EXPECT_GT(extent.Height, 8);
+    pic.SetForeColor(Rgb(0, 0, 255));
+    pic.Print("Rho [Ohm*m]");
+    EXPECT_EQ(pic.CurrentY(), extent.Height);
+    int inked = 0;
+    for (int y = 0; y < extent.Height; ++y)
+    {
+        for (int x = 0; x < extent.Width; ++x)
+        {
+            inked += pic.Point(x, y) != Rgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 20);
+    pic.RotatedTextPixels(100, 55, "Depth", -13, 900, "Arial");
+}
+
+TEST(StatusBarTest, PanelsAreNumberedFromOneAndReportClicks)
+{
+    StatusBar bar;
+    for (int i = 1; i <= 4; ++i)
+    {
+        bar.AddPanel({"P" + std::to_string(i), "tip", 1500, PanelBevel::Inset, false});
+    }
+    bar.resize(600, 30);
+    bar.show();
+    QSignalSpy clicks(&bar, &StatusBar::PanelClick);
+    QTest::mouseClick(bar.PanelWidget(3), Qt::LeftButton);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 3);
+
+    EXPECT_EQ(bar.PanelCount(), 4);
+    EXPECT_EQ(bar.Text(2), "P2");
+    EXPECT_EQ(bar.PanelWidget(1)->width(), 100); // 1500 twips
+    bar.SetBevel(2, PanelBevel::Raised);
+    EXPECT_EQ(bar.Bevel(2), PanelBevel::Raised);
+    EXPECT_EQ(bar.PanelWidget(2)->frameShadow(), QFrame::Raised);
+    EXPECT_THROW(bar.Text(5), RuntimeError);
+    EXPECT_THROW(bar.SetText(0, "x"), RuntimeError);
+}
+
+TEST(IndexedToolBarTest, SeparatorsCountAsButtons)
+{
+    IndexedToolBar bar("bar");
+    bar.AddSeparator();
+    bar.AddButton({}, "Open");
+    EXPECT_EQ(bar.ButtonCount(), 2);
+    EXPECT_TRUE(bar.Button(1)->isSeparator());
+    QSignalSpy clicks(&bar, &IndexedToolBar::ButtonClick);
+    bar.Button(2)->trigger();
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 2);
+}
+
+TEST(MdiFrameTest, ListsChildrenWithTagAndCaption)
+{
+    MdiFrame frame;
+    QMenu* windowMenu = frame.CreateWindowMenu("Window");
+    auto* data = new QLabel("data");
+    data->setWindowTitle("L1.bin");
+    auto* viewer = new QLabel("viewer");
+    viewer->setWindowTitle("3D");
+    frame.AddChild(data, "array");
+    frame.AddChild(viewer, "3D");
+    frame.show();
+    frame.Area()->setActiveSubWindow(frame.Children()[0].Window);
+
+    const auto children = frame.Children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].Tag, "array");
+    EXPECT_EQ(children[0].Caption, "L1.bin");
+    EXPECT_EQ(children[1].Tag, "3D");
+    EXPECT_EQ(frame.ActiveChild(), data);
+
+    emit windowMenu->aboutToShow();
+    ASSERT_EQ(windowMenu->actions().size(), 2);
+    EXPECT_TRUE(windowMenu->actions()[0]->isChecked());
+    windowMenu->actions()[1]->trigger();
+    EXPECT_EQ(frame.ActiveChild(), viewer);
+}
+
+TEST(QtServicesTest, AnArgumentWithBlanksArrivesWhole)
+{
+    ScratchFolder folder("process");
+    QtProcessLauncher launcher;
+    const std::string target = folder.File("a b.txt");
+    EXPECT_EQ(launcher.RunAndWait({"touch", {target}, ""}, 10), 0);
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(folder.File("a")));
+    EXPECT_FALSE(launcher.RunAndWait({"/no/such/program", {}, ""}).has_value());
+
+    const std::string detached = folder.File("c d.txt");
+    ASSERT_TRUE(launcher.StartDetached({"touch", {detached}, folder.Path().string()}));
+    for (int i = 0; i < 100 && !fs::exists(detached); ++i)
+    {
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(fs::exists(detached));
+}
+
+TEST(QtServicesTest, TimersTickAndThePumpRunsPendingWork)
+{
+    QtTimerFactory timers;
+    auto timer = timers.CreateTimer();
+    int ticks = 0;
+    timer->SetTick([&] { ++ticks; });
+    timer->SetInterval(5);
+    timer->SetEnabled(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+    timer->SetEnabled(false);
+    const int stopped = ticks;
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, stopped);
+
+    InstallQtHooks();
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    PumpMessages();
+    EXPECT_TRUE(ran);
+    SetMessagePump({});
+    SetBusyPointerHandler({});
+}
+
+} // namespace
+} // namespace resivo
