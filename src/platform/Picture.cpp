@@ -228,6 +228,11 @@ Colour Picture::Point(double x, double y) const
     return DoPoint(px, py);
 }
 
+void Picture::LinePixels(int x1, int y1, int x2, int y2)
+{
+    DoLinePixels(x1, y1, x2, y2);
+}
+
 void Picture::PolygonPixels(const std::vector<PixelPoint>& points)
 {
     if (points.size() >= 2)

@@ -188,6 +188,9 @@ public:
     /// Colour of the pixel under (x, y); -1 outside the surface.
     Colour Point(double x, double y) const;
 
+    /// A line between two device pixels in the fore colour and DrawWidth; the current point
+    /// does not move.
+    void LinePixels(int x1, int y1, int x2, int y2);
     /// A polygon in device pixels: outline in the fore colour and DrawWidth, inside as the
     /// fill style says.
     void PolygonPixels(const std::vector<PixelPoint>& points);
@@ -220,6 +223,7 @@ protected:
     virtual void DoPrint(double x, double y, std::string_view text) = 0;
     virtual PixelSize DoTextExtent(std::string_view text, const PictureFont& font) const = 0;
     virtual Colour DoPoint(int px, int py) const = 0;
+    virtual void DoLinePixels(int x1, int y1, int x2, int y2) = 0;
     virtual void DoPolygonPixels(const std::vector<PixelPoint>& points) = 0;
     virtual void DoTextOutPixels(int x, int y, std::string_view text) = 0;
     virtual void DoRotatedTextPixels(int x, int y, std::string_view text, int height,

@@ -77,7 +77,7 @@ void RecordingPicture::Plot(int px, int py, Colour colour)
     }
 }
 
-void RecordingPicture::FillPixels(int x1, int y1, int x2, int y2, Colour colour)
+void RecordingPicture::RasterFill(int x1, int y1, int x2, int y2, Colour colour)
 {
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), width_ - 1);
@@ -92,7 +92,7 @@ void RecordingPicture::FillPixels(int x1, int y1, int x2, int y2, Colour colour)
     }
 }
 
-void RecordingPicture::LinePixels(int x1, int y1, int x2, int y2, Colour colour)
+void RecordingPicture::RasterLine(int x1, int y1, int x2, int y2, Colour colour)
 {
     // Cut the line to the surface first (Liang-Barsky), so that far-away end points cost
     // nothing, then step through it with Bresenham.
@@ -168,7 +168,7 @@ void RecordingPicture::DoLine(double x1, double y1, double x2, double y2, Colour
     Record(CallKind::Line, colour).Coordinates = {x1, y1, x2, y2};
     if (GetDrawStyle() != DrawStyle::Transparent)
     {
-        LinePixels(ToPixelX(x1), ToPixelY(y1), ToPixelX(x2), ToPixelY(y2), colour);
+        RasterLine(ToPixelX(x1), ToPixelY(y1), ToPixelX(x2), ToPixelY(y2), colour);
     }
 }
 
@@ -183,17 +183,17 @@ void RecordingPicture::DoBox(double x1, double y1, double x2, double y2, Colour 
     const int py2 = ToPixelY(y2);
     if (filled)
     {
-        FillPixels(px1, py1, px2, py2, colour);
+        RasterFill(px1, py1, px2, py2, colour);
         return;
     }
     if (GetFillStyle() == FillStyle::Solid)
     {
-        FillPixels(px1, py1, px2, py2, PaintableColour(FillColor()));
+        RasterFill(px1, py1, px2, py2, PaintableColour(FillColor()));
     }
-    LinePixels(px1, py1, px2, py1, colour);
-    LinePixels(px2, py1, px2, py2, colour);
-    LinePixels(px2, py2, px1, py2, colour);
-    LinePixels(px1, py2, px1, py1, colour);
+    RasterLine(px1, py1, px2, py1, colour);
+    RasterLine(px2, py1, px2, py2, colour);
+    RasterLine(px2, py2, px1, py2, colour);
+    RasterLine(px1, py2, px1, py1, colour);
 }
 
 void RecordingPicture::DoPSet(double x, double y, Colour colour)
@@ -202,7 +202,7 @@ void RecordingPicture::DoPSet(double x, double y, Colour colour)
     const int px = ToPixelX(x);
     const int py = ToPixelY(y);
     const int w = DrawWidth();
-    FillPixels(px - (w - 1) / 2, py - (w - 1) / 2, px + w / 2, py + w / 2, colour);
+    RasterFill(px - (w - 1) / 2, py - (w - 1) / 2, px + w / 2, py + w / 2, colour);
 }
 
 void RecordingPicture::DoCircle(double x, double y, double radius, Colour colour)
@@ -235,6 +235,18 @@ PixelSize RecordingPicture::DoTextExtent(std::string_view text, const PictureFon
 Colour RecordingPicture::DoPoint(int px, int py) const
 {
     return raster_[static_cast<std::size_t>(py) * width_ + px];
+}
+
+void RecordingPicture::DoLinePixels(int x1, int y1, int x2, int y2)
+{
+    const Colour colour = PaintableColour(ForeColor());
+    Record(CallKind::LinePixels, colour).Coordinates = {
+        static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+        static_cast<double>(y2)};
+    if (GetDrawStyle() != DrawStyle::Transparent)
+    {
+        RasterLine(x1, y1, x2, y2, colour);
+    }
 }
 
 void RecordingPicture::DoPolygonPixels(const std::vector<PixelPoint>& points)

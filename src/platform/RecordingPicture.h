@@ -12,10 +12,10 @@ namespace resivo
 /// and measures text with fixed metrics (each character CharWidth pixels wide, every text
 /// LineHeight pixels high).
 ///
-/// It also keeps a pixel raster that Cls, lines of any width (drawn one pixel wide), boxes and
-/// points paint, so Point and a saved BMP show them; circles, polygons and text are only
-/// recorded. Save writes the raster as a 24-bit BMP; a JPEG save and LoadImage are recorded,
-/// and LoadImage raises the cannot-open error when the file does not exist.
+/// It also keeps a pixel raster that Cls, lines of any width (drawn one pixel wide, in user
+/// units or pixels), boxes and points paint, so Point and a saved BMP show them; circles, polygons
+/// and text are only recorded. Save writes the raster as a 24-bit BMP; a JPEG save and LoadImage
+/// are recorded, and LoadImage raises the cannot-open error when the file does not exist.
 class RecordingPicture : public Picture
 {
 public:
@@ -29,6 +29,7 @@ public:
         Polyline,
         Polygon,
         Print,
+        LinePixels,
         PolygonPixels,
         TextOutPixels,
         RotatedTextPixels,
@@ -41,7 +42,8 @@ public:
     {
         CallKind Kind = CallKind::Cls;
         /// User coordinates as passed: x1 y1 x2 y2 (Line, Box), x y (PSet, Print), x y radius
-        /// (Circle); pixels for TextOutPixels and RotatedTextPixels (x y).
+        /// (Circle); pixels for LinePixels (x1 y1 x2 y2), TextOutPixels and RotatedTextPixels
+        /// (x y).
         std::vector<double> Coordinates;
         std::vector<UserPoint> Points;
         std::vector<PixelPoint> Pixels;
@@ -88,6 +90,7 @@ protected:
     void DoPrint(double x, double y, std::string_view text) override;
     PixelSize DoTextExtent(std::string_view text, const PictureFont& font) const override;
     Colour DoPoint(int px, int py) const override;
+    void DoLinePixels(int x1, int y1, int x2, int y2) override;
     void DoPolygonPixels(const std::vector<PixelPoint>& points) override;
     void DoTextOutPixels(int x, int y, std::string_view text) override;
     void DoRotatedTextPixels(int x, int y, std::string_view text, int height, int escapement,
@@ -96,8 +99,8 @@ protected:
 private:
     Call& Record(CallKind kind, Colour painted) const;
     void Plot(int px, int py, Colour colour);
-    void FillPixels(int x1, int y1, int x2, int y2, Colour colour);
-    void LinePixels(int x1, int y1, int x2, int y2, Colour colour);
+    void RasterFill(int x1, int y1, int x2, int y2, Colour colour);
+    void RasterLine(int x1, int y1, int x2, int y2, Colour colour);
 
     int width_;
     int height_;

@@ -2,6 +2,7 @@
 
 #include "common/ColourTable.h"
 #include "platform/PlatformServices.h"
+#include "shell/FattoriProfondita.h"
 #include "shell/Messaggi.h"
 #include "shell/SaveOpen.h"
 #include "shell/SharedSettings.h"
@@ -35,6 +36,8 @@ struct ProgramContext : SharedSettings
     SaveOpen DialogoFile;
     /// Prompts and titles, 1..43.
     TabellaMessaggi Messaggi;
+    /// Depth-of-investigation factors per level 0..200; 0 until start-up fills them.
+    resivo::FattoriProfondita FattoriProfondita;
     /// Six colour scales of 257 entries; all black until the configuration fills them.
     resivo::TabellaColori TabellaColori;
     /// True: logarithms in base 10; false: natural logarithms.

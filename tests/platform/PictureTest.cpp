@@ -59,6 +59,11 @@ TEST(PictureDrawingTest, BoxesPointsAndLinesReadBackTheirColours)
 
     pic.Line(0, 9.5, 9.5, 9.5, Rgb(0, 128, 0));
     EXPECT_EQ(pic.Point(1, 9.5), Rgb(0, 128, 0));
+    // Pixel lines ignore the scale.
+    pic.SetForeColor(Rgb(9, 9, 9));
+    pic.LinePixels(0, 0, 0, 19);
+    EXPECT_EQ(pic.Point(0, 5), Rgb(9, 9, 9));
+    EXPECT_EQ(pic.CurrentX(), 9.5);
     // A colour out of range paints black.
     pic.PSet(0, 0, 0x1000000);
     EXPECT_EQ(pic.Point(0, 0), 0);

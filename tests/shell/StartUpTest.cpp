@@ -99,6 +99,7 @@ TEST(ProgramContextTest, StartsEmpty)
         }
     }
     EXPECT_EQ(context.Messaggi.Upper(), 43);
+    EXPECT_EQ(context.FattoriProfondita.FattoriProfonditaDD.At(0), 0.0f);
     EXPECT_EQ(FolderWithSlash("C:\\data"), "C:/data/");
     EXPECT_EQ(FolderWithSlash("/"), "/");
 }

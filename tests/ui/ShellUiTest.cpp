@@ -111,6 +111,7 @@ TEST_F(ResyTest, StartsMaximisedAndDisabledBehindTheSplash)
     EXPECT_EQ(context_.PercorsoProgramma, programFolder);
     EXPECT_EQ(context_.PercorsoCorrente, (root_ / "work").string() + "/");
     EXPECT_EQ(context_.Messaggi.At(28), "Insert Level Number ");
+    EXPECT_EQ(context_.FattoriProfondita.FattoriProfonditaDD.At(35), 9.0f);
     EXPECT_EQ(context_.DialogoFile.Filters().size(), 14u);
     EXPECT_EQ(context_.DialogoFile.IDir(), programFolder);
     EXPECT_TRUE(platform_.Ask.History().empty());

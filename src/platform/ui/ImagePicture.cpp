@@ -281,6 +281,15 @@ void ImagePicture::DoPolygon(const std::vector<UserPoint>& points)
     DoPolygonPixels(pixels);
 }
 
+void ImagePicture::DoLinePixels(int x1, int y1, int x2, int y2)
+{
+    {
+        Painter p(image_, *this, ForeColor(), false);
+        p.drawLine(x1, y1, x2, y2);
+    }
+    Changed();
+}
+
 void ImagePicture::DoPolygonPixels(const std::vector<PixelPoint>& points)
 {
     QPolygon polygon;

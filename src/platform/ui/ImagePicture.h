@@ -37,6 +37,7 @@ protected:
     void DoPrint(double x, double y, std::string_view text) override;
     PixelSize DoTextExtent(std::string_view text, const PictureFont& font) const override;
     Colour DoPoint(int px, int py) const override;
+    void DoLinePixels(int x1, int y1, int x2, int y2) override;
     void DoPolygonPixels(const std::vector<PixelPoint>& points) override;
     void DoTextOutPixels(int x, int y, std::string_view text) override;
     void DoRotatedTextPixels(int x, int y, std::string_view text, int height, int escapement,

@@ -279,8 +279,7 @@ void Resy::ImpostaMessaggi()
 
 void Resy::ImpostaValoriArray()
 {
-    // The depth-factor tables arrive with the data-set model; until then this step is
-    // empty and nothing reads them.
+    resivo::ImpostaValoriArray(context_.FattoriProfondita);
 }
 
 void Resy::DisegnaScalaRGB()
