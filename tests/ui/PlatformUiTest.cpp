@@ -8,8 +8,12 @@
 #include "platform/ui/StatusBar.h"
 #include "ui/UiTestSupport.h"
 
+#include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +176,76 @@ TEST(QtServicesTest, AnArgumentWithBlanksArrivesWhole)
         QTest::qWait(50);
     }
     EXPECT_TRUE(fs::exists(detached));
+}
+
+/// Answers the next modal box as soon as it is shown.
+template <class Box, class Answer> void WhenShown(Answer answer)
+{
+    QTimer::singleShot(0,
+                       [answer]
+                       {
+                           auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+                           ASSERT_NE(box, nullptr);
+                           answer(box);
+                       });
+}
+
+TEST(QtServicesTest, PromptsGiveTheButtonPressedAndCancelGivesEmptyText)
+{
+    QtPrompts prompts;
+    WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    EXPECT_EQ(prompts.MessageBox("Syscal PRO format?", "Select BIN format", MessageButtons::YesNo,
+                                 MessageIcon::Question, 2),
+              MessageResult::No);
+    WhenShown<QMessageBox>(
+        [](QMessageBox* box)
+        {
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                      box->button(QMessageBox::Cancel));
+            box->defaultButton()->click();
+        });
+    EXPECT_EQ(prompts.MessageBox("Q", "T", MessageButtons::OkCancel, MessageIcon::None, 2),
+              MessageResult::Cancel);
+
+    WhenShown<QInputDialog>(
+        [](QInputDialog* box)
+        {
+            EXPECT_EQ(box->textValue(), " 1");
+            box->setTextValue("2.5");
+            box->accept();
+        });
+    EXPECT_EQ(prompts.InputBox("Electrodes XY Step", "SURFACE FILE", " 1"), "2.5");
+    WhenShown<QInputDialog>([](QInputDialog* box) { box->reject(); });
+    EXPECT_EQ(prompts.InputBox("Electrodes XY Step", "SURFACE FILE", " 1"), "");
+}
+
+TEST(QtServicesTest, SaveDialogProposesThePresetWithCaselessFilters)
+{
+    ScratchFolder folder("save_dialog");
+    QtFileDialogBackend dialogs;
+    FileDialogRequest request;
+    request.DialogKind = FileDialogRequest::Kind::Save;
+    request.Title = "Export";
+    request.Filters = {{"Binary IRIS Files [BIN]", "*.BIN"}, {"All Files", "*.*"}};
+    request.FilterIndex = 7; // beyond the list: the last entry
+    request.PresetName = folder.File("L 1_m.bin");
+    WhenShown<QFileDialog>(
+        [](QFileDialog* box)
+        {
+            EXPECT_EQ(box->windowTitle(), "Export");
+            EXPECT_EQ(box->nameFilters(),
+                      (QStringList{"Binary IRIS Files [BIN] (*.BIN *.bin)", "All Files (*)"}));
+            EXPECT_EQ(box->selectedNameFilter(), "All Files (*)");
+            // The dialog's own accept checks the name as pressing Save does.
+            QMetaObject::invokeMethod(box, "accept");
+        });
+    const FileDialogResult result = dialogs.Show(request);
+    ASSERT_TRUE(result.Accepted);
+    EXPECT_EQ(result.Paths, (std::vector<std::string>{folder.File("L 1_m.bin")}));
+    EXPECT_EQ(result.FilterIndex, 2);
+
+    WhenShown<QFileDialog>([](QFileDialog* box) { box->reject(); });
+    EXPECT_FALSE(dialogs.Show(request).Accepted);
 }
 
 TEST(QtServicesTest, TimersTickAndThePumpRunsPendingWork)

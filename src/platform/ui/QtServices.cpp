@@ -141,7 +141,8 @@ MessageResult QtPrompts::MessageBox(const std::string& text, const std::string& 
     }
     const auto index = static_cast<std::size_t>(defaultButton - 1);
     box.setDefaultButton(choices[index < choices.size() ? index : 0].Button);
-    const int pressed = box.exec();
+    box.exec();
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     for (const ButtonChoice& c : choices)
     {
         if (pressed == c.Button)
