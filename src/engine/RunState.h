@@ -135,6 +135,24 @@ struct RunState
     Array1<double> LunghezzePasso = Array1<double>(1, 10);
     std::int16_t IndicePasso = 0;
     Array1<double> ParametriPrecedenti;
+
+    // Run driver.
+    std::int16_t ContatoreIterazioni = 0; ///< response column of the forward calculation
+    std::int16_t FlagSensibilita = 0;     ///< 1: the forward calculation builds the Jacobian
+    std::int16_t FlagRispostaIP = 0;      ///< > 0: it builds the chargeability response
+    double TipoUscita = 0;                ///< -1 resistivity, +1 chargeability
+    std::int64_t ByteAllocati = 0;        ///< memory estimate reported before an inversion
+
+    // Forward calculation, sized by AllocateForwardArrays.
+    Array1<double> MatriceBanda; ///< lower band: entry (i, j) at i x (NB - 1) + j, NB = NZ + 2
+    Array1<double> VettoreNodi;  ///< right-hand side of one band solve, then its solution
+    Array2<double> Potenziali;   ///< (electrode, node) for the wavenumber last processed
+    Array1<std::int32_t> NodiElemento = Array1<std::int32_t>(1, 4); ///< increasing corners
+    Array2<double> KElemento = Array2<double>(1, 4, 1, 4);          ///< matrix of those corners
+    Array1<double> RispostaCalcolata; ///< response being accumulated, per datum
+    Array1<double> RispostaModello;   ///< response of the current model, per datum
+    Array2<double> StoriaRisposte;    ///< (datum, iteration counter 0 .. 20)
+    Array1<double> RispostaIP;        ///< linearised chargeability response, per datum
 };
 
 /// Node number of (row, column): (column - 1) x NZ + row.

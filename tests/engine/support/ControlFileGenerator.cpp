@@ -43,15 +43,20 @@ double NodeDepth(const ControlDescription& d, int r, double e)
 {
     const int f = d.celleZPrimoPiano;
     const double depth = d.profonditaEsplorazione;
+    double z = 0;
     if (r <= 1)
     {
-        return r * e;
+        z = r * e;
     }
-    if (r <= 1 + f)
+    else if (r <= 1 + f)
     {
-        return d.profonditaFissa ? depth : e + depth;
+        z = d.profonditaFissa ? depth : e + depth;
     }
-    return d.profonditaFissa ? 10 * depth : 10 * depth + e;
+    else
+    {
+        z = d.profonditaFissa ? 10 * depth : 10 * depth + e;
+    }
+    return d.upsideDown ? 0.0 - z : z;
 }
 
 std::pair<double, double> Extensions(const ControlDescription& d)
@@ -403,7 +408,8 @@ std::vector<std::string> ControlFileLines(const ControlDescription& d)
     }
 
     lines.push_back("1");
-    const int total = n + (d.leftRemoteColumn ? 1 : 0) + (d.rightRemoteColumn ? 1 : 0);
+    const int total = n + (d.leftRemoteColumn ? 1 : 0) + (d.rightRemoteColumn ? 1 : 0) +
+                      static_cast<int>(d.extraElectrodes.size());
     lines.push_back(ListText(total));
     for (int i = 1; i <= n; ++i)
     {
@@ -416,6 +422,10 @@ std::vector<std::string> ControlFileLines(const ControlDescription& d)
         {
             lines.push_back(Str(*remote) + ", 1");
         }
+    }
+    for (const auto& [column, row] : d.extraElectrodes)
+    {
+        lines.push_back(Str(column) + ", " + Str(row));
     }
 
     if (inversion)

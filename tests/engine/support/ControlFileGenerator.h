@@ -73,9 +73,10 @@ struct ControlDescription
     // Electrodes, the first at x = 0.
     int electrodes = 48;
     double spacing = 1;
-    std::vector<double> elevations;       ///< one per electrode; empty: all at 0
-    std::optional<int> leftRemoteColumn;  ///< node column of a remote electrode on row 1
-    std::optional<int> rightRemoteColumn; ///< node column of a remote electrode on row 1
+    std::vector<double> elevations;                  ///< one per electrode; empty: all at 0
+    std::optional<int> leftRemoteColumn;             ///< node column of a remote electrode on row 1
+    std::optional<int> rightRemoteColumn;            ///< node column of a remote electrode on row 1
+    std::vector<std::array<int, 2>> extraElectrodes; ///< (node column, node row), after those
 
     // Mesh, as the mesh and model panel holds it.
     int celleXPasso = 2;
@@ -88,6 +89,7 @@ struct ControlDescription
     double dimCellaX = 0;          ///< 0: half the spacing
     double estensioneSinistra = 0; ///< both 0: 10 x (n - 1) x spacing
     double estensioneDestra = 0;
+    bool upsideDown = false; ///< every key-node depth negated: a mesh turned upside down
 
     ModelBlock reference = ModelBlock::Uniform(100);
     ModelBlock start = ModelBlock::Uniform(100);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/RunState.h"
+
+#include <array>
+#include <cstdint>
+
+namespace resivo
+{
+
+/// Corner nodes and matrix of one cell at one wavenumber, 0-based: nodes[a] is corner a + 1
+/// of `NodiElemento` and k[a][b] entry (a + 1, b + 1) of `KElemento`.
+struct CellMatrix
+{
+    std::array<std::int32_t, 4> nodes{};
+    std::array<std::array<double, 4>, 4> k{};
+};
+
+/// Position of the band entry (row i, column j), j <= i < j + `LarghezzaBanda`, in
+/// `MatriceBanda`: i x (NB - 1) + j. Each row's diagonal is its last position.
+inline std::int32_t BandPosition(const RunState& s, std::int32_t i, std::int32_t j)
+{
+    return i * (s.LarghezzaBanda - 1) + j;
+}
+
+/// Row i of `MatriceBanda` as a pointer p with p[j] the entry (i, j), i - NB < j <= i. For
+/// the inner loops of the factorisation and the solves; nothing is checked.
+inline double* BandRow(RunState& s, std::int32_t i)
+{
+    return s.MatriceBanda.Data() + (BandPosition(s, i, 0) - 1);
+}
+inline const double* BandRow(const RunState& s, std::int32_t i)
+{
+    return s.MatriceBanda.Data() + (BandPosition(s, i, 0) - 1);
+}
+
+/// Sizes the arrays of the forward calculation from the mesh, the electrodes and the data:
+/// the band, the node vector, the potentials (electrode by node), the responses and
+/// `StoriaRisposte` (columns 0 .. 20). Every value becomes 0.
+void AllocateForwardArrays(RunState& s);
+
+/// `Conducibilita` of every cell of every parameter block := `ModelloRiferimento` x the
+/// block's `Parametri`; cells outside every block keep their value.
+void ModelloSuCelle(RunState& s);
+
+/// Matrix of cell `cell` (1-based) at wavenumber k: four triangles around the centroid,
+/// the centroid condensed out, scaled by -`Conducibilita`. Corners in increasing node order
+/// (column g, row r), (g, r + 1), (g + 1, r), (g + 1, r + 1). Needs `XNodo` and `ZNodo`.
+CellMatrix ComputeCellMatrix(const RunState& s, std::int32_t cell, double k);
+
+/// ComputeCellMatrix into `NodiElemento` and `KElemento`.
+void MatriceElemento(RunState& s, std::int32_t cell, double k);
+
+/// Band Cholesky factorisation of `MatriceBanda` in place (A = L L'). A pivot that is not a
+/// positive finite number raises the invalid-argument error naming its node, before any
+/// square root is taken of it.
+void FattorizzaBanda(RunState& s);
+
+/// Solves L L' v = v in place on `VettoreNodi` with the factor left by FattorizzaBanda.
+void RisolviBanda(RunState& s);
+
+/// Forward calculation: the transfer resistance of every datum, summed over the ten
+/// wavenumbers, into `RispostaCalcolata`, `RispostaModello` and column
+/// `ContatoreIterazioni` of `StoriaRisposte`; `Potenziali` and `MatriceBanda` keep the last
+/// wavenumber. With `FlagInversione` > 0 the cells are first rebuilt by ModelloSuCelle.
+/// Needs the arrays of AllocateForwardArrays and the wavenumber table.
+void CalcoloDiretto(RunState& s);
+
+} // namespace resivo

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/OrvintalibExport.h"
+#include "engine/RunState.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace resivo
+{
+
+/// A time of day, local time.
+struct TimeOfDay
+{
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+
+    bool operator==(const TimeOfDay&) const = default;
+};
+
+/// The engine's nine events. Every method does nothing unless overridden. Arguments are
+/// copies or const references to copies: a handler cannot change the run.
+class ORVINTALIB_API Inversione2DEvents
+{
+public:
+    virtual ~Inversione2DEvents();
+
+    /// Once per run, at its start: the control file about to be read and the time of day.
+    virtual void NuovoFile(const std::string& nfile, const TimeOfDay& tempo);
+    /// Start of resistivity iteration niter (1, 2, ...).
+    virtual void NuovaIterazione(std::int16_t niter);
+    /// Weighted squared misfit of the model chosen by an iteration.
+    virtual void NuovoChi(double chisqr);
+    /// The Lagrange multiplier after an iteration.
+    virtual void NuovoAlpha(double alpha);
+    /// Start of chargeability iteration ipiter (1, 2, ...).
+    virtual void NuovaIterazioneIP(std::int16_t ipiter);
+    /// Declared for completeness; never raised.
+    virtual void TempoInizio(const TimeOfDay& tempo);
+    /// End of a run that was not stopped; a failed run follows it with one Informazione.
+    virtual void TempoFine(const TimeOfDay& tempo);
+    /// The run ended on a stop request.
+    virtual void StopUtente();
+    /// Progress words and failure reports.
+    virtual void Informazione(const std::string& info);
+};
+
+/// The inversion engine: reads a control file, builds the mesh and computes the responses of
+/// its model (forward run) or inverts its data. Reports only through the events; no failure
+/// escapes Modeling2D. One run at a time per object; separate objects are independent.
+class ORVINTALIB_API Inversione2D
+{
+public:
+    Inversione2D();
+    ~Inversione2D();
+    Inversione2D(const Inversione2D&) = delete;
+    Inversione2D& operator=(const Inversione2D&) = delete;
+
+    /// One complete run on `CTLfile`; returns when it has ended. A call made while a run of
+    /// this object is going on (from a handler or a yield) is refused with the Informazione
+    /// "Inversion already running", and the first run goes on.
+    void Modeling2D();
+
+    /// The stop request, tested at the start of a run and at the fixed points of its loops.
+    /// It stays set until the caller clears it.
+    bool StopInve() const { return stopInve_ != 0; }
+    void StopInve(bool value) { stopInve_ = value ? -1 : 0; }
+
+    const std::string& CTLfile() const { return ctlFile_; }
+    void CTLfile(std::string path) { ctlFile_ = std::move(path); }
+    const std::string& ECHfile() const { return echFile_; }
+    void ECHfile(std::string path) { echFile_ = std::move(path); }
+    const std::string& IMAfile() const { return imaFile_; }
+    void IMAfile(std::string path) { imaFile_ = std::move(path); }
+
+    /// True: solve the regularised normal equations directly instead of iteratively.
+    void Full(bool value) { full_ = value ? -1 : 0; }
+    /// True: write the echo file after each saved resistivity iteration.
+    void Echo(bool value) { echo_ = value ? -1 : 0; }
+
+    /// Receiver of the events; not owned, null for none. Must outlive the runs it watches.
+    void SetEvents(Inversione2DEvents* events) { events_ = events; }
+    /// Called at the run's yield points only (the caller's message pump); empty by default.
+    void SetYield(std::function<void()> yield) { yield_ = std::move(yield); }
+    /// Gives the time of day of NuovoFile and TempoFine; the local clock by default.
+    void SetClock(std::function<TimeOfDay()> clock);
+
+    /// The state left by the last run (for tests and diagnostics).
+    const RunState& State() const { return *state_; }
+
+private:
+    enum class RunEnd
+    {
+        Stopped, ///< StopUtente raised; no TempoFine
+        Ended,   ///< TempoFine follows, then the failure report when there is one
+    };
+
+    RunEnd Run();
+    RunEnd EndWith(std::string failure);
+    void YieldPoint();
+    Inversione2DEvents& Events();
+    TimeOfDay Now() const;
+
+    std::int16_t stopInve_ = 0;
+    std::int16_t full_ = 0;
+    std::int16_t echo_ = 0;
+    std::string ctlFile_;
+    std::string echFile_;
+    std::string imaFile_;
+
+    Inversione2DEvents* events_ = nullptr;
+    std::function<void()> yield_;
+    std::function<TimeOfDay()> clock_;
+
+    bool running_ = false;
+    std::string runPath_; ///< the control file of the run, as NuovoFile gave it
+    std::string failure_; ///< the report that follows TempoFine, empty for none
+    std::unique_ptr<RunState> state_;
+};
+
+/// Creates the engine object registered under `name`, compared without regard to case
+/// ("Orvintalib.Inversione2D"); null for a name that is not registered.
+ORVINTALIB_API std::unique_ptr<Inversione2D> CreateComponent(std::string_view name);
+
+} // namespace resivo

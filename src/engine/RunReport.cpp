@@ -1,0 +1,66 @@
+#include "engine/RunReport.h"
+
+#include "engine/RunState.h"
+
+namespace resivo
+{
+
+int ErrorNumber(ErrorKind kind)
+{
+    switch (kind)
+    {
+    case ErrorKind::InvalidArgument:
+        return 5;
+    case ErrorKind::Overflow:
+        return 6;
+    case ErrorKind::SubscriptOutOfRange:
+        return 9;
+    case ErrorKind::DivisionByZero:
+        return 11;
+    case ErrorKind::CannotOpen:
+        return 53;
+    case ErrorKind::InputPastEndOfFile:
+        return 62;
+    }
+    return kErrorInternal;
+}
+
+std::string RunTimeReport(int number, const std::string& description)
+{
+    return "Error " + std::to_string(number) + " in Orvintalib " + description;
+}
+
+std::string ControlFileReport(const std::string& path, std::int16_t word, std::int32_t dataLine)
+{
+    std::string reason;
+    switch (word)
+    {
+    case kWordKeyOrder:
+        reason = "key nodes out of order";
+        break;
+    case kWordResistivityLetter:
+        reason = "bad resistivity code letter";
+        break;
+    case kWordChargeabilityLetter:
+        reason = "bad chargeability code letter";
+        break;
+    case kWordDataElectrode:
+        reason = "bad electrode in data line " + std::to_string(dataLine);
+        break;
+    case kWordEmptyBlock:
+        reason = "parameter block without cells";
+        break;
+    default:
+        reason = "error word " + std::to_string(word);
+        break;
+    }
+    return "Error in control file " + path + ": " + reason;
+}
+
+std::int64_t BytesToAllocate(std::int64_t parameters, std::int64_t data, std::int64_t electrodes,
+                             std::int64_t nodes)
+{
+    return 8 * (parameters * (data + parameters + 1) + electrodes * nodes);
+}
+
+} // namespace resivo
