@@ -55,14 +55,17 @@ public:
 class ORVINTALIB_API Inversione2D
 {
 public:
+    /// No stop request, `Full` and `Echo` off, empty paths, no events, no yield, local clock.
     Inversione2D();
     ~Inversione2D();
     Inversione2D(const Inversione2D&) = delete;
     Inversione2D& operator=(const Inversione2D&) = delete;
 
-    /// One complete run on `CTLfile`; returns when it has ended. A call made while a run of
-    /// this object is going on (from a handler or a yield) is refused with the Informazione
-    /// "Inversion already running", and the first run goes on.
+    /// One complete run on `CTLfile`; returns when it has ended. A run ends with TempoFine,
+    /// with StopUtente alone on a stop request, or on a failure with TempoFine and then one
+    /// Informazione that reports it. A call made while a run of this object is going on (from
+    /// a handler or a yield) is refused with the Informazione "Inversion already running",
+    /// and the first run goes on.
     void Modeling2D();
 
     /// The stop request, tested at the start of a run and at the fixed points of its loops.
@@ -70,10 +73,13 @@ public:
     bool StopInve() const { return stopInve_ != 0; }
     void StopInve(bool value) { stopInve_ = value ? -1 : 0; }
 
+    /// Path of the control file that the next run reads.
     const std::string& CTLfile() const { return ctlFile_; }
     void CTLfile(std::string path) { ctlFile_ = std::move(path); }
+    /// Path of the echo file that an inversion writes when `Echo` is on.
     const std::string& ECHfile() const { return echFile_; }
     void ECHfile(std::string path) { echFile_ = std::move(path); }
+    /// Path of the result file that an inversion writes.
     const std::string& IMAfile() const { return imaFile_; }
     void IMAfile(std::string path) { imaFile_ = std::move(path); }
 
