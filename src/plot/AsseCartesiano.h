@@ -125,6 +125,8 @@ public:
     /// colour restored. Without a picture it draws nothing.
     void Draw();
 
+    /// The lists of the last Draw: major ticks, minor ticks, label anchors (empty when their
+    /// computation failed).
     const std::vector<SegmentoAsse>& ListaTacchePrincipali() const { return major_; }
     const std::vector<SegmentoAsse>& ListaTaccheSecondarie() const { return minor_; }
     const std::vector<SegmentoAsse>& ListaEtichette() const { return labels_; }

@@ -50,6 +50,25 @@ protected:
         return texts;
     }
 
+    /// Limits and mapping flags of a case.
+    struct Mapping
+    {
+        double A;
+        double B;
+        bool R;
+        bool V;
+        bool N;
+    };
+
+    void Apply(const Mapping& m)
+    {
+        scale_.Setcolmin(m.A);
+        scale_.Setcolmax(m.B);
+        scale_.SetLogScaleR(m.R);
+        scale_.SetLogScaleV(m.V);
+        scale_.SetLogScaleN(m.N);
+    }
+
     RecordingPicture picture_;
     ScalaColori scale_;
 };
@@ -146,77 +165,45 @@ TEST_F(LegendTest, LabelsFollowTheMapping)
     struct Case
     {
         const char* Name;
-        double A;
-        double B;
-        bool R;
-        bool V;
-        bool N;
+        Mapping Map;
         bool LogLegend;
         const char* Format;
         std::vector<std::string> Expected;
     };
     const Case cases[] = {
         {"linear ignores LogLegend",
-         0,
-         100,
-         false,
-         false,
-         false,
+         {0, 100, false, false, false},
          true,
          "######.##",
          {".", "25.", "50.", "75.", "100."}},
-        {"empty pattern", 0, 100, false, false, false, false, "", {"0", "25", "50", "75", "100"}},
+        {"empty pattern", {0, 100, false, false, false}, false, "", {"0", "25", "50", "75", "100"}},
         {"log values",
-         1,
-         10000,
-         false,
-         true,
-         false,
+         {1, 10000, false, true, false},
          false,
          "######.##",
          {"1.", "10.", "100.", "1000.", "10000."}},
         {"log values as logarithms",
-         1,
-         10000,
-         false,
-         true,
-         false,
+         {1, 10000, false, true, false},
          true,
          "0.000000",
          {"0.000000", "2.302585", "4.605170", "6.907755", "9.210340"}},
         {"log range",
-         1,
-         10001,
-         true,
-         false,
-         false,
+         {1, 10001, true, false, false},
          false,
          "######.##",
          {"1.", "11.", "101.", "1001.", "10001."}},
         {"log range as logarithms",
-         1,
-         10001,
-         true,
-         false,
-         false,
+         {1, 10001, true, false, false},
          true,
          "0.0000",
          {"0.0000", "2.3979", "4.6151", "6.9088", "9.2104"}},
         {"signed log",
-         -10,
-         10,
-         false,
-         false,
-         true,
+         {-10, 10, false, false, true},
          false,
          "0.000000",
          {"-10.000000", "-2.316625", "0.000000", "2.316625", "10.000000"}},
         {"signed log as logarithms",
-         -10,
-         10,
-         false,
-         false,
-         true,
+         {-10, 10, false, false, true},
          true,
          "0.000000",
          {"2.397895", "1.198948", "0.000000", "1.198948", "2.397895"}},
@@ -224,11 +211,7 @@ TEST_F(LegendTest, LabelsFollowTheMapping)
     for (const Case& c : cases)
     {
         picture_.ClearCalls();
-        scale_.Setcolmin(c.A);
-        scale_.Setcolmax(c.B);
-        scale_.SetLogScaleR(c.R);
-        scale_.SetLogScaleV(c.V);
-        scale_.SetLogScaleN(c.N);
+        Apply(c.Map);
         scale_.SetLogLegend(c.LogLegend);
         scale_.SetNFormat(c.Format);
         scale_.DisegnaLabels();
@@ -257,25 +240,19 @@ TEST_F(LegendTest, FailingLabelReachesTheCallerAfterBarAndTicks)
     struct Case
     {
         const char* Name;
-        double A;
-        double B;
-        bool R;
-        bool V;
+        Mapping Map;
         std::size_t LabelsBefore;
     };
     const Case cases[] = {
-        {"log values from 0", 0, 100, false, true, 0},
-        {"log range from 0", 0, 100, true, false, 0},
-        {"log range reversed", 100, 1, true, false, 1},
-        {"linear limits whose quarter overflows", -1e308, 1e308, false, false, 1},
+        {"log values from 0", {0, 100, false, true, false}, 0},
+        {"log range from 0", {0, 100, true, false, false}, 0},
+        {"log range reversed", {100, 1, true, false, false}, 1},
+        {"linear limits whose quarter overflows", {-1e308, 1e308, false, false, false}, 1},
     };
     for (const Case& c : cases)
     {
         picture_.ClearCalls();
-        scale_.Setcolmin(c.A);
-        scale_.Setcolmax(c.B);
-        scale_.SetLogScaleR(c.R);
-        scale_.SetLogScaleV(c.V);
+        Apply(c.Map);
         scale_.SetLegendL("Rho");
         EXPECT_THROW(scale_.Draw(), RuntimeError) << c.Name;
         EXPECT_EQ(picture_.CallsOf(Kind::PolygonPixels).size(), 256u) << c.Name;
