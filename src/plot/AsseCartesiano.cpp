@@ -133,6 +133,23 @@ double DecadeAbove(double x)
     Raise(ErrorKind::Overflow, "no decade of the axis above the value");
 }
 
+/// The decades a logarithmic list marks: from the largest power of ten below the first
+/// value of its walk, one per decade, up to the smallest power of ten above the last.
+struct Decades
+{
+    double D1 = 0;
+    std::int16_t Count = 0;
+};
+
+Decades FindDecades(const WalkResult& walk)
+{
+    Decades decades;
+    decades.D1 = DecadeBelow(walk.First);
+    const double d2 = DecadeAbove(walk.Last);
+    decades.Count = ToInt16(std::abs(Log10(d2) - Log10(decades.D1)));
+    return decades;
+}
+
 /// A list of n entries after its count element.
 std::vector<SegmentoAsse> NewList(bool horizontal, std::size_t n)
 {
@@ -257,12 +274,10 @@ std::vector<SegmentoAsse> AsseCartesiano::TickList(double min, double max, doubl
     std::vector<double> positions;
     if (Logarithmic())
     {
-        const double d1 = DecadeBelow(walk.First);
-        const double d2 = DecadeAbove(walk.Last);
-        const std::int16_t n = ToInt16(std::abs(Log10(d2) - Log10(d1)));
-        for (int i = 1; i <= n; ++i)
+        const Decades decades = FindDecades(walk);
+        for (int i = 1; i <= decades.Count; ++i)
         {
-            positions.push_back(DecadePosition(d1, i));
+            positions.push_back(DecadePosition(decades.D1, i));
         }
     }
     else
@@ -325,12 +340,11 @@ void AsseCartesiano::CalcolaEtichette()
             std::vector<std::pair<double, double>> entries; // position, value
             if (Logarithmic())
             {
-                const double d1 = DecadeBelow(walk.First);
-                const double d2 = DecadeAbove(walk.Last);
-                const std::int16_t n = ToInt16(std::abs(Log10(d2) - Log10(d1)));
-                for (int i = 1; i <= n; ++i)
+                const Decades decades = FindDecades(walk);
+                for (int i = 1; i <= decades.Count; ++i)
                 {
-                    entries.emplace_back(DecadePosition(d1, i), Log10(d1) + (i - 1));
+                    entries.emplace_back(DecadePosition(decades.D1, i),
+                                         Log10(decades.D1) + (i - 1));
                 }
             }
             else
