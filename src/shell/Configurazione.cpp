@@ -157,7 +157,7 @@ ConfigurationFiles LocateConfiguration(const std::string& percorsoProgramma,
     return {userFile, percorsoProgramma + kNomeFileConfigurazione};
 }
 
-std::string UserConfigurationFile()
+std::string UserConfigurationPath()
 {
     std::string folder;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");

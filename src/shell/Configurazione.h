@@ -36,7 +36,7 @@ ConfigurationFiles LocateConfiguration(const std::string& percorsoProgramma,
 /// The per-user file named by the environment: $XDG_CONFIG_HOME/resivo/Resivo.cnf when
 /// XDG_CONFIG_HOME holds an absolute folder, else $HOME/.config/resivo/Resivo.cnf; "" when
 /// neither is set.
-std::string UserConfigurationFile();
+std::string UserConfigurationPath();
 
 /// Text split into lines at every CR LF; a text with no CR LF but with LF is split at LF (a
 /// file saved by an editor that ends lines with LF alone). A final line end gives a last,

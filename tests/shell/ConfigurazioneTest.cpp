@@ -362,13 +362,13 @@ TEST(UserConfigurationFileTest, FollowsXdgConfigHomeThenHome)
 
     ::setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
     ::setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(UserConfigurationFile(), "/tmp/xdg/resivo/Resivo.cnf");
+    EXPECT_EQ(UserConfigurationPath(), "/tmp/xdg/resivo/Resivo.cnf");
     ::setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
-    EXPECT_EQ(UserConfigurationFile(), "/home/someone/.config/resivo/Resivo.cnf");
+    EXPECT_EQ(UserConfigurationPath(), "/home/someone/.config/resivo/Resivo.cnf");
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(UserConfigurationFile(), "/home/someone/.config/resivo/Resivo.cnf");
+    EXPECT_EQ(UserConfigurationPath(), "/home/someone/.config/resivo/Resivo.cnf");
     ::unsetenv("HOME");
-    EXPECT_EQ(UserConfigurationFile(), "");
+    EXPECT_EQ(UserConfigurationPath(), "");
 
     for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", xdg}, std::pair{"HOME", home}})
     {
