@@ -256,6 +256,8 @@ TEST_F(ConfigUiTest, AFailedSaveShowsTheFileAndChangesNothing)
     EXPECT_EQ(ReadFileBytes(UserFile()), oldBytes);
     EXPECT_EQ(context_.TabellaColori.Colori, withRgb.Colori);
     EXPECT_EQ(context_.TabellaColori.At(1, 1), before.At(1, 1));
+    fs::permissions(fs::path(UserFile()).parent_path(), fs::perms::owner_all,
+                    fs::perm_options::add);
 }
 
 TEST_F(ConfigUiTest, LoadColorPaintsAStripFromAListOrAnImage)
