@@ -2,6 +2,7 @@
 // main window after its start-up.
 #include "platform/ui/QtServices.h"
 #include "platform/ui/QtText.h"
+#include "shell/Configurazione.h"
 #include "shell/ProgramContext.h"
 #include "shell/ui/Resy.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     resivo::InstallQtHooks();
     resivo::QtPlatform platform;
     resivo::ProgramContext context(platform.Services());
+    context.UserConfigurationFile = resivo::UserConfigurationPath();
 
     resivo::LaunchInfo launch;
     launch.CurrentFolder = resivo::ToUtf8(QDir::currentPath());

@@ -29,6 +29,9 @@ struct ProgramContext : SharedSettings
     std::string PercorsoCorrente;
     /// The program's own folder, ending in "/": where "Resivo.cnf" and "batch.ent" lie.
     std::string PercorsoProgramma;
+    /// The user's own "Resivo.cnf", read before the program's and the only one saved; "" when
+    /// the user has no configuration folder. The program sets it from the environment.
+    std::string UserConfigurationFile;
     /// Instrument kind chosen for the next data-set window: "", "MAE" or "PASI".
     std::string TipoStrumento;
     /// The main window's file dialog; it also carries the chosen file to a new data-set

@@ -81,4 +81,9 @@ struct SharedSettings
     std::array<UnitaGrandezza, kGrandezzeConUnita> UnitaGrandezze{};
 };
 
+/// Sets the filter limits, the inversion defaults, PuntiPerCella and the four names and
+/// units to their defaults. TestoContour, ValoriScalaRGB and ScalaColoriCorrente are left as
+/// they are.
+void ImpostaUnitaDefault(SharedSettings& settings);
+
 } // namespace resivo

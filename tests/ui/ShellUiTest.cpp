@@ -35,6 +35,7 @@ protected:
         launch_.CurrentFolder = (root_ / "work").string();
         launch_.ProgramFolder = (root_ / "program").string();
         launch_.Arguments = std::move(arguments);
+        context_.UserConfigurationFile = (root_ / "user" / "Resivo.cnf").string();
         window_ = std::make_unique<Resy>(context_, launch_);
     }
     ~ResyTest() override
@@ -165,7 +166,7 @@ TEST_F(ResyTest, OnlyTheBuiltCommandsAreEnabled)
             enabled.insert(a->text().toStdString());
         }
     }
-    EXPECT_EQ(enabled, (std::set<std::string>{"&Exit", "?"}));
+    EXPECT_EQ(enabled, (std::set<std::string>{"&Exit", "Configuration", "?"}));
     ASSERT_NE(window_->MenuAction("Window"), nullptr);
     EXPECT_TRUE(window_->MenuAction("Window")->isEnabled());
     EXPECT_TRUE(window_->MenuAction("Window")->isVisible());

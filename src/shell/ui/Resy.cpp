@@ -21,7 +21,7 @@ namespace
 {
 
 // The commands whose work is built; every other command stays disabled until it is.
-const std::set<std::string> kBuiltCommands = {"Esci", "About"};
+const std::set<std::string> kBuiltCommands = {"Esci", "About", "Configurazione"};
 constexpr int kExitButton = 27;
 
 // Toolbar faces: the index's command in a few letters.
@@ -153,6 +153,8 @@ void Resy::BuildMenus()
     }
     connect(actions_.at("Esci"), &QAction::triggered, this, &Resy::EsciProgramma);
     connect(actions_.at("About"), &QAction::triggered, this, &Resy::ShowAbout);
+    connect(actions_.at("Configurazione"), &QAction::triggered, this,
+            &Resy::VisualizzaConfigurazione);
 }
 
 void Resy::AddMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
@@ -246,11 +248,6 @@ QMenu* Resy::Menu(const std::string& name) const
     return it == menus_.end() ? nullptr : it->second;
 }
 
-void Resy::SetConfigurationStartUp(ConfigurationStartUp* steps)
-{
-    configuration_ = steps ? steps : &noConfiguration_;
-}
-
 void Resy::MDIForm_Load()
 {
     RunStartUp(*this, context_.Platform.Ask);
@@ -282,19 +279,40 @@ void Resy::ImpostaValoriArray()
     resivo::ImpostaValoriArray(context_.FattoriProfondita);
 }
 
+Config& Resy::ConfigForm()
+{
+    if (!config_)
+    {
+        // Loading the form reads "Resivo.cnf" into the settings and its colour strips.
+        config_ = new Config(context_);
+        configWindow_ = AddChild(config_, "");
+    }
+    return *config_;
+}
+
+void Resy::VisualizzaConfigurazione()
+{
+    ConfigForm();
+    configWindow_->show();
+    Area()->setActiveSubWindow(configWindow_);
+}
+
 void Resy::DisegnaScalaRGB()
 {
-    configuration_->DisegnaScalaRGB();
+    // The preview lies on the configuration form, whose first use loads it.
+    ConfigForm().DisegnaScalaRGB();
 }
 
 void Resy::CaricaTabellaColori()
 {
-    configuration_->CaricaTabellaColori();
+    ConfigForm().CaricaTabellaColori();
 }
 
 void Resy::HideConfiguration()
 {
-    configuration_->HideConfiguration();
+    // Hidden, not unloaded: the strips stay available to the colour tables.
+    ConfigForm();
+    configWindow_->hide();
 }
 
 void Resy::Maximise()

@@ -7,6 +7,7 @@
 #include "shell/MainMenu.h"
 #include "shell/ProgramContext.h"
 #include "shell/StartUp.h"
+#include "shell/ui/Config.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmSplash.h"
 
@@ -32,25 +33,13 @@ struct LaunchInfo
     std::vector<std::string> Arguments;
 };
 
-/// Start-up steps 6 to 8, which belong to the configuration form: load the configuration
-/// (drawing the RGB scale preview), build the colour tables, hide the form. The default does
-/// nothing: the shared settings keep their start values, which is exactly the state of a
-/// start with no "Resivo.cnf", and TabellaColori stays all black. Nothing at this stage
-/// draws with them.
-class ConfigurationStartUp
-{
-public:
-    virtual ~ConfigurationStartUp() = default;
-    virtual void DisegnaScalaRGB() {}
-    virtual void CaricaTabellaColori() {}
-    virtual void HideConfiguration() {}
-};
-
 /// The main window: an MDI frame with the menus and toolbar of the main program, the general
 /// status bar `InfoSB` (bottom, 2 panels), the inversion bar `InvSB` (top, 13 panels,
 /// hidden) and the run clock `Timer1` (1000 ms, disabled). It holds no data: commands go to
-/// the active child window. Only "&Exit", "?", "Window" and toolbar button 27 act so far;
-/// every other command is shown disabled (or hidden where the design hides it).
+/// the active child window. Only "&Exit", "Configuration", "?", "Window" and toolbar button
+/// 27 act so far; every other command is shown disabled (or hidden where the design hides it).
+/// The configuration form `Config` is loaded hidden at start-up and stays loaded until its
+/// window is closed; its next use loads it again.
 class Resy : public MdiFrame, private StartUpSteps
 {
     Q_OBJECT
@@ -77,9 +66,15 @@ public:
     /// `DialogoFile`. Until it is set, panel 1 of InfoSB says that data-set windows are
     /// not yet available, naming the file.
     void SetNewDataSetWindow(std::function<void()> open) { newDataSetWindow_ = std::move(open); }
-    /// Replaces start-up steps 6 to 8 (see ConfigurationStartUp); the hook must outlive
-    /// the window.
-    void SetConfigurationStartUp(ConfigurationStartUp* steps);
+    /// Shows the configuration form, loading it when it is not loaded.
+    void VisualizzaConfigurazione();
+    /// The configuration form, loaded (hidden) when it is not; every use of the form goes
+    /// through here.
+    Config& ConfigForm();
+    /// The configuration form while it is loaded, else nullptr.
+    Config* LoadedConfig() const { return config_; }
+    /// Its child window while the form is loaded, else nullptr.
+    QMdiSubWindow* ConfigWindow() const { return configWindow_; }
 
     /// The menu action of a menu item by its name ("Apri", "Esci", "About"; a submenu's
     /// name gives the action that opens it); nullptr when there is none.
@@ -128,8 +123,8 @@ private:
     ProgramContext& context_;
     LaunchInfo launch_;
     CommandLineState commandLine_;
-    ConfigurationStartUp noConfiguration_;
-    ConfigurationStartUp* configuration_ = &noConfiguration_;
+    QPointer<Config> config_;
+    QPointer<QMdiSubWindow> configWindow_;
     std::function<void()> newDataSetWindow_;
     std::map<std::string, QAction*> actions_;
     std::map<std::string, QMenu*> menus_;
