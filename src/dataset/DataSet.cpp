@@ -44,6 +44,8 @@ void DataSet::ResizeMeasurements(std::int32_t last, Contents contents)
     CheckLast(last, "Quadripoli and Misure");
     Resize(Quadripoli, last, contents);
     Resize(Misure, last, contents);
+    Resize(RecordPro, last, contents);
+    Resize(RecordStandard, last, contents);
 }
 
 void DataSet::ResizeElectrodes(std::int32_t last, Contents contents)

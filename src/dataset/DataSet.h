@@ -3,6 +3,7 @@
 #include "common/BoundedArray.h"
 #include "dataset/Records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,6 +63,34 @@ struct MeasurementExtents
     LeastGreatest K;
 };
 
+/// Length of the header of a Syscal binary file, in bytes.
+inline constexpr std::size_t kSyscalBinHeaderLength = 1030;
+
+/// Raw bytes of one Syscal binary record in the Pro layout, read and written only through
+/// import/SyscalBinLayout.h. Empty in a new record, which counts as all zero bytes; at least
+/// 280 bytes once read or written, longer when read from a file of 296- or 304-byte records
+/// (the bytes past 280 are kept as read and never written).
+struct SyscalBinRecPro
+{
+    std::string Bytes;
+};
+
+/// Raw bytes of one record of the standard Syscal binary variant: empty (all zero) or 248.
+struct SyscalBinRec
+{
+    std::string Bytes;
+};
+
+/// Where one borehole of cross-hole data stands, kept between reads: its plan position and
+/// the highest and lowest electrode elevation met [m].
+struct BoreholeReference
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+    float ZHighest = 0.0f;
+    float ZLowest = 0.0f;
+};
+
 /// Whether a redimension keeps the entries that stay in range or clears every entry.
 enum class Contents
 {
@@ -76,8 +105,10 @@ struct DataSet
     /// `scalaColoriCorrente` is the configured default colour scale, which ScalaAttiva takes.
     explicit DataSet(std::int16_t scalaColoriCorrente);
 
-    /// Sets Quadripoli and Misure together to 0..last. A last below -1 is refused with the
-    /// invalid-argument error before either array changes.
+    /// Sets Quadripoli and Misure together to 0..last, and with them the raw Syscal records
+    /// RecordPro and RecordStandard, whose entry i belongs to measurement i (new entries are
+    /// zero records). A last below -1 is refused with the invalid-argument error before any
+    /// array changes.
     void ResizeMeasurements(std::int32_t last, Contents contents);
     /// Sets Elettrodi and ElettrodiRilievo together to 0..last, refusing a last below -1.
     void ResizeElectrodes(std::int32_t last, Contents contents);
@@ -90,6 +121,14 @@ struct DataSet
     Array1<DatiQuadripolo> Quadripoli{0, 0};
     /// Measurements, parallel to Quadripoli.
     Array1<DatiMisura> Misure{0, 0};
+    /// Raw Pro records of the Syscal binary file last read or written, parallel to Misure.
+    Array1<SyscalBinRecPro> RecordPro{0, 0};
+    /// Raw standard records, parallel to Misure; filled by the writer of the standard variant.
+    Array1<SyscalBinRec> RecordStandard{0, 0};
+    /// Header of the Syscal binary file last read, or last built by the writer.
+    std::string SyscalBinHeader = std::string(kSyscalBinHeaderLength, '\0');
+    /// Syscal binary variant of the data set: 0 not chosen, 1 standard, 2 Pro.
+    std::int16_t FormatoBin = 0;
 
     /// Section grid (plane -3..2, column 0..NumColonne, row 0..NumRighe): plane 1 node X,
     /// 2 node Z, 0 resistivity, -1 chargeability, -2 normalised IP, -3 conductivity or
@@ -171,6 +210,9 @@ struct DataSet
     float OrigineZ = 0.0f;
     std::int16_t ElettrodiForo1 = 0;
     std::int16_t ElettrodiForo2 = 0;
+    /// The boreholes of cross-hole data as the last Syscal binary read found them.
+    BoreholeReference Hole1Reference;
+    BoreholeReference Hole2Reference;
     /// 1 once a quadrupole without A or B has been met.
     std::int16_t CorrenteRemota = 0;
     /// 1 once a quadrupole without N (or M) has been met.
@@ -236,6 +278,14 @@ struct DataSet
     std::string FormatoValoriAlti = "######00";
     /// Sign of the vertical drawing direction.
     std::int16_t DirezioneVerticale = 1;
+
+    /// Texts of the panels 1..16 of the window's status bar AStBar, as the loaders and
+    /// commands set them; the window shows them.
+    Array1<std::string> AStBarPanel{1, 16};
+    /// Text for panel 1 of the main window's status bar InfoSB left by the last load or
+    /// write of this data set that failed ("Error Loading " & file & ": " & reason); the
+    /// window shows it.
+    std::string InfoSBPanel1;
 };
 
 } // namespace resivo

@@ -1,9 +1,11 @@
 #include "dataset/RecordSort.h"
 
+#include "common/Error.h"
 #include "common/Heapsort.h"
 #include "dataset/ArrayTypes.h"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,68 +15,151 @@ namespace resivo
 namespace
 {
 
+// One measurement with everything that belongs to it.
 struct Datum
 {
     DatiMisura misura;
     DatiQuadripolo quadripolo;
+    SyscalBinRecPro pro;
+    SyscalBinRec standard;
 };
 
+RecordRiders RidersOf(DataSet& ds)
+{
+    return {&ds.RecordPro, &ds.RecordStandard};
+}
+
+template <class T> bool Covers(const Array1<T>* array, std::int32_t lo, std::int32_t hi)
+{
+    return array == nullptr || (array->Contains({lo}) && array->Contains({hi}));
+}
+
+bool AllCover(const Array1<DatiMisura>& misure, const Array1<DatiQuadripolo>& quadripoli,
+              const RecordRiders& riders, std::int32_t lo, std::int32_t hi)
+{
+    return Covers(&misure, lo, hi) && Covers(&quadripoli, lo, hi) &&
+           Covers(riders.RecordPro, lo, hi) && Covers(riders.RecordStandard, lo, hi);
+}
+
+Datum Take(Array1<DatiMisura>& misure, Array1<DatiQuadripolo>& quadripoli,
+           const RecordRiders& riders, std::int32_t i)
+{
+    Datum d{misure(i), quadripoli(i), {}, {}};
+    if (riders.RecordPro != nullptr)
+    {
+        d.pro = std::move((*riders.RecordPro)(i));
+    }
+    if (riders.RecordStandard != nullptr)
+    {
+        d.standard = std::move((*riders.RecordStandard)(i));
+    }
+    return d;
+}
+
+void Put(Array1<DatiMisura>& misure, Array1<DatiQuadripolo>& quadripoli, const RecordRiders& riders,
+         std::int32_t i, Datum& d)
+{
+    CopiaMisura(misure(i), d.misura);
+    CopiaQuadripolo(quadripoli(i), d.quadripolo);
+    if (riders.RecordPro != nullptr)
+    {
+        (*riders.RecordPro)(i) = std::move(d.pro);
+    }
+    if (riders.RecordStandard != nullptr)
+    {
+        (*riders.RecordStandard)(i) = std::move(d.standard);
+    }
+}
+
 template <class KeyOf>
-void SortRange(Array1<DatiMisura>& misure, Array1<DatiQuadripolo>& quadripoli, std::int32_t lo,
-               std::int32_t hi, KeyOf key)
+void SortRange(Array1<DatiMisura>& misure, Array1<DatiQuadripolo>& quadripoli,
+               const RecordRiders& riders, std::int32_t lo, std::int32_t hi, KeyOf key)
 {
     if (hi <= lo)
     {
         return;
     }
-    // Both ends in both arrays, checked before any record moves.
-    (void)misure.At(lo), (void)misure.At(hi);
-    (void)quadripoli.At(lo), (void)quadripoli.At(hi);
+    // Both ends in every array, checked before any record moves.
+    if (!AllCover(misure, quadripoli, riders, lo, hi))
+    {
+        (void)misure.At(lo), (void)misure.At(hi);
+        (void)quadripoli.At(lo), (void)quadripoli.At(hi);
+        Raise(ErrorKind::SubscriptOutOfRange, "records " + std::to_string(lo) + " to " +
+                                                  std::to_string(hi) +
+                                                  " lie outside the raw record arrays");
+    }
 
     std::vector<Datum> range;
     range.reserve(static_cast<std::size_t>(hi - lo) + 1);
     for (std::int32_t i = lo; i <= hi; ++i)
     {
-        range.push_back({misure(i), quadripoli(i)});
+        range.push_back(Take(misure, quadripoli, riders, i));
     }
     HeapsortSteps(range, key);
     for (std::int32_t i = lo; i <= hi; ++i)
     {
-        const Datum& d = range[static_cast<std::size_t>(i - lo)];
-        CopiaMisura(misure(i), d.misura);
-        CopiaQuadripolo(quadripoli(i), d.quadripolo);
+        Put(misure, quadripoli, riders, i, range[static_cast<std::size_t>(i - lo)]);
     }
+}
+
+float ZPseudoOf(const Datum& d)
+{
+    return d.misura.ZPseudo;
+}
+
+float XPseudoOf(const Datum& d)
+{
+    return d.misura.XPseudo;
+}
+
+std::int16_t DipoloOf(const Datum& d)
+{
+    return d.misura.DipoloA;
 }
 
 } // namespace
 
 void OrdinaMisurePerZPseudo(Array1<DatiMisura>& misure, Array1<DatiQuadripolo>& quadripoli,
-                            std::int32_t lo, std::int32_t hi)
+                            std::int32_t lo, std::int32_t hi, RecordRiders riders)
 {
-    SortRange(misure, quadripoli, lo, hi, [](const Datum& d) { return d.misura.ZPseudo; });
+    SortRange(misure, quadripoli, riders, lo, hi, ZPseudoOf);
+}
+
+void OrdinaMisurePerZPseudo(DataSet& ds, std::int32_t lo, std::int32_t hi)
+{
+    SortRange(ds.Misure, ds.Quadripoli, RidersOf(ds), lo, hi, ZPseudoOf);
 }
 
 void OrdinaMisurePerXPseudo(Array1<DatiMisura>& misure, Array1<DatiQuadripolo>& quadripoli,
-                            std::int32_t lo, std::int32_t hi)
+                            std::int32_t lo, std::int32_t hi, RecordRiders riders)
 {
-    SortRange(misure, quadripoli, lo, hi, [](const Datum& d) { return d.misura.XPseudo; });
+    SortRange(misure, quadripoli, riders, lo, hi, XPseudoOf);
+}
+
+void OrdinaMisurePerXPseudo(DataSet& ds, std::int32_t lo, std::int32_t hi)
+{
+    SortRange(ds.Misure, ds.Quadripoli, RidersOf(ds), lo, hi, XPseudoOf);
 }
 
 void OrdinaMisurePerDipolo(Array1<DatiMisura>& misure, Array1<DatiQuadripolo>& quadripoli,
-                           std::int32_t lo, std::int32_t hi)
+                           std::int32_t lo, std::int32_t hi, RecordRiders riders)
 {
-    SortRange(misure, quadripoli, lo, hi, [](const Datum& d) { return d.misura.DipoloA; });
+    SortRange(misure, quadripoli, riders, lo, hi, DipoloOf);
+}
+
+void OrdinaMisurePerDipolo(DataSet& ds, std::int32_t lo, std::int32_t hi)
+{
+    SortRange(ds.Misure, ds.Quadripoli, RidersOf(ds), lo, hi, DipoloOf);
 }
 
 bool OrdinaPerTipoArray(Array1<DatiQuadripolo>& quadripoli, Array1<DatiMisura>& misure,
-                        std::int32_t n)
+                        std::int32_t n, RecordRiders riders)
 {
     if (n < 1)
     {
         return true;
     }
-    if (!quadripoli.Contains({1}) || !quadripoli.Contains({n}) || !misure.Contains({1}) ||
-        !misure.Contains({n}))
+    if (!AllCover(misure, quadripoli, riders, 1, n))
     {
         return false;
     }
@@ -89,14 +174,11 @@ bool OrdinaPerTipoArray(Array1<DatiQuadripolo>& quadripoli, Array1<DatiMisura>& 
         }
         lists[static_cast<std::size_t>(code)].push_back(i);
     }
-    std::vector<DatiQuadripolo> quadripoliCopy;
-    std::vector<DatiMisura> misureCopy;
-    quadripoliCopy.reserve(static_cast<std::size_t>(n));
-    misureCopy.reserve(static_cast<std::size_t>(n));
+    std::vector<Datum> copies;
+    copies.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 1; i <= n; ++i)
     {
-        quadripoliCopy.push_back(quadripoli(i));
-        misureCopy.push_back(misure(i));
+        copies.push_back(Take(misure, quadripoli, riders, i));
     }
     std::int32_t k = 0;
     for (const auto& list : lists)
@@ -104,11 +186,15 @@ bool OrdinaPerTipoArray(Array1<DatiQuadripolo>& quadripoli, Array1<DatiMisura>& 
         for (const std::int32_t i : list)
         {
             ++k;
-            CopiaQuadripolo(quadripoli(k), quadripoliCopy[static_cast<std::size_t>(i - 1)]);
-            CopiaMisura(misure(k), misureCopy[static_cast<std::size_t>(i - 1)]);
+            Put(misure, quadripoli, riders, k, copies[static_cast<std::size_t>(i - 1)]);
         }
     }
     return true;
+}
+
+bool OrdinaPerTipoArray(DataSet& ds, std::int32_t n)
+{
+    return OrdinaPerTipoArray(ds.Quadripoli, ds.Misure, n, RidersOf(ds));
 }
 
 void ScambiaQuadripoli(DatiQuadripolo& a, DatiQuadripolo& b)

@@ -107,6 +107,26 @@ TEST(DataSetTest, MeasurementPairGrowsKeepingOrClearing)
     EXPECT_EQ(d.Quadripoli.Size(), 0u);
 }
 
+TEST(DataSetTest, RawSyscalRecordsFollowTheMeasurements)
+{
+    DataSet d(0);
+    EXPECT_EQ(d.FormatoBin, 0);
+    EXPECT_EQ(d.SyscalBinHeader, std::string(1030, '\0'));
+    d.ResizeMeasurements(3, Contents::Keep);
+    EXPECT_EQ(d.RecordPro.Upper(), 3);
+    EXPECT_EQ(d.RecordStandard.Upper(), 3);
+    d.RecordPro(2).Bytes = "kept";
+    d.ResizeMeasurements(5, Contents::Keep);
+    EXPECT_EQ(d.RecordPro(2).Bytes, "kept");
+    // Measurements added later get zero records.
+    EXPECT_TRUE(d.RecordPro(5).Bytes.empty());
+    EXPECT_TRUE(d.RecordStandard(5).Bytes.empty());
+    EXPECT_THROW(d.ResizeMeasurements(-3, Contents::Keep), RuntimeError);
+    EXPECT_EQ(d.RecordPro.Upper(), 5);
+    d.ResizeMeasurements(5, Contents::Clear);
+    EXPECT_TRUE(d.RecordPro(2).Bytes.empty());
+}
+
 TEST(DataSetTest, ElectrodePairMovesTogether)
 {
     DataSet d(0);

@@ -18,22 +18,33 @@ namespace
 
 using Sort =
     std::function<void(Array1<DatiMisura>&, Array1<DatiQuadripolo>&, std::int32_t, std::int32_t)>;
+using SortDataSet = std::function<void(DataSet&, std::int32_t, std::int32_t)>;
 
 struct SortCase
 {
     const char* name;
     Sort sort;
+    SortDataSet sortDataSet;
     std::function<void(DatiMisura&, int)> setKey;
 };
 
 const std::vector<SortCase>& Sorts()
 {
     static const std::vector<SortCase> sorts = {
-        {"ZPseudo", OrdinaMisurePerZPseudo,
+        {"ZPseudo",
+         [](Array1<DatiMisura>& m, Array1<DatiQuadripolo>& q, std::int32_t lo, std::int32_t hi)
+         { OrdinaMisurePerZPseudo(m, q, lo, hi); },
+         [](DataSet& ds, std::int32_t lo, std::int32_t hi) { OrdinaMisurePerZPseudo(ds, lo, hi); },
          [](DatiMisura& d, int key) { d.ZPseudo = static_cast<float>(key); }},
-        {"XPseudo", OrdinaMisurePerXPseudo,
+        {"XPseudo",
+         [](Array1<DatiMisura>& m, Array1<DatiQuadripolo>& q, std::int32_t lo, std::int32_t hi)
+         { OrdinaMisurePerXPseudo(m, q, lo, hi); },
+         [](DataSet& ds, std::int32_t lo, std::int32_t hi) { OrdinaMisurePerXPseudo(ds, lo, hi); },
          [](DatiMisura& d, int key) { d.XPseudo = static_cast<float>(key); }},
-        {"DipoloA", OrdinaMisurePerDipolo,
+        {"DipoloA",
+         [](Array1<DatiMisura>& m, Array1<DatiQuadripolo>& q, std::int32_t lo, std::int32_t hi)
+         { OrdinaMisurePerDipolo(m, q, lo, hi); },
+         [](DataSet& ds, std::int32_t lo, std::int32_t hi) { OrdinaMisurePerDipolo(ds, lo, hi); },
          [](DatiMisura& d, int key) { d.DipoloA = static_cast<std::int16_t>(key); }},
     };
     return sorts;
@@ -160,6 +171,69 @@ TEST(RecordSortTest, EmptyReversedAndOutOfRangeRanges)
         EXPECT_THROW(c.sort(r.misure, r.quadripoli, 1, 3), RuntimeError);
         EXPECT_EQ(Order(r, 0, 4), (std::vector<int>{0, 1, 2, 3, 4}));
     }
+}
+
+// A data set whose measurement i carries the tag i in its Numero and in both raw records.
+DataSet TaggedDataSet(const SortCase* c, const std::vector<int>& keys,
+                      const std::vector<std::int16_t>& codes = {})
+{
+    DataSet ds(0);
+    const auto n = static_cast<std::int32_t>(std::max(keys.size(), codes.size()));
+    ds.ResizeMeasurements(n, Contents::Keep);
+    for (std::int32_t i = 1; i <= n; ++i)
+    {
+        const auto at = static_cast<std::size_t>(i - 1);
+        if (c != nullptr)
+        {
+            c->setKey(ds.Misure(i), keys[at]);
+        }
+        if (!codes.empty())
+        {
+            ds.Quadripoli(i).TipoArray = codes[at];
+        }
+        ds.Misure(i).Numero = i;
+        ds.Quadripoli(i).Numero = i;
+        ds.RecordPro(i).Bytes = "pro " + std::to_string(i);
+        ds.RecordStandard(i).Bytes = "standard " + std::to_string(i);
+    }
+    return ds;
+}
+
+void ExpectRawRecordsRide(const DataSet& ds)
+{
+    for (std::int32_t i = 1; i <= ds.Misure.Upper(); ++i)
+    {
+        const std::string tag = std::to_string(ds.Misure(i).Numero);
+        ASSERT_EQ(ds.Quadripoli(i).Numero, ds.Misure(i).Numero) << i;
+        ASSERT_EQ(ds.RecordPro(i).Bytes, "pro " + tag) << i;
+        ASSERT_EQ(ds.RecordStandard(i).Bytes, "standard " + tag) << i;
+    }
+}
+
+TEST(RecordSortTest, RawSyscalRecordsRideWithTheirMeasurement)
+{
+    for (const SortCase& c : Sorts())
+    {
+        SCOPED_TRACE(c.name);
+        DataSet ds = TaggedDataSet(&c, {3, 1, 2, 4, 5});
+        c.sortDataSet(ds, 1, 5);
+        EXPECT_EQ(ds.Misure(1).Numero, 2);
+        ExpectRawRecordsRide(ds);
+
+        // Riders shorter than the range: refused before anything moves.
+        DataSet shortRiders = TaggedDataSet(&c, {3, 1, 2});
+        shortRiders.RecordPro.RedimPreserve(0, 2);
+        EXPECT_THROW(c.sortDataSet(shortRiders, 1, 3), RuntimeError);
+        EXPECT_EQ(shortRiders.Misure(1).Numero, 1);
+        EXPECT_EQ(shortRiders.RecordStandard(1).Bytes, "standard 1");
+    }
+
+    DataSet grouped = TaggedDataSet(nullptr, {}, {6, 2, 6, 0});
+    EXPECT_TRUE(OrdinaPerTipoArray(grouped, 4));
+    EXPECT_EQ(grouped.Misure(1).Numero, 4);
+    ExpectRawRecordsRide(grouped);
+    grouped.RecordStandard.RedimPreserve(0, 3);
+    EXPECT_FALSE(OrdinaPerTipoArray(grouped, 4));
 }
 
 struct Typed
