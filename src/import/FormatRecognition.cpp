@@ -1,0 +1,217 @@
+#include "import/FormatRecognition.h"
+
+#include "common/Error.h"
+#include "common/NumberText.h"
+#include "common/Numeric.h"
+#include "import/SyscalBinReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace resivo
+{
+
+namespace
+{
+
+constexpr std::size_t kSignatureLength = 8;
+
+const std::array<FormatEntry, 10> kFormats = {{
+    {"FILE_MAE", "MAE", "LeggiMae", nullptr},
+    {"METHODE=", "PASI", "LeggiPasi", nullptr},
+    {"ADVANCED", "SuperSting", "LeggiStingStg3", nullptr},
+    {"_AUTOMAT", "SuperSting command", "LeggiSting", nullptr},
+    {"_DOC_ELE", "Electre binary", "LeggiElectre", nullptr},
+    {"--------", "Electre text", "LeggiElectreAscii", nullptr},
+    {"[ERSMODE", "ERS", "LeggiERS", nullptr},
+    {"RES2DINV", "Res2DInv-style", "LeggiRes2", nullptr},
+    {"FILEDAT ", "Res2DInv-style", "LeggiRes2", nullptr},
+    {"FILENAME", "AMP", "LeggiAMP", nullptr},
+}};
+
+bool AllBlanks(std::string_view text)
+{
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The first activation's loader of ordinary files: recognition by signature.
+LoadResult LeggiFileLoader(DataSet& ds, Prompts& prompts)
+{
+    return LeggiFile(ds, prompts);
+}
+
+const std::array<LoaderEntry, 5> kLoadersByExtension = {{
+    {"CTL", "CaricaDaCTL", "Control file", nullptr},
+    {"GRM", "CaricaDaGrigliaMIsure", "Measurement grid", nullptr},
+    {"XYZ", "CaricaDaMatrixFile", "Matrix", nullptr},
+    {"ASC", "CaricaDaMatrixFile", "Matrix", nullptr},
+    {"TXT", "CaricaSequenza", "Acquisition sequence", nullptr},
+}};
+
+const std::array<LoaderEntry, 2> kLoadersByInstrument = {{
+    {"MAE", "LeggiMae", "MAE", nullptr},
+    {"PASI", "LeggiPasi", "PASI", nullptr},
+}};
+
+const LoaderEntry kLeggiFile{"", "LeggiFile", "Field data", LeggiFileLoader};
+
+std::string UpperCase(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+    {
+        if (c >= 'a' && c <= 'z')
+        {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+template <std::size_t N>
+const LoaderEntry* FindLoader(const std::array<LoaderEntry, N>& entries, std::string_view key)
+{
+    for (const LoaderEntry& entry : entries)
+    {
+        if (entry.Key == key)
+        {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const std::array<FormatEntry, 10>& TabellaFormati()
+{
+    return kFormats;
+}
+
+const FormatEntry* RiconosciFormato(std::string_view signature)
+{
+    for (const FormatEntry& entry : kFormats)
+    {
+        if (entry.Key == signature)
+        {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string LeggiFirmaFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+    {
+        Raise(ErrorKind::CannotOpen, std::strerror(errno), path);
+    }
+    const auto size = static_cast<std::size_t>(in.tellg());
+    in.seekg(0);
+    std::string firma(kSignatureLength, ' ');
+    std::size_t position = 0;
+    while (position < size)
+    {
+        const std::size_t n = std::min(kSignatureLength, size - position);
+        std::string group(n, '\0');
+        if (!in.read(group.data(), static_cast<std::streamsize>(n)))
+        {
+            Raise(ErrorKind::CannotOpen, "read failed", path);
+        }
+        position += n;
+        group.resize(kSignatureLength, ' ');
+        firma = group;
+        if (!AllBlanks(firma))
+        {
+            break;
+        }
+    }
+    // A leading quote or line feed is dropped; a carriage return is not.
+    if (firma.front() == '"' || firma.front() == '\n')
+    {
+        firma = firma.substr(1) + " ";
+    }
+    return firma;
+}
+
+std::string FirmaMaiuscola(std::string_view firmaFile)
+{
+    return UpperCase(firmaFile);
+}
+
+LoadResult LeggiFile(DataSet& ds, Prompts& prompts)
+{
+    try
+    {
+        ds.FirmaFile = LeggiFirmaFile(ds.FileDati);
+    }
+    catch (const RuntimeError& e)
+    {
+        return LoadFailed(ds, e);
+    }
+    const FormatEntry* entry = RiconosciFormato(FirmaMaiuscola(ds.FirmaFile));
+    if (entry != nullptr && entry->Read == nullptr)
+    {
+        return LoadNotYetSupported(ds, entry->Format);
+    }
+    const ReaderFunction read = entry != nullptr ? entry->Read : LeggiSyscalPro3;
+    LoadResult result = read(ds, prompts, ReadOptions{});
+    if (result.Status == LoadStatus::Loaded)
+    {
+        MostraDimensioniDati(ds);
+    }
+    return result;
+}
+
+void MostraDimensioniDati(DataSet& ds)
+{
+    ds.AStBarPanel(1) = "Elec. " + std::to_string(ds.NumElettrodi);
+    ds.AStBarPanel(2) = "QP. " + std::to_string(ds.NumMisure);
+    ds.AStBarPanel(3) = "Step. " + FormatPattern(ds.PassoMedio, "##0.0#");
+
+    Array1<float>& limits = ds.LimitiDati;
+    const float length = limits(8) - limits(7);
+    float xStep = 10.0f * static_cast<float>(RoundHalfEven(length / 200.0f));
+    if (!(xStep > 0.0f))
+    {
+        xStep = 2.0f * ds.PassoMedio;
+    }
+    limits(5) = xStep;
+    limits(4) = 2.0f * ds.PassoMedio;
+    limits(1) = limits(5);
+    limits(0) = limits(4);
+    limits(2) = ds.NumColonne;
+    limits(3) = ds.NumRighe;
+    ds.PseudoVisibile = false;
+    ds.PseudoInterattivaVisibile = false;
+    ds.DatiPseudoPronti = false;
+}
+
+const LoaderEntry* ScegliCaricatore(std::string_view estensioneDati, std::string_view tipoStrumento)
+{
+    if (!tipoStrumento.empty())
+    {
+        return FindLoader(kLoadersByInstrument, tipoStrumento);
+    }
+    const LoaderEntry* entry = FindLoader(kLoadersByExtension, UpperCase(estensioneDati));
+    return entry != nullptr ? entry : &kLeggiFile;
+}
+
+LoadResult CaricaFileDati(DataSet& ds, std::string_view tipoStrumento, Prompts& prompts)
+{
+    const LoaderEntry* entry = ScegliCaricatore(ds.EstensioneDati, tipoStrumento);
+    if (entry == nullptr)
+    {
+        return LoadFailed(ds, "there is no reader for the instrument type \"" +
+                                  std::string(tipoStrumento) + "\"");
+    }
+    if (entry->Load == nullptr)
+    {
+        return LoadNotYetSupported(ds, entry->Format);
+    }
+    return entry->Load(ds, prompts);
+}
+
+} // namespace resivo

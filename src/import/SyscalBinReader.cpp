@@ -1,0 +1,668 @@
+#include "import/SyscalBinReader.h"
+
+#include "common/Compare.h"
+#include "common/Error.h"
+#include "common/NumberText.h"
+#include "common/Numeric.h"
+#include "common/TextInput.h"
+#include "dataset/ArrayGeometry.h"
+#include "import/SyscalBinLayout.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace resivo
+{
+
+namespace
+{
+
+// The smallest separation of a read starts here.
+constexpr float kNoSeparation = 10000.0f;
+constexpr std::array<SyscalElectrode, 4> kElectrodes = {kSyscalA, kSyscalB, kSyscalM, kSyscalN};
+
+// The pairs of a record in the order in which the borehole references are taken.
+constexpr std::array<std::pair<SyscalElectrode, SyscalElectrode>, 6> kPairs = {{
+    {kSyscalA, kSyscalB},
+    {kSyscalM, kSyscalN},
+    {kSyscalA, kSyscalM},
+    {kSyscalB, kSyscalN},
+    {kSyscalA, kSyscalN},
+    {kSyscalB, kSyscalM},
+}};
+
+bool Present(const SyscalRecordFields& r, int e)
+{
+    return !IsSyscalAbsent(r.X[static_cast<std::size_t>(e)]);
+}
+
+float At(const std::array<float, 4>& values, int e)
+{
+    return values[static_cast<std::size_t>(e)];
+}
+
+// Two electrodes coincide in plan when their distance in plan is exactly 0.
+bool SameSpot(const SyscalRecordFields& r, int p, int q)
+{
+    return Distanza2D(At(r.X, p), At(r.Y, p), At(r.X, q), At(r.Y, q)) == 0.0f;
+}
+
+bool InHole(const SyscalRecordFields& r, int e, const BoreholeReference& hole)
+{
+    return At(r.X, e) == hole.X && At(r.Y, e) == hole.Y;
+}
+
+float SmallestDistance(const SyscalRecordFields& r)
+{
+    return DistanzaMinima(r.X[0], r.X[1], r.X[2], r.X[3], r.Y[0], r.Y[1], r.Y[2], r.Y[3], r.Z[0],
+                          r.Z[1], r.Z[2], r.Z[3]);
+}
+
+std::int16_t& NumberOf(DatiQuadripolo& q, int e)
+{
+    switch (e)
+    {
+    case kSyscalA:
+        return q.A;
+    case kSyscalB:
+        return q.B;
+    case kSyscalM:
+        return q.M;
+    default:
+        return q.N;
+    }
+}
+
+std::int16_t NumberOf(const DatiQuadripolo& q, int e)
+{
+    return NumberOf(const_cast<DatiQuadripolo&>(q), e);
+}
+
+LoadResult Refused(std::string reason)
+{
+    return {LoadStatus::Failed, std::move(reason)};
+}
+
+// The lowest and highest electrode number met.
+struct NumberRange
+{
+    std::int16_t lowest;
+    std::int16_t highest;
+    bool any = false;
+
+    void Widen(std::int16_t e)
+    {
+        if (e > 0)
+        {
+            lowest = MinVar(lowest, e);
+            highest = MaxVar(highest, e);
+            any = true;
+        }
+    }
+};
+
+// One read of one file into a work copy of the data set.
+class SyscalRead
+{
+public:
+    SyscalRead(DataSet& ds, Prompts& prompts, const ReadOptions& options,
+               std::vector<SyscalRecordFields> fields)
+        : ds_(ds), prompts_(prompts), options_(options), fields_(std::move(fields)),
+          before_(ds.NumMisure), count_(static_cast<std::int32_t>(fields_.size()))
+    {
+    }
+
+    LoadResult Run(std::string header, std::vector<SyscalBinRecPro> records)
+    {
+        if (!options_.ValuesOnly)
+        {
+            ds_.ResizeMeasurements(AddInt32(before_, count_), Contents::Keep);
+        }
+        for (std::int32_t i = 1; i <= count_; ++i)
+        {
+            ds_.RecordPro.At(Row(i)) = std::move(records[static_cast<std::size_t>(i - 1)]);
+        }
+        ds_.SyscalBinHeader = std::move(header);
+        DecideSurfaceOrCrossHole();
+        return ds_.DatiCrossHole ? ReadCrossHole() : ReadSurface();
+    }
+
+private:
+    const SyscalRecordFields& Record(std::int32_t i) const
+    {
+        return fields_[static_cast<std::size_t>(i - 1)];
+    }
+
+    // Measurement row of record i: after the measurements held, or i itself values-only.
+    std::int32_t Row(std::int32_t i) const { return options_.ValuesOnly ? i : before_ + i; }
+
+    bool AsksSpacing() const { return !options_.ValuesOnly && before_ == 0; }
+
+    void DecideSurfaceOrCrossHole()
+    {
+        for (const SyscalRecordFields& r : fields_)
+        {
+            std::array<bool, 4> present{};
+            int count = 0;
+            for (const int e : kElectrodes)
+            {
+                present[static_cast<std::size_t>(e)] = Present(r, e);
+                count += Present(r, e) ? 1 : 0;
+            }
+            // A record holding only the current or only the potential dipole compares nothing.
+            if (count == 2 && ((present[kSyscalA] && present[kSyscalB]) ||
+                               (present[kSyscalM] && present[kSyscalN])))
+            {
+                continue;
+            }
+            bool compared = false;
+            bool coincide = false;
+            for (const auto& [p, q] : kPairs)
+            {
+                if (present[p] && present[q])
+                {
+                    compared = true;
+                    coincide = coincide || SameSpot(r, p, q);
+                }
+            }
+            if (!compared)
+            {
+                continue;
+            }
+            if (!coincide)
+            {
+                ds_.DatiSuperficie = true;
+                ds_.DatiCrossHole = false;
+                continue;
+            }
+            ds_.DatiCrossHole = true;
+            ds_.DatiSuperficie = false;
+            for (const auto& [p, q] : kPairs)
+            {
+                if (present[p] && present[q] && !SameSpot(r, p, q))
+                {
+                    ds_.Hole1Reference = {At(r.X, p), At(r.Y, p), At(r.Z, p), At(r.Z, p)};
+                    ds_.Hole2Reference = {At(r.X, q), At(r.Y, q), At(r.Z, q), At(r.Z, q)};
+                    break;
+                }
+            }
+            return;
+        }
+    }
+
+    // Asks for the spacing; the result is empty when the read goes on.
+    std::optional<LoadResult> AskSpacing(const char* prompt, const char* title, float smallest)
+    {
+        const std::string answer = prompts_.InputBox(prompt, title, SignedText(smallest));
+        if (answer.empty())
+        {
+            return LoadResult{LoadStatus::Cancelled, {}};
+        }
+        const float spacing = ToSingle(LeadingNumber(answer));
+        if (!(spacing > 0.0f))
+        {
+            return Refused("the electrode spacing must be above 0 (answer \"" + answer + "\")");
+        }
+        ds_.PassoMedio = spacing;
+        ds_.PassoOriginale = spacing;
+        return std::nullopt;
+    }
+
+    std::optional<LoadResult> CheckSpacing() const
+    {
+        if (!(ds_.PassoOriginale > 0.0f))
+        {
+            return Refused("the data set has no electrode spacing to number the electrodes by");
+        }
+        return std::nullopt;
+    }
+
+    void CopyValues(std::int32_t i)
+    {
+        const SyscalRecordFields& r = Record(i);
+        DatiMisura& m = ds_.Misure.At(Row(i));
+        m.SP = r.SP;
+        m.V = r.V;
+        m.I = r.I;
+        m.Rho = r.Rho;
+        m.M = r.M;
+        m.M1 = r.M1;
+        m.M2 = r.M2;
+        m.M3 = r.M3;
+        m.Q = r.Q;
+        m.YGeo = r.YGeo;
+        m.XGeo = r.XGeo;
+        m.Numero = i;
+    }
+
+    void WidenSpread(const DatiQuadripolo& q)
+    {
+        ds_.TipoAcquisizione = MaxVar(ds_.TipoAcquisizione, SubInt16(q.B, q.A));
+    }
+
+    // PrimoElettrodo and UltimoElettrodo take in the range met; the table is sized to them.
+    void TakeInRange(NumberRange& range)
+    {
+        if (ds_.PrimoElettrodo == 0)
+        {
+            ds_.PrimoElettrodo = 2048;
+        }
+        if (range.lowest == 0)
+        {
+            range.lowest = 1;
+        }
+        ds_.PrimoElettrodo = MinVar(ds_.PrimoElettrodo, range.lowest);
+        ds_.UltimoElettrodo = MaxVar(ds_.UltimoElettrodo, range.highest);
+        ds_.ResizeElectrodes(ds_.UltimoElettrodo, Contents::Keep);
+    }
+
+    void CountElectrodes()
+    {
+        ds_.NumElettrodi = AddInt16(SubInt16(ds_.UltimoElettrodo, ds_.PrimoElettrodo), 1);
+    }
+
+    // Electrode number along a hole, counted from its top.
+    std::int16_t HoleNumber(float z, const BoreholeReference& hole, std::int16_t before) const
+    {
+        const double depth = std::abs(static_cast<double>(z) - hole.ZHighest);
+        return ToInt16(Divide(depth, ds_.PassoOriginale) + before + 1.0 + options_.RollAlongCount);
+    }
+
+    // A non-empty answer replaces the count; an empty one keeps it.
+    void AskHoleCount(const char* prompt, std::int16_t& count)
+    {
+        const std::string answer = prompts_.InputBox(prompt, "CROSS HOLE DATA", TrimmedText(count));
+        if (!answer.empty())
+        {
+            count = ToInt16(LeadingNumber(answer));
+        }
+    }
+
+    LoadResult ReadCrossHole()
+    {
+        BoreholeReference& hole1 = ds_.Hole1Reference;
+        BoreholeReference& hole2 = ds_.Hole2Reference;
+        if (hole1.X > hole2.X)
+        {
+            std::swap(hole1, hole2);
+        }
+        for (BoreholeReference* hole : {&hole1, &hole2})
+        {
+            hole->ZLowest = hole->ZHighest;
+        }
+        float smallest = kNoSeparation;
+        for (const SyscalRecordFields& r : fields_)
+        {
+            for (const int e : kElectrodes)
+            {
+                for (BoreholeReference* hole : {&hole1, &hole2})
+                {
+                    if (InHole(r, e, *hole))
+                    {
+                        hole->ZHighest = MaxVar(hole->ZHighest, At(r.Z, e));
+                        hole->ZLowest = MinVar(hole->ZLowest, At(r.Z, e));
+                    }
+                }
+            }
+            smallest = MinVar(smallest, SmallestDistance(r));
+        }
+        if (AsksSpacing())
+        {
+            if (auto stop = AskSpacing("Electrodes Z Step", "CROSS HOLE DATA", smallest))
+            {
+                return *stop;
+            }
+        }
+        if (auto stop = CheckSpacing())
+        {
+            return *stop;
+        }
+        for (auto [hole, count] :
+             {std::pair{&hole1, &ds_.ElettrodiForo1}, std::pair{&hole2, &ds_.ElettrodiForo2}})
+        {
+            const double extent = std::abs(static_cast<double>(hole->ZLowest) - hole->ZHighest);
+            *count = AddInt16(ToInt16(Divide(extent, ds_.PassoOriginale)), 1);
+        }
+        if (ds_.ElettrodiForo1 != ds_.ElettrodiForo2)
+        {
+            AskHoleCount("Electrodes in Hole 1", ds_.ElettrodiForo1);
+            AskHoleCount("Electrodes in Hole 2", ds_.ElettrodiForo2);
+        }
+
+        NumberRange range{10000, 0};
+        if (!options_.ValuesOnly)
+        {
+            for (std::int32_t i = 1; i <= count_; ++i)
+            {
+                const SyscalRecordFields& r = Record(i);
+                DatiQuadripolo& q = ds_.Quadripoli.At(Row(i));
+                q.Numero = i;
+                for (const int e : kElectrodes)
+                {
+                    std::int16_t& number = NumberOf(q, e);
+                    if (!Present(r, e))
+                    {
+                        number = 0;
+                    }
+                    else if (InHole(r, e, hole1))
+                    {
+                        number = HoleNumber(At(r.Z, e), hole1, 0);
+                    }
+                    else if (e != kSyscalA || InHole(r, e, hole2))
+                    {
+                        number = HoleNumber(At(r.Z, e), hole2, ds_.ElettrodiForo1);
+                    }
+                    range.Widen(number);
+                }
+                WidenSpread(q);
+            }
+        }
+        for (std::int32_t i = 1; i <= count_; ++i)
+        {
+            CopyValues(i);
+        }
+        if (!options_.ValuesOnly)
+        {
+            if (!range.any)
+            {
+                return Refused("no electrode of the file lies in either borehole");
+            }
+            TakeInRange(range);
+            for (std::int32_t e = range.lowest; e <= range.highest; ++e)
+            {
+                DatiElettrodo& electrode = ds_.Elettrodi.At(e);
+                if (electrode.InForo != 0)
+                {
+                    continue;
+                }
+                std::int16_t inHole = 0;
+                float z = 0.0f;
+                const BoreholeReference* hole = nullptr;
+                if (e <= ds_.ElettrodiForo1)
+                {
+                    inHole = 1;
+                    hole = &hole1;
+                    z = std::abs(ds_.PassoMedio) * static_cast<float>(e - 1);
+                }
+                else if (e <= ds_.ElettrodiForo1 + ds_.ElettrodiForo2)
+                {
+                    inHole = 2;
+                    hole = &hole2;
+                    z = std::abs(ds_.PassoMedio) * static_cast<float>(e - ds_.ElettrodiForo1 - 1);
+                }
+                else
+                {
+                    continue;
+                }
+                electrode.Numero = static_cast<std::int16_t>(e);
+                electrode.X = hole->X;
+                electrode.Y = hole->Y;
+                electrode.Z = z;
+                electrode.ZTerreno = z;
+                electrode.NodoElettrodo = ds_.NodoElettrodi;
+                electrode.NodoTopografia = ds_.NodoTopografiaZ;
+                electrode.Mark = 1;
+                electrode.InForo = inHole;
+            }
+        }
+        ds_.FormatoBin = 2;
+        ds_.DatiSuperficie = false;
+        ds_.DatiCrossHole = true;
+        if (!options_.ValuesOnly)
+        {
+            if (before_ == 0)
+            {
+                ds_.CoordinateEstremi.X1 = Record(1).XGeo;
+                ds_.CoordinateEstremi.Y1 = Record(1).YGeo;
+            }
+            ds_.NumMisure = AddInt32(before_, count_);
+            ds_.CoordinateEstremi.X2 = Record(count_).XGeo;
+            ds_.CoordinateEstremi.Y2 = Record(count_).YGeo;
+            CountElectrodes();
+        }
+        return {};
+    }
+
+    LoadResult ReadSurface()
+    {
+        float smallest = kNoSeparation;
+        for (std::int32_t i = 1; i <= count_; ++i)
+        {
+            const SyscalRecordFields& r = Record(i);
+            smallest = MinVar(smallest, SmallestDistance(r));
+            for (const int e : kElectrodes)
+            {
+                if (Present(r, e) && (i == 1 || At(r.X, e) < ds_.OrigineX))
+                {
+                    ds_.OrigineX = At(r.X, e);
+                    ds_.OrigineY = At(r.Y, e);
+                    ds_.OrigineZ = At(r.Z, e);
+                    break;
+                }
+            }
+        }
+        if (AsksSpacing())
+        {
+            if (auto stop = AskSpacing("Electrodes XY Step", "SURFACE FILE", smallest))
+            {
+                return *stop;
+            }
+        }
+
+        const std::int16_t start = AddInt16(ds_.UltimoElettrodo, options_.RollAlongCount);
+        NumberRange range{start == 0 ? std::int16_t{2048} : start, 1};
+        if (!options_.ValuesOnly)
+        {
+            if (auto stop = CheckSpacing())
+            {
+                return *stop;
+            }
+        }
+        for (std::int32_t i = 1; i <= count_; ++i)
+        {
+            const SyscalRecordFields& r = Record(i);
+            if (!Present(r, kSyscalM))
+            {
+                ds_.PotenzialeRemoto = 1;
+            }
+            if (!options_.ValuesOnly)
+            {
+                DatiQuadripolo& q = ds_.Quadripoli.At(Row(i));
+                q.Numero = i;
+                for (const int e : kElectrodes)
+                {
+                    std::int16_t number = 0;
+                    if (Present(r, e))
+                    {
+                        const double offset =
+                            std::abs(static_cast<double>(At(r.X, e)) - ds_.OrigineX);
+                        number = ToInt16(Divide(offset, ds_.PassoOriginale) + 1.0 +
+                                         options_.RollAlongCount);
+                    }
+                    NumberOf(q, e) = number;
+                    range.Widen(number);
+                }
+                WidenSpread(q);
+            }
+            CopyValues(i);
+        }
+        if (!options_.ValuesOnly)
+        {
+            if (auto stop = BuildSurfaceElectrodes(range))
+            {
+                return *stop;
+            }
+        }
+        ds_.FormatoBin = 2;
+        if (!options_.ValuesOnly)
+        {
+            LineEnds& ends = ds_.CoordinateEstremi;
+            if (before_ == 0)
+            {
+                const DatiQuadripolo& first = ds_.Quadripoli.At(1);
+                ends.E1 = MinVar(first.A, first.B);
+                ends.X1 = Record(1).XGeo;
+                ends.Y1 = Record(1).YGeo;
+            }
+            ds_.NumMisure = AddInt32(before_, count_);
+            const DatiQuadripolo& last = ds_.Quadripoli.At(ds_.NumMisure);
+            ends.E2 = MaxVar(last.A, last.B);
+            ends.X2 = Record(count_).XGeo;
+            ends.Y2 = Record(count_).YGeo;
+            CountElectrodes();
+            ds_.NumColonne = SubInt16(MulInt16(2, ds_.NumElettrodi), 2);
+        }
+        ds_.DatiSuperficie = true;
+        ds_.DatiCrossHole = false;
+        return {};
+    }
+
+    std::optional<LoadResult> BuildSurfaceElectrodes(NumberRange& range)
+    {
+        if (!range.any)
+        {
+            return Refused("no record names a present electrode");
+        }
+        // The table grows to the highest number met, then takes the elevations in record
+        // order: a later record that names the same electrode overwrites it.
+        ds_.ResizeElectrodes(
+            MaxVar<std::int32_t>(static_cast<std::int32_t>(ds_.Elettrodi.Upper()), range.highest),
+            Contents::Keep);
+        for (std::int32_t i = 1; i <= count_; ++i)
+        {
+            const DatiQuadripolo& q = ds_.Quadripoli.At(Row(i));
+            for (const int e : kElectrodes)
+            {
+                const std::int16_t number = NumberOf(q, e);
+                if (number > 0)
+                {
+                    ds_.Elettrodi.At(number).Z = At(Record(i).Z, e);
+                }
+            }
+        }
+        TakeInRange(range);
+        const std::int32_t firstNumber = static_cast<std::int32_t>(options_.RollAlongCount) + 1;
+        for (std::int32_t e = range.lowest; e <= range.highest; ++e)
+        {
+            DatiElettrodo& electrode = ds_.Elettrodi.At(e);
+            if (electrode.X != 0.0)
+            {
+                continue;
+            }
+            electrode.Numero = static_cast<std::int16_t>(e);
+            electrode.X = static_cast<float>(e - firstNumber) * ds_.PassoOriginale +
+                          options_.RollDistance + ds_.OrigineX;
+            electrode.Y = ds_.OrigineY;
+            electrode.ZTerreno = electrode.Z;
+            electrode.NodoElettrodo = ds_.NodoElettrodi;
+            electrode.NodoTopografia = ds_.NodoTopografiaZ;
+            if (electrode.Z != 0.0f)
+            {
+                electrode.Mark = 1;
+            }
+            else if (e > range.lowest && e < range.highest)
+            {
+                electrode.Z = (ds_.Elettrodi.At(e - 1).Z + ds_.Elettrodi.At(e + 1).Z) / 2.0f;
+            }
+        }
+        return std::nullopt;
+    }
+
+    DataSet& ds_;
+    Prompts& prompts_;
+    const ReadOptions& options_;
+    std::vector<SyscalRecordFields> fields_;
+    std::int32_t before_;
+    std::int32_t count_;
+};
+
+// Why a file's decoded records cannot be read, or "" when they can.
+std::string CheckRecords(const std::vector<SyscalRecordFields>& fields)
+{
+    bool anyPresent = false;
+    for (std::size_t k = 0; k < fields.size(); ++k)
+    {
+        const SyscalRecordFields& r = fields[k];
+        for (const auto* coordinates : {&r.X, &r.Y, &r.Z})
+        {
+            for (const float c : *coordinates)
+            {
+                if (!std::isfinite(c))
+                {
+                    return "record " + std::to_string(k + 1) +
+                           " holds an electrode coordinate that is not a number";
+                }
+            }
+        }
+        if (!std::isfinite(r.XGeo) || !std::isfinite(r.YGeo))
+        {
+            return "record " + std::to_string(k + 1) +
+                   " holds a geographic coordinate that is not a number";
+        }
+        for (const int e : kElectrodes)
+        {
+            anyPresent = anyPresent || Present(r, e);
+        }
+    }
+    if (!anyPresent)
+    {
+        return "no record names a present electrode";
+    }
+    return {};
+}
+
+} // namespace
+
+LoadResult LeggiSyscalPro3(DataSet& ds, Prompts& prompts, const ReadOptions& options)
+{
+    try
+    {
+        const std::string file = ReadFileBytes(ds.FileDati);
+        const SyscalBinFrame frame = MeasureSyscalFile(file);
+        if (!frame.Fits())
+        {
+            return LoadFailed(ds, frame.Problem);
+        }
+        std::vector<SyscalBinRecPro> records = SyscalRecordsOf(file, frame);
+        std::vector<SyscalRecordFields> fields;
+        fields.reserve(records.size());
+        for (const SyscalBinRecPro& record : records)
+        {
+            fields.push_back(DecodeSyscalRecord(record));
+        }
+        if (std::string problem = CheckRecords(fields); !problem.empty())
+        {
+            return LoadFailed(ds, std::move(problem));
+        }
+        if (options.ValuesOnly && ds.NumMisure < frame.RecordCount)
+        {
+            return LoadFailed(ds, "the values of " + std::to_string(frame.RecordCount) +
+                                      " records cannot go into " + std::to_string(ds.NumMisure) +
+                                      " quadrupoles");
+        }
+
+        DataSet work = ds;
+        SyscalRead read(work, prompts, options, std::move(fields));
+        LoadResult result = read.Run(SyscalHeaderOf(file), std::move(records));
+        switch (result.Status)
+        {
+        case LoadStatus::Loaded:
+            ds = std::move(work);
+            return result;
+        case LoadStatus::Failed:
+            return LoadFailed(ds, std::move(result.Reason));
+        default:
+            return result;
+        }
+    }
+    catch (const RuntimeError& e)
+    {
+        return LoadFailed(ds, e);
+    }
+}
+
+} // namespace resivo
