@@ -1,0 +1,447 @@
+#include "import/SyscalBinReader.h"
+
+#include "dataset/RecordSort.h"
+#include "import/ImportTestSupport.h"
+#include "import/SyscalBinLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+using test::FixtureRecord;
+using test::SurfaceRecord;
+using test::SyscalFixture;
+using test::TempFolder;
+
+constexpr float kAbsent = 999999.0f;
+
+// Dipole-dipole records over electrodes at X = 0, 2, ..., 2 (count - 1), each at elevation
+// `z`, all at Y = `y`; record i has V = i.
+std::vector<FixtureRecord> SurfaceLine(int count, float z = 0.0f, float y = 5.0f)
+{
+    std::vector<FixtureRecord> records;
+    for (int first = 0; first + 3 < count; ++first)
+    {
+        const auto x = [first](int k) { return 2.0f * static_cast<float>(first + k); };
+        FixtureRecord r = SurfaceRecord(x(0), x(1), x(2), x(3));
+        r.Y = {y, y, y, y};
+        r.Z = {z, z, z, z};
+        r.V = static_cast<float>(records.size() + 1);
+        r.XGeo = 1000.0f + static_cast<float>(first);
+        r.YGeo = 2000.0f;
+        records.push_back(r);
+    }
+    return records;
+}
+
+LoadResult Read(DataSet& ds, ScriptedPrompts& prompts, const std::string& path,
+                ReadOptions options = {})
+{
+    ds.FileDati = path;
+    return LeggiSyscalPro3(ds, prompts, options);
+}
+
+TEST(SyscalBinReaderTest, FirstSurfaceFileNumbersElectrodesFromTheSpacing)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("line.bin", SyscalFixture(SurfaceLine(48)));
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    const LoadResult result = Read(ds, prompts, path);
+    ASSERT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+
+    ASSERT_EQ(prompts.History().size(), 1u);
+    EXPECT_EQ(prompts.History()[0].text, "Electrodes XY Step");
+    EXPECT_EQ(prompts.History()[0].title, "SURFACE FILE");
+    EXPECT_EQ(prompts.History()[0].defaultText, " 2");
+
+    EXPECT_EQ(ds.NumMisure, 45);
+    EXPECT_EQ(ds.PrimoElettrodo, 1);
+    EXPECT_EQ(ds.UltimoElettrodo, 48);
+    EXPECT_EQ(ds.NumElettrodi, 48);
+    EXPECT_EQ(ds.NumColonne, 94);
+    EXPECT_EQ(ds.PassoMedio, 2.0f);
+    EXPECT_EQ(ds.PassoOriginale, 2.0f);
+    EXPECT_EQ(ds.Elettrodi.Upper(), 48);
+    EXPECT_EQ(ds.ElettrodiRilievo.Upper(), 48);
+    for (std::int16_t e = 1; e <= 48; ++e)
+    {
+        EXPECT_EQ(ds.Elettrodi(e).Numero, e);
+        EXPECT_EQ(ds.Elettrodi(e).X, 2.0 * (e - 1));
+        EXPECT_EQ(ds.Elettrodi(e).Y, 5.0);
+    }
+    const DatiQuadripolo& q = ds.Quadripoli(10);
+    EXPECT_EQ(q.Numero, 10);
+    EXPECT_EQ(q.A, 10);
+    EXPECT_EQ(q.B, 11);
+    EXPECT_EQ(q.M, 12);
+    EXPECT_EQ(q.N, 13);
+    EXPECT_EQ(ds.Misure(10).V, 10.0f);
+    EXPECT_EQ(ds.Misure(10).Numero, 10);
+    EXPECT_EQ(ds.Misure(10).XGeo, 1009.0);
+    EXPECT_EQ(ds.TipoAcquisizione, 1);
+    EXPECT_EQ(ds.FormatoBin, 2);
+    EXPECT_TRUE(ds.DatiSuperficie);
+    EXPECT_FALSE(ds.DatiCrossHole);
+    EXPECT_EQ(ds.PotenzialeRemoto, 0);
+    EXPECT_EQ(ds.RecordPro.Upper(), 45);
+    EXPECT_EQ(ds.RecordPro(45).Bytes.size(), 304u);
+    EXPECT_EQ(ds.SyscalBinHeader.substr(5, 7), "fixture");
+    EXPECT_EQ(ds.CoordinateEstremi.E1, 1);
+    EXPECT_EQ(ds.CoordinateEstremi.X1, 1000.0);
+    EXPECT_EQ(ds.CoordinateEstremi.E2, 46);
+    EXPECT_EQ(ds.CoordinateEstremi.X2, 1044.0);
+    EXPECT_EQ(ds.CoordinateEstremi.Y2, 2000.0);
+    EXPECT_TRUE(ds.InfoSBPanel1.empty());
+}
+
+TEST(SyscalBinReaderTest, AppendedFileRollsAlong)
+{
+    TempFolder folder;
+    const std::string first = folder.Write("first.bin", SyscalFixture(SurfaceLine(48)));
+    const std::string second = folder.Write("second.bin", SyscalFixture(SurfaceLine(48, 1.0f)));
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    ASSERT_EQ(Read(ds, prompts, first).Status, LoadStatus::Loaded);
+    const double x30 = ds.Elettrodi(30).X;
+
+    ASSERT_EQ(Read(ds, prompts, second, {24, 48.0f, false}).Status, LoadStatus::Loaded);
+    EXPECT_EQ(prompts.History().size(), 1u) << "appending asks nothing";
+    EXPECT_EQ(ds.NumMisure, 90);
+    EXPECT_EQ(ds.UltimoElettrodo, 72);
+    EXPECT_EQ(ds.PrimoElettrodo, 1);
+    EXPECT_EQ(ds.NumElettrodi, 72);
+    EXPECT_EQ(ds.Quadripoli(46).A, 25);
+    EXPECT_EQ(ds.Quadripoli(46).Numero, 1);
+    EXPECT_EQ(ds.Misure(46).Numero, 1);
+    EXPECT_EQ(ds.Quadripoli(90).N, 72);
+    for (std::int16_t e = 49; e <= 72; ++e)
+    {
+        EXPECT_EQ(ds.Elettrodi(e).X, 96.0 + 2.0 * (e - 49)) << e;
+        EXPECT_EQ(ds.Elettrodi(e).Mark, 1) << e;
+    }
+    EXPECT_EQ(ds.Elettrodi(30).X, x30);
+    EXPECT_EQ(ds.Elettrodi(30).Z, 1.0f);
+    EXPECT_EQ(ds.Elettrodi(24).Z, 0.0f);
+    // The ends of the line: the first stays, the last is the appended file's.
+    EXPECT_EQ(ds.CoordinateEstremi.E1, 1);
+    EXPECT_EQ(ds.CoordinateEstremi.E2, 70);
+    EXPECT_EQ(ds.RecordPro.Upper(), 90);
+}
+
+TEST(SyscalBinReaderTest, ElectrodeNumbersRoundHalfToEvenAndTheTableGrowsToTheHighest)
+{
+    TempFolder folder;
+    // Spacing 2: X 3 gives 2.5 -> 2, X 5 gives 3.5 -> 4, X 7 gives 4.5 -> 4.
+    const std::string halves =
+        folder.Write("halves.bin", SyscalFixture({SurfaceRecord(0.0f, 3.0f, 5.0f, 7.0f)}));
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    ASSERT_EQ(Read(ds, prompts, halves).Status, LoadStatus::Loaded);
+    EXPECT_EQ(ds.Quadripoli(1).A, 1);
+    EXPECT_EQ(ds.Quadripoli(1).B, 2);
+    EXPECT_EQ(ds.Quadripoli(1).M, 4);
+    EXPECT_EQ(ds.Quadripoli(1).N, 4);
+
+    // Numbers beyond the 4096 of a fixed table are fine: the table grows to the highest.
+    const std::string far =
+        folder.Write("far.bin", SyscalFixture({SurfaceRecord(0.0f, 1.0f, 4998.0f, 4999.0f)}));
+    DataSet wide(0);
+    prompts.AnswerInput("1");
+    ASSERT_EQ(Read(wide, prompts, far).Status, LoadStatus::Loaded);
+    EXPECT_EQ(wide.UltimoElettrodo, 5000);
+    EXPECT_EQ(wide.Elettrodi.Upper(), 5000);
+    EXPECT_EQ(wide.Elettrodi(5000).X, 4999.0);
+    EXPECT_EQ(wide.NumElettrodi, 5000);
+}
+
+TEST(SyscalBinReaderTest, UnmarkedElectrodesTakeTheMeanOfTheirNeighbours)
+{
+    // Spacing 2: electrodes 1, 3, 5, 7 are named with Z 10, 12, 14 and 0; 2, 4 and 6 are not.
+    FixtureRecord r = SurfaceRecord(0.0f, 4.0f, 8.0f, 12.0f);
+    r.Z = {10.0f, 12.0f, 14.0f, 0.0f};
+    TempFolder folder;
+    const std::string path = folder.Write("gaps.bin", SyscalFixture({r}));
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    ASSERT_EQ(Read(ds, prompts, path).Status, LoadStatus::Loaded);
+    const auto& el = ds.Elettrodi;
+    EXPECT_EQ(el(1).Z, 10.0f);
+    EXPECT_EQ(el(1).Mark, 1);
+    EXPECT_EQ(el(1).ZTerreno, 10.0f);
+    EXPECT_EQ(el(2).Z, 11.0f);
+    EXPECT_EQ(el(2).Mark, 0);
+    EXPECT_EQ(el(2).ZTerreno, 0.0f);
+    EXPECT_EQ(el(4).Z, 13.0f);
+    // Electrode 6 lies between 14 and the highest electrode, whose Z of 0 stays 0.
+    EXPECT_EQ(el(6).Z, 7.0f);
+    EXPECT_EQ(el(7).Z, 0.0f);
+    EXPECT_EQ(el(7).Mark, 0);
+}
+
+TEST(SyscalBinReaderTest, ComparedPairsDecideBetweenSurfaceAndCrossHole)
+{
+    struct Case
+    {
+        const char* what;
+        FixtureRecord record;
+        bool crossHole;
+    };
+    FixtureRecord sameAM = SurfaceRecord(0.0f, 2.0f, 0.0f, 4.0f);
+    sameAM.Z = {0.0f, -1.0f, -2.0f, -3.0f};
+    FixtureRecord currentOnly = SurfaceRecord(3.0f, 3.0f, kAbsent, kAbsent);
+    // B and N absent with the same stored position are never compared.
+    FixtureRecord polePole = SurfaceRecord(0.0f, kAbsent, 2.0f, kAbsent);
+    FixtureRecord polePoleSame = SurfaceRecord(1.0f, kAbsent, 1.0f, kAbsent);
+    polePoleSame.Z = {0.0f, 0.0f, -1.0f, 0.0f};
+    const std::vector<Case> cases = {
+        {"A and M in one place", sameAM, true},
+        {"only A and B, in one place", currentOnly, false},
+        {"pole-pole apart", polePole, false},
+        {"pole-pole A and M in one place", polePoleSame, true},
+    };
+    TempFolder folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DataSet ds(0);
+        ScriptedPrompts prompts;
+        prompts.AnswerInput("1");
+        const LoadResult result =
+            Read(ds, prompts, folder.Write("pairs.bin", SyscalFixture({c.record})));
+        ASSERT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+        EXPECT_EQ(ds.DatiCrossHole, c.crossHole);
+        EXPECT_EQ(ds.DatiSuperficie, !c.crossHole);
+    }
+
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    ASSERT_EQ(Read(ds, prompts, folder.Write("pp.bin", SyscalFixture({polePole}))).Status,
+              LoadStatus::Loaded);
+    EXPECT_EQ(ds.Quadripoli(1).B, 0);
+    EXPECT_EQ(ds.Quadripoli(1).N, 0);
+    EXPECT_EQ(ds.Quadripoli(1).M, 2);
+    // Only an absent M marks a remote potential electrode here.
+    EXPECT_EQ(ds.PotenzialeRemoto, 0);
+    const FixtureRecord noM = SurfaceRecord(0.0f, kAbsent, kAbsent, 2.0f);
+    ASSERT_EQ(Read(ds, prompts, folder.Write("nom.bin", SyscalFixture({noM}))).Status,
+              LoadStatus::Loaded);
+    EXPECT_EQ(ds.PotenzialeRemoto, 1);
+}
+
+// Cross-hole records between a hole at X = `xA` (A and M) and one at X = `xB` (B and N), with
+// 16 electrodes at Z = 0, -1, ..., -15 in the first and `deep` in the second.
+std::vector<FixtureRecord> CrossHole(float xA, float xB, int deep)
+{
+    std::vector<FixtureRecord> records;
+    for (int k = 0; k + 1 < 16; ++k)
+    {
+        FixtureRecord r;
+        const int l = std::min(k, deep - 2);
+        r.X = {xA, xB, xA, xB};
+        r.Z = {-static_cast<float>(k), -static_cast<float>(l), -static_cast<float>(k + 1),
+               -static_cast<float>(l + 1)};
+        records.push_back(r);
+    }
+    return records;
+}
+
+TEST(SyscalBinReaderTest, CrossHoleElectrodesNumberedDownEachHole)
+{
+    TempFolder folder;
+    // The first record's A lies in the hole at X = 10: after the read, hole 1 is the one at 0.
+    const std::string path = folder.Write("holes.bin", SyscalFixture(CrossHole(10.0f, 0.0f, 16)));
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("1");
+    ASSERT_EQ(Read(ds, prompts, path).Status, LoadStatus::Loaded);
+    ASSERT_EQ(prompts.History().size(), 1u) << "equal holes ask no count";
+    EXPECT_EQ(prompts.History()[0].text, "Electrodes Z Step");
+    EXPECT_EQ(prompts.History()[0].title, "CROSS HOLE DATA");
+    EXPECT_EQ(prompts.History()[0].defaultText, " 1");
+
+    EXPECT_TRUE(ds.DatiCrossHole);
+    EXPECT_FALSE(ds.DatiSuperficie);
+    EXPECT_EQ(ds.Hole1Reference.X, 0.0f);
+    EXPECT_EQ(ds.Hole2Reference.X, 10.0f);
+    EXPECT_EQ(ds.ElettrodiForo1, 16);
+    EXPECT_EQ(ds.ElettrodiForo2, 16);
+    // Record 4: A at Z -3 in the hole at X 10 (hole 2), B at Z -3 in hole 1.
+    EXPECT_EQ(ds.Quadripoli(4).B, 4);
+    EXPECT_EQ(ds.Quadripoli(4).A, 20);
+    EXPECT_EQ(ds.Quadripoli(4).M, 21);
+    EXPECT_EQ(ds.PrimoElettrodo, 1);
+    EXPECT_EQ(ds.UltimoElettrodo, 32);
+    EXPECT_EQ(ds.NumElettrodi, 32);
+    EXPECT_EQ(ds.Elettrodi(4).X, 0.0);
+    EXPECT_EQ(ds.Elettrodi(4).Z, 3.0f);
+    EXPECT_EQ(ds.Elettrodi(4).InForo, 1);
+    EXPECT_EQ(ds.Elettrodi(4).Mark, 1);
+    EXPECT_EQ(ds.Elettrodi(20).X, 10.0);
+    EXPECT_EQ(ds.Elettrodi(20).Z, 3.0f);
+    EXPECT_EQ(ds.Elettrodi(20).InForo, 2);
+    EXPECT_EQ(ds.FormatoBin, 2);
+}
+
+TEST(SyscalBinReaderTest, HolesOfDifferentLengthAskTheirCounts)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("uneven.bin", SyscalFixture(CrossHole(0.0f, 10.0f, 8)));
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("1");
+    prompts.CancelInput(); // keeps the 16 of hole 1
+    prompts.AnswerInput("10");
+    ASSERT_EQ(Read(ds, prompts, path).Status, LoadStatus::Loaded);
+    ASSERT_EQ(prompts.History().size(), 3u);
+    EXPECT_EQ(prompts.History()[1].text, "Electrodes in Hole 1");
+    EXPECT_EQ(prompts.History()[1].defaultText, "16");
+    EXPECT_EQ(prompts.History()[2].text, "Electrodes in Hole 2");
+    EXPECT_EQ(prompts.History()[2].title, "CROSS HOLE DATA");
+    EXPECT_EQ(prompts.History()[2].defaultText, "8");
+    EXPECT_EQ(ds.ElettrodiForo1, 16);
+    EXPECT_EQ(ds.ElettrodiForo2, 10);
+    EXPECT_EQ(ds.Quadripoli(1).B, 17);
+}
+
+TEST(SyscalBinReaderTest, ValuesOnlyReadChangesOnlyTheValues)
+{
+    TempFolder folder;
+    std::vector<FixtureRecord> line = SurfaceLine(33);
+    ASSERT_EQ(line.size(), 30u);
+    const std::string first = folder.Write("geometry.bin", SyscalFixture(line));
+    for (FixtureRecord& r : line)
+    {
+        r.V *= 10.0f;
+        r.M1 = 4.0f;
+        r.X = {r.X[0] + 100.0f, r.X[1] + 100.0f, kAbsent, r.X[3] + 100.0f};
+    }
+    const std::string values = folder.Write("values.bin", SyscalFixture(line));
+
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    ASSERT_EQ(Read(ds, prompts, first).Status, LoadStatus::Loaded);
+    const DataSet before = ds;
+    ASSERT_EQ(Read(ds, prompts, values, {0, 0.0f, true}).Status, LoadStatus::Loaded);
+    EXPECT_EQ(prompts.History().size(), 1u);
+    EXPECT_EQ(ds.NumMisure, 30);
+    EXPECT_EQ(ds.Misure(7).V, 70.0f);
+    EXPECT_EQ(ds.Misure(7).M1, 4.0f);
+    EXPECT_EQ(ds.Misure(7).Numero, 7);
+    EXPECT_EQ(ds.PotenzialeRemoto, 1);
+    EXPECT_EQ(DecodeSyscalRecord(ds.RecordPro(7)).M1, 4.0f);
+    EXPECT_EQ(ds.RecordPro.Upper(), 30);
+    for (std::int32_t i = 1; i <= 30; ++i)
+    {
+        EXPECT_EQ(ds.Quadripoli(i).N, before.Quadripoli(i).N);
+    }
+    EXPECT_EQ(ds.Elettrodi.Upper(), before.Elettrodi.Upper());
+    EXPECT_EQ(ds.Elettrodi(33).X, before.Elettrodi(33).X);
+    EXPECT_EQ(ds.UltimoElettrodo, before.UltimoElettrodo);
+
+    // More records than quadrupoles: refused.
+    DataSet small(0);
+    small.ResizeMeasurements(20, Contents::Keep);
+    small.NumMisure = 20;
+    const std::string snapshot = test::DataSnapshot(small);
+    const LoadResult refused = Read(small, prompts, values, {0, 0.0f, true});
+    EXPECT_EQ(refused.Status, LoadStatus::Failed);
+    EXPECT_NE(refused.Reason.find("30 records cannot go into 20 quadrupoles"), std::string::npos);
+    EXPECT_EQ(test::DataSnapshot(small), snapshot);
+}
+
+TEST(SyscalBinReaderTest, CancelLeavesAnEmptyWindowEmpty)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("line.bin", SyscalFixture(SurfaceLine(10)));
+    DataSet ds(0);
+    const std::string snapshot = test::DataSnapshot(ds);
+    ScriptedPrompts prompts;
+    prompts.CancelInput();
+    const LoadResult result = Read(ds, prompts, path);
+    EXPECT_EQ(result.Status, LoadStatus::Cancelled);
+    EXPECT_TRUE(result.Reason.empty());
+    EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+    EXPECT_TRUE(ds.InfoSBPanel1.empty());
+}
+
+TEST(SyscalBinReaderTest, BadFilesAndAnswersAreRefusedAndChangeNothing)
+{
+    TempFolder folder;
+    const std::string good = SyscalFixture(SurfaceLine(10));
+    std::vector<FixtureRecord> nan = SurfaceLine(10);
+    nan[3].Z[2] = std::numeric_limits<float>::quiet_NaN();
+    std::vector<FixtureRecord> infinite = SurfaceLine(10);
+    infinite[0].Y[0] = std::numeric_limits<float>::infinity();
+    const std::vector<FixtureRecord> far = {SurfaceRecord(0.0f, 1.0f, 2.0f, 40000.0f)};
+    const std::vector<FixtureRecord> none = {SurfaceRecord(kAbsent, kAbsent, kAbsent, kAbsent),
+                                             SurfaceRecord(1e6f, kAbsent, 2e6f, kAbsent)};
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        std::string answer;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing", folder.File("missing.bin"), "1", "Cannot open"},
+        {"empty", folder.Write("empty.bin", ""), "1", "too short"},
+        {"1046 bytes", folder.Write("short.bin", good.substr(0, 1046)), "1", "too short"},
+        {"cut short", folder.Write("cut.bin", good.substr(0, good.size() - 100)), "1",
+         "whole records"},
+        {"NaN elevation", folder.Write("nan.bin", SyscalFixture(nan)), "1", "not a number"},
+        {"infinite Y", folder.Write("inf.bin", SyscalFixture(infinite)), "1", "not a number"},
+        {"number beyond 16 bits", folder.Write("far.bin", SyscalFixture(far)), "1", "Overflow"},
+        {"no present electrode", folder.Write("none.bin", SyscalFixture(none)), "1",
+         "no record names a present electrode"},
+        {"spacing 0", folder.Write("zero.bin", good), "0", "spacing must be above 0"},
+        {"negative spacing", folder.Write("negative.bin", good), "-2", "spacing must be above 0"},
+        {"spacing not a number", folder.Write("text.bin", good), "abc", "spacing must be above 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DataSet ds(0);
+        const std::string snapshot = test::DataSnapshot(ds);
+        ScriptedPrompts prompts;
+        prompts.AnswerInput(c.answer);
+        const LoadResult result = Read(ds, prompts, c.path);
+        EXPECT_EQ(result.Status, LoadStatus::Failed);
+        EXPECT_NE(result.Reason.find(c.reason), std::string::npos) << result.Reason;
+        EXPECT_EQ(ds.InfoSBPanel1, "Error Loading " + c.path + ": " + result.Reason);
+        EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+    }
+}
+
+TEST(SyscalBinReaderTest, AFailedAppendLeavesTheHeldDataWhole)
+{
+    TempFolder folder;
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    ASSERT_EQ(Read(ds, prompts, folder.Write("a.bin", SyscalFixture(SurfaceLine(12)))).Status,
+              LoadStatus::Loaded);
+    const std::string snapshot = test::DataSnapshot(ds);
+    // A roll-along count that pushes the numbers beyond 16 bits fails half way.
+    const LoadResult result =
+        Read(ds, prompts, folder.Write("b.bin", SyscalFixture(SurfaceLine(12))), {32760, 0.0f});
+    EXPECT_EQ(result.Status, LoadStatus::Failed);
+    EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+}
+
+} // namespace
+} // namespace resivo
