@@ -1,0 +1,241 @@
+#include "import/FormatRecognition.h"
+
+#include "import/ImportTestSupport.h"
+#include "support/Samples.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+using test::TempFolder;
+
+LoadResult LoadFile(DataSet& ds, const std::string& path, ScriptedPrompts& prompts)
+{
+    ds.FileDati = path;
+    return LeggiFile(ds, prompts);
+}
+
+TEST(FormatRecognitionTest, SignatureFromTheHeadOfTheFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::string head;
+        std::string firma;
+        const char* format; // "" for the Syscal binary default
+    };
+    const std::vector<Case> cases = {
+        {"eight blanks then the key", "        FILE_MAE data", "FILE_MAE", "MAE"},
+        {"four blanks then the key", "    FILE_MAE data", "    FILE", ""},
+        {"lower-case key", "methode=dipole\r\n", "methode=", "PASI"},
+        {"quote then FILEDAT", "\"FILEDAT.DAT\"\r\n", "FILEDAT ", "Res2DInv-style"},
+        {"quote then RES2DINV", "\"RES2DINV\"\r\n", "RES2DIN ", ""},
+        {"line feed then FILEDAT", "\nFILEDAT.DAT\r\n", "FILEDAT ", "Res2DInv-style"},
+        {"CR LF then FILEDAT", "\r\nFILEDAT.DAT\r\n", "\r\nFILEDA", ""},
+        {"empty", "", "        ", ""},
+        {"blanks only", std::string(20, ' '), "        ", ""},
+        {"short last group", "        FILE", "FILE    ", ""},
+        {"SuperSting", "Advanced Geosciences, Inc.", "Advanced", "SuperSting"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.Write("head.dat", c.head);
+        EXPECT_EQ(LeggiFirmaFile(path), c.firma);
+        const FormatEntry* entry = RiconosciFormato(FirmaMaiuscola(c.firma));
+        EXPECT_EQ(entry == nullptr ? std::string_view() : entry->Format, c.format);
+
+        DataSet ds(0);
+        ScriptedPrompts prompts;
+        const LoadResult result = LoadFile(ds, path, prompts);
+        EXPECT_EQ(ds.FirmaFile, c.firma);
+        EXPECT_EQ(result.Status, *c.format ? LoadStatus::NotYetSupported : LoadStatus::Failed);
+        EXPECT_TRUE(prompts.History().empty());
+    }
+}
+
+TEST(FormatRecognitionTest, EveryKeySelectsItsEntryInOrder)
+{
+    const std::vector<std::string> keys = {"FILE_MAE", "METHODE=", "ADVANCED", "_AUTOMAT",
+                                           "_DOC_ELE", "--------", "[ERSMODE", "RES2DINV",
+                                           "FILEDAT ", "FILENAME"};
+    ASSERT_EQ(TabellaFormati().size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+    {
+        EXPECT_EQ(TabellaFormati()[i].Key, keys[i]);
+        EXPECT_EQ(RiconosciFormato(keys[i]), &TabellaFormati()[i]);
+    }
+    EXPECT_EQ(RiconosciFormato("L-ARRAY "), nullptr);
+    EXPECT_EQ(RiconosciFormato("FILEDAT"), nullptr);
+}
+
+TEST(FormatRecognitionTest, FormatWithoutReaderSaysSoAndChangesNothing)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("survey.dat", "[ERSMODE=1]\r\n");
+    DataSet ds(0);
+    const std::string snapshot = test::DataSnapshot(ds);
+    ScriptedPrompts prompts;
+    const LoadResult result = LoadFile(ds, path, prompts);
+    EXPECT_EQ(result.Status, LoadStatus::NotYetSupported);
+    EXPECT_EQ(result.Reason, "ERS files are not yet supported");
+    EXPECT_EQ(ds.InfoSBPanel1, "Error Loading " + path + ": ERS files are not yet supported");
+    EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+}
+
+TEST(FormatRecognitionTest, SuperStingSampleIsNotYetSupported)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const std::string path =
+        (test::SamplesFolder() / "supersting-stg/resipy-parser/sting_2D_noIP.stg").string();
+    DataSet ds(0);
+    const std::string snapshot = test::DataSnapshot(ds);
+    ScriptedPrompts prompts;
+    const LoadResult result = LoadFile(ds, path, prompts);
+    EXPECT_EQ(result.Status, LoadStatus::NotYetSupported);
+    EXPECT_NE(ds.InfoSBPanel1.find("SuperSting"), std::string::npos);
+    EXPECT_NE(ds.InfoSBPanel1.find(path), std::string::npos);
+    EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+}
+
+TEST(FormatRecognitionTest, TextFilesReachingTheBinaryReaderAreRefused)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SamplesFolder()))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || extension == ".bin" || extension == ".stg")
+        {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        DataSet ds(0);
+        const std::string snapshot = test::DataSnapshot(ds);
+        ScriptedPrompts prompts;
+        const LoadResult result = LoadFile(ds, entry.path().string(), prompts);
+        EXPECT_EQ(result.Status, LoadStatus::Failed);
+        EXPECT_EQ(ds.InfoSBPanel1.rfind("Error Loading " + entry.path().string() + ": ", 0), 0u);
+        EXPECT_TRUE(prompts.History().empty());
+        EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
+}
+
+TEST(FormatRecognitionTest, DamagedRealFileAndZeroSpacingAreRefused)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const std::string bytes = test::Slurp(
+        (test::SamplesFolder() / "syscal-bin/reda-02_data_normal_thinned/data.bin").string());
+    ASSERT_FALSE(bytes.empty());
+    TempFolder folder;
+    const std::string cut = folder.Write("data_cut.bin", bytes.substr(0, bytes.size() - 100));
+    const std::string whole = folder.Write("data.bin", bytes);
+    for (const auto& [path, answer] :
+         std::vector<std::pair<std::string, std::string>>{{cut, "1"}, {whole, "0"}})
+    {
+        SCOPED_TRACE(path + " answered " + answer);
+        DataSet ds(0);
+        const std::string snapshot = test::DataSnapshot(ds);
+        ScriptedPrompts prompts;
+        prompts.AnswerInput(answer);
+        EXPECT_EQ(LoadFile(ds, path, prompts).Status, LoadStatus::Failed);
+        EXPECT_EQ(ds.InfoSBPanel1.rfind("Error Loading " + path, 0), 0u);
+        EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+    }
+}
+
+TEST(FormatRecognitionTest, PanelsAndLabelStepsAfterALoad)
+{
+    DataSet ds(0);
+    ds.NumElettrodi = 48;
+    ds.NumMisure = 530;
+    ds.PassoMedio = 2.5f;
+    ds.NumColonne = 94;
+    ds.NumRighe = 12;
+    ds.PseudoVisibile = ds.PseudoInterattivaVisibile = ds.DatiPseudoPronti = true;
+    ds.LimitiDati(8) = 470.0f;
+    MostraDimensioniDati(ds);
+    EXPECT_EQ(ds.AStBarPanel(1), "Elec. 48");
+    EXPECT_EQ(ds.AStBarPanel(2), "QP. 530");
+    EXPECT_EQ(ds.AStBarPanel(3), "Step. 2.5");
+    EXPECT_EQ(ds.LimitiDati(5), 20.0f);
+    EXPECT_EQ(ds.LimitiDati(1), 20.0f);
+    EXPECT_EQ(ds.LimitiDati(4), 5.0f);
+    EXPECT_EQ(ds.LimitiDati(0), 5.0f);
+    EXPECT_EQ(ds.LimitiDati(2), 94.0f);
+    EXPECT_EQ(ds.LimitiDati(3), 12.0f);
+    EXPECT_FALSE(ds.PseudoVisibile || ds.PseudoInterattivaVisibile || ds.DatiPseudoPronti);
+
+    // 100 / 200 = 0.5 rounds to 0, and an empty line gives 0 too: twice the step instead.
+    for (const float length : {100.0f, 0.0f})
+    {
+        ds.LimitiDati(8) = length;
+        MostraDimensioniDati(ds);
+        EXPECT_EQ(ds.LimitiDati(5), 5.0f) << length;
+    }
+    ds.PassoMedio = 1.0f;
+    MostraDimensioniDati(ds);
+    EXPECT_EQ(ds.AStBarPanel(3), "Step. 1.0");
+}
+
+TEST(FormatRecognitionTest, LoaderChosenByExtensionThenByInstrument)
+{
+    struct Case
+    {
+        const char* extension;
+        const char* instrument;
+        const char* loader; // "" for none
+    };
+    const std::vector<Case> cases = {
+        {"CTL", "", "CaricaDaCTL"},
+        {"grm", "", "CaricaDaGrigliaMIsure"},
+        {"XYZ", "", "CaricaDaMatrixFile"},
+        {"Asc", "", "CaricaDaMatrixFile"},
+        {"txt", "", "CaricaSequenza"},
+        {"BIN", "", "LeggiFile"},
+        {"", "", "LeggiFile"},
+        {"stg", "", "LeggiFile"},
+        {"CTL", "MAE", "LeggiMae"},
+        {"bin", "PASI", "LeggiPasi"},
+        {"bin", "STING", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const LoaderEntry* entry = ScegliCaricatore(c.extension, c.instrument);
+        EXPECT_EQ(entry == nullptr ? std::string_view() : entry->Loader, c.loader)
+            << c.extension << " " << c.instrument;
+    }
+
+    TempFolder folder;
+    DataSet ds(0);
+    ds.FileDati = folder.Write("a.grm", "grid");
+    ds.EstensioneDati = "GRM";
+    const std::string snapshot = test::DataSnapshot(ds);
+    ScriptedPrompts prompts;
+    const LoadResult grid = CaricaFileDati(ds, "", prompts);
+    EXPECT_EQ(grid.Status, LoadStatus::NotYetSupported);
+    EXPECT_EQ(grid.Reason, "Measurement grid files are not yet supported");
+    EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+    EXPECT_EQ(CaricaFileDati(ds, "STING", prompts).Status, LoadStatus::Failed);
+    EXPECT_EQ(CaricaFileDati(ds, "PASI", prompts).Status, LoadStatus::NotYetSupported);
+
+    // Any other extension goes through recognition.
+    ds.FileDati = folder.Write("a.dat", "FILENAME=x\r\n");
+    ds.EstensioneDati = "DAT";
+    const LoadResult amp = CaricaFileDati(ds, "", prompts);
+    EXPECT_EQ(amp.Reason, "AMP files are not yet supported");
+    EXPECT_EQ(ds.FirmaFile, "FILENAME");
+}
+
+} // namespace
+} // namespace resivo
