@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised programs, and opens Resivo: on the files
-# given, or else on the bundled sample data set when examples/ holds one.
+# given, or else on the bundled sample data set that examples/MakeSample.cpp writes.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
@@ -11,10 +11,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     echo "No display found: run ./run.sh on a desktop, or set QT_QPA_PLATFORM=offscreen." >&2
     exit 1
 fi
-if [ $# -eq 0 ]; then
-    sample="$(ls examples/*.bin 2>/dev/null | head -n 1 || true)"
-    if [ -n "$sample" ]; then
-        set -- "$sample"
-    fi
+sample="examples/two-layer-line_m.bin"
+if [ $# -eq 0 ] && [ -f "$sample" ]; then
+    set -- "$sample"
 fi
 exec "$program" "$@"
