@@ -58,6 +58,22 @@ inline std::string Slurp(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+/// The little-endian single at a byte offset.
+inline float FloatAt(const std::string& bytes, std::size_t offset)
+{
+    ByteReader r(bytes);
+    r.Seek(offset);
+    return r.ReadFloat();
+}
+
+/// The little-endian 16-bit integer at a byte offset.
+inline std::int16_t Int16At(const std::string& bytes, std::size_t offset)
+{
+    ByteReader r(bytes);
+    r.Seek(offset);
+    return r.ReadInt16();
+}
+
 /// One record of a Syscal binary fixture, written at the offsets the instrument uses.
 struct FixtureRecord
 {

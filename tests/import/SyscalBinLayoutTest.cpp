@@ -15,21 +15,9 @@ namespace
 {
 
 using test::FixtureRecord;
+using test::FloatAt;
+using test::Int16At;
 using test::SyscalFixture;
-
-std::int16_t Int16At(const std::string& bytes, std::size_t offset)
-{
-    ByteReader r(bytes);
-    r.Seek(offset);
-    return r.ReadInt16();
-}
-
-float FloatAt(const std::string& bytes, std::size_t offset)
-{
-    ByteReader r(bytes);
-    r.Seek(offset);
-    return r.ReadFloat();
-}
 
 TEST(SyscalBinLayoutTest, KindWordSelectsTheRecordLength)
 {

@@ -20,24 +20,12 @@ namespace resivo
 namespace
 {
 
+using test::FloatAt;
+using test::Int16At;
 using test::Slurp;
 using test::TempFolder;
 
 const FixedClock kClock({2024, 3, 7, 9, 5, 1});
-
-float FloatAt(const std::string& bytes, std::size_t offset)
-{
-    ByteReader r(bytes);
-    r.Seek(offset);
-    return r.ReadFloat();
-}
-
-std::int16_t Int16At(const std::string& bytes, std::size_t offset)
-{
-    ByteReader r(bytes);
-    r.Seek(offset);
-    return r.ReadInt16();
-}
 
 // Offset of record k in a file of records of `length` bytes.
 std::size_t RecordAt(std::int32_t k, std::size_t length)
