@@ -173,4 +173,20 @@ SaveResult ScriviFileBin(DataSet& ds, const std::string& path, UniformRandom& ra
     }
 }
 
+SaveResult SalvaBinPro(DataSet& ds, Prompts& prompts, SaveOpen& dialogoFile, const Clock& clock,
+                       UniformRandom& random)
+{
+    ScegliFormatoBin(ds, prompts, clock);
+    ds.FileCTL = NomeFileBinProposto(ds);
+    dialogoFile.SetFilterN(1);
+    dialogoFile.SetFileName(ds.FileCTL);
+    dialogoFile.FSave();
+    ds.FileCTL = dialogoFile.FileName();
+    if (ds.FileCTL.empty())
+    {
+        return {SaveStatus::Cancelled, {}};
+    }
+    return ScriviFileBin(ds, ds.FileCTL, random);
+}
+
 } // namespace resivo

@@ -4,6 +4,7 @@
 #include "common/UniformRandom.h"
 #include "dataset/DataSet.h"
 #include "platform/Prompts.h"
+#include "shell/SaveOpen.h"
 
 #include <string>
 
@@ -52,5 +53,12 @@ std::string NomeFileBinProposto(const DataSet& ds);
 /// failure leaves the old file and sets InfoSBPanel1 to "Error Saving " & path. The raw
 /// records take what was written.
 SaveResult ScriviFileBin(DataSet& ds, const std::string& path, UniformRandom& random);
+
+/// Exports the data set as a Syscal binary file: chooses the variant (ScegliFormatoBin), proposes
+/// NomeFileBinProposto in `dialogoFile` (the main window's DialogoFile) with the binary filter
+/// (1) selected, keeps the path chosen in FileCTL and writes it (ScriviFileBin). A cancelled
+/// dialog writes nothing and leaves FileCTL empty.
+SaveResult SalvaBinPro(DataSet& ds, Prompts& prompts, SaveOpen& dialogoFile, const Clock& clock,
+                       UniformRandom& random);
 
 } // namespace resivo

@@ -172,5 +172,30 @@ TEST(RealSyscalFilesTest, RollAlongAppendsTheSecondProfile)
     }
 }
 
+TEST(RealSyscalFilesTest, BundledSampleLoadsItsLine)
+{
+    DataSet ds(0);
+    ds.FileDati = std::string(RESIVO_EXAMPLES) + "/two-layer-line_m.bin";
+    ScriptedPrompts prompts; // the spacing offered, 2 m, is taken
+    const LoadResult result = LeggiFile(ds, prompts);
+    ASSERT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+    EXPECT_EQ(prompts.History()[0].defaultText, " 2");
+    EXPECT_EQ(ds.NumElettrodi, 48);
+    EXPECT_EQ(ds.NumMisure, 477);
+    EXPECT_EQ(ds.Elettrodi(48).X, 94.0);
+    EXPECT_EQ(ds.SyscalBinHeader.substr(5, 10), "SYSCAL PRO");
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        const DatiMisura& m = ds.Misure(i);
+        ASSERT_GT(m.Rho, 70.0f) << i;
+        ASSERT_LT(m.Rho, 400.0f) << i;
+        ASSERT_GT(m.M1, m.M2) << i;
+        ASSERT_GT(m.M2, m.M3) << i;
+        ASSERT_GE(m.SP, 10.0f) << i;
+        ASSERT_LT(m.SP, 20.0f) << i;
+        ASSERT_LT(m.V, 0.0f) << i;
+    }
+}
+
 } // namespace
 } // namespace resivo

@@ -302,6 +302,38 @@ TEST(SyscalBinWriterTest, AFailedWriteLeavesTheOldFile)
               2);
 }
 
+TEST(SyscalBinWriterTest, ExportProposesTheDataSetNameAndKeepsThePathChosen)
+{
+    TempFolder folder;
+    DataSet ds = FixtureDataSet();
+    ds.CartellaDati = folder.File("");
+    ScriptedPrompts prompts;
+    prompts.AnswerMessage(MessageResult::Yes);
+    ScriptedFileDialog dialog;
+    const std::string chosen = folder.File("export_m.bin");
+    dialog.Choose({chosen});
+    SaveOpen dialogoFile(dialog);
+    dialogoFile.SetFilter("Binary ; *.BIN ; Control ; *.CTL ; Any ; *.*");
+    dialogoFile.SetFilterN(3);
+    SeededRandom random(7);
+    ASSERT_EQ(SalvaBinPro(ds, prompts, dialogoFile, kClock, random).Status, SaveStatus::Saved);
+    ASSERT_EQ(dialog.Requests().size(), 1u);
+    const FileDialogRequest& request = dialog.Requests()[0];
+    EXPECT_EQ(request.DialogKind, FileDialogRequest::Kind::Save);
+    EXPECT_EQ(request.FilterIndex, 1);
+    EXPECT_EQ(request.PresetName, folder.File("line_m.bin"));
+    EXPECT_EQ(ds.FileCTL, chosen);
+    EXPECT_EQ(Slurp(chosen).size(), 1029u + 7u * 280u);
+
+    // A cancelled dialog writes nothing and leaves FileCTL empty; the variant stays chosen.
+    dialog.Cancel();
+    const std::string before = Slurp(chosen);
+    EXPECT_EQ(SalvaBinPro(ds, prompts, dialogoFile, kClock, random).Status, SaveStatus::Cancelled);
+    EXPECT_TRUE(ds.FileCTL.empty());
+    EXPECT_EQ(Slurp(chosen), before);
+    EXPECT_EQ(prompts.History().size(), 1u);
+}
+
 // Reads `path` as a first file with the spacing answer given.
 DataSet ReadFile(const std::string& path, const std::string& answer)
 {
