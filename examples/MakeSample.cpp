@@ -82,13 +82,8 @@ void AddMeasurement(DataSet& ds, std::int16_t a, int dipole, int level)
     const std::int32_t k = ds.NumMisure + 1;
     ds.ResizeMeasurements(k, Contents::Keep);
     ds.NumMisure = k;
-    DatiQuadripolo& q = ds.Quadripoli(k);
-    q.Numero = k;
-    q.A = a;
-    q.B = b;
-    q.M = m;
-    q.N = n;
-    q.TipoArray = kArrayDipoleDipole;
+    // Fields in record order: Numero, M, N, A, B, K, TipoArray.
+    ds.Quadripoli(k) = {k, m, n, a, b, 0.0f, kArrayDipoleDipole};
     DatiMisura& d = ds.Misure(k);
     d.Numero = k;
     d.I = static_cast<float>(300.0 - 15.0 * level - 20.0 * dipole); // mA

@@ -39,13 +39,7 @@ void AddQuadrupole(DataSet& ds, std::int16_t a, std::int16_t b, std::int16_t m, 
     const std::int32_t k = ds.NumMisure + 1;
     ds.ResizeMeasurements(k, Contents::Keep);
     ds.NumMisure = k;
-    DatiQuadripolo& q = ds.Quadripoli(k);
-    q.Numero = k;
-    q.A = a;
-    q.B = b;
-    q.M = m;
-    q.N = n;
-    q.TipoArray = tipo;
+    ds.Quadripoli(k) = {k, m, n, a, b, 0.0f, tipo}; // Numero, M, N, A, B, K, TipoArray
     DatiMisura& d = ds.Misure(k);
     d.Numero = k;
     d.V = 10.0f * static_cast<float>(k);
