@@ -290,6 +290,7 @@ private:
         {
             std::swap(hole1, hole2);
         }
+        // Each hole's range starts again from its reference elevation, held in ZHighest.
         for (BoreholeReference* hole : {&hole1, &hole2})
         {
             hole->ZLowest = hole->ZHighest;
