@@ -157,6 +157,12 @@ TEST(MdiFrameTest, ListsChildrenWithTagAndCaption)
     EXPECT_TRUE(windowMenu->actions()[0]->isChecked());
     windowMenu->actions()[1]->trigger();
     EXPECT_EQ(frame.ActiveChild(), viewer);
+
+    // A hidden child is not offered.
+    frame.Children()[0].Window->hide();
+    emit windowMenu->aboutToShow();
+    ASSERT_EQ(windowMenu->actions().size(), 1);
+    EXPECT_EQ(windowMenu->actions()[0]->text(), "&1 3D");
 }
 
 TEST(QtServicesTest, AnArgumentWithBlanksArrivesWhole)

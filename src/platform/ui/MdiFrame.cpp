@@ -79,6 +79,11 @@ void MdiFrame::FillWindowMenu(QMenu* menu)
     int number = 1;
     for (const ChildEntry& child : Children())
     {
+        // A hidden child (the configuration form between uses) is not offered.
+        if (child.Window->isHidden())
+        {
+            continue;
+        }
         QAction* action =
             menu->addAction(QString("&%1 %2").arg(number++).arg(ToQString(child.Caption)));
         action->setCheckable(true);
