@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/NumberText.h"
+#include "engine/Sensitivities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,6 +256,11 @@ void CalcoloDiretto(RunState& s)
             // a datum with A = B, or with M = N, gives exactly 0.
             const double R = (P(a, m) - P(b, m)) - (P(a, n) - P(b, n));
             s.RispostaCalcolata(i) += w * R;
+        }
+
+        if (s.FlagSensibilita == 1)
+        {
+            SensibilitaRho(s, k, w, index);
         }
     }
 

@@ -62,8 +62,9 @@ void RisolviBanda(RunState& s);
 /// Forward calculation: the transfer resistance of every datum, summed over the ten
 /// wavenumbers, into `RispostaCalcolata`, `RispostaModello` and column
 /// `ContatoreIterazioni` of `StoriaRisposte`; `Potenziali` and `MatriceBanda` keep the last
-/// wavenumber. With `FlagInversione` > 0 the cells are first rebuilt by ModelloSuCelle.
-/// Needs the arrays of AllocateForwardArrays and the wavenumber table.
+/// wavenumber. With `FlagInversione` > 0 the cells are first rebuilt by ModelloSuCelle; with
+/// `FlagSensibilita` = 1 `Jacobiano` is rebuilt too. Needs the arrays of AllocateForwardArrays
+/// (and of AllocateInversionArrays for the Jacobian) and the wavenumber table.
 void CalcoloDiretto(RunState& s);
 
 } // namespace resivo

@@ -1,13 +1,21 @@
 #include "engine/Inversione2D.h"
 
 #include "common/Error.h"
+#include "common/NumberText.h"
+#include "common/Numeric.h"
 #include "engine/ControlFile.h"
 #include "engine/Forward.h"
 #include "engine/Mesh.h"
+#include "engine/ModelUpdate.h"
+#include "engine/NormalEquations.h"
+#include "engine/OccamSearch.h"
 #include "engine/Parameters.h"
 #include "engine/RunReport.h"
 #include "engine/RunTables.h"
+#include "engine/Sensitivities.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <exception>
 #include <new>
@@ -61,6 +69,39 @@ void ConvertData(RunState& s)
 /// Largest number of resistivity iterations and of Occam trials: the forward calculation
 /// keeps the responses of iterations 1 to 20, and a search has room for 20 trials.
 constexpr std::int16_t kMaxIterations = 20;
+
+/// Ends the run when a value of an inversion is not finite: an overflow or an invalid
+/// operation would otherwise carry infinities or NaN into every later step and the results.
+/// `where` names the iteration ("in iteration 3").
+void RequireFinite(double value, const std::string& what, const std::string& where)
+{
+    if (!std::isfinite(value))
+    {
+        Raise(ErrorKind::Overflow, what + " is not finite " + where);
+    }
+}
+
+void RequireFinite(const Array1<double>& values, std::int32_t n, const std::string& what,
+                   const std::string& where)
+{
+    for (std::int32_t i = 1; i <= n; ++i)
+    {
+        if (!std::isfinite(values(i)))
+        {
+            Raise(ErrorKind::Overflow, what + " " + std::to_string(i) + " (" +
+                                           PlainText(values(i)) + ") is not finite " + where);
+        }
+    }
+}
+
+/// A forward calculation of the inversion that refuses parameters and responses that are not
+/// finite.
+void CheckedForward(RunState& s, const std::string& where)
+{
+    RequireFinite(s.Parametri, s.NumParametri, "parameter of block", where);
+    CalcoloDiretto(s);
+    RequireFinite(s.RispostaCalcolata, s.NumDati, "response of datum", where);
+}
 
 } // namespace
 
@@ -235,7 +276,110 @@ Inversione2D::RunEnd Inversione2D::Run()
     s.IndicePasso = 1;
     s.ByteAllocati = BytesToAllocate(s.NumParametri, s.NumDati, s.NumElettrodi, s.NumNodi);
     Events().Informazione("Allocating " + std::to_string(s.ByteAllocati) + " Bytes");
-    return EndWith("Inversion not available in this build");
+
+    // Work arrays and the histories.
+    s.Full = full_;
+    AllocateForwardArrays(s);
+    AllocateInversionArrays(s);
+    s.StoriaMisfit.Fill(0.0);
+    s.LunghezzePasso.Fill(0.0);
+    s.StoriaMisfit(2) = 0;
+    s.LunghezzePasso(1) = 1;
+    InizializzaStoria(s);
+    std::copy(s.Pesi.begin(), s.Pesi.end(), s.PesiOriginali.begin());
+    s.RipesaturaConclusa = 0;
+
+    std::string where;
+    std::int16_t last = 0; // the last iteration begun
+    for (std::int16_t niter = 1; niter <= s.IterazioniRho; ++niter)
+    {
+        if (StopInve())
+        {
+            Events().StopUtente();
+            return RunEnd::Stopped;
+        }
+        Events().NuovaIterazione(niter);
+        last = niter;
+        where = "in iteration " + std::to_string(niter);
+        s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
+        s.FlagSensibilita = 1;
+        s.FlagRispostaIP = 0;
+
+        Events().Informazione("Forward Calculation");
+        YieldPoint(); // Y2
+        CheckedForward(s, where);
+
+        Events().Informazione("Reweighting");
+        YieldPoint(); // Y3
+        if (niter > s.InizioRipesatura && s.RipesaturaConclusa != 1)
+        {
+            for (std::int16_t pass = 1; pass <= s.PassiRipesatura; ++pass)
+            {
+                Ripesatura(s.NumDati, s.Dati, s.RispostaCalcolata, s.Pesi, s.PesiOriginali,
+                           s.RipesaturaConclusa);
+            }
+        }
+        s.MisfitCorrente = ErroreQuadratico(s.NumDati, s.Dati, s.RispostaModello, s.Pesi);
+        RequireFinite(s.MisfitCorrente, "misfit", where);
+        s.MisfitObiettivo = s.MisfitCorrente / s.FattoreRiduzione;
+        if (s.MisfitObiettivo < s.NumDati)
+        {
+            s.MisfitObiettivo = s.NumDati;
+        }
+        MatriceNormale(s, s.Dati, s.RispostaCalcolata, s.Pesi);
+
+        Events().Informazione("Smoothness");
+        YieldPoint(); // Y4
+        if (s.EsponentePesi > 0 && s.TipoRugosita == 2)
+        {
+            SmoothnessWeights(s);
+        }
+
+        s.FlagSensibilita = 0;
+        s.ModoOccam = 2;
+        s.AlfaPrecedente = s.Alfa;
+        if (s.ProveOccam > 0)
+        {
+            Events().Informazione("Occam Inversion");
+            YieldPoint(); // Y5
+            InversioneOccam(s, TrialOfPass(s));
+        }
+        RequireFinite(s.Alfa, "Lagrange multiplier", where);
+
+        AggiornaModello(s, [&where](RunState& state) { CheckedForward(state, where); });
+        s.TipoUscita = -1;
+        RequireFinite(s.Parametri, s.NumParametri, "parameter of block", where);
+        RequireFinite(s.StoriaMisfit(5), "misfit of the chosen model", where);
+        RequireFinite(s.StoriaMisfit(1), "objective of the chosen model", where);
+
+        Events().NuovoChi(s.StoriaMisfit(5));
+        Events().NuovoAlpha(s.Alfa);
+        if (StopInve())
+        {
+            Events().StopUtente();
+            return RunEnd::Stopped;
+        }
+
+        YieldPoint(); // Y6
+        ModelloSuCelle(s);
+        LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
+
+        if (s.StoriaMisfit(5) < s.NumDati || s.RipesaturaConclusa == 1)
+        {
+            break;
+        }
+    }
+
+    // The responses of the final model, with its sensitivities when they are asked for.
+    s.FlagSensibilita = s.SensibilitaFinale == 0 && s.IterazioniIP == 0 ? 0 : 1;
+    s.FlagRispostaIP = s.IterazioniIP;
+    s.MisfitObiettivo = s.NumDati;
+    where = last == 0 ? "in the forward calculation of the start model"
+                      : "in the forward calculation after iteration " + std::to_string(last);
+    CheckedForward(s, where);
+    s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
+    LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
+    return RunEnd::Ended;
 }
 
 } // namespace resivo

@@ -1,23 +1,37 @@
 #include "engine/IterativeSolver.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace resivo
 {
 namespace
 {
 
-/// q := S p, with S read from the working part of A.
+/// q := S p, with S read from the working part of A: row i up to its diagonal, then column i
+/// below it, each row's sum taken in column order.
 void Product(const SquareMatrix& A, std::int32_t n, const Array1<double>& p, Array1<double>& q)
 {
-    for (std::int32_t i = 1; i <= n; ++i)
+    if (n < 1)
     {
+        return;
+    }
+    const double* a = A.Row(1); // entry (i, j) at a[(i - 1) n + j - 1]
+    const double* v = p.Data(); // entry j at v[j - 1]
+    const std::size_t size = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        const double* row = a + i * size;
         double sum = 0;
-        for (std::int32_t j = 1; j <= n; ++j)
+        for (std::size_t j = 0; j <= i; ++j)
         {
-            sum += A.Working(i, j) * p(j);
+            sum += row[j] * v[j];
         }
-        q(i) = sum;
+        for (std::size_t j = i + 1; j < size; ++j)
+        {
+            sum += a[j * size + i] * v[j];
+        }
+        q(static_cast<std::int32_t>(i) + 1) = sum;
     }
 }
 

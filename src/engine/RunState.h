@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/BoundedArray.h"
+#include "engine/JacobianMatrix.h"
+#include "engine/SquareMatrix.h"
 
 #include <cstdint>
 #include <string_view>
@@ -142,6 +144,7 @@ struct RunState
     std::int16_t FlagRispostaIP = 0;      ///< > 0: it builds the chargeability response
     double TipoUscita = 0;                ///< -1 resistivity, +1 chargeability
     std::int64_t ByteAllocati = 0;        ///< memory estimate reported before an inversion
+    std::int16_t Full = 0;                ///< the object's switch: -1 solve directly, 0 by CG
 
     // Forward calculation, sized by AllocateForwardArrays.
     Array1<double> MatriceBanda; ///< lower band: entry (i, j) at i x (NB - 1) + j, NB = NZ + 2
@@ -153,6 +156,25 @@ struct RunState
     Array1<double> RispostaModello;   ///< response of the current model, per datum
     Array2<double> StoriaRisposte;    ///< (datum, iteration counter 0 .. 20)
     Array1<double> RispostaIP;        ///< linearised chargeability response, per datum
+
+    // Inversion, sized by AllocateInversionArrays.
+    JacobianMatrix Jacobiano;        ///< (datum, block): d response / d ln `Parametri`
+    SquareMatrix Normale;            ///< J'WJ: strict upper triangle the reference copy
+    Array1<double> DiagonaleNormale; ///< diagonal of J'WJ, per block
+    Array1<double> Gradiente;        ///< J'W(d - F), per block
+    Array1<double> PesiOriginali;    ///< weights before any reweighting, per datum
+    double RipesaturaConclusa = 0;   ///< 1 once the reweighting has converged
+    std::int16_t ModoOccam = 0;      ///< 2 resistivity pass, 1 chargeability pass
+    double MisfitCorrente = 0;       ///< weighted squared misfit of the current model
+    double MisfitObiettivo = 0;      ///< target misfit of the Occam search
+    double ValoreProva = 0;          ///< value of the last trial or model-norm term
+    double AlfaPrecedente = 0;       ///< `Alfa` before the iteration's search
+    Array1<double> Soluzione;        ///< solution of the regularised normal equations
+    Array1<double> SoluzioneSalvata;
+    Array1<double> LogParametri;             ///< natural logarithms of a parameter vector
+    Array1<double> DifferenzeOrizzontali;    ///< weighted differences of the pairs (p, p + R)
+    Array1<double> DifferenzeVerticali;      ///< weighted differences of the pairs (p, p + 1)
+    Array1<double> TerminiNotiRegolarizzati; ///< right-hand side after regularisation
 };
 
 /// Node number of (row, column): (column - 1) x NZ + row.

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "engine/ControlFile.h"
+#include "engine/Forward.h"
+#include "engine/Mesh.h"
+#include "engine/Parameters.h"
 #include "engine/RunState.h"
+#include "engine/RunTables.h"
+#include "engine/Sensitivities.h"
 #include "engine/support/ControlFileGenerator.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +43,21 @@ inline RunState ReadLines(const std::vector<std::string>& lines, const std::stri
 inline RunState ReadDescription(const ControlDescription& d, const std::string& name)
 {
     return ReadLines(ControlFileLines(d), name);
+}
+
+/// The run state of the described inversion file as the driver has it before its first
+/// iteration: read, meshed, divided into blocks, with the wavenumbers and every work array
+/// (the data are left as read).
+inline RunState PreparedInversion(const ControlDescription& d, const std::string& name)
+{
+    RunState s = ReadDescription(d, name);
+    CreaMaglia(s);
+    CalcolaPassoMinimo(s);
+    CreaParametri(s);
+    ImpostaNumeriOnda(s);
+    AllocateForwardArrays(s);
+    AllocateInversionArrays(s);
+    return s;
 }
 
 } // namespace resivo::test

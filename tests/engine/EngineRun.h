@@ -18,6 +18,8 @@ class EventRecorder : public Inversione2DEvents
 public:
     std::vector<std::string> log;
     std::vector<TimeOfDay> times; ///< of NuovoFile and TempoFine, in order
+    std::vector<double> chis;     ///< of NuovoChi, in order
+    std::vector<double> alphas;   ///< of NuovoAlpha, in order
     /// Called with each line just recorded, so that a test can act inside the run.
     std::function<void(const std::string&)> after;
 
@@ -30,8 +32,16 @@ public:
     {
         Record("NuovaIterazione " + std::to_string(niter));
     }
-    void NuovoChi(double) override { Record("NuovoChi"); }
-    void NuovoAlpha(double) override { Record("NuovoAlpha"); }
+    void NuovoChi(double chisqr) override
+    {
+        chis.push_back(chisqr);
+        Record("NuovoChi");
+    }
+    void NuovoAlpha(double alpha) override
+    {
+        alphas.push_back(alpha);
+        Record("NuovoAlpha");
+    }
     void NuovaIterazioneIP(std::int16_t ipiter) override
     {
         Record("NuovaIterazioneIP " + std::to_string(ipiter));
@@ -79,6 +89,8 @@ struct RecordedEngine
     std::vector<std::string> Run(const std::string& path)
     {
         events.log.clear();
+        events.chis.clear();
+        events.alphas.clear();
         engine->CTLfile(path);
         engine->Modeling2D();
         return events.log;
@@ -95,6 +107,33 @@ inline std::unique_ptr<RecordedEngine> RunDescription(const ControlDescription& 
     WriteControlFile(path, d);
     run->Run(path);
     return run;
+}
+
+/// An inversion file over `electrodes` electrodes (F foreground cell rows, exploration depth
+/// F m), dipole-dipole a = 1, n = 1 .. levels, whose data are the engine's own forward
+/// response of 100 ohm m with `block` (node columns and rows of a rectangle) at 10 ohm m.
+/// Start = reference = 100 ohm m; the writer's records and errors 0.00001 and 0.02.
+inline ControlDescription SyntheticInversion(int electrodes, int f, int levels,
+                                             const ModelRectangle& block)
+{
+    ControlDescription d;
+    d.electrodes = electrodes;
+    d.celleZPrimoPiano = f;
+    d.profonditaEsplorazione = f;
+    d.data = DipoleDipole(electrodes, levels);
+    d.erroreAssoluto = "0.00001";
+    d.coefficienteErrore = 0.02f;
+
+    ControlDescription forward = d;
+    forward.flagInversione = 0;
+    forward.start = ModelBlock::Uniform(100, {block});
+    const auto run = RunDescription(forward, "synthetic_forward.ctl");
+    const RunState& s = run->engine->State();
+    for (std::size_t i = 0; i < d.data.size(); ++i)
+    {
+        d.data[i].value = s.RispostaModello(static_cast<std::int32_t>(i) + 1);
+    }
+    return d;
 }
 
 } // namespace resivo::test

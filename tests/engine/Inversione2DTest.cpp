@@ -220,23 +220,6 @@ TEST(Inversione2DTest, FailedRunsLeaveTheirFilesUntouched)
     EXPECT_FALSE(std::filesystem::exists(ech));
 }
 
-TEST(Inversione2DTest, InversionReportsItsMemoryAndEndsUntilTheIterationsExist)
-{
-    ControlDescription d;
-    d.data = DipoleDipole(48, 6);
-    RecordedEngine run;
-    const std::string path = Path("inversion48.ctl", d);
-    EXPECT_THAT(run.Run(path),
-                ElementsAre("NuovoFile " + path, "Yield", "Informazione Allocating 11019648 Bytes",
-                            "TempoFine", "Informazione Inversion not available in this build"));
-    const RunState& s = run.engine->State();
-    EXPECT_EQ(s.NumParametri, 1020);
-    EXPECT_EQ(s.NumDati, 255);
-    EXPECT_EQ(s.NumNodi, 1582);
-    EXPECT_EQ(s.IndicePasso, 1);
-    EXPECT_EQ(BytesToAllocate(20000, 20000, 200, 10000), 6416160000);
-}
-
 TEST(Inversione2DTest, DataBecomeTransferResistancesWithInverseSquareWeights)
 {
     ControlDescription d = SmallForward();
@@ -245,6 +228,7 @@ TEST(Inversione2DTest, DataBecomeTransferResistancesWithInverseSquareWeights)
     d.erroreAssoluto = "15";
     d.coefficienteErrore = 0;
     d.data = {Datum{3, 4, 1, 2, 1500}};
+    d.inversionRecord = "1 0.00005 5 0.001 11 0 1 1 2 0 5 0.125 1 1 3 0"; // no iterations
     RecordedEngine run;
     run.Run(Path("thousandths.ctl", d));
     EXPECT_EQ(run.engine->State().Dati(1), 1.5);

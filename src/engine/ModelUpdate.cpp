@@ -1,0 +1,140 @@
+#include "engine/ModelUpdate.h"
+
+#include "engine/NormalEquations.h"
+#include "engine/RunTables.h"
+#include "engine/Sensitivities.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace resivo
+{
+namespace
+{
+
+/// Misfit of `response` into `StoriaMisfit`(entry); returns the objective of the model in
+/// `Parametri`: that misfit + `Alfa` x the model norm of ln `Parametri`.
+double Objective(RunState& s, const Array1<double>& response, int entry)
+{
+    s.StoriaMisfit(entry) = ErroreQuadratico(s.NumDati, s.Dati, response, s.Pesi);
+    LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
+    s.ValoreProva = NormaModello(s, s.LogParametri);
+    return s.StoriaMisfit(entry) + s.ValoreProva;
+}
+
+} // namespace
+
+void AggiornaModello(RunState& s, const ForwardCalculation& forward)
+{
+    // Step 0: the model the update starts from.
+    s.StoriaMisfit(1) = Objective(s, s.RispostaModello, 6);
+
+    // Full step.
+    s.LunghezzePasso(1) = 1;
+    s.IndicePasso = 1;
+    RisolviEquazioniNormali(s, s.LogParametri);
+    std::copy(s.Soluzione.begin(), s.Soluzione.end(), s.SoluzioneSalvata.begin());
+    ApplicaPasso(s);
+    forward(s);
+    s.StoriaMisfit(2) = Objective(s, s.RispostaCalcolata, 7);
+    Array1<double> full = s.RispostaCalcolata;
+
+    // Marquardt term: tried ten times smaller after a full step that did not make the
+    // objective worse, ten times larger after one that did.
+    const double factor = s.StoriaMisfit(2) > s.StoriaMisfit(1) ? 10 : 0.1;
+    s.IndicePasso = 2;
+    s.Smorzamento = factor * s.Smorzamento;
+    s.LunghezzePasso(2) = s.LunghezzePasso(1);
+    LogVettore(s.ParametriPrecedenti, s.LogParametri, s.NumParametri);
+    RisolviEquazioniNormali(s, s.LogParametri);
+    ApplicaPasso(s);
+    forward(s);
+    s.StoriaMisfit(3) = Objective(s, s.RispostaCalcolata, 8);
+    if (s.StoriaMisfit(2) < s.StoriaMisfit(3))
+    {
+        s.Smorzamento = s.Smorzamento / factor;
+        std::copy(s.SoluzioneSalvata.begin(), s.SoluzioneSalvata.end(), s.Soluzione.begin());
+    }
+    else
+    {
+        s.StoriaMisfit(2) = s.StoriaMisfit(3);
+        s.StoriaMisfit(7) = s.StoriaMisfit(8);
+        full = s.RispostaCalcolata;
+    }
+
+    // Half step.
+    s.IndicePasso = 2;
+    s.LunghezzePasso(2) = 0.5 * s.LunghezzePasso(1);
+    ApplicaPasso(s);
+    forward(s);
+    s.StoriaMisfit(3) = Objective(s, s.RispostaCalcolata, 8);
+    const Array1<double> half = s.RispostaCalcolata;
+
+    // Parabolic step.
+    s.IndicePasso = 3;
+    PassoParabolico(s);
+    ApplicaPasso(s);
+    forward(s);
+    s.StoriaMisfit(4) = Objective(s, s.RispostaCalcolata, 9);
+
+    // The parabolic step only when it beats both others; ties go to the full step.
+    if (s.StoriaMisfit(4) >= s.StoriaMisfit(3) || s.StoriaMisfit(4) >= s.StoriaMisfit(2))
+    {
+        s.IndicePasso = s.StoriaMisfit(3) < s.StoriaMisfit(2) ? 2 : 1;
+        ApplicaPasso(s);
+    }
+    // The kept model's response, not the last trial's, is the response of the current model.
+    const Array1<double>& chosen =
+        s.IndicePasso == 1 ? full : (s.IndicePasso == 2 ? half : s.RispostaCalcolata);
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        s.RispostaModello(i) = chosen(i);
+        s.StoriaRisposte.At(i, s.ContatoreIterazioni) = chosen(i);
+    }
+    InizializzaStoria(s);
+}
+
+void ApplicaPasso(RunState& s)
+{
+    const double length = s.LunghezzePasso(s.IndicePasso);
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        const double t = std::clamp(length * s.Soluzione(p), -35.0, 35.0);
+        s.Parametri(p) = std::exp(t) * s.ParametriPrecedenti(p);
+        if (s.Parametri(p) > 1e15)
+        {
+            s.Parametri(p) = 1e15;
+        }
+    }
+}
+
+void PassoParabolico(RunState& s)
+{
+    const double f0 = s.StoriaMisfit(1);
+    const double f1 = s.StoriaMisfit(2);
+    const double fh = s.StoriaMisfit(3);
+    const double s1 = s.LunghezzePasso(1);
+    const double d = 2 * (fh - f1 / 2 - f0 / 2);
+    double step = 0;
+    if (std::abs(d) < 1e-20)
+    {
+        // The three objectives lie on a line.
+        step = f1 >= f0 ? s1 / 0.25 : 2 * s1;
+    }
+    else
+    {
+        double t = (fh - 0.25 * f1 - 0.75 * f0) / d;
+        if (t <= 0)
+        {
+            t = 2.1;
+        }
+        if (t >= 2)
+        {
+            t = f1 < f0 ? 2 : 0.25 * s1;
+        }
+        step = t;
+    }
+    s.LunghezzePasso(3) = step < 0.01 ? 0.01 : step;
+}
+
+} // namespace resivo
