@@ -19,18 +19,17 @@ double DampingCoefficient(const RunState& s, std::int32_t i)
     return s.PesiBase(i) * s.PesiBase(i) * std::pow(s.DiagonaleNormale(i), 2 * s.EsponentePesi);
 }
 
-/// Calls pair(p, q, weight) for every horizontal pair of blocks, block column by block column,
-/// then for every vertical pair.
-template <class Pair> void ForEachPair(const RunState& s, Pair pair)
+/// Calls pair(p, q, horizontal) for every horizontal pair (p, q = p + rows) of a grid of
+/// rows x columns blocks, block column by block column, then for every vertical pair
+/// (p, q = p + 1).
+template <class Pair> void ForEachPair(std::int32_t rows, std::int32_t columns, Pair pair)
 {
-    const std::int32_t rows = s.RigheParametri;
-    const std::int32_t columns = s.ColonneParametri;
     for (std::int32_t c = 1; c <= columns - 1; ++c)
     {
         for (std::int32_t r = 1; r <= rows; ++r)
         {
             const std::int32_t p = (c - 1) * rows + r;
-            pair(p, p + rows, s.PesiOrizzontali(p), s.DifferenzeOrizzontali(p));
+            pair(p, p + rows, true);
         }
     }
     for (std::int32_t c = 1; c <= columns; ++c)
@@ -38,7 +37,7 @@ template <class Pair> void ForEachPair(const RunState& s, Pair pair)
         for (std::int32_t r = 1; r <= rows - 1; ++r)
         {
             const std::int32_t p = (c - 1) * rows + r;
-            pair(p, p + 1, s.PesiVerticali(p), s.DifferenzeVerticali(p));
+            pair(p, p + 1, false);
         }
     }
 }
@@ -110,11 +109,11 @@ void TerminiNoti(RunState& s, const Array1<double>& m)
 void AggiungiRugosita(RunState& s)
 {
     SquareMatrix& A = s.Normale;
-    const double alfa = s.Alfa;
-    ForEachPair(s,
-                [&](std::int32_t p, std::int32_t q, double weight, double)
+    ForEachPair(s.RigheParametri, s.ColonneParametri,
+                [&](std::int32_t p, std::int32_t q, bool horizontal)
                 {
-                    const double b = alfa * (weight * weight);
+                    const double weight = horizontal ? s.PesiOrizzontali(p) : s.PesiVerticali(p);
+                    const double b = s.Alfa * (weight * weight);
                     A(p, p) += b;
                     A(q, q) += b;
                     A(q, p) -= b;
@@ -127,11 +126,12 @@ void TerminiNotiRugosita(RunState& s, const Array1<double>& m)
     DifferenzePesate(m, s.DifferenzeOrizzontali, s.DifferenzeVerticali, s.RigheParametri,
                      s.ColonneParametri, s.PesiOrizzontali, s.PesiVerticali);
     Array1<double>& rhs = s.TerminiNotiRegolarizzati;
-    const double alfa = s.Alfa;
-    ForEachPair(s,
-                [&](std::int32_t p, std::int32_t q, double weight, double difference)
+    ForEachPair(s.RigheParametri, s.ColonneParametri,
+                [&](std::int32_t p, std::int32_t q, bool horizontal)
                 {
-                    const double t = alfa * weight * difference;
+                    const double t =
+                        horizontal ? s.Alfa * s.PesiOrizzontali(p) * s.DifferenzeOrizzontali(p)
+                                   : s.Alfa * s.PesiVerticali(p) * s.DifferenzeVerticali(p);
                     rhs(p) -= t;
                     rhs(q) += t;
                 });
@@ -141,22 +141,18 @@ void DifferenzePesate(const Array1<double>& m, Array1<double>& h, Array1<double>
                       std::int32_t rows, std::int32_t columns, const Array1<double>& wH,
                       const Array1<double>& wV)
 {
-    for (std::int32_t c = 1; c <= columns - 1; ++c)
-    {
-        for (std::int32_t r = 1; r <= rows; ++r)
-        {
-            const std::int32_t p = (c - 1) * rows + r;
-            h(p) = (m(p) - m(p + rows)) * wH(p);
-        }
-    }
-    for (std::int32_t c = 1; c <= columns; ++c)
-    {
-        for (std::int32_t r = 1; r <= rows - 1; ++r)
-        {
-            const std::int32_t p = (c - 1) * rows + r;
-            v(p) = (m(p) - m(p + 1)) * wV(p);
-        }
-    }
+    ForEachPair(rows, columns,
+                [&](std::int32_t p, std::int32_t q, bool horizontal)
+                {
+                    if (horizontal)
+                    {
+                        h(p) = (m(p) - m(q)) * wH(p);
+                    }
+                    else
+                    {
+                        v(p) = (m(p) - m(q)) * wV(p);
+                    }
+                });
 }
 
 double NormaModello(RunState& s, const Array1<double>& m)
@@ -185,26 +181,14 @@ double NormaModello(RunState& s, const Array1<double>& m)
 
 void SmoothnessWeights(RunState& s)
 {
-    const std::int32_t rows = s.RigheParametri;
-    const std::int32_t columns = s.ColonneParametri;
     const Array1<double>& D = s.DiagonaleNormale;
     const double e = s.EsponentePesi;
-    for (std::int32_t c = 1; c <= columns - 1; ++c)
-    {
-        for (std::int32_t r = 1; r <= rows; ++r)
-        {
-            const std::int32_t k = (c - 1) * rows + r;
-            s.PesiOrizzontali(k) = std::pow((D(k + rows) + D(k)) / 2, e) * s.PesiBase(k);
-        }
-    }
-    for (std::int32_t c = 1; c <= columns; ++c)
-    {
-        for (std::int32_t r = 1; r <= rows - 1; ++r)
-        {
-            const std::int32_t k = (c - 1) * rows + r;
-            s.PesiVerticali(k) = std::pow((D(k + 1) + D(k)) / 2, e) * s.PesiBase(k);
-        }
-    }
+    ForEachPair(s.RigheParametri, s.ColonneParametri,
+                [&](std::int32_t k, std::int32_t neighbour, bool horizontal)
+                {
+                    const double weight = std::pow((D(neighbour) + D(k)) / 2, e) * s.PesiBase(k);
+                    (horizontal ? s.PesiOrizzontali : s.PesiVerticali)(k) = weight;
+                });
 }
 
 void FattorizzaCholesky(SquareMatrix& A, std::int32_t n)
