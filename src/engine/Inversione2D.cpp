@@ -213,70 +213,8 @@ Inversione2D::RunEnd Inversione2D::EndWith(std::string failure)
     return RunEnd::Ended;
 }
 
-Inversione2D::RunEnd Inversione2D::Run()
+Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, std::int16_t& last)
 {
-    // Nothing of an earlier run carries over, its error word included.
-    state_ = std::make_unique<RunState>();
-    RunState& s = *state_;
-    ImpostaNumeriOnda(s);
-
-    if (StopInve())
-    {
-        Events().StopUtente();
-        return RunEnd::Stopped;
-    }
-
-    // The run reads the path it announced, whatever a handler does with CTLfile.
-    runPath_ = ctlFile_;
-    Events().NuovoFile(runPath_, Now());
-    YieldPoint(); // Y1
-    if (runPath_.empty())
-    {
-        Raise(ErrorKind::CannotOpen, "no control file given");
-    }
-
-    LeggiCTL(s, runPath_);
-    CreaMaglia(s);
-    if (s.ParolaErrore > 0)
-    {
-        return EndWith(ControlFileReport(runPath_, s.ParolaErrore, s.NumDati + 1));
-    }
-    if (s.IterazioniRho > kMaxIterations)
-    {
-        return EndWith("Error in control file " + runPath_ + ": more than 20 iterations");
-    }
-    if (s.ProveOccam > kMaxIterations || s.ProveOccamIP > kMaxIterations)
-    {
-        return EndWith("Error in control file " + runPath_ + ": more than 20 Occam trials");
-    }
-    CalcolaPassoMinimo(s);
-
-    if (s.FlagInversione == 1)
-    {
-        ConvertData(s);
-    }
-    s.ContatoreIterazioni = 0;
-
-    if (s.FlagInversione == 0)
-    {
-        s.FlagSensibilita = 0;
-        s.FlagRispostaIP = s.IterazioniIP;
-        Events().Informazione("Forward Modeling");
-        AllocateForwardArrays(s);
-        CalcoloDiretto(s);
-        s.TipoUscita = -1;
-        return RunEnd::Ended;
-    }
-
-    CreaParametri(s);
-    if (s.ParolaErrore > 0)
-    {
-        return EndWith(ControlFileReport(runPath_, s.ParolaErrore, s.NumDati + 1));
-    }
-    s.IndicePasso = 1;
-    s.ByteAllocati = BytesToAllocate(s.NumParametri, s.NumDati, s.NumElettrodi, s.NumNodi);
-    Events().Informazione("Allocating " + std::to_string(s.ByteAllocati) + " Bytes");
-
     // Work arrays and the histories.
     s.Full = full_;
     AllocateForwardArrays(s);
@@ -290,7 +228,6 @@ Inversione2D::RunEnd Inversione2D::Run()
     s.RipesaturaConclusa = 0;
 
     std::string where;
-    std::int16_t last = 0; // the last iteration begun
     for (std::int16_t niter = 1; niter <= s.IterazioniRho; ++niter)
     {
         if (StopInve())
@@ -369,14 +306,86 @@ Inversione2D::RunEnd Inversione2D::Run()
             break;
         }
     }
+    return RunEnd::Ended;
+}
+
+Inversione2D::RunEnd Inversione2D::Run()
+{
+    // Nothing of an earlier run carries over, its error word included.
+    state_ = std::make_unique<RunState>();
+    RunState& s = *state_;
+    ImpostaNumeriOnda(s);
+
+    if (StopInve())
+    {
+        Events().StopUtente();
+        return RunEnd::Stopped;
+    }
+
+    // The run reads the path it announced, whatever a handler does with CTLfile.
+    runPath_ = ctlFile_;
+    Events().NuovoFile(runPath_, Now());
+    YieldPoint(); // Y1
+    if (runPath_.empty())
+    {
+        Raise(ErrorKind::CannotOpen, "no control file given");
+    }
+
+    LeggiCTL(s, runPath_);
+    CreaMaglia(s);
+    if (s.ParolaErrore > 0)
+    {
+        return EndWith(ControlFileReport(runPath_, s.ParolaErrore, s.NumDati + 1));
+    }
+    if (s.IterazioniRho > kMaxIterations)
+    {
+        return EndWith("Error in control file " + runPath_ + ": more than 20 iterations");
+    }
+    if (s.ProveOccam > kMaxIterations || s.ProveOccamIP > kMaxIterations)
+    {
+        return EndWith("Error in control file " + runPath_ + ": more than 20 Occam trials");
+    }
+    CalcolaPassoMinimo(s);
+
+    if (s.FlagInversione == 1)
+    {
+        ConvertData(s);
+    }
+    s.ContatoreIterazioni = 0;
+
+    if (s.FlagInversione == 0)
+    {
+        s.FlagSensibilita = 0;
+        s.FlagRispostaIP = s.IterazioniIP;
+        Events().Informazione("Forward Modeling");
+        AllocateForwardArrays(s);
+        CalcoloDiretto(s);
+        s.TipoUscita = -1;
+        return RunEnd::Ended;
+    }
+
+    CreaParametri(s);
+    if (s.ParolaErrore > 0)
+    {
+        return EndWith(ControlFileReport(runPath_, s.ParolaErrore, s.NumDati + 1));
+    }
+    s.IndicePasso = 1;
+    s.ByteAllocati = BytesToAllocate(s.NumParametri, s.NumDati, s.NumElettrodi, s.NumNodi);
+    Events().Informazione("Allocating " + std::to_string(s.ByteAllocati) + " Bytes");
+
+    std::int16_t last = 0;
+    if (ResistivityIterations(s, last) == RunEnd::Stopped)
+    {
+        return RunEnd::Stopped;
+    }
 
     // The responses of the final model, with its sensitivities when they are asked for.
     s.FlagSensibilita = s.SensibilitaFinale == 0 && s.IterazioniIP == 0 ? 0 : 1;
     s.FlagRispostaIP = s.IterazioniIP;
     s.MisfitObiettivo = s.NumDati;
-    where = last == 0 ? "in the forward calculation of the start model"
-                      : "in the forward calculation after iteration " + std::to_string(last);
-    CheckedForward(s, where);
+    CheckedForward(s, last == 0
+                          ? "in the forward calculation of the start model"
+                          : "in the forward calculation after iteration " + std::to_string(last));
     s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
     return RunEnd::Ended;

@@ -106,6 +106,9 @@ private:
     };
 
     RunEnd Run();
+    /// Creates the inversion's work arrays and runs the resistivity iterations; `last` is the
+    /// last iteration begun (0 for none).
+    RunEnd ResistivityIterations(RunState& s, std::int16_t& last);
     RunEnd EndWith(std::string failure);
     void YieldPoint();
     Inversione2DEvents& Events();
