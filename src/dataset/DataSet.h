@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace resivo
@@ -89,6 +90,16 @@ struct BoreholeReference
     float Y = 0.0f;
     float ZHighest = 0.0f;
     float ZLowest = 0.0f;
+};
+
+/// The electrode markers of the topography strip, the control array EL: element 0 always
+/// exists and marks no electrode; the others are loaded one per electrode by the analysis.
+struct ElectrodeMarkers
+{
+    /// Indices of the loaded elements other than 0, each an electrode number.
+    std::set<std::int16_t> Loaded;
+    /// Tag of element 0: the highest index loaded, as decimal text, or empty.
+    std::string Tag;
 };
 
 /// Whether a redimension keeps the entries that stay in range or clears every entry.
@@ -282,10 +293,25 @@ struct DataSet
     /// Texts of the panels 1..16 of the window's status bar AStBar, as the loaders and
     /// commands set them; the window shows them.
     Array1<std::string> AStBarPanel{1, 16};
-    /// Text for panel 1 of the main window's status bar InfoSB left by the last load or
-    /// write of this data set that failed ("Error Loading " & file & ": " & reason); the
-    /// window shows it.
+    /// Text for panel 1 of the main window's status bar InfoSB left by the last load, write
+    /// or analysis of this data set that failed ("Error Loading " & file & ": " & reason,
+    /// "Error in " & FileDati & " Data File"); the window shows it.
     std::string InfoSBPanel1;
+    /// Text for panel 2 of InfoSB set by the analysis: "Ref. Electrodes: " & E1 & " - " & E2.
+    std::string InfoSBPanel2;
+
+    /// Tag of the section picture PicBlock: P, U, ElettrodoInizialeCTL and
+    /// ElettrodoFinaleCTL as decimal integers separated by one blank. The section's depth
+    /// command reads fields 3 and 4 back.
+    std::string PicBlockTag;
+    /// Tool tip of PicBlock: the ranges of the measured quantities, set by the analysis.
+    std::string PicBlockToolTipText;
+    /// Tool tip of the data table Grid1, copied from PicBlock's.
+    std::string Grid1ToolTipText;
+    /// Tag of the reset button Rcmd: the decimal text of TipoArrayCorrente.
+    std::string RcmdTag;
+    /// Electrode markers EL of the topography strip.
+    ElectrodeMarkers EL;
 };
 
 } // namespace resivo
