@@ -211,7 +211,8 @@ struct DataSet
     std::int16_t NumLivelli = 0;
     /// Array type chosen interactively for the interactive pseudosection.
     std::int32_t TipoArrayPseudo = 0;
-    /// Array type of the interactive pseudosection being browsed.
+    /// Array type of the interactive pseudosection being browsed; the analysis sets it to the
+    /// type of quadrupole 1.
     std::int16_t TipoArrayCorrente = 0;
     /// The array-type codes present, one digit each, in order of first appearance.
     std::string TipiArrayPresenti;
