@@ -19,6 +19,7 @@ void AllocateForwardArrays(RunState& s)
     s.RispostaCalcolata.Redim(1, s.NumDati);
     s.RispostaModello.Redim(1, s.NumDati);
     s.StoriaRisposte.Redim(1, s.NumDati, 0, 20);
+    s.RispostaIP.Redim(1, s.NumDati);
 }
 
 void ModelloSuCelle(RunState& s)
@@ -185,6 +186,25 @@ void RisolviBanda(RunState& s)
     }
 }
 
+void CalcolaRispostaIP(RunState& s, double k, double w, int index)
+{
+    if (index == 1)
+    {
+        s.RispostaIP.Fill(0.0);
+    }
+    CellCoupling coupling(s);
+    // Cells row by row, left to right within a row.
+    for (std::int32_t row = 1; row <= s.NZ - 1; ++row)
+    {
+        for (std::int32_t column = 1; column <= s.NX - 1; ++column)
+        {
+            const std::int32_t cell = CellNumber(s, row, column);
+            MatriceElemento(s, cell, k);
+            coupling.Add(s, w, s.CaricabilitaIniziale(cell), s.RispostaIP.Data());
+        }
+    }
+}
+
 void CalcoloDiretto(RunState& s)
 {
     if (s.FlagInversione > 0)
@@ -261,6 +281,10 @@ void CalcoloDiretto(RunState& s)
         if (s.FlagSensibilita == 1)
         {
             SensibilitaRho(s, k, w, index);
+        }
+        if (s.FlagRispostaIP > 0)
+        {
+            CalcolaRispostaIP(s, k, w, index);
         }
     }
 

@@ -59,12 +59,20 @@ void FattorizzaBanda(RunState& s);
 /// Solves L L' v = v in place on `VettoreNodi` with the factor left by FattorizzaBanda.
 void RisolviBanda(RunState& s);
 
+/// Adds the contribution of one wavenumber (k, quadrature weight w, index 1 .. 10) to
+/// `RispostaIP`, from the `Potenziali` of that wavenumber; index 1 clears it first. Over the
+/// ten wavenumbers `RispostaIP`(j) becomes the sum over the cells of `CaricabilitaIniziale`
+/// times minus the derivative of the response of datum j with respect to the cell's
+/// ln `Conducibilita`: the first-order response of the chargeability, in the response's units.
+void CalcolaRispostaIP(RunState& s, double k, double w, int index);
+
 /// Forward calculation: the transfer resistance of every datum, summed over the ten
 /// wavenumbers, into `RispostaCalcolata`, `RispostaModello` and column
 /// `ContatoreIterazioni` of `StoriaRisposte`; `Potenziali` and `MatriceBanda` keep the last
 /// wavenumber. With `FlagInversione` > 0 the cells are first rebuilt by ModelloSuCelle; with
-/// `FlagSensibilita` = 1 `Jacobiano` is rebuilt too. Needs the arrays of AllocateForwardArrays
-/// (and of AllocateInversionArrays for the Jacobian) and the wavenumber table.
+/// `FlagSensibilita` = 1 `Jacobiano` is rebuilt too, with `FlagRispostaIP` > 0 `RispostaIP`.
+/// Needs the arrays of AllocateForwardArrays (and of AllocateInversionArrays for the
+/// Jacobian) and the wavenumber table.
 void CalcoloDiretto(RunState& s);
 
 } // namespace resivo

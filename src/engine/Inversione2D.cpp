@@ -4,12 +4,14 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "engine/ControlFile.h"
+#include "engine/EchoFile.h"
 #include "engine/Forward.h"
 #include "engine/Mesh.h"
 #include "engine/ModelUpdate.h"
 #include "engine/NormalEquations.h"
 #include "engine/OccamSearch.h"
 #include "engine/Parameters.h"
+#include "engine/ResultFile.h"
 #include "engine/RunReport.h"
 #include "engine/RunTables.h"
 #include "engine/Sensitivities.h"
@@ -95,12 +97,34 @@ void RequireFinite(const Array1<double>& values, std::int32_t n, const std::stri
 }
 
 /// A forward calculation of the inversion that refuses parameters and responses that are not
-/// finite.
+/// finite, the chargeability response included when it is built.
 void CheckedForward(RunState& s, const std::string& where)
 {
     RequireFinite(s.Parametri, s.NumParametri, "parameter of block", where);
     CalcoloDiretto(s);
     RequireFinite(s.RispostaCalcolata, s.NumDati, "response of datum", where);
+    if (s.FlagRispostaIP > 0)
+    {
+        RequireFinite(s.RispostaIP, s.NumDati, "chargeability response of datum", where);
+    }
+}
+
+/// `Caricabilita` := `CaricabilitaIniziale` plus, in every cell of each block, the block's
+/// `Soluzione`.
+void ChargeabilityOfCells(RunState& s)
+{
+    std::copy(s.CaricabilitaIniziale.begin(), s.CaricabilitaIniziale.end(), s.Caricabilita.begin());
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        for (std::int32_t row = s.PrimaRigaBlocco(p); row <= s.UltimaRigaBlocco(p); ++row)
+        {
+            for (std::int32_t column = s.PrimaColonnaBlocco(p); column <= s.UltimaColonnaBlocco(p);
+                 ++column)
+            {
+                s.Caricabilita(CellNumber(s, row, column)) += s.Soluzione(p);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -301,11 +325,95 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, std::int16
         ModelloSuCelle(s);
         LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
 
+        Events().Informazione("Save Iteration");
+        YieldPoint(); // Y7
+        SalvaIterazione(s, s.ContatoreIterazioni, s.TipoUscita, s.Conducibilita, imaFile_);
+        if (echo_ != 0)
+        {
+            ScriviEco(s, echFile_);
+        }
+
         if (s.StoriaMisfit(5) < s.NumDati || s.RipesaturaConclusa == 1)
         {
             break;
         }
     }
+    return RunEnd::Ended;
+}
+
+Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s)
+{
+    if (s.IterazioniIP > 0)
+    {
+        std::copy(s.PesiIP.begin(), s.PesiIP.end(), s.PesiOriginali.begin());
+        PreparaIP(s);
+    }
+    s.RipesaturaConclusa = 0;
+
+    for (std::int16_t ipiter = 1; ipiter <= s.IterazioniIP; ++ipiter)
+    {
+        if (StopInve())
+        {
+            Events().StopUtente();
+            return RunEnd::Stopped;
+        }
+        Events().NuovaIterazioneIP(ipiter);
+        YieldPoint(); // Y8
+        const std::string where = "in IP iteration " + std::to_string(ipiter);
+        s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
+
+        Events().Informazione("Reweighting");
+        YieldPoint(); // Y9
+        if (ipiter > 1)
+        {
+            // `RispostaCalcolata` holds the chargeability data that the last trial predicted.
+            for (std::int16_t pass = 1; pass <= s.PassiRipesatura; ++pass)
+            {
+                Ripesatura(s.NumDati, s.MisureIP, s.RispostaCalcolata, s.PesiIP, s.PesiOriginali,
+                           s.RipesaturaConclusa);
+            }
+        }
+        MatriceNormale(s, s.MisureIP, s.RispostaIP, s.PesiIP);
+
+        Events().Informazione("Smoothness");
+        if (s.EsponentePesi > 0 && s.TipoRugosita == 2)
+        {
+            SmoothnessWeights(s);
+        }
+
+        s.FlagSensibilita = 0;
+        s.ModoOccam = 1;
+        s.SoluzioneSalvata.Fill(0.0);
+        if (s.ProveOccam < 1)
+        {
+            s.ValoreProva = ProvaAlpha(s);
+        }
+        else
+        {
+            Events().Informazione("Occam Inversion");
+            YieldPoint(); // Y10
+            InversioneOccam(s, TrialOfPass(s));
+        }
+
+        s.TipoUscita = 1;
+        s.ValoreProva = NormaModello(s, s.Soluzione);
+        s.StoriaMisfit(5) = s.StoriaMisfit(1);
+        s.StoriaMisfit(1) = s.StoriaMisfit(1) + s.ValoreProva;
+        ChargeabilityOfCells(s);
+        RequireFinite(s.Alfa, "Lagrange multiplier", where);
+        RequireFinite(s.StoriaMisfit(5), "misfit of the chargeability model", where);
+        RequireFinite(s.StoriaMisfit(1), "objective of the chargeability model", where);
+        RequireFinite(s.Caricabilita, s.NumCelle, "chargeability of cell", where);
+
+        Events().Informazione("Save IP Iteration");
+        YieldPoint(); // Y11
+        SalvaIterazioneIP(s, s.ContatoreIterazioni, s.Caricabilita, imaFile_);
+
+        Events().NuovoChi(s.StoriaMisfit(5));
+        Events().NuovoAlpha(s.Alfa);
+        YieldPoint(); // Y12
+    }
+    s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     return RunEnd::Ended;
 }
 
@@ -388,7 +496,8 @@ Inversione2D::RunEnd Inversione2D::Run()
                           : "in the forward calculation after iteration " + std::to_string(last));
     s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
-    return RunEnd::Ended;
+
+    return ChargeabilityIterations(s);
 }
 
 } // namespace resivo

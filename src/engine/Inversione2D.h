@@ -109,6 +109,9 @@ private:
     /// Creates the inversion's work arrays and runs the resistivity iterations; `last` is the
     /// last iteration begun (0 for none).
     RunEnd ResistivityIterations(RunState& s, std::int16_t& last);
+    /// Inverts the chargeability data about the final resistivity model, when the file asks
+    /// for chargeability iterations, then counts the run's last iteration number.
+    RunEnd ChargeabilityIterations(RunState& s);
     RunEnd EndWith(std::string failure);
     void YieldPoint();
     Inversione2DEvents& Events();

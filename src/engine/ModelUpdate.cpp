@@ -137,4 +137,18 @@ void PassoParabolico(RunState& s)
     s.LunghezzePasso(3) = step < 0.01 ? 0.01 : step;
 }
 
+void PreparaIP(RunState& s)
+{
+    s.Alfa = s.AlfaIP;
+    s.AlfaMinimo = s.AlfaMinimoIP;
+    s.ProveOccam = s.ProveOccamIP;
+    s.TolleranzaOccam = s.TolleranzaOccamIP;
+    s.Smorzamento = 0;
+    // The chargeability response is the sum of chargeability x (-d response / d ln sigma).
+    for (double& entry : s.Jacobiano)
+    {
+        entry = -entry;
+    }
+}
+
 } // namespace resivo

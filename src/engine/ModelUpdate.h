@@ -27,4 +27,10 @@ void ApplicaPasso(RunState& s);
 /// limits for a line, a vertex at or below 0 and one beyond 2; never below 0.01.
 void PassoParabolico(RunState& s);
 
+/// Puts the chargeability pass in place: `Alfa`, `AlfaMinimo`, `ProveOccam` and
+/// `TolleranzaOccam` take the IP record's values, `Smorzamento` becomes 0, and every entry of
+/// `Jacobiano` changes sign, so that it becomes the derivative of `RispostaIP` with respect to
+/// the block chargeabilities.
+void PreparaIP(RunState& s);
+
 } // namespace resivo

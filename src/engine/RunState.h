@@ -175,6 +175,7 @@ struct RunState
     Array1<double> DifferenzeOrizzontali;    ///< weighted differences of the pairs (p, p + R)
     Array1<double> DifferenzeVerticali;      ///< weighted differences of the pairs (p, p + 1)
     Array1<double> TerminiNotiRegolarizzati; ///< right-hand side after regularisation
+    Array1<double> Caricabilita; ///< chargeability per cell of the latest chargeability iteration
 };
 
 /// Node number of (row, column): (column - 1) x NZ + row.

@@ -2,6 +2,7 @@
 
 #include "engine/Forward.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -24,35 +25,66 @@ void AllocateInversionArrays(RunState& s)
     s.DifferenzeOrizzontali.Redim(1, p);
     s.DifferenzeVerticali.Redim(1, p);
     s.TerminiNotiRegolarizzati.Redim(1, p);
+    s.Caricabilita.Redim(1, s.NumCelle);
+}
+
+CellCoupling::CellCoupling(const RunState& s)
+{
+    const std::size_t count = static_cast<std::size_t>(s.NumDati);
+    const std::size_t nodes = static_cast<std::size_t>(s.NumNodi);
+    // Row of each datum's electrodes in `Potenziali` (electrode by node, contiguous).
+    const double* P = s.Potenziali.Data();
+    const auto row = [&](std::int16_t electrode)
+    { return P + static_cast<std::size_t>(electrode - 1) * nodes; };
+    rowA_.resize(count);
+    rowB_.resize(count);
+    rowM_.resize(count);
+    rowN_.resize(count);
+    for (std::int32_t j = 1; j <= s.NumDati; ++j)
+    {
+        const std::size_t i = static_cast<std::size_t>(j - 1);
+        rowA_[i] = row(s.ElettrodoA(j));
+        rowB_[i] = row(s.ElettrodoB(j));
+        rowM_[i] = row(s.ElettrodoM(j));
+        rowN_[i] = row(s.ElettrodoN(j));
+    }
+    current_.resize(4 * count);
+    potential_.resize(4 * count);
+}
+
+void CellCoupling::Add(const RunState& s, double w, double factor, double* out)
+{
+    const std::size_t count = rowA_.size();
+    for (int o = 0; o < 4; ++o)
+    {
+        const std::size_t node = static_cast<std::size_t>(s.NodiElemento(o + 1) - 1);
+        double* a = current_.data() + o * count;
+        double* m = potential_.data() + o * count;
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            a[j] = rowA_[j][node] - rowB_[j][node];
+            m[j] = rowM_[j][node] - rowN_[j][node];
+        }
+    }
+    for (int o = 0; o < 4; ++o)
+    {
+        const double* a = current_.data() + o * count;
+        for (int n = 0; n < 4; ++n)
+        {
+            const double* m = potential_.data() + n * count;
+            const double f = s.KElemento(o + 1, n + 1) * w * factor;
+            for (std::size_t j = 0; j < count; ++j)
+            {
+                out[j] += f * a[j] * m[j];
+            }
+        }
+    }
 }
 
 void SensibilitaRho(RunState& s, double k, double w, int index)
 {
-    const std::int32_t n = s.NumDati;
-    const std::size_t count = static_cast<std::size_t>(n);
-    const std::size_t nodes = static_cast<std::size_t>(s.NumNodi);
-    // Row of each datum's electrodes in `Potenziali` (electrode by node, contiguous).
-    const double* P = s.Potenziali.Data();
-    std::vector<const double*> rowA(count);
-    std::vector<const double*> rowB(count);
-    std::vector<const double*> rowM(count);
-    std::vector<const double*> rowN(count);
-    for (std::int32_t j = 1; j <= n; ++j)
-    {
-        const auto row = [&](std::int16_t electrode)
-        { return P + static_cast<std::size_t>(electrode - 1) * nodes; };
-        const std::size_t i = static_cast<std::size_t>(j - 1);
-        rowA[i] = row(s.ElettrodoA(j));
-        rowB[i] = row(s.ElettrodoB(j));
-        rowM[i] = row(s.ElettrodoM(j));
-        rowN[i] = row(s.ElettrodoN(j));
-    }
-
-    // Per corner of the cell being added: the potential differences of every datum's current
-    // pair (A - B) and potential pair (M - N) at that corner.
-    std::vector<double> current(4 * count);
-    std::vector<double> potential(4 * count);
-
+    const std::size_t count = static_cast<std::size_t>(s.NumDati);
+    CellCoupling coupling(s);
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
     {
         double* J = s.Jacobiano.Column(p); // datum j at J[j - 1]
@@ -66,30 +98,8 @@ void SensibilitaRho(RunState& s, double k, double w, int index)
                  ++column)
             {
                 MatriceElemento(s, CellNumber(s, row, column), k);
-                for (int o = 0; o < 4; ++o)
-                {
-                    const std::size_t node = static_cast<std::size_t>(s.NodiElemento(o + 1) - 1);
-                    double* a = current.data() + o * count;
-                    double* m = potential.data() + o * count;
-                    for (std::size_t j = 0; j < count; ++j)
-                    {
-                        a[j] = rowA[j][node] - rowB[j][node];
-                        m[j] = rowM[j][node] - rowN[j][node];
-                    }
-                }
-                for (int o = 0; o < 4; ++o)
-                {
-                    const double* a = current.data() + o * count;
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        const double* m = potential.data() + c * count;
-                        const double kw = s.KElemento(o + 1, c + 1) * w;
-                        for (std::size_t j = 0; j < count; ++j)
-                        {
-                            J[j] -= kw * a[j] * m[j];
-                        }
-                    }
-                }
+                // The derivative is minus the coupling: the factor -1 negates each term exactly.
+                coupling.Add(s, w, -1.0, J);
             }
         }
     }

@@ -3,14 +3,38 @@
 #include "engine/RunState.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace resivo
 {
 
+/// Sums of the cell coupling over the data at one wavenumber: for the cell in `NodiElemento`
+/// and `KElemento` and every datum j, C(j) = the sum over the corner pairs (o, n) of
+/// `KElemento`(o, n) (P(A, o) - P(B, o)) (P(M, n) - P(N, n)), with P = `Potenziali` and A, B,
+/// M, N the datum's electrodes. Holds the rows of `Potenziali` of each datum's electrodes, so
+/// the run state's `Potenziali` must stay in place while it is used.
+class CellCoupling
+{
+public:
+    explicit CellCoupling(const RunState& s);
+
+    /// out[j - 1] += (`KElemento`(o, n) w factor) (P(A, o) - P(B, o)) (P(M, n) - P(N, n)),
+    /// term by term over the corner pairs (o, n) and for j = 1 .. `NumDati` within each term.
+    void Add(const RunState& s, double w, double factor, double* out);
+
+private:
+    std::vector<const double*> rowA_;
+    std::vector<const double*> rowB_;
+    std::vector<const double*> rowM_;
+    std::vector<const double*> rowN_;
+    std::vector<double> current_;   ///< per corner: P(A, corner) - P(B, corner) of every datum
+    std::vector<double> potential_; ///< per corner: P(M, corner) - P(N, corner) of every datum
+};
+
 /// Sizes the work arrays of an inversion from `NumDati` and `NumParametri`: `Jacobiano`,
 /// `Normale`, `DiagonaleNormale`, `Gradiente`, `PesiOriginali`, `Soluzione`,
-/// `SoluzioneSalvata`, `LogParametri`, the two difference vectors and
-/// `TerminiNotiRegolarizzati`. Every value becomes 0.
+/// `SoluzioneSalvata`, `LogParametri`, the two difference vectors,
+/// `TerminiNotiRegolarizzati` and, per cell, `Caricabilita`. Every value becomes 0.
 void AllocateInversionArrays(RunState& s);
 
 /// Adds the contribution of one wavenumber (k, quadrature weight w, index 1 .. 10) to

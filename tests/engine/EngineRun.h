@@ -72,7 +72,8 @@ private:
     }
 };
 
-/// An engine object with a recorder for its events and yields and a clock at noon.
+/// An engine object with a recorder for its events and yields, a clock at noon and a result
+/// file in the scratch folder.
 struct RecordedEngine
 {
     std::unique_ptr<Inversione2D> engine = std::make_unique<Inversione2D>();
@@ -80,6 +81,7 @@ struct RecordedEngine
 
     RecordedEngine()
     {
+        engine->IMAfile(ScratchPath("recorded.ima"));
         engine->SetEvents(&events);
         engine->SetYield(events.Yield());
         engine->SetClock([] { return TimeOfDay{12, 0, 0}; });

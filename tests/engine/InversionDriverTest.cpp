@@ -67,6 +67,9 @@ std::vector<std::string> Iteration(int niter, bool occam = true)
     return log;
 }
 
+/// What follows the NuovoAlpha of a resistivity iteration that is saved.
+const std::vector<std::string> kSaved = {"Yield", "Informazione Save Iteration", "Yield"};
+
 std::string Allocating(const RunState& s)
 {
     return "Informazione Allocating " +
@@ -116,7 +119,7 @@ TEST(InversionDriverTest, TwoIterationsRaiseTheirEventsInOrder)
     {
         const std::vector<std::string> iteration = Iteration(niter);
         expected.insert(expected.end(), iteration.begin(), iteration.end());
-        expected.push_back("Yield");
+        expected.insert(expected.end(), kSaved.begin(), kSaved.end());
     }
     expected.push_back("TempoFine");
     EXPECT_THAT(log, ElementsAreArray(expected));
@@ -124,7 +127,7 @@ TEST(InversionDriverTest, TwoIterationsRaiseTheirEventsInOrder)
     ASSERT_EQ(run.events.chis.size(), 2u);
     EXPECT_GE(run.events.chis[0], 24) << "the first iteration must not end the run";
     EXPECT_LT(run.events.chis[1], run.events.chis[0]);
-    EXPECT_EQ(s.ContatoreIterazioni, 3);
+    EXPECT_EQ(s.ContatoreIterazioni, 4);
     EXPECT_EQ(s.MisfitObiettivo, 24);
 }
 
@@ -147,7 +150,7 @@ TEST(InversionDriverTest, StopRequestIsSeenAfterTheIterationsAlpha)
                                          Allocating(run.engine->State())};
     std::vector<std::string> iteration = Iteration(1);
     expected.insert(expected.end(), iteration.begin(), iteration.end());
-    expected.push_back("Yield");
+    expected.insert(expected.end(), kSaved.begin(), kSaved.end());
     iteration = Iteration(2);
     expected.insert(expected.end(), iteration.begin(), iteration.end());
     expected.push_back("StopUtente");
@@ -171,7 +174,8 @@ TEST(InversionDriverTest, WithoutIterationsOnlyTheFinalForwardIsMade)
         EXPECT_EQ(s.NumParametri, 1020);
         EXPECT_EQ(s.NumDati, 255);
         EXPECT_EQ(s.NumNodi, 1582);
-        EXPECT_EQ(s.ContatoreIterazioni, 1);
+        // The final forward calculation and the end of the run count one each.
+        EXPECT_EQ(s.ContatoreIterazioni, 2);
         EXPECT_EQ(s.FlagSensibilita, finalSensitivities);
         for (std::int32_t i = 1; i <= s.NumDati; ++i)
         {
@@ -197,7 +201,8 @@ TEST(InversionDriverTest, WithoutOccamTrialsTheUpdateKeepsItsAlfa)
                                          Allocating(run.engine->State())};
     const std::vector<std::string> iteration = Iteration(1, false);
     expected.insert(expected.end(), iteration.begin(), iteration.end());
-    expected.insert(expected.end(), {"Yield", "TempoFine"});
+    expected.insert(expected.end(), kSaved.begin(), kSaved.end());
+    expected.push_back("TempoFine");
     EXPECT_THAT(log, ElementsAreArray(expected));
     EXPECT_THAT(run.events.alphas, ::testing::ElementsAre(1));
 }
@@ -221,6 +226,15 @@ TEST(InversionDriverTest, ExactlyFittedDataEndAfterOneIteration)
     for (bool reweightAtOnce : {false, true})
     {
         RecordedEngine run;
+        // The reweighting's state after the iteration: the end of the run clears it.
+        double concluded = -1;
+        run.events.after = [&](const std::string& line)
+        {
+            if (line == "NuovoAlpha")
+            {
+                concluded = run.engine->State().RipesaturaConclusa;
+            }
+        };
         const std::vector<std::string> log =
             run.Run(Path("fitted.ctl", ExactlyFitted(reweightAtOnce)));
         EXPECT_EQ(log.back(), "TempoFine");
@@ -228,7 +242,7 @@ TEST(InversionDriverTest, ExactlyFittedDataEndAfterOneIteration)
         EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 2"), 0);
         EXPECT_THAT(run.events.chis, ::testing::ElementsAre(0));
         const RunState& s = run.engine->State();
-        EXPECT_EQ(s.RipesaturaConclusa, reweightAtOnce ? 1 : 0);
+        EXPECT_EQ(concluded, reweightAtOnce ? 1 : 0);
         for (std::int32_t i = 1; i <= s.NumDati; ++i)
         {
             EXPECT_EQ(s.RispostaModello(i), 0);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/RunState.h"
+
+#include <cstdint>
+#include <string>
+
+namespace resivo
+{
+
+/// Adds the block of resistivity iteration `iteration` to the result file at `path`: a header
+/// with `Alfa`, `StoriaMisfit`(5) and the iteration number, then one line of the cells row by
+/// row, 1 / the cell value when `kind` is below 0, else the value. Iteration 1 starts the
+/// file anew; any other is appended. The file is opened, written and closed within the call
+/// and never ends with a line end. A file that cannot be opened or written, or one marked
+/// read-only, raises the cannot-open error naming it.
+void SalvaIterazione(const RunState& s, std::int16_t iteration, double kind,
+                     const Array1<double>& cells, const std::string& path);
+
+/// Appends the block of chargeability iteration `iteration` to the result file at `path`: a
+/// header with `Alfa`, `LunghezzePasso`(1), `StoriaMisfit`(5), `Smorzamento` and
+/// `StoriaMisfit`(1), then one line of 100 x the chargeability of every cell, row by row.
+/// Failures as SalvaIterazione.
+void SalvaIterazioneIP(const RunState& s, std::int16_t iteration, const Array1<double>& cells,
+                       const std::string& path);
+
+/// Raises the cannot-open error naming `path` when a file stands there that is marked
+/// read-only (no write permission for anyone): the engine never writes over such a file, even
+/// where the process could. An empty path raises it too.
+void RefuseReadOnly(const std::string& path);
+
+} // namespace resivo
