@@ -2,6 +2,7 @@
 
 #include "EngineFiles.h"
 #include "engine/Inversione2D.h"
+#include "engine/RunReport.h"
 
 #include <functional>
 #include <memory>
@@ -111,6 +112,14 @@ inline std::unique_ptr<RecordedEngine> RunDescription(const ControlDescription& 
     return run;
 }
 
+/// Writes the described control file under `name` in the scratch folder; returns its path.
+inline std::string ControlFileAt(const std::string& name, const ControlDescription& d)
+{
+    const std::string path = ScratchPath(name);
+    WriteControlFile(path, d);
+    return path;
+}
+
 /// An inversion file over `electrodes` electrodes (F foreground cell rows, exploration depth
 /// F m), dipole-dipole a = 1, n = 1 .. levels, whose data are the engine's own forward
 /// response of 100 ohm m with `block` (node columns and rows of a rectangle) at 10 ohm m.
@@ -136,6 +145,60 @@ inline ControlDescription SyntheticInversion(int electrodes, int f, int levels,
         d.data[i].value = s.RispostaModello(static_cast<std::int32_t>(i) + 1);
     }
     return d;
+}
+
+/// The writer's inversion record with other resistivity iterations, Occam trials, first
+/// reweighted iteration and final sensitivities.
+inline std::string InversionRecord(int iterations, int trials = 5, int reweightFrom = 1,
+                                   int finalSensitivities = 0)
+{
+    return "1 0.00005 " + std::to_string(trials) + " 0.001 11 " + std::to_string(iterations) +
+           " 1 1 2 " + std::to_string(finalSensitivities) + " 5 0.125 1 " +
+           std::to_string(reweightFrom) + " 3 0";
+}
+
+/// A small inversion: 12 electrodes, F 4 (180 blocks), 24 dipole-dipole data of a 10 ohm m
+/// block under electrodes 5 - 8.
+inline ControlDescription SmallInversion(int iterations)
+{
+    static const ControlDescription base =
+        SyntheticInversion(12, 4, 3, ModelRectangle{10, 18, 24, 2, 3});
+    ControlDescription d = base;
+    d.inversionRecord = InversionRecord(iterations);
+    return d;
+}
+
+/// The events of one resistivity iteration with its yields, up to its NuovoAlpha.
+inline std::vector<std::string> Iteration(int niter, bool occam = true)
+{
+    std::vector<std::string> log = {"NuovaIterazione " + std::to_string(niter),
+                                    "Informazione Forward Calculation",
+                                    "Yield",
+                                    "Informazione Reweighting",
+                                    "Yield",
+                                    "Informazione Smoothness",
+                                    "Yield"};
+    if (occam)
+    {
+        log.insert(log.end(), {"Informazione Occam Inversion", "Yield"});
+    }
+    log.insert(log.end(), {"NuovoChi", "NuovoAlpha"});
+    return log;
+}
+
+/// What follows the NuovoAlpha of a resistivity iteration that is saved.
+inline const std::vector<std::string>& Saved()
+{
+    static const std::vector<std::string> saved = {"Yield", "Informazione Save Iteration", "Yield"};
+    return saved;
+}
+
+/// The memory report of the run state's inversion.
+inline std::string Allocating(const RunState& s)
+{
+    return "Informazione Allocating " +
+           std::to_string(BytesToAllocate(s.NumParametri, s.NumDati, s.NumElettrodi, s.NumNodi)) +
+           " Bytes";
 }
 
 } // namespace resivo::test

@@ -21,62 +21,6 @@ using ::testing::ElementsAreArray;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-/// The writer's inversion record with other resistivity iterations, Occam trials, first
-/// reweighted iteration and final sensitivities.
-std::string InversionRecord(int iterations, int trials = 5, int reweightFrom = 1,
-                            int finalSensitivities = 0)
-{
-    return "1 0.00005 " + std::to_string(trials) + " 0.001 11 " + std::to_string(iterations) +
-           " 1 1 2 " + std::to_string(finalSensitivities) + " 5 0.125 1 " +
-           std::to_string(reweightFrom) + " 3 0";
-}
-
-/// A small inversion: 12 electrodes, F 4 (180 blocks), 24 dipole-dipole data of a 10 ohm m
-/// block under electrodes 5 - 8.
-ControlDescription SmallInversion(int iterations)
-{
-    static const ControlDescription base =
-        SyntheticInversion(12, 4, 3, ModelRectangle{10, 18, 24, 2, 3});
-    ControlDescription d = base;
-    d.inversionRecord = InversionRecord(iterations);
-    return d;
-}
-
-std::string Path(const std::string& name, const ControlDescription& d)
-{
-    const std::string path = ScratchPath(name);
-    WriteControlFile(path, d);
-    return path;
-}
-
-/// The events of one resistivity iteration with its yields, up to its NuovoAlpha.
-std::vector<std::string> Iteration(int niter, bool occam = true)
-{
-    std::vector<std::string> log = {"NuovaIterazione " + std::to_string(niter),
-                                    "Informazione Forward Calculation",
-                                    "Yield",
-                                    "Informazione Reweighting",
-                                    "Yield",
-                                    "Informazione Smoothness",
-                                    "Yield"};
-    if (occam)
-    {
-        log.insert(log.end(), {"Informazione Occam Inversion", "Yield"});
-    }
-    log.insert(log.end(), {"NuovoChi", "NuovoAlpha"});
-    return log;
-}
-
-/// What follows the NuovoAlpha of a resistivity iteration that is saved.
-const std::vector<std::string> kSaved = {"Yield", "Informazione Save Iteration", "Yield"};
-
-std::string Allocating(const RunState& s)
-{
-    return "Informazione Allocating " +
-           std::to_string(BytesToAllocate(s.NumParametri, s.NumDati, s.NumElettrodi, s.NumNodi)) +
-           " Bytes";
-}
-
 TEST(InversionDriverTest, TwoIterationsRaiseTheirEventsInOrder)
 {
     RecordedEngine run;
@@ -108,7 +52,7 @@ TEST(InversionDriverTest, TwoIterationsRaiseTheirEventsInOrder)
             EXPECT_EQ(run.events.alphas.back(), s.Alfa);
         }
     };
-    const std::string path = Path("two_iterations.ctl", SmallInversion(2));
+    const std::string path = ControlFileAt("two_iterations.ctl", SmallInversion(2));
     const std::vector<std::string> log = run.Run(path);
     const RunState& s = run.engine->State();
     ASSERT_EQ(s.NumParametri, 180);
@@ -119,7 +63,7 @@ TEST(InversionDriverTest, TwoIterationsRaiseTheirEventsInOrder)
     {
         const std::vector<std::string> iteration = Iteration(niter);
         expected.insert(expected.end(), iteration.begin(), iteration.end());
-        expected.insert(expected.end(), kSaved.begin(), kSaved.end());
+        expected.insert(expected.end(), Saved().begin(), Saved().end());
     }
     expected.push_back("TempoFine");
     EXPECT_THAT(log, ElementsAreArray(expected));
@@ -143,14 +87,14 @@ TEST(InversionDriverTest, StopRequestIsSeenAfterTheIterationsAlpha)
             run.engine->StopInve(true); // at Y2 of iteration 2
         }
     };
-    const std::string path = Path("stop.ctl", SmallInversion(3));
+    const std::string path = ControlFileAt("stop.ctl", SmallInversion(3));
     const std::vector<std::string> log = run.Run(path);
 
     std::vector<std::string> expected = {"NuovoFile " + path, "Yield",
                                          Allocating(run.engine->State())};
     std::vector<std::string> iteration = Iteration(1);
     expected.insert(expected.end(), iteration.begin(), iteration.end());
-    expected.insert(expected.end(), kSaved.begin(), kSaved.end());
+    expected.insert(expected.end(), Saved().begin(), Saved().end());
     iteration = Iteration(2);
     expected.insert(expected.end(), iteration.begin(), iteration.end());
     expected.push_back("StopUtente");
@@ -166,7 +110,7 @@ TEST(InversionDriverTest, WithoutIterationsOnlyTheFinalForwardIsMade)
         d.data = DipoleDipole(48, 6);
         d.inversionRecord = InversionRecord(0, 5, 1, finalSensitivities);
         RecordedEngine run;
-        const std::string path = Path("no_iterations.ctl", d);
+        const std::string path = ControlFileAt("no_iterations.ctl", d);
         EXPECT_THAT(run.Run(path), ElementsAreArray(std::vector<std::string>{
                                        "NuovoFile " + path, "Yield",
                                        "Informazione Allocating 11019648 Bytes", "TempoFine"}));
@@ -195,13 +139,13 @@ TEST(InversionDriverTest, WithoutOccamTrialsTheUpdateKeepsItsAlfa)
     ControlDescription d = SmallInversion(1);
     d.inversionRecord = InversionRecord(1, 0);
     RecordedEngine run;
-    const std::string path = Path("no_trials.ctl", d);
+    const std::string path = ControlFileAt("no_trials.ctl", d);
     const std::vector<std::string> log = run.Run(path);
     std::vector<std::string> expected = {"NuovoFile " + path, "Yield",
                                          Allocating(run.engine->State())};
     const std::vector<std::string> iteration = Iteration(1, false);
     expected.insert(expected.end(), iteration.begin(), iteration.end());
-    expected.insert(expected.end(), kSaved.begin(), kSaved.end());
+    expected.insert(expected.end(), Saved().begin(), Saved().end());
     expected.push_back("TempoFine");
     EXPECT_THAT(log, ElementsAreArray(expected));
     EXPECT_THAT(run.events.alphas, ::testing::ElementsAre(1));
@@ -236,7 +180,7 @@ TEST(InversionDriverTest, ExactlyFittedDataEndAfterOneIteration)
             }
         };
         const std::vector<std::string> log =
-            run.Run(Path("fitted.ctl", ExactlyFitted(reweightAtOnce)));
+            run.Run(ControlFileAt("fitted.ctl", ExactlyFitted(reweightAtOnce)));
         EXPECT_EQ(log.back(), "TempoFine");
         EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 1"), 1);
         EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 2"), 0);
@@ -260,7 +204,7 @@ TEST(InversionDriverTest, DirectSolutionOfASingularSystemEndsTheRun)
     // With every sensitivity 0 the normal matrix of a trial is 0.
     RecordedEngine run;
     run.engine->Full(true);
-    const std::string path = Path("singular.ctl", ExactlyFitted(false));
+    const std::string path = ControlFileAt("singular.ctl", ExactlyFitted(false));
     const std::vector<std::string> log = run.Run(path);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "TempoFine");
@@ -286,7 +230,7 @@ TEST(InversionDriverTest, MisfitThatIsNotFiniteEndsTheRunNamingTheIteration)
     }
     d.data[5].value = 1e300; // its squared residual overflows
     RecordedEngine run;
-    const std::string path = Path("overflow.ctl", d);
+    const std::string path = ControlFileAt("overflow.ctl", d);
     const std::vector<std::string> log = run.Run(path);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "TempoFine");

@@ -52,17 +52,10 @@ ModelBlock LetterMapWith(const ControlDescription& d, std::vector<double> codes,
     return ModelBlock::LetterMap(std::move(codes), rows);
 }
 
-std::string Path(const std::string& name, const ControlDescription& d)
-{
-    const std::string path = ScratchPath(name);
-    WriteControlFile(path, d);
-    return path;
-}
-
 TEST(Inversione2DTest, ForwardRunRaisesItsEventsAndWritesNothing)
 {
     RecordedEngine run;
-    const std::string path = Path("forward_events.ctl", SmallForward());
+    const std::string path = ControlFileAt("forward_events.ctl", SmallForward());
     const std::string ima = ScratchPath("forward_events.ima");
     const std::string ech = ScratchPath("forward_events.ech");
     std::filesystem::remove(ima);
@@ -93,7 +86,7 @@ TEST(Inversione2DTest, StopRequestEndsEveryRunBeforeTheFileIsOpened)
     EXPECT_THAT(run.Run(ScratchPath("never_written.ctl")), ElementsAre("StopUtente"));
     EXPECT_THAT(run.Run(ScratchPath("never_written.ctl")), ElementsAre("StopUtente"));
     run.engine->StopInve(false);
-    EXPECT_THAT(run.Run(Path("after_stop.ctl", SmallForward())).back(), "TempoFine");
+    EXPECT_THAT(run.Run(ControlFileAt("after_stop.ctl", SmallForward())).back(), "TempoFine");
 }
 
 TEST(Inversione2DTest, ErrorWordsAreReportedAndClearedForTheNextRun)
@@ -128,12 +121,12 @@ TEST(Inversione2DTest, ErrorWordsAreReportedAndClearedForTheNextRun)
          }},
     };
     RecordedEngine run;
-    const std::string good = Path("good.ctl", SmallForward());
+    const std::string good = ControlFileAt("good.ctl", SmallForward());
     for (const Case& c : cases)
     {
         ControlDescription d = SmallForward();
         c.change(d);
-        const std::string path = Path("word.ctl", d);
+        const std::string path = ControlFileAt("word.ctl", d);
         const std::vector<std::string> log = run.Run(path);
         ASSERT_GE(log.size(), 2u) << c.reason;
         EXPECT_EQ(log[log.size() - 2], "TempoFine") << c.reason;
@@ -169,7 +162,7 @@ TEST(Inversione2DTest, LimitsOfIterationsAndTrialsEndTheRunAfterReading)
             d.iterazioniIP = 1;
             d.ipRecord = c.ip;
         }
-        const std::string path = Path("limits.ctl", d);
+        const std::string path = ControlFileAt("limits.ctl", d);
         EXPECT_THAT(run.Run(path),
                     ElementsAre("NuovoFile " + path, "Yield", "TempoFine",
                                 "Informazione Error in control file " + path + ": " + c.reason));
@@ -214,7 +207,7 @@ TEST(Inversione2DTest, FailedRunsLeaveTheirFilesUntouched)
     run.engine->Echo(true);
     ControlDescription d = SmallForward();
     d.data.push_back(Datum{3, 4, 1, 99});
-    run.Run(Path("failed.ctl", d));
+    run.Run(ControlFileAt("failed.ctl", d));
     run.Run(ScratchPath("missing_too.ctl"));
     EXPECT_EQ(ReadTextFile(ima), "old result\r\n");
     EXPECT_FALSE(std::filesystem::exists(ech));
@@ -230,7 +223,7 @@ TEST(Inversione2DTest, DataBecomeTransferResistancesWithInverseSquareWeights)
     d.data = {Datum{3, 4, 1, 2, 1500}};
     d.inversionRecord = "1 0.00005 5 0.001 11 0 1 1 2 0 5 0.125 1 1 3 0"; // no iterations
     RecordedEngine run;
-    run.Run(Path("thousandths.ctl", d));
+    run.Run(ControlFileAt("thousandths.ctl", d));
     EXPECT_EQ(run.engine->State().Dati(1), 1.5);
     EXPECT_DOUBLE_EQ(run.engine->State().Pesi(1), 1e6 / 225);
 
@@ -239,7 +232,7 @@ TEST(Inversione2DTest, DataBecomeTransferResistancesWithInverseSquareWeights)
     d.erroreAssoluto = "0.00001";
     d.coefficienteErrore = 0.01f;
     d.data = {Datum{3, 4, 1, 2, 250, 5}};
-    run.Run(Path("apparent.ctl", d));
+    run.Run(ControlFileAt("apparent.ctl", d));
     const RunState& s = run.engine->State();
     const double K = FattoreGeometrico(s, 1);
     // Errors 0.00001 and 0.01 for the value, 0.000001 and 0.02 for the chargeability.
@@ -268,7 +261,7 @@ TEST(Inversione2DTest, FactorisationFailuresNameTheNodeInsteadOfGivingNaN)
     for (const Case& c : cases)
     {
         RecordedEngine run;
-        const std::string path = Path("pivot.ctl", c.d);
+        const std::string path = ControlFileAt("pivot.ctl", c.d);
         const std::vector<std::string> log = run.Run(path);
         ASSERT_EQ(log.size(), 5u) << c.name;
         EXPECT_EQ(log[3], "TempoFine");
@@ -296,7 +289,7 @@ TEST(Inversione2DTest, SecondRunOnARunningObjectIsRefused)
             run.engine->Modeling2D();
         }
     };
-    const std::string path = Path("reentry.ctl", SmallForward());
+    const std::string path = ControlFileAt("reentry.ctl", SmallForward());
     EXPECT_THAT(run.Run(path),
                 ElementsAre("NuovoFile " + path, "Yield", "Informazione Inversion already running",
                             "Informazione Forward Modeling", "TempoFine"));
@@ -305,7 +298,7 @@ TEST(Inversione2DTest, SecondRunOnARunningObjectIsRefused)
 TEST(Inversione2DTest, HandlersCannotChangeThePathAndTheirFailuresEndTheRun)
 {
     RecordedEngine run;
-    const std::string path = Path("handlers.ctl", SmallForward());
+    const std::string path = ControlFileAt("handlers.ctl", SmallForward());
     run.events.after = [&](const std::string& line)
     {
         if (line.starts_with("NuovoFile"))

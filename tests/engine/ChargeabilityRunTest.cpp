@@ -1,0 +1,461 @@
+#include "EngineRun.h"
+
+#include "common/NumberText.h"
+#include "common/TextInput.h"
+#include "engine/Parameters.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace resivo::test
+{
+namespace
+{
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+/// One block of a result file as a reader takes it apart.
+struct ResultBlock
+{
+    bool ip = false;
+    int iteration = 0;
+    std::map<std::string, std::string> header; ///< text before the TAB, trimmed -> text after
+    std::vector<double> values;
+};
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+std::vector<ResultBlock> ReadResultFile(const std::string& path)
+{
+    const std::vector<std::string> lines = SplitText(ReadFileBytes(path), "\r\n");
+    std::vector<ResultBlock> blocks;
+    std::map<std::string, std::string> header;
+    bool ip = false;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        const std::string& line = lines[k];
+        const std::size_t tab = line.find('\t');
+        if (line == " Results-IP response" || line == " Results-Amplitude(resistivity)")
+        {
+            ip = line == " Results-IP response";
+        }
+        else if (line.starts_with(" iter # = ") && tab != std::string::npos)
+        {
+            ResultBlock block;
+            block.ip = ip;
+            block.iteration = static_cast<int>(LeadingNumber(line.substr(tab + 1)));
+            block.header = header;
+            header.clear();
+            if (k + 1 < lines.size())
+            {
+                for (const std::string& item : SplitText(lines[k + 1], " "))
+                {
+                    if (!item.empty())
+                    {
+                        block.values.push_back(LeadingNumber(item));
+                    }
+                }
+            }
+            blocks.push_back(block);
+        }
+        else if (tab != std::string::npos)
+        {
+            header[Trimmed(line.substr(0, tab))] = Trimmed(line.substr(tab + 1));
+        }
+    }
+    return blocks;
+}
+
+std::vector<int> Iterations(const std::vector<ResultBlock>& blocks)
+{
+    std::vector<int> numbers;
+    for (const ResultBlock& b : blocks)
+    {
+        numbers.push_back(b.ip ? -b.iteration : b.iteration);
+    }
+    return numbers;
+}
+
+/// The quadrupole lines of an echo file, each split at its TABs.
+std::vector<std::vector<std::string>> EchoQuadrupoles(const std::string& path)
+{
+    const std::vector<std::string> lines = SplitText(ReadFileBytes(path), "\r\n");
+    std::vector<std::vector<std::string>> quadrupoles;
+    bool inside = false;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        if (inside && !lines[k].empty())
+        {
+            quadrupoles.push_back(SplitText(lines[k], "\t"));
+        }
+        if (lines[k] == "< Quadrupoles >")
+        {
+            inside = true;
+            ++k; // the header line
+        }
+    }
+    return quadrupoles;
+}
+
+/// The events of one chargeability iteration with its yields, with or without the search.
+std::vector<std::string> IPIteration(int ipiter, bool occam = true)
+{
+    std::vector<std::string> log = {"NuovaIterazioneIP " + std::to_string(ipiter), "Yield",
+                                    "Informazione Reweighting", "Yield", "Informazione Smoothness"};
+    if (occam)
+    {
+        log.insert(log.end(), {"Informazione Occam Inversion", "Yield"});
+    }
+    log.insert(log.end(),
+               {"Informazione Save IP Iteration", "Yield", "NuovoChi", "NuovoAlpha", "Yield"});
+    return log;
+}
+
+/// SmallInversion with one resistivity iteration and chargeability data of 0.05 everywhere
+/// (to first order: 0.05 x the transfer resistance).
+ControlDescription SmallWithChargeability(int ipIterations)
+{
+    ControlDescription d = SmallInversion(1);
+    d.iterazioniIP = ipIterations;
+    for (Datum& datum : d.data)
+    {
+        datum.ip = 0.05 * datum.value;
+    }
+    return d;
+}
+
+TEST(SavedIterationsTest, ResultAndEchoFilesFollowTheIterations)
+{
+    // 09's recovery data with smaller errors, so that three iterations run, and two
+    // chargeability iterations.
+    ControlDescription d = SyntheticInversion(48, 8, 6, ModelRectangle{10, 48, 64, 2, 4});
+    d.coefficienteErrore = 0.005f;
+    d.iterazioniIP = 2;
+    d.inversionRecord = InversionRecord(3);
+    for (Datum& datum : d.data)
+    {
+        datum.ip = 0.05 * datum.value;
+    }
+    RecordedEngine run;
+    const std::string ima = ScratchPath("numbering.ima");
+    const std::string ech = ScratchPath("numbering.ech");
+    std::filesystem::remove(ech);
+    run.engine->IMAfile(ima);
+    run.engine->ECHfile(ech);
+    run.engine->Echo(true);
+    std::vector<std::vector<std::string>> afterFirst;
+    run.events.after = [&](const std::string& line)
+    {
+        if (line == "NuovaIterazione 2")
+        {
+            afterFirst = EchoQuadrupoles(ech);
+        }
+    };
+    const std::vector<std::string> log = run.Run(ControlFileAt("numbering.ctl", d));
+    ASSERT_EQ(log.back(), "TempoFine");
+    const RunState& s = run.engine->State();
+    ASSERT_EQ(run.events.chis.size(), 5u);
+    EXPECT_EQ(s.ContatoreIterazioni, 7);
+
+    // Result file: resistivity blocks 1 to 3, chargeability blocks 5 and 6 (negative here).
+    const std::string bytes = ReadFileBytes(ima);
+    EXPECT_TRUE(bytes.starts_with("\r\n\r\n coeff. alfa  \t"));
+    EXPECT_FALSE(bytes.ends_with("\r\n"));
+    const std::vector<ResultBlock> blocks = ReadResultFile(ima);
+    EXPECT_THAT(Iterations(blocks), ElementsAre(1, 2, 3, -5, -6));
+    for (const ResultBlock& b : blocks)
+    {
+        EXPECT_EQ(b.values.size(), 1456u) << "block " << b.iteration;
+    }
+    ASSERT_EQ(blocks.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k)
+    {
+        const ResultBlock& b = blocks[k];
+        const std::string alpha = b.ip ? b.header.at("Alpha") : b.header.at("coeff. alfa");
+        EXPECT_EQ(alpha, FormatPattern(run.events.alphas[k], b.ip ? "0.000E+00" : "#####.####"));
+        if (b.ip)
+        {
+            EXPECT_EQ(b.header.at("Squared error"), FormatPattern(run.events.chis[k], "0.000E+00"));
+            EXPECT_EQ(b.header.at("marquardt factor"), "0.000E+00");
+        }
+        else
+        {
+            EXPECT_EQ(LeadingNumber(b.header.at("errore quad")), std::round(run.events.chis[k]));
+        }
+    }
+    // The last saved models, cell by cell in rows: the resistivity of the final model and the
+    // chargeability of the last chargeability iteration.
+    for (std::int32_t row = 1; row <= s.NZ - 1; ++row)
+    {
+        for (std::int32_t column = 1; column <= s.NX - 1; ++column)
+        {
+            const std::size_t k = static_cast<std::size_t>((row - 1) * (s.NX - 1) + column - 1);
+            const std::int32_t cell = CellNumber(s, row, column);
+            EXPECT_NEAR(blocks[2].values[k], 1 / s.Conducibilita(cell), 0.0051);
+            EXPECT_NEAR(blocks[4].values[k], 100 * s.Caricabilita(cell), 0.000051);
+        }
+    }
+
+    // Echo file: one model column per saved resistivity iteration, the last one the response
+    // of the model that was kept.
+    ASSERT_EQ(afterFirst.size(), 255u);
+    for (const auto& fields : afterFirst)
+    {
+        EXPECT_EQ(fields.size(), 12u);
+    }
+    const auto quadrupoles = EchoQuadrupoles(ech);
+    ASSERT_EQ(quadrupoles.size(), 255u);
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        const auto& fields = quadrupoles[static_cast<std::size_t>(i - 1)];
+        ASSERT_EQ(fields.size(), 14u);
+        const double apparent = FattoreGeometrico(s, i) * s.RispostaModello(i);
+        EXPECT_NEAR(LeadingNumber(fields[12]), apparent, 0.0051) << "datum " << i;
+    }
+
+    // A new run starts the result file afresh.
+    RecordedEngine again;
+    again.engine->IMAfile(ima);
+    EXPECT_EQ(again.Run(ControlFileAt("numbering_again.ctl", SmallInversion(1))).back(),
+              "TempoFine");
+    EXPECT_TRUE(ReadFileBytes(ima).starts_with("\r\n\r\n coeff. alfa  \t"));
+    const std::vector<ResultBlock> fresh = ReadResultFile(ima);
+    EXPECT_THAT(Iterations(fresh), ElementsAre(1));
+    EXPECT_EQ(fresh[0].values.size(), static_cast<std::size_t>(again.engine->State().NumCelle));
+}
+
+TEST(ChargeabilityRunTest, IterationsRaiseTheirEventsAndStopAtTheStartOfAnIteration)
+{
+    struct Case
+    {
+        const char* name;
+        int ipIterations;
+        const char* ipRecord;
+        bool occam;
+        bool stopAtSecondReweighting;
+        std::vector<int> blocks;
+    };
+    const Case cases[] = {
+        {"two iterations", 2, "1 0.0002 5 0.01 4 0.01", true, false, {1, -3, -4}},
+        {"stop at Y9 of the second", 3, "1 0.0002 5 0.01 4 0.01", true, true, {1, -3, -4}},
+        {"no Occam trials", 1, "1 0.0002 0 0.01 4 0.01", false, false, {1, -3}},
+    };
+    for (const Case& c : cases)
+    {
+        ControlDescription d = SmallWithChargeability(c.ipIterations);
+        d.ipRecord = c.ipRecord;
+        RecordedEngine run;
+        const std::string ima = ScratchPath("ip_events.ima");
+        run.engine->IMAfile(ima);
+        bool second = false;
+        bool reweighting = false;
+        run.events.after = [&](const std::string& line)
+        {
+            second = second || line == "NuovaIterazioneIP 2";
+            reweighting = second && (reweighting || line == "Informazione Reweighting");
+            if (c.stopAtSecondReweighting && reweighting && line == "Yield")
+            {
+                run.engine->StopInve(true);
+            }
+        };
+        const std::string path = ControlFileAt("ip_events.ctl", d);
+        const std::vector<std::string> log = run.Run(path);
+
+        std::vector<std::string> expected = {"NuovoFile " + path, "Yield",
+                                             Allocating(run.engine->State())};
+        const std::vector<std::string> first = Iteration(1);
+        expected.insert(expected.end(), first.begin(), first.end());
+        expected.insert(expected.end(), Saved().begin(), Saved().end());
+        for (int ipiter = 1; ipiter <= std::min(c.ipIterations, 2); ++ipiter)
+        {
+            const std::vector<std::string> ip = IPIteration(ipiter, c.occam);
+            expected.insert(expected.end(), ip.begin(), ip.end());
+        }
+        expected.push_back(c.stopAtSecondReweighting ? "StopUtente" : "TempoFine");
+        EXPECT_THAT(log, ElementsAreArray(expected)) << c.name;
+        EXPECT_THAT(Iterations(ReadResultFile(ima)), ElementsAreArray(c.blocks)) << c.name;
+        for (double chi : run.events.chis)
+        {
+            EXPECT_TRUE(std::isfinite(chi)) << c.name;
+        }
+    }
+}
+
+TEST(ChargeabilityRunTest, FilesThatCannotBeWrittenEndTheRunNamingThem)
+{
+    // A result file in a folder that does not exist: nothing is written, the echo file neither.
+    {
+        RecordedEngine run;
+        const std::string ima = ScratchPath("missing_folder") + "/result.ima";
+        const std::string ech = ScratchPath("missing_folder.ech");
+        std::filesystem::remove_all(ScratchPath("missing_folder"));
+        std::filesystem::remove(ech);
+        run.engine->IMAfile(ima);
+        run.engine->ECHfile(ech);
+        run.engine->Echo(true);
+        const std::vector<std::string> log =
+            run.Run(ControlFileAt("unwritable_result.ctl", SmallInversion(2)));
+        ASSERT_GE(log.size(), 4u);
+        EXPECT_EQ(log[log.size() - 3], "Yield") << "after Save Iteration";
+        EXPECT_EQ(log[log.size() - 2], "TempoFine");
+        EXPECT_THAT(log.back(), StartsWith("Informazione Error 53 in Orvintalib Cannot open file"));
+        EXPECT_THAT(log.back(), HasSubstr("(" + ima + ")"));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 2"), 0);
+        EXPECT_FALSE(std::filesystem::exists(ima));
+        EXPECT_FALSE(std::filesystem::exists(ech));
+    }
+    // A read-only echo file: the result block of the iteration stays, the echo file too.
+    {
+        RecordedEngine run;
+        const std::string ima = ScratchPath("locked_echo.ima");
+        const std::string ech = ScratchPath("locked_echo.ech");
+        std::filesystem::remove(ech);
+        WriteControlLines(ech, {"an older echo"});
+        std::filesystem::permissions(ech, std::filesystem::perms::owner_read,
+                                     std::filesystem::perm_options::replace);
+        run.engine->IMAfile(ima);
+        run.engine->ECHfile(ech);
+        run.engine->Echo(true);
+        const std::vector<std::string> log =
+            run.Run(ControlFileAt("locked_echo.ctl", SmallWithChargeability(1)));
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], "TempoFine");
+        EXPECT_THAT(log.back(), StartsWith("Informazione Error 53 in Orvintalib Cannot open file"));
+        EXPECT_THAT(log.back(), HasSubstr("(" + ech + ")"));
+        EXPECT_THAT(Iterations(ReadResultFile(ima)), ElementsAre(1));
+        EXPECT_EQ(ReadFileBytes(ech), "an older echo\r\n");
+        EXPECT_FALSE(std::filesystem::exists(ech + ".tmp~"));
+        std::filesystem::permissions(ech, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+}
+
+TEST(ChargeabilityRunTest, WithoutEchoTheEchoFileIsLeftAlone)
+{
+    for (bool exists : {true, false})
+    {
+        RecordedEngine run;
+        const std::string ech = ScratchPath("no_echo.ech");
+        std::filesystem::remove(ech);
+        if (exists)
+        {
+            WriteControlLines(ech, {"keep me"});
+        }
+        run.engine->ECHfile(ech);
+        EXPECT_EQ(run.Run(ControlFileAt("no_echo.ctl", SmallInversion(1))).back(), "TempoFine");
+        EXPECT_EQ(std::filesystem::exists(ech), exists);
+        if (exists)
+        {
+            EXPECT_EQ(ReadFileBytes(ech), "keep me\r\n");
+        }
+    }
+}
+
+/// The default 48-electrode mesh without remotes, dipole-dipole a = 1, n = 1 .. 6, at a
+/// uniform 100 ohm m with a uniform chargeability of 0.05: exact resistivity data and the
+/// chargeability response of that model, inverted from 0.01 in five chargeability iterations
+/// by the direct solution (true) or the iterative one (false).
+class ChargeabilityRecoveryTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(ChargeabilityRecoveryTest, UniformChargeabilityIsRecovered)
+{
+    const bool full = GetParam();
+    ControlDescription d;
+    d.data = DipoleDipole(48, 6);
+    d.erroreAssoluto = "0.00001";
+    d.coefficienteErrore = 0.02f;
+    {
+        ControlDescription forward = d;
+        forward.flagInversione = 0;
+        forward.iterazioniIP = 1;
+        forward.chargeability = ModelBlock::Uniform(0.05);
+        const auto run = RunDescription(forward, "chargeability_forward.ctl");
+        const RunState& s = run->engine->State();
+        ASSERT_EQ(s.NumDati, 255);
+        for (std::size_t i = 0; i < d.data.size(); ++i)
+        {
+            const std::int32_t datum = static_cast<std::int32_t>(i) + 1;
+            d.data[i].value = s.RispostaModello(datum);
+            d.data[i].ip = s.RispostaIP(datum);
+        }
+    }
+    d.iterazioniIP = 5;
+    d.chargeability = ModelBlock::Uniform(0.01);
+
+    RecordedEngine run;
+    run.engine->Full(full);
+    const std::string ima = ScratchPath(full ? "recovery_ip_full.ima" : "recovery_ip_cg.ima");
+    run.engine->IMAfile(ima);
+    const std::vector<std::string> log =
+        run.Run(ControlFileAt(full ? "recovery_ip_full.ctl" : "recovery_ip_cg.ctl", d));
+    ASSERT_EQ(log.back(), "TempoFine");
+    const RunState& s = run.engine->State();
+    const std::vector<ResultBlock> blocks = ReadResultFile(ima);
+    ASSERT_THAT(Iterations(blocks), ElementsAre(1, -3, -4, -5, -6, -7));
+
+    // The top three cell rows under the line (cell columns 10 - 103) of each chargeability
+    // block, for comparison with the planning estimates.
+    std::cout << (full ? "direct" : "iterative") << ": alpha";
+    std::vector<double> means;
+    for (std::size_t k = 1; k < blocks.size(); ++k)
+    {
+        double sum = 0;
+        int count = 0;
+        for (int row = 1; row <= 3; ++row)
+        {
+            for (int column = 10; column <= 103; ++column)
+            {
+                sum +=
+                    blocks[k].values[static_cast<std::size_t>((row - 1) * (s.NX - 1) + column - 1)];
+                ++count;
+            }
+        }
+        means.push_back(sum / count);
+        std::cout << " " << run.events.alphas[k];
+    }
+    std::cout << "; mean of the top rows";
+    for (double mean : means)
+    {
+        std::cout << " " << mean;
+    }
+    std::cout << "\n";
+
+    for (std::size_t k = 1; k < blocks.size(); ++k)
+    {
+        ASSERT_EQ(blocks[k].values.size(), static_cast<std::size_t>(s.NumCelle));
+        for (double value : blocks[k].values)
+        {
+            ASSERT_TRUE(std::isfinite(value)) << "block " << blocks[k].iteration;
+            if (full)
+            {
+                ASSERT_NEAR(value, 5, 0.01) << "block " << blocks[k].iteration;
+            }
+        }
+    }
+    EXPECT_NEAR(means[0], 5, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSolutions, ChargeabilityRecoveryTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "Direct" : "Iterative"; });
+
+} // namespace
+} // namespace resivo::test
