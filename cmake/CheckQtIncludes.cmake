@@ -33,7 +33,8 @@ foreach(source IN LISTS sources)
 endforeach()
 
 if(offences)
-    message(FATAL_ERROR "Qt headers included outside */ui/, apps/ and tests/ui/:\n"
-                        "${offences}")
+    # Printed as they stand (an error message would be word-wrapped), then the failure.
+    message(NOTICE "${offences}")
+    message(FATAL_ERROR "Qt headers included outside */ui/, apps/ and tests/ui/ (listed above)")
 endif()
 message(STATUS "No Qt header outside the Qt folders")
