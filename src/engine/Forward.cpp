@@ -16,6 +16,11 @@ void AllocateForwardArrays(RunState& s)
     s.MatriceBanda.Redim(1, s.DimensioneBanda);
     s.VettoreNodi.Redim(1, s.NumNodi);
     s.Potenziali.Redim(1, s.NumElettrodi, 1, s.NumNodi);
+    AllocateResponses(s);
+}
+
+void AllocateResponses(RunState& s)
+{
     s.RispostaCalcolata.Redim(1, s.NumDati);
     s.RispostaModello.Redim(1, s.NumDati);
     s.StoriaRisposte.Redim(1, s.NumDati, 0, 20);
@@ -118,6 +123,22 @@ void MatriceElemento(RunState& s, std::int32_t cell, double k)
     }
 }
 
+void CheckBandPivot(const RunState& s, std::int32_t node, double pivot)
+{
+    // An inverted or degenerate cell, or a conductivity of zero or infinity, shows here;
+    // its square root would carry NaN into every response.
+    if (!(pivot > 0) || !std::isfinite(pivot))
+    {
+        const std::int32_t column = (node - 1) / s.NZ + 1;
+        const std::int32_t row = node - (column - 1) * s.NZ;
+        Raise(ErrorKind::InvalidArgument,
+              "band factorisation: pivot " + PlainText(pivot) + " of node " + std::to_string(node) +
+                  " (column " + std::to_string(column) + ", row " + std::to_string(row) +
+                  ") is not positive: an inverted or degenerate cell, or a zero or "
+                  "infinite conductivity");
+    }
+}
+
 void FattorizzaBanda(RunState& s)
 {
     const std::int32_t nb = s.LarghezzaBanda;
@@ -141,19 +162,7 @@ void FattorizzaBanda(RunState& s)
             sum += Li[m] * Li[m];
         }
         const double pivot = Li[i] - sum;
-        // An inverted or degenerate cell, or a conductivity of zero or infinity, shows here;
-        // its square root would carry NaN into every response.
-        if (!(pivot > 0) || !std::isfinite(pivot))
-        {
-            const std::int32_t column = (i - 1) / s.NZ + 1;
-            const std::int32_t row = i - (column - 1) * s.NZ;
-            Raise(ErrorKind::InvalidArgument,
-                  "band factorisation: pivot " + PlainText(pivot) + " of node " +
-                      std::to_string(i) + " (column " + std::to_string(column) + ", row " +
-                      std::to_string(row) +
-                      ") is not positive: an inverted or degenerate cell, or a zero or "
-                      "infinite conductivity");
-        }
+        CheckBandPivot(s, i, pivot);
         Li[i] = std::sqrt(pivot);
     }
 }
@@ -205,6 +214,67 @@ void CalcolaRispostaIP(RunState& s, double k, double w, int index)
     }
 }
 
+void AssembleBand(RunState& s, double k)
+{
+    const std::int32_t nz = s.NZ;
+    const std::int32_t nodes = s.NumNodi;
+    s.MatriceBanda.Fill(0.0);
+    for (std::int32_t e = 1; e <= s.NumCelle; ++e)
+    {
+        MatriceElemento(s, e, k);
+        for (int a = 1; a <= 4; ++a)
+        {
+            for (int b = 1; b <= a; ++b)
+            {
+                s.MatriceBanda(BandPosition(s, s.NodiElemento(a), s.NodiElemento(b))) +=
+                    s.KElemento(a, b);
+            }
+        }
+    }
+
+    // Left, right and bottom edges are held at practically zero potential; the ground
+    // surface (top row) is free.
+    const auto hold = [&](std::int32_t node)
+    { s.MatriceBanda(BandPosition(s, node, node)) *= 1e10; };
+    for (std::int32_t node = 1; node <= nz; ++node)
+    {
+        hold(node);
+    }
+    for (std::int32_t node = nodes - nz + 1; node <= nodes; ++node)
+    {
+        hold(node);
+    }
+    for (std::int32_t column = 2; column <= s.NX - 1; ++column)
+    {
+        hold(NumeroNodo(s, nz, column));
+    }
+}
+
+void AddResponses(RunState& s, double w)
+{
+    const Array2<double>& P = s.Potenziali;
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        const std::int32_t a = s.ElettrodoA(i);
+        const std::int32_t b = s.ElettrodoB(i);
+        const std::int32_t m = s.NodoM(i);
+        const std::int32_t n = s.NodoN(i);
+        // P(A, M) + P(B, N) - P(A, N) - P(B, M), grouped by current electrode so that
+        // a datum with A = B, or with M = N, gives exactly 0.
+        const double R = (P(a, m) - P(b, m)) - (P(a, n) - P(b, n));
+        s.RispostaCalcolata(i) += w * R;
+    }
+}
+
+void KeepResponses(RunState& s)
+{
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        s.RispostaModello(i) = s.RispostaCalcolata(i);
+        s.StoriaRisposte.At(i, s.ContatoreIterazioni) = s.RispostaCalcolata(i);
+    }
+}
+
 void CalcoloDiretto(RunState& s)
 {
     if (s.FlagInversione > 0)
@@ -216,45 +286,13 @@ void CalcoloDiretto(RunState& s)
     const double sp = s.InversoPassoMinimo;
     // The five-decimal constant of the quadrature, not the full-precision pi.
     const double u = sp / 3.14159;
-    const std::int32_t nz = s.NZ;
-    const std::int32_t nodes = s.NumNodi;
 
     for (int index = 1; index <= 10; ++index)
     {
         const double k = s.NumeriOnda(index) * sp;
         const double w = u * s.PesiOnda(index);
 
-        s.MatriceBanda.Fill(0.0);
-        for (std::int32_t e = 1; e <= s.NumCelle; ++e)
-        {
-            MatriceElemento(s, e, k);
-            for (int a = 1; a <= 4; ++a)
-            {
-                for (int b = 1; b <= a; ++b)
-                {
-                    s.MatriceBanda(BandPosition(s, s.NodiElemento(a), s.NodiElemento(b))) +=
-                        s.KElemento(a, b);
-                }
-            }
-        }
-
-        // Left, right and bottom edges are held at practically zero potential; the ground
-        // surface (top row) is free.
-        const auto hold = [&](std::int32_t node)
-        { s.MatriceBanda(BandPosition(s, node, node)) *= 1e10; };
-        for (std::int32_t node = 1; node <= nz; ++node)
-        {
-            hold(node);
-        }
-        for (std::int32_t node = nodes - nz + 1; node <= nodes; ++node)
-        {
-            hold(node);
-        }
-        for (std::int32_t column = 2; column <= s.NX - 1; ++column)
-        {
-            hold(NumeroNodo(s, nz, column));
-        }
-
+        AssembleBand(s, k);
         FattorizzaBanda(s);
 
         for (std::int32_t t = 1; t <= s.NumElettrodi; ++t)
@@ -265,19 +303,7 @@ void CalcoloDiretto(RunState& s)
             std::copy(s.VettoreNodi.begin(), s.VettoreNodi.end(), &s.Potenziali(t, 1));
         }
 
-        const Array2<double>& P = s.Potenziali;
-        for (std::int32_t i = 1; i <= s.NumDati; ++i)
-        {
-            const std::int32_t a = s.ElettrodoA(i);
-            const std::int32_t b = s.ElettrodoB(i);
-            const std::int32_t m = s.NodoM(i);
-            const std::int32_t n = s.NodoN(i);
-            // P(A, M) + P(B, N) - P(A, N) - P(B, M), grouped by current electrode so that
-            // a datum with A = B, or with M = N, gives exactly 0.
-            const double R = (P(a, m) - P(b, m)) - (P(a, n) - P(b, n));
-            s.RispostaCalcolata(i) += w * R;
-        }
-
+        AddResponses(s, w);
         if (s.FlagSensibilita == 1)
         {
             SensibilitaRho(s, k, w, index);
@@ -287,12 +313,7 @@ void CalcoloDiretto(RunState& s)
             CalcolaRispostaIP(s, k, w, index);
         }
     }
-
-    for (std::int32_t i = 1; i <= s.NumDati; ++i)
-    {
-        s.RispostaModello(i) = s.RispostaCalcolata(i);
-        s.StoriaRisposte.At(i, s.ContatoreIterazioni) = s.RispostaCalcolata(i);
-    }
+    KeepResponses(s);
 }
 
 } // namespace resivo

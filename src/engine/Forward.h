@@ -39,6 +39,10 @@ inline const double* BandRow(const RunState& s, std::int32_t i)
 /// `StoriaRisposte` (columns 0 .. 20). Every value becomes 0.
 void AllocateForwardArrays(RunState& s);
 
+/// Sizes the responses of the forward calculation: `RispostaCalcolata`, `RispostaModello`,
+/// `StoriaRisposte` (columns 0 .. 20) and `RispostaIP`. Every value becomes 0.
+void AllocateResponses(RunState& s);
+
 /// `Conducibilita` of every cell of every parameter block := `ModelloRiferimento` x the
 /// block's `Parametri`; cells outside every block keep their value.
 void ModelloSuCelle(RunState& s);
@@ -55,6 +59,22 @@ void MatriceElemento(RunState& s, std::int32_t cell, double k);
 /// positive finite number raises the invalid-argument error naming its node, before any
 /// square root is taken of it.
 void FattorizzaBanda(RunState& s);
+
+/// Raises the invalid-argument error of the band factorisation, naming the node and its
+/// column and row, when `pivot` (before its square root) is not a positive finite number.
+void CheckBandPivot(const RunState& s, std::int32_t node, double pivot);
+
+/// The system matrix of wavenumber k into `MatriceBanda`: every cell's matrix added to the
+/// lower band in cell order, then the diagonal of the left, right and bottom edge nodes
+/// multiplied by 1e10.
+void AssembleBand(RunState& s, double k);
+
+/// `RispostaCalcolata`(i) += w x (P(A, M) - P(B, M)) - (P(A, N) - P(B, N)) for every datum i,
+/// with P = `Potenziali` of the wavenumber just solved.
+void AddResponses(RunState& s, double w);
+
+/// `RispostaModello` and column `ContatoreIterazioni` of `StoriaRisposte` := `RispostaCalcolata`.
+void KeepResponses(RunState& s);
 
 /// Solves L L' v = v in place on `VettoreNodi` with the factor left by FattorizzaBanda.
 void RisolviBanda(RunState& s);

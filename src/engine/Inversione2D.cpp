@@ -5,6 +5,7 @@
 #include "common/Numeric.h"
 #include "engine/ControlFile.h"
 #include "engine/EchoFile.h"
+#include "engine/EngineKernels.h"
 #include "engine/Forward.h"
 #include "engine/Mesh.h"
 #include "engine/ModelUpdate.h"
@@ -41,33 +42,6 @@ Inversione2DEvents& NoEvents()
     return none;
 }
 
-/// Turns the standard deviations of an inversion file into weights 1 / sigma^2 and brings the
-/// values to transfer resistances: apparent resistivities (`TipoDati` 1) are divided by the
-/// geometric factor, thousandths (`TipoDati` 2) by 1000, and their weights scaled to match.
-/// Chargeability values stay as they are.
-void ConvertData(RunState& s)
-{
-    for (std::int32_t i = 1; i <= s.NumDati; ++i)
-    {
-        s.Pesi(i) = 1 / (s.Pesi(i) * s.Pesi(i));
-        if (s.IterazioniIP >= 1)
-        {
-            s.PesiIP(i) = 1 / (s.PesiIP(i) * s.PesiIP(i));
-        }
-        if (s.TipoDati == 1)
-        {
-            const double K = FattoreGeometrico(s, i);
-            s.Dati(i) = s.Dati(i) / K;
-            s.Pesi(i) = K * s.Pesi(i) * K;
-        }
-        else if (s.TipoDati == 2)
-        {
-            s.Dati(i) = s.Dati(i) / 1000;
-            s.Pesi(i) = s.Pesi(i) * 1000000;
-        }
-    }
-}
-
 /// Largest number of resistivity iterations and of Occam trials: the forward calculation
 /// keeps the responses of iterations 1 to 20, and a search has room for 20 trials.
 constexpr std::int16_t kMaxIterations = 20;
@@ -98,10 +72,10 @@ void RequireFinite(const Array1<double>& values, std::int32_t n, const std::stri
 
 /// A forward calculation of the inversion that refuses parameters and responses that are not
 /// finite, the chargeability response included when it is built.
-void CheckedForward(RunState& s, const std::string& where)
+void CheckedForward(RunState& s, EngineKernels& kernels, const std::string& where)
 {
     RequireFinite(s.Parametri, s.NumParametri, "parameter of block", where);
-    CalcoloDiretto(s);
+    kernels.Forward(s);
     RequireFinite(s.RispostaCalcolata, s.NumDati, "response of datum", where);
     if (s.FlagRispostaIP > 0)
     {
@@ -237,12 +211,13 @@ Inversione2D::RunEnd Inversione2D::EndWith(std::string failure)
     return RunEnd::Ended;
 }
 
-Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, std::int16_t& last)
+Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKernels& kernels,
+                                                         std::int16_t& last)
 {
     // Work arrays and the histories.
     s.Full = full_;
-    AllocateForwardArrays(s);
-    AllocateInversionArrays(s);
+    kernels.AllocateForward(s);
+    kernels.AllocateInversion(s);
     s.StoriaMisfit.Fill(0.0);
     s.LunghezzePasso.Fill(0.0);
     s.StoriaMisfit(2) = 0;
@@ -268,7 +243,7 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, std::int16
 
         Events().Informazione("Forward Calculation");
         YieldPoint(); // Y2
-        CheckedForward(s, where);
+        CheckedForward(s, kernels, where);
 
         Events().Informazione("Reweighting");
         YieldPoint(); // Y3
@@ -287,7 +262,7 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, std::int16
         {
             s.MisfitObiettivo = s.NumDati;
         }
-        MatriceNormale(s, s.Dati, s.RispostaCalcolata, s.Pesi);
+        kernels.NormalMatrix(s, s.Dati, s.RispostaCalcolata, s.Pesi);
 
         Events().Informazione("Smoothness");
         YieldPoint(); // Y4
@@ -303,11 +278,12 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, std::int16
         {
             Events().Informazione("Occam Inversion");
             YieldPoint(); // Y5
-            InversioneOccam(s, TrialOfPass(s));
+            InversioneOccam(s, TrialOfPass(s, kernels));
         }
         RequireFinite(s.Alfa, "Lagrange multiplier", where);
 
-        AggiornaModello(s, [&where](RunState& state) { CheckedForward(state, where); });
+        AggiornaModello(
+            s, [&](RunState& state) { CheckedForward(state, kernels, where); }, kernels);
         s.TipoUscita = -1;
         RequireFinite(s.Parametri, s.NumParametri, "parameter of block", where);
         RequireFinite(s.StoriaMisfit(5), "misfit of the chosen model", where);
@@ -341,7 +317,7 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, std::int16
     return RunEnd::Ended;
 }
 
-Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s)
+Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKernels& kernels)
 {
     if (s.IterazioniIP > 0)
     {
@@ -373,7 +349,7 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s)
                            s.RipesaturaConclusa);
             }
         }
-        MatriceNormale(s, s.MisureIP, s.RispostaIP, s.PesiIP);
+        kernels.NormalMatrix(s, s.MisureIP, s.RispostaIP, s.PesiIP);
 
         Events().Informazione("Smoothness");
         if (s.EsponentePesi > 0 && s.TipoRugosita == 2)
@@ -386,13 +362,13 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s)
         s.SoluzioneSalvata.Fill(0.0);
         if (s.ProveOccam < 1)
         {
-            s.ValoreProva = ProvaAlpha(s);
+            s.ValoreProva = ProvaAlpha(s, kernels);
         }
         else
         {
             Events().Informazione("Occam Inversion");
             YieldPoint(); // Y10
-            InversioneOccam(s, TrialOfPass(s));
+            InversioneOccam(s, TrialOfPass(s, kernels));
         }
 
         s.TipoUscita = 1;
@@ -461,13 +437,15 @@ Inversione2D::RunEnd Inversione2D::Run()
     }
     s.ContatoreIterazioni = 0;
 
+    // The computing steps of this run; a fast set's threads end with it.
+    const std::unique_ptr<EngineKernels> kernels = MakeKernels(options_);
     if (s.FlagInversione == 0)
     {
         s.FlagSensibilita = 0;
         s.FlagRispostaIP = s.IterazioniIP;
         Events().Informazione("Forward Modeling");
-        AllocateForwardArrays(s);
-        CalcoloDiretto(s);
+        kernels->AllocateForward(s);
+        kernels->Forward(s);
         s.TipoUscita = -1;
         return RunEnd::Ended;
     }
@@ -482,7 +460,7 @@ Inversione2D::RunEnd Inversione2D::Run()
     Events().Informazione("Allocating " + std::to_string(s.ByteAllocati) + " Bytes");
 
     std::int16_t last = 0;
-    if (ResistivityIterations(s, last) == RunEnd::Stopped)
+    if (ResistivityIterations(s, *kernels, last) == RunEnd::Stopped)
     {
         return RunEnd::Stopped;
     }
@@ -491,13 +469,14 @@ Inversione2D::RunEnd Inversione2D::Run()
     s.FlagSensibilita = s.SensibilitaFinale == 0 && s.IterazioniIP == 0 ? 0 : 1;
     s.FlagRispostaIP = s.IterazioniIP;
     s.MisfitObiettivo = s.NumDati;
-    CheckedForward(s, last == 0
-                          ? "in the forward calculation of the start model"
-                          : "in the forward calculation after iteration " + std::to_string(last));
+    CheckedForward(s, *kernels,
+                   last == 0
+                       ? "in the forward calculation of the start model"
+                       : "in the forward calculation after iteration " + std::to_string(last));
     s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
 
-    return ChargeabilityIterations(s);
+    return ChargeabilityIterations(s, *kernels);
 }
 
 } // namespace resivo

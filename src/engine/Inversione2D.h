@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineOptions.h"
 #include "engine/OrvintalibExport.h"
 #include "engine/RunState.h"
 
@@ -11,6 +12,8 @@
 
 namespace resivo
 {
+
+class EngineKernels;
 
 /// A time of day, local time.
 struct TimeOfDay
@@ -94,6 +97,10 @@ public:
     void SetYield(std::function<void()> yield) { yield_ = std::move(yield); }
     /// Gives the time of day of NuovoFile and TempoFine; the local clock by default.
     void SetClock(std::function<TimeOfDay()> clock);
+    /// How the next runs compute: the fast path on as many threads as the process may use by
+    /// default. Every path gives the same results, events and files.
+    void SetEngineOptions(const EngineOptions& options) { options_ = options; }
+    const EngineOptions& GetEngineOptions() const { return options_; }
 
     /// The state left by the last run (for tests and diagnostics).
     const RunState& State() const { return *state_; }
@@ -108,10 +115,10 @@ private:
     RunEnd Run();
     /// Creates the inversion's work arrays and runs the resistivity iterations; `last` is the
     /// last iteration begun (0 for none).
-    RunEnd ResistivityIterations(RunState& s, std::int16_t& last);
+    RunEnd ResistivityIterations(RunState& s, EngineKernels& kernels, std::int16_t& last);
     /// Inverts the chargeability data about the final resistivity model, when the file asks
     /// for chargeability iterations, then counts the run's last iteration number.
-    RunEnd ChargeabilityIterations(RunState& s);
+    RunEnd ChargeabilityIterations(RunState& s, EngineKernels& kernels);
     RunEnd EndWith(std::string failure);
     void YieldPoint();
     Inversione2DEvents& Events();
@@ -127,6 +134,7 @@ private:
     Inversione2DEvents* events_ = nullptr;
     std::function<void()> yield_;
     std::function<TimeOfDay()> clock_;
+    EngineOptions options_;
 
     bool running_ = false;
     std::string runPath_; ///< the control file of the run, as NuovoFile gave it

@@ -40,12 +40,19 @@ void Product(const SquareMatrix& A, std::int32_t n, const Array1<double>& p, Arr
 int RisolviIterativo(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
                      const Array1<double>& b)
 {
+    return ConjugateGradients(
+        A, n, x, b, [&A, n](const Array1<double>& p, Array1<double>& q) { Product(A, n, p, q); });
+}
+
+int ConjugateGradients(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
+                       const Array1<double>& b, const WorkingProduct& product)
+{
     Array1<double> r(1, n);
     Array1<double> z(1, n);
     Array1<double> p(1, n);
     Array1<double> q(1, n);
 
-    Product(A, n, x, q);
+    product(x, q);
     double rho = 0;
     double residual = 0;
     for (std::int32_t i = 1; i <= n; ++i)
@@ -66,7 +73,7 @@ int RisolviIterativo(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
     double previous = 0;
     for (int k = 1; k <= 600; ++k)
     {
-        Product(A, n, p, q);
+        product(p, q);
         double pq = 0;
         for (std::int32_t i = 1; i <= n; ++i)
         {

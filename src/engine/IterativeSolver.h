@@ -4,6 +4,7 @@
 #include "engine/SquareMatrix.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace resivo
 {
@@ -16,5 +17,13 @@ namespace resivo
 /// the number of steps made.
 int RisolviIterativo(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
                      const Array1<double>& b);
+
+/// q := S p (entries 1 .. n), S the symmetric matrix of a working part.
+using WorkingProduct = std::function<void(const Array1<double>& p, Array1<double>& q)>;
+
+/// RisolviIterativo with the products S p made by `product`, which must give exactly the
+/// values of the working part's product for the results to be those of RisolviIterativo.
+int ConjugateGradients(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
+                       const Array1<double>& b, const WorkingProduct& product);
 
 } // namespace resivo

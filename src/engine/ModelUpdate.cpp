@@ -24,7 +24,7 @@ double Objective(RunState& s, const Array1<double>& response, int entry)
 
 } // namespace
 
-void AggiornaModello(RunState& s, const ForwardCalculation& forward)
+void AggiornaModello(RunState& s, const ForwardCalculation& forward, EngineKernels& kernels)
 {
     // Step 0: the model the update starts from.
     s.StoriaMisfit(1) = Objective(s, s.RispostaModello, 6);
@@ -32,7 +32,7 @@ void AggiornaModello(RunState& s, const ForwardCalculation& forward)
     // Full step.
     s.LunghezzePasso(1) = 1;
     s.IndicePasso = 1;
-    RisolviEquazioniNormali(s, s.LogParametri);
+    kernels.SolveNormalEquations(s, s.LogParametri);
     std::copy(s.Soluzione.begin(), s.Soluzione.end(), s.SoluzioneSalvata.begin());
     ApplicaPasso(s);
     forward(s);
@@ -46,7 +46,7 @@ void AggiornaModello(RunState& s, const ForwardCalculation& forward)
     s.Smorzamento = factor * s.Smorzamento;
     s.LunghezzePasso(2) = s.LunghezzePasso(1);
     LogVettore(s.ParametriPrecedenti, s.LogParametri, s.NumParametri);
-    RisolviEquazioniNormali(s, s.LogParametri);
+    kernels.SolveNormalEquations(s, s.LogParametri);
     ApplicaPasso(s);
     forward(s);
     s.StoriaMisfit(3) = Objective(s, s.RispostaCalcolata, 8);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineKernels.h"
 #include "engine/RunState.h"
 
 #include <functional>
@@ -15,8 +16,9 @@ using ForwardCalculation = std::function<void(RunState&)>;
 /// parabolic step, whichever gives the lowest objective (misfit + `Alfa` x model norm), each
 /// evaluated by `forward`. On return `Parametri` holds the chosen model, `RispostaModello` and
 /// column `ContatoreIterazioni` of `StoriaRisposte` its response, and the history has been
-/// shifted by InizializzaStoria.
-void AggiornaModello(RunState& s, const ForwardCalculation& forward);
+/// shifted by InizializzaStoria. The regularised normal equations are solved by `kernels`.
+void AggiornaModello(RunState& s, const ForwardCalculation& forward,
+                     EngineKernels& kernels = ReferenceKernels());
 
 /// `Parametri`(p) := e^t `ParametriPrecedenti`(p), t = `LunghezzePasso`(`IndicePasso`) x
 /// `Soluzione`(p) limited to -35 .. 35; a result above 1e15 becomes 1e15.

@@ -57,16 +57,7 @@ void RisolviEquazioniNormali(RunState& s, const Array1<double>& m)
         }
     }
 
-    if (s.TipoRugosita == 1)
-    {
-        AggiungiSmorzamento(s);
-        TerminiNoti(s, m);
-    }
-    else
-    {
-        AggiungiRugosita(s);
-        TerminiNotiRugosita(s, m);
-    }
+    AddRegularisation(s, m);
 
     if (s.Full == 0)
     {
@@ -79,6 +70,20 @@ void RisolviEquazioniNormali(RunState& s, const Array1<double>& m)
         std::copy(s.TerminiNotiRegolarizzati.begin(), s.TerminiNotiRegolarizzati.end(),
                   s.Soluzione.begin());
         RisolviCholesky(A, s.Soluzione, n);
+    }
+}
+
+void AddRegularisation(RunState& s, const Array1<double>& m)
+{
+    if (s.TipoRugosita == 1)
+    {
+        AggiungiSmorzamento(s);
+        TerminiNoti(s, m);
+    }
+    else
+    {
+        AggiungiRugosita(s);
+        TerminiNotiRugosita(s, m);
     }
 }
 
@@ -191,6 +196,18 @@ void SmoothnessWeights(RunState& s)
                 });
 }
 
+void CheckNormalPivot(std::int32_t i, double pivot)
+{
+    // Its square root would carry NaN into the solution and the model.
+    if (!(pivot > 0) || !std::isfinite(pivot))
+    {
+        Raise(ErrorKind::InvalidArgument, "normal equations: pivot " + PlainText(pivot) +
+                                              " of block " + std::to_string(i) +
+                                              " is not positive: matrix not positive "
+                                              "definite");
+    }
+}
+
 void FattorizzaCholesky(SquareMatrix& A, std::int32_t n)
 {
     for (std::int32_t i = 1; i <= n; ++i)
@@ -212,14 +229,7 @@ void FattorizzaCholesky(SquareMatrix& A, std::int32_t n)
             sum += Ai[k] * Ai[k];
         }
         const double pivot = Ai[i - 1] - sum;
-        // Its square root would carry NaN into the solution and the model.
-        if (!(pivot > 0) || !std::isfinite(pivot))
-        {
-            Raise(ErrorKind::InvalidArgument, "normal equations: pivot " + PlainText(pivot) +
-                                                  " of block " + std::to_string(i) +
-                                                  " is not positive: matrix not positive "
-                                                  "definite");
-        }
+        CheckNormalPivot(i, pivot);
         Ai[i - 1] = std::sqrt(pivot);
     }
 }

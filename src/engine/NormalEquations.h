@@ -15,6 +15,10 @@ namespace resivo
 /// invalid-argument error and leaves no solution); otherwise conjugate gradients from 0.
 void RisolviEquazioniNormali(RunState& s, const Array1<double>& m);
 
+/// The regularisation of the matrix term and the right-hand side about m: the damping form
+/// with `TipoRugosita` 1, the smoothness form with any other kind.
+void AddRegularisation(RunState& s, const Array1<double>& m);
+
 /// b(i) = ln a(i) for i = 1 .. n.
 void LogVettore(const Array1<double>& a, Array1<double>& b, std::int32_t n);
 
@@ -52,6 +56,10 @@ void SmoothnessWeights(RunState& s);
 /// the second) of the n x n matrix A. A pivot that is not a positive finite number raises the
 /// invalid-argument error "... matrix not positive definite" before its square root is taken.
 void FattorizzaCholesky(SquareMatrix& A, std::int32_t n);
+
+/// Raises the invalid-argument error "... matrix not positive definite" naming block i when
+/// `pivot` (before its square root) is not a positive finite number.
+void CheckNormalPivot(std::int32_t i, double pivot);
 
 /// Solves L L' x = x in place with the factor left by FattorizzaCholesky.
 void RisolviCholesky(const SquareMatrix& A, Array1<double>& x, std::int32_t n);

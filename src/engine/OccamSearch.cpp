@@ -26,11 +26,19 @@ double Power10(double x)
     return std::pow(10.0, x);
 }
 
-/// `RispostaCalcolata` := base + `Jacobiano` `Soluzione`, each datum summed over the blocks in
-/// their order; returns the misfit of the prediction against d with weights w, also left in
-/// `StoriaMisfit`(1).
-double Predict(RunState& s, const Array1<double>& base, const Array1<double>& d,
-               const Array1<double>& w)
+/// `RispostaCalcolata` := base + `Jacobiano` `Soluzione` by `kernels`; returns the misfit of
+/// the prediction against d with weights w, also left in `StoriaMisfit`(1).
+double Predict(RunState& s, EngineKernels& kernels, const Array1<double>& base,
+               const Array1<double>& d, const Array1<double>& w)
+{
+    kernels.Predict(s, base);
+    s.StoriaMisfit(1) = ErroreQuadratico(s.NumDati, d, s.RispostaCalcolata, w);
+    return s.StoriaMisfit(1);
+}
+
+} // namespace
+
+void PredictResponses(RunState& s, const Array1<double>& base)
 {
     const std::int32_t n = s.NumDati;
     std::vector<double> sum(static_cast<std::size_t>(n), 0.0);
@@ -47,42 +55,38 @@ double Predict(RunState& s, const Array1<double>& base, const Array1<double>& d,
     {
         s.RispostaCalcolata(i) = base(i) + sum[static_cast<std::size_t>(i - 1)];
     }
-    s.StoriaMisfit(1) = ErroreQuadratico(n, d, s.RispostaCalcolata, w);
-    return s.StoriaMisfit(1);
 }
 
-} // namespace
-
-double ProvaAlphaLog(RunState& s)
+double ProvaAlphaLog(RunState& s, EngineKernels& kernels)
 {
     s.LunghezzePasso(1) = 1;
     const double kept = s.Smorzamento;
     s.Smorzamento = 0;
     s.IndicePasso = 1;
     LogVettore(s.ParametriPrecedenti, s.LogParametri, s.NumParametri);
-    RisolviEquazioniNormali(s, s.LogParametri);
-    const double out = Predict(s, s.RispostaModello, s.Dati, s.Pesi);
+    kernels.SolveNormalEquations(s, s.LogParametri);
+    const double out = Predict(s, kernels, s.RispostaModello, s.Dati, s.Pesi);
     s.Smorzamento = kept;
     return out;
 }
 
-double ProvaAlpha(RunState& s)
+double ProvaAlpha(RunState& s, EngineKernels& kernels)
 {
     s.LunghezzePasso(1) = 1;
     s.Smorzamento = 0;
     s.IndicePasso = 1;
     // Regularised towards no change: the driver has cleared `SoluzioneSalvata`.
-    RisolviEquazioniNormali(s, s.SoluzioneSalvata);
-    return Predict(s, s.RispostaIP, s.MisureIP, s.PesiIP);
+    kernels.SolveNormalEquations(s, s.SoluzioneSalvata);
+    return Predict(s, kernels, s.RispostaIP, s.MisureIP, s.PesiIP);
 }
 
-OccamTrial TrialOfPass(RunState& s)
+OccamTrial TrialOfPass(RunState& s, EngineKernels& kernels)
 {
     if (s.ModoOccam == 1)
     {
-        return [&s] { return ProvaAlpha(s); };
+        return [&s, &kernels] { return ProvaAlpha(s, kernels); };
     }
-    return [&s] { return ProvaAlphaLog(s); };
+    return [&s, &kernels] { return ProvaAlphaLog(s, kernels); };
 }
 
 double InterpolaRazionale(const Array1<double>& xa, const Array1<double>& ya, int n, double x,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineKernels.h"
 #include "engine/RunState.h"
 
 #include <functional>
@@ -11,19 +12,25 @@ namespace resivo
 /// squared misfit.
 using OccamTrial = std::function<double()>;
 
+/// `RispostaCalcolata` := base + `Jacobiano` `Soluzione`, each datum summed over the blocks
+/// in their order, then added to its base value.
+void PredictResponses(RunState& s, const Array1<double>& base);
+
 /// Trial of the resistivity pass: solves the regularised normal equations about the logarithm
 /// of `ParametriPrecedenti` without the Marquardt term, predicts the data linearly from
 /// `RispostaModello` and `Jacobiano` into `RispostaCalcolata`, and returns their misfit
-/// against `Dati` (also left in `StoriaMisfit`(1)). `Smorzamento` keeps its value.
-double ProvaAlphaLog(RunState& s);
+/// against `Dati` (also left in `StoriaMisfit`(1)). `Smorzamento` keeps its value. The solution
+/// and the prediction are made by `kernels`.
+double ProvaAlphaLog(RunState& s, EngineKernels& kernels = ReferenceKernels());
 
 /// Trial of the chargeability pass: as ProvaAlphaLog, regularised towards `SoluzioneSalvata`,
 /// predicting from `RispostaIP` and measured against `MisureIP` and `PesiIP`;
 /// `Smorzamento` becomes 0.
-double ProvaAlpha(RunState& s);
+double ProvaAlpha(RunState& s, EngineKernels& kernels = ReferenceKernels());
 
 /// The trial of the pass that `ModoOccam` names: ProvaAlpha for 1, ProvaAlphaLog otherwise.
-OccamTrial TrialOfPass(RunState& s);
+/// `kernels` must outlive the trial.
+OccamTrial TrialOfPass(RunState& s, EngineKernels& kernels = ReferenceKernels());
 
 /// Value at x of the curve through the n points (xa(i), ya(i)), xa increasing (entries
 /// 1 .. n, n >= 2): the straight line through the two nearest points outside xa(1) .. xa(n),

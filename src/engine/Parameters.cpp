@@ -239,4 +239,27 @@ double FattoreGeometrico(const RunState& s, std::int32_t i)
     return std::abs(g) > 1e-30 ? 12.56636 / g : 1e25;
 }
 
+void ConvertData(RunState& s)
+{
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        s.Pesi(i) = 1 / (s.Pesi(i) * s.Pesi(i));
+        if (s.IterazioniIP >= 1)
+        {
+            s.PesiIP(i) = 1 / (s.PesiIP(i) * s.PesiIP(i));
+        }
+        if (s.TipoDati == 1)
+        {
+            const double K = FattoreGeometrico(s, i);
+            s.Dati(i) = s.Dati(i) / K;
+            s.Pesi(i) = K * s.Pesi(i) * K;
+        }
+        else if (s.TipoDati == 2)
+        {
+            s.Dati(i) = s.Dati(i) / 1000;
+            s.Pesi(i) = s.Pesi(i) * 1000000;
+        }
+    }
+}
+
 } // namespace resivo

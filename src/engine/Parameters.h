@@ -19,4 +19,11 @@ void CreaParametri(RunState& s);
 /// not a number. May be negative.
 double FattoreGeometrico(const RunState& s, std::int32_t i);
 
+/// Turns the standard deviations of an inversion file into weights 1 / sigma^2 and brings the
+/// values to transfer resistances: apparent resistivities (`TipoDati` 1) are divided by the
+/// geometric factor, thousandths (`TipoDati` 2) by 1000, and their weights scaled to match.
+/// Chargeability values stay as they are; their deviations become weights when the file has
+/// chargeability iterations.
+void ConvertData(RunState& s);
+
 } // namespace resivo

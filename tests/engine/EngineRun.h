@@ -101,11 +101,13 @@ struct RecordedEngine
 };
 
 /// Writes the described control file under `name` in the scratch folder, runs it on a fresh
-/// engine and returns that engine.
+/// engine with `options` and returns that engine.
 inline std::unique_ptr<RecordedEngine> RunDescription(const ControlDescription& d,
-                                                      const std::string& name)
+                                                      const std::string& name,
+                                                      const EngineOptions& options = {})
 {
     auto run = std::make_unique<RecordedEngine>();
+    run->engine->SetEngineOptions(options);
     const std::string path = ScratchPath(name);
     WriteControlFile(path, d);
     run->Run(path);

@@ -40,6 +40,9 @@ TEST(InversionDriverTest, TwoIterationsRaiseTheirEventsInOrder)
             ++checked;
             RunState fresh = run.engine->State();
             const RunState& s = run.engine->State();
+            // The run's own path keeps no potentials in its state: give the copy the
+            // reference's arrays.
+            AllocateForwardArrays(fresh);
             CalcoloDiretto(fresh);
             for (std::int32_t i = 1; i <= s.NumDati; ++i)
             {

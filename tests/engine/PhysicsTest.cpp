@@ -116,7 +116,8 @@ TEST(PhysicsTest, ResponsesAreReciprocalAndEdgesHoldTheirPotential)
     }
     d.data.push_back(Datum{20, 21, 18, 18});
     d.data.push_back(Datum{2, 40, 17, 17});
-    const auto run = RunDescription(d, "reciprocity.ctl");
+    // The potentials are the reference path's state: the fast path keeps none after a run.
+    const auto run = RunDescription(d, "reciprocity.ctl", {EnginePath::Reference, 1});
     const RunState& s = run->engine->State();
     ASSERT_EQ(s.NumDati, static_cast<std::int32_t>(2 * cases.size() + 2));
     for (std::int32_t i = 1; i < 2 * static_cast<std::int32_t>(cases.size()); i += 2)

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace resivo
+{
+
+/// Which implementation of the engine's computing steps a run uses.
+enum class EnginePath
+{
+    Reference, ///< the straightforward steps, one thread
+    Fast,      ///< the same operations in the same order per value, spread over threads
+};
+
+/// How a run computes; set through the C++ API only. Both paths give the same results.
+struct EngineOptions
+{
+    EnginePath path = EnginePath::Fast;
+    /// Threads of the fast path, the caller's own included; 0 for as many as the processors
+    /// the process may run on. The reference path always uses the caller's thread alone.
+    int threads = 0;
+};
+
+/// Number of processors the process may run on (its affinity), at least 1.
+int AvailableProcessors();
+
+/// Threads a run with these options uses: 1 on the reference path, else `threads`, or
+/// AvailableProcessors() when that is 0 or less.
+int ThreadsOf(const EngineOptions& options);
+
+} // namespace resivo

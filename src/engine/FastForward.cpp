@@ -1,0 +1,654 @@
+#include "engine/FastKernels.h"
+
+#include "engine/Forward.h"
+#include "engine/Sensitivities.h"
+#include "engine/VectorKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+namespace resivo
+{
+namespace
+{
+
+/// Electrodes whose unit-current solves one thread makes together, sharing each band row.
+constexpr int kSolveGroup = 4;
+
+/// Doubles of the node differences one thread keeps for a chunk of data: they stay in the
+/// first-level cache while the cells of a block column use them.
+constexpr std::size_t kNodeScratch = 2048;
+
+/// Data whose chargeability couplings are summed together.
+constexpr std::int64_t kDataChunk = 256;
+
+/// The band factorisation of FattorizzaBanda, entry by entry the same sums in the same order:
+/// each row keeps one running sum per entry and adds a term to it as soon as the entry of
+/// the row it needs is final, so the sums of a row advance together instead of one after
+/// the other.
+void FactoriseBand(RunState& s, double* sum)
+{
+    const std::int32_t nb = s.LarghezzaBanda;
+    for (std::int32_t i = 1; i <= s.NumNodi; ++i)
+    {
+        const std::int32_t j0 = std::max(1, i - nb + 1);
+        const std::int32_t width = i - j0;
+        double* Li = BandRow(s, i);
+        std::fill(sum, sum + width + 1, 0.0); // sum[j - j0] for the entry (i, j)
+        for (std::int32_t m = j0; m <= i - 1; ++m)
+        {
+            const double lim = (Li[m] - sum[m - j0]) / BandRow(s, m)[m];
+            Li[m] = lim;
+            for (std::int32_t j = m + 1; j <= i - 1; ++j)
+            {
+                sum[j - j0] += lim * BandRow(s, j)[m];
+            }
+            sum[width] += lim * lim;
+        }
+        const double pivot = Li[i] - sum[width];
+        CheckBandPivot(s, i, pivot);
+        Li[i] = std::sqrt(pivot);
+    }
+}
+
+/// RisolviBanda for G right-hand sides at once, each in place in v[g] (node q at v[g][q - 1]):
+/// every value the same sum in the same order as a solve of its own. The rows before `first`
+/// are 0 in every right-hand side and stay 0, as a single solve leaves them; the backward
+/// substitution stops at row `lowest`, below which no value is wanted.
+template <int G>
+void SolveGroup(const RunState& s, double* const* v, std::int32_t first, std::int32_t lowest)
+{
+    const std::int32_t nb = s.LarghezzaBanda;
+    const std::int32_t n = s.NumNodi;
+    for (std::int32_t i = first; i <= n; ++i)
+    {
+        const std::int32_t j0 = std::max(1, i - nb + 1);
+        const double* Li = BandRow(s, i);
+        double sum[G] = {};
+        for (std::int32_t m = j0; m <= i - 1; ++m)
+        {
+            for (int g = 0; g < G; ++g)
+            {
+                sum[g] += Li[m] * v[g][m - 1];
+            }
+        }
+        for (int g = 0; g < G; ++g)
+        {
+            v[g][i - 1] = (v[g][i - 1] - sum[g]) / Li[i];
+        }
+    }
+    for (std::int32_t i = n; i >= lowest; --i)
+    {
+        const std::int32_t last = std::min(n, i + nb - 1);
+        double sum[G] = {};
+        for (std::int32_t m = i + 1; m <= last; ++m)
+        {
+            const double l = BandRow(s, m)[i];
+            for (int g = 0; g < G; ++g)
+            {
+                sum[g] += l * v[g][m - 1];
+            }
+        }
+        const double d = BandRow(s, i)[i];
+        for (int g = 0; g < G; ++g)
+        {
+            v[g][i - 1] = (v[g][i - 1] - sum[g]) / d;
+        }
+    }
+}
+
+/// Unit-current solves of the electrodes first .. last - 1 (0-based), up to kSolveGroup at a
+/// time, into the node vectors row(t, g) given for electrode t (1-based), g-th of its group.
+template <class Row>
+void SolveElectrodes(const RunState& s, std::int64_t first, std::int64_t last, std::int32_t lowest,
+                     const Row& row)
+{
+    for (std::int64_t group = first; group < last; group += kSolveGroup)
+    {
+        const int count = static_cast<int>(std::min<std::int64_t>(kSolveGroup, last - group));
+        double* v[kSolveGroup];
+        std::int32_t start = s.NumNodi;
+        for (int g = 0; g < count; ++g)
+        {
+            const std::int32_t t = static_cast<std::int32_t>(group) + g + 1;
+            v[g] = row(t, g);
+            std::fill(v[g], v[g] + s.NumNodi, 0.0);
+            const std::int32_t node = s.NodoElettrodo(t);
+            v[g][node - 1] = 1;
+            start = std::min(start, node);
+        }
+        switch (count)
+        {
+        case 4:
+            SolveGroup<4>(s, v, start, lowest);
+            break;
+        case 3:
+            SolveGroup<3>(s, v, start, lowest);
+            break;
+        case 2:
+            SolveGroup<2>(s, v, start, lowest);
+            break;
+        default:
+            SolveGroup<1>(s, v, start, lowest);
+            break;
+        }
+    }
+}
+
+/// AddResponses with P(t, node of electrode e) = potential(t, e), both 1-based.
+template <class Potential> void AddResponsesOf(RunState& s, double w, const Potential& potential)
+{
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        const std::int32_t a = s.ElettrodoA(i);
+        const std::int32_t b = s.ElettrodoB(i);
+        const std::int32_t m = s.ElettrodoM(i);
+        const std::int32_t n = s.ElettrodoN(i);
+        const double R = (potential(a, m) - potential(b, m)) - (potential(a, n) - potential(b, n));
+        s.RispostaCalcolata(i) += w * R;
+    }
+}
+
+/// Where the rows of a datum's electrodes start in the potentials: (electrode - 1) x nodes.
+struct DataRows
+{
+    const std::int32_t* a;
+    const std::int32_t* b;
+    const std::int32_t* m;
+    const std::int32_t* n;
+};
+
+/// The differences at `nodes` consecutive node columns of one node row for the data
+/// first .. first + count - 1: current[q][j] = P(A, node q) - P(B, node q) and potential[q][j]
+/// = P(M, node q) - P(N, node q), node q at top + q x stride (0-based offset in a row of the
+/// potentials).
+struct FillNodes
+{
+    [[gnu::always_inline]] void operator()(const double* potentials, DataRows rows,
+                                           std::int32_t node, std::int32_t stride,
+                                           std::int32_t nodes, std::int64_t first,
+                                           std::int64_t count, double* current,
+                                           double* potential) const
+    {
+        if (nodes == 2)
+        {
+            // The common case: a block column one cell wide, or one node column's pair.
+            double* current1 = current + count;
+            double* potential1 = potential + count;
+            for (std::int64_t j = 0; j < count; ++j)
+            {
+                const double* A = potentials + rows.a[first + j] + node;
+                const double* B = potentials + rows.b[first + j] + node;
+                const double* M = potentials + rows.m[first + j] + node;
+                const double* N = potentials + rows.n[first + j] + node;
+                current[j] = A[0] - B[0];
+                potential[j] = M[0] - N[0];
+                current1[j] = A[stride] - B[stride];
+                potential1[j] = M[stride] - N[stride];
+            }
+            return;
+        }
+        for (std::int64_t j = 0; j < count; ++j)
+        {
+            const double* A = potentials + rows.a[first + j] + node;
+            const double* B = potentials + rows.b[first + j] + node;
+            const double* M = potentials + rows.m[first + j] + node;
+            const double* N = potentials + rows.n[first + j] + node;
+            for (std::int32_t q = 0; q < nodes; ++q)
+            {
+                const std::int32_t at = q * stride;
+                current[q * count + j] = A[at] - B[at];
+                potential[q * count + j] = M[at] - N[at];
+            }
+        }
+    }
+};
+
+/// out[j] += f(o, n) current(o, j) potential(n, j) for the corner pairs (o, n) in order, the
+/// corners in the order of a cell's matrix (left top, left bottom, right top, right bottom):
+/// the terms and the order of CellCoupling::Add. f is the cell's 4 x 4 matrix already
+/// multiplied by its factors.
+struct AccumulateCell
+{
+    [[gnu::always_inline]] void operator()(const double* f, const double* const* current,
+                                           const double* const* potential, std::int64_t count,
+                                           double* out) const
+    {
+        std::int64_t j = 0;
+        for (; j + 4 <= count; j += 4)
+        {
+            Double4 c[4];
+            Double4 p[4];
+#pragma GCC unroll 4
+            for (int o = 0; o < 4; ++o)
+            {
+                Load4(c[o], current[o] + j);
+                Load4(p[o], potential[o] + j);
+            }
+            Double4 x;
+            Load4(x, out + j);
+#pragma GCC unroll 4
+            for (int o = 0; o < 4; ++o)
+            {
+#pragma GCC unroll 4
+                for (int n = 0; n < 4; ++n)
+                {
+                    x += f[4 * o + n] * c[o] * p[n];
+                }
+            }
+            Store4(out + j, x);
+        }
+        for (; j < count; ++j)
+        {
+            double x = out[j];
+            for (int o = 0; o < 4; ++o)
+            {
+                for (int n = 0; n < 4; ++n)
+                {
+                    x += f[4 * o + n] * current[o][j] * potential[n][j];
+                }
+            }
+            out[j] = x;
+        }
+    }
+};
+
+/// The coupling of the cells of one cell row, `cells` cells from cell column `column`, to the
+/// data first .. first + count - 1, added to out[0 ..]. `top` and `bottom` hold the node
+/// differences of the row's upper and lower node row (cells + 1 nodes each, current then
+/// potential, count values a node); f holds 16 values a cell.
+struct AddCellRow
+{
+    [[gnu::always_inline]] void operator()(const double* f, std::int32_t cells, const double* top,
+                                           const double* bottom, std::int64_t count,
+                                           double* out) const
+    {
+        const std::size_t nodes = static_cast<std::size_t>(cells) + 1;
+        const std::size_t n = static_cast<std::size_t>(count);
+        for (std::int32_t c = 0; c < cells; ++c)
+        {
+            const std::size_t left = static_cast<std::size_t>(c);
+            const double* current[4] = {top + left * n, bottom + left * n, top + (left + 1) * n,
+                                        bottom + (left + 1) * n};
+            const double* potential[4] = {top + (nodes + left) * n, bottom + (nodes + left) * n,
+                                          top + (nodes + left + 1) * n,
+                                          bottom + (nodes + left + 1) * n};
+            AccumulateCell{}(f + 16 * c, current, potential, count, out);
+        }
+    }
+};
+
+/// The node differences of one node row into `into` (current then potential).
+struct FillRow
+{
+    [[gnu::always_inline]] void operator()(const double* potentials, DataRows rows,
+                                           std::int32_t node, std::int32_t stride,
+                                           std::int32_t nodes, std::int64_t first,
+                                           std::int64_t count, double* into) const
+    {
+        FillNodes{}(potentials, rows, node, stride, nodes, first, count, into,
+                    into + static_cast<std::size_t>(nodes) * static_cast<std::size_t>(count));
+    }
+};
+
+/// The 4 x 4 matrix of a cell at wavenumber k times w times factor, in the order of
+/// CellCoupling::Add: (K(o, n) w) factor.
+void ScaledCellMatrix(const RunState& s, std::int32_t cell, double k, double w, double factor,
+                      double* f)
+{
+    const CellMatrix m = ComputeCellMatrix(s, cell, k);
+    for (int o = 0; o < 4; ++o)
+    {
+        for (int n = 0; n < 4; ++n)
+        {
+            f[4 * o + n] = m.k[o][n] * w * factor;
+        }
+    }
+}
+
+/// The chargeability coupling of one cell row to the data first .. first + count - 1, added
+/// to out[0 ..]: the cells from left to right, each sharing its left node column with its
+/// neighbour. `pairs` has room for 8 x count values.
+struct AddChargeabilityRow
+{
+    [[gnu::always_inline]] void operator()(const RunState* s, const double* potentials,
+                                           DataRows rows, std::int32_t row, double k, double w,
+                                           std::int64_t first, std::int64_t count, double* pairs,
+                                           double* out) const
+    {
+        const std::size_t n = static_cast<std::size_t>(count);
+        double* left = pairs;
+        double* right = pairs + 4 * n;
+        const auto fill = [&](std::int32_t column, double* into)
+        { FillRow{}(potentials, rows, NumeroNodo(*s, row, column) - 1, 1, 2, first, count, into); };
+        fill(1, left);
+        for (std::int32_t column = 1; column <= s->NX - 1; ++column)
+        {
+            fill(column + 1, right);
+            const std::int32_t cell = CellNumber(*s, row, column);
+            double f[16];
+            ScaledCellMatrix(*s, cell, k, w, s->CaricabilitaIniziale(cell), f);
+            const double* current[4] = {left, left + n, right, right + n};
+            const double* potential[4] = {left + 2 * n, left + 3 * n, right + 2 * n, right + 3 * n};
+            AccumulateCell{}(f, current, potential, count, out);
+            std::swap(left, right);
+        }
+    }
+};
+
+/// What the couplings of one forward calculation share: the potentials of the wavenumber,
+/// the data's rows in them, and each thread's scratch.
+struct Coupling
+{
+    const double* potentials = nullptr; ///< (electrode t, node q) at (t - 1) nodes + q - 1
+    DataRows rows{};
+    std::vector<double*> scratch;  ///< per thread: kNodeScratch node differences
+    std::vector<double*> matrices; ///< per thread: the scaled matrices of a block column
+};
+
+/// SensibilitaRho on the fast path. Each piece is one block column: the columns of the
+/// Jacobian of its blocks belong to one thread. Its cells go down the block column a cell
+/// row at a time, so that each node row's differences serve the cells above and below it;
+/// each block's cells still come row by row and each datum's terms in the reference's order.
+void AddSensitivities(RunState& s, WorkerPool& pool, const Coupling& c, double k, double w,
+                      int index)
+{
+    const std::int64_t count = s.NumDati;
+    const std::int32_t R = s.RigheParametri;
+    pool.For(
+        s.ColonneParametri, 1,
+        [&](std::int64_t firstColumn, std::int64_t lastColumn, int slot)
+        {
+            double* scratch = c.scratch[static_cast<std::size_t>(slot)];
+            double* f = c.matrices[static_cast<std::size_t>(slot)];
+            for (std::int64_t bc = firstColumn; bc < lastColumn; ++bc)
+            {
+                const std::int32_t p1 = static_cast<std::int32_t>(bc) * R + 1;
+                const std::int32_t p2 = p1 + R - 1;
+                const std::int32_t c1 = s.PrimaColonnaBlocco(p1);
+                const std::int32_t width = s.UltimaColonnaBlocco(p1) - c1 + 1;
+                const std::int32_t top = s.PrimaRigaBlocco(p1);
+                const std::int32_t bottom = s.UltimaRigaBlocco(p2);
+                for (std::int32_t p = p1; p <= p2; ++p)
+                {
+                    if (index == 1)
+                    {
+                        double* J = s.Jacobiano.Column(p);
+                        std::fill(J, J + count, 0.0);
+                    }
+                }
+                if (width < 1 || bottom < top)
+                {
+                    continue;
+                }
+                // The derivative is minus the coupling.
+                for (std::int32_t r = top; r <= bottom; ++r)
+                {
+                    for (std::int32_t col = 0; col < width; ++col)
+                    {
+                        ScaledCellMatrix(s, CellNumber(s, r, c1 + col), k, w, -1.0,
+                                         f + 16 * ((r - top) * width + col));
+                    }
+                }
+                const std::int32_t nodes = width + 1;
+                const std::int64_t chunk = std::max<std::int64_t>(
+                    1, static_cast<std::int64_t>(kNodeScratch) / (4 * nodes));
+                for (std::int64_t start = 0; start < count; start += chunk)
+                {
+                    const std::int64_t n = std::min(chunk, count - start);
+                    double* upper = scratch;
+                    double* lower = scratch + 2 * static_cast<std::size_t>(nodes) * n;
+                    std::int32_t upperRow = 0;
+                    for (std::int32_t p = p1; p <= p2; ++p)
+                    {
+                        double* J = s.Jacobiano.Column(p) + start;
+                        for (std::int32_t r = s.PrimaRigaBlocco(p); r <= s.UltimaRigaBlocco(p); ++r)
+                        {
+                            if (upperRow != r)
+                            {
+                                RunKernel<FillRow>(c.potentials, c.rows, NumeroNodo(s, r, c1) - 1,
+                                                   static_cast<std::int32_t>(s.NZ), nodes, start, n,
+                                                   upper);
+                            }
+                            RunKernel<FillRow>(c.potentials, c.rows, NumeroNodo(s, r + 1, c1) - 1,
+                                               static_cast<std::int32_t>(s.NZ), nodes, start, n,
+                                               lower);
+                            RunKernel<AddCellRow>(
+                                static_cast<const double*>(f + 16 * (r - top) * width), width,
+                                static_cast<const double*>(upper),
+                                static_cast<const double*>(lower), n, J);
+                            std::swap(upper, lower);
+                            upperRow = r + 1;
+                        }
+                    }
+                }
+            }
+        });
+}
+
+/// CalcolaRispostaIP on the fast path: each piece of the data goes through every cell, row
+/// by row and from left to right within a row, as the reference.
+void AddChargeabilityResponse(RunState& s, WorkerPool& pool, const Coupling& c, double k, double w,
+                              int index)
+{
+    if (index == 1)
+    {
+        s.RispostaIP.Fill(0.0);
+    }
+    pool.For(s.NumDati, kDataChunk,
+             [&](std::int64_t first, std::int64_t last, int slot)
+             {
+                 double* pairs = c.scratch[static_cast<std::size_t>(slot)];
+                 for (std::int32_t r = 1; r <= s.NZ - 1; ++r)
+                 {
+                     RunKernel<AddChargeabilityRow>(static_cast<const RunState*>(&s), c.potentials,
+                                                    c.rows, r, k, w, first, last - first, pairs,
+                                                    s.RispostaIP.Data() + first);
+                 }
+             });
+}
+
+/// Largest number of cell columns of a parameter block.
+std::int32_t WidestBlock(const RunState& s)
+{
+    std::int32_t columns = 0;
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        columns = std::max(columns, s.UltimaColonnaBlocco(p) - s.PrimaColonnaBlocco(p) + 1);
+    }
+    return columns;
+}
+
+/// Smallest node number of an electrode.
+std::int32_t LowestElectrodeNode(const RunState& s)
+{
+    std::int32_t lowest = s.NumNodi;
+    for (std::int32_t e = 1; e <= s.NumElettrodi; ++e)
+    {
+        lowest = std::min(lowest, s.NodoElettrodo(e));
+    }
+    return lowest;
+}
+
+} // namespace
+
+FastKernels::FastKernels(int threads) : pool_(threads) {}
+
+void FastKernels::AllocateForward(RunState& s)
+{
+    s.MatriceBanda.Redim(1, s.DimensioneBanda);
+    s.VettoreNodi = Array1<double>();
+    s.Potenziali = Array2<double>();
+    AllocateResponses(s);
+}
+
+void FastKernels::AllocateInversion(RunState& s)
+{
+    AllocateInversionArrays(s);
+}
+
+void FastKernels::Forward(RunState& s)
+{
+    if (s.FlagInversione > 0)
+    {
+        ModelloSuCelle(s);
+    }
+    s.RispostaCalcolata.Fill(0.0);
+    if (s.FlagSensibilita == 1 || s.FlagRispostaIP > 0)
+    {
+        CoupledForward(s);
+    }
+    else
+    {
+        PlainForward(s);
+    }
+    KeepResponses(s);
+}
+
+void FastKernels::PlainForward(RunState& s)
+{
+    const std::size_t nodes = static_cast<std::size_t>(s.NumNodi);
+    const std::size_t electrodes = static_cast<std::size_t>(s.NumElettrodi);
+    const std::int64_t threads = pool_.Threads();
+    // Each thread solves `group` electrodes at a time in node vectors of its own; together
+    // they stay below a quarter of the potentials of every electrode at every node.
+    const std::int64_t group = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(electrodes) / (4 * threads), 1, kSolveGroup);
+    const std::size_t vectors = static_cast<std::size_t>(threads * group);
+    workspace_.Reserve(Carver::Align(electrodes * electrodes * sizeof(double)) +
+                       Carver::Align(static_cast<std::size_t>(s.LarghezzaBanda) * sizeof(double)) +
+                       vectors * Carver::Align(nodes * sizeof(double)));
+    Carver carve(workspace_.Data());
+    double* table = carve.Take<double>(electrodes * electrodes); // (t - 1) E + e - 1
+    double* sums = carve.Take<double>(static_cast<std::size_t>(s.LarghezzaBanda));
+    std::vector<double*> vector(vectors);
+    for (double*& v : vector)
+    {
+        v = carve.Take<double>(nodes);
+    }
+    const std::int32_t lowest = LowestElectrodeNode(s);
+
+    const double sp = s.InversoPassoMinimo;
+    // The five-decimal constant of the quadrature, not the full-precision pi.
+    const double u = sp / 3.14159;
+    for (int index = 1; index <= 10; ++index)
+    {
+        const double k = s.NumeriOnda(index) * sp;
+        const double w = u * s.PesiOnda(index);
+        AssembleBand(s, k);
+        FactoriseBand(s, sums);
+        pool_.For(s.NumElettrodi, group,
+                  [&](std::int64_t first, std::int64_t last, int slot)
+                  {
+                      double* const* own = vector.data() + slot * group;
+                      SolveElectrodes(s, first, last, lowest,
+                                      [own](std::int32_t, int g) { return own[g]; });
+                      for (std::int64_t t = first; t < last; ++t)
+                      {
+                          const double* v = own[t - first];
+                          double* into = table + static_cast<std::size_t>(t) * electrodes;
+                          for (std::size_t e = 0; e < electrodes; ++e)
+                          {
+                              into[e] = v[s.NodoElettrodo(static_cast<std::int32_t>(e) + 1) - 1];
+                          }
+                      }
+                  });
+        AddResponsesOf(s, w,
+                       [&](std::int32_t t, std::int32_t e) {
+                           return table[static_cast<std::size_t>(t - 1) * electrodes +
+                                        static_cast<std::size_t>(e - 1)];
+                       });
+    }
+}
+
+void FastKernels::CoupledForward(RunState& s)
+{
+    const std::size_t nodes = static_cast<std::size_t>(s.NumNodi);
+    const std::size_t electrodes = static_cast<std::size_t>(s.NumElettrodi);
+    const std::size_t count = static_cast<std::size_t>(s.NumDati);
+    const std::size_t threads = static_cast<std::size_t>(pool_.Threads());
+    const bool jacobian = s.FlagSensibilita == 1;
+    // Per thread: node differences and the scaled matrices of a block column's cells.
+    const std::size_t matrices =
+        jacobian ? static_cast<std::size_t>(WidestBlock(s)) * static_cast<std::size_t>(s.NZ - 1)
+                 : 0;
+    workspace_.Reserve(Carver::Align(static_cast<std::size_t>(s.LarghezzaBanda) * sizeof(double)) +
+                       4 * Carver::Align(count * sizeof(std::int32_t)) +
+                       threads * (Carver::Align(kNodeScratch * sizeof(double)) +
+                                  Carver::Align(16 * matrices * sizeof(double))));
+    Carver carve(workspace_.Data());
+    double* sums = carve.Take<double>(static_cast<std::size_t>(s.LarghezzaBanda));
+    std::int32_t* rowA = carve.Take<std::int32_t>(count);
+    std::int32_t* rowB = carve.Take<std::int32_t>(count);
+    std::int32_t* rowM = carve.Take<std::int32_t>(count);
+    std::int32_t* rowN = carve.Take<std::int32_t>(count);
+    Coupling coupling;
+    for (std::size_t t = 0; t < threads; ++t)
+    {
+        coupling.scratch.push_back(carve.Take<double>(kNodeScratch));
+        coupling.matrices.push_back(carve.Take<double>(16 * matrices));
+    }
+    const std::int32_t stride = s.NumNodi;
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        const std::int32_t datum = static_cast<std::int32_t>(j) + 1;
+        rowA[j] = (s.ElettrodoA(datum) - 1) * stride;
+        rowB[j] = (s.ElettrodoB(datum) - 1) * stride;
+        rowM[j] = (s.ElettrodoM(datum) - 1) * stride;
+        rowN[j] = (s.ElettrodoN(datum) - 1) * stride;
+    }
+    coupling.rows = DataRows{rowA, rowB, rowM, rowN};
+
+    // The potentials of every electrode at every node: in the normal matrix, which a new
+    // Jacobian makes stale, when it is large enough; else in pages of their own.
+    double* potentials = nullptr;
+    const std::size_t order = static_cast<std::size_t>(s.Normale.Size());
+    if (jacobian && order > 0 && order * order >= electrodes * nodes)
+    {
+        potentials = s.Normale.Row(1);
+    }
+    else
+    {
+        potentials_.Map(electrodes * nodes * sizeof(double));
+        potentials = static_cast<double*>(potentials_.Data());
+    }
+    const Released released{potentials_};
+    coupling.potentials = potentials;
+
+    const double sp = s.InversoPassoMinimo;
+    // The five-decimal constant of the quadrature, not the full-precision pi.
+    const double u = sp / 3.14159;
+    for (int index = 1; index <= 10; ++index)
+    {
+        const double k = s.NumeriOnda(index) * sp;
+        const double w = u * s.PesiOnda(index);
+        AssembleBand(s, k);
+        FactoriseBand(s, sums);
+        pool_.For(s.NumElettrodi, kSolveGroup,
+                  [&](std::int64_t first, std::int64_t last, int)
+                  {
+                      SolveElectrodes(
+                          s, first, last, 1,
+                          [&](std::int32_t t, int)
+                          { return potentials + static_cast<std::size_t>(t - 1) * nodes; });
+                  });
+        AddResponsesOf(s, w,
+                       [&](std::int32_t t, std::int32_t e)
+                       {
+                           return potentials[static_cast<std::size_t>(t - 1) * nodes +
+                                             static_cast<std::size_t>(s.NodoElettrodo(e) - 1)];
+                       });
+        if (jacobian)
+        {
+            AddSensitivities(s, pool_, coupling, k, w, index);
+        }
+        if (s.FlagRispostaIP > 0)
+        {
+            AddChargeabilityResponse(s, pool_, coupling, k, w, index);
+        }
+    }
+}
+
+} // namespace resivo

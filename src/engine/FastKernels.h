@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/EngineKernels.h"
+#include "engine/PageBuffer.h"
+#include "engine/WorkerPool.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace resivo
+{
+
+/// The fast path. Every value is computed with the operations of the reference steps and in
+/// the same order, the sums included, so the results are the reference's to the last bit.
+/// The work is shared among the threads of a WorkerPool, each value computed by one thread,
+/// and the inner loops run four values side by side. Failures raised on a worker are raised
+/// again on the caller's thread.
+///
+/// Memory: the fast path never holds more than the reference. It keeps no `Potenziali` and
+/// no `VettoreNodi`. A forward calculation that builds a new Jacobian keeps the potentials of
+/// every electrode at every node in the storage of `Normale`, which that Jacobian makes stale
+/// and NormalMatrix rewrites whole (in pages of its own, given back at its end, when there is
+/// no normal matrix large enough); the other forward calculations keep only the potentials at
+/// the electrodes. The scratch of every step shares one workspace, kept for the set's life.
+class FastKernels final : public EngineKernels
+{
+public:
+    /// A set with `threads` threads in all, the caller's included.
+    explicit FastKernels(int threads);
+
+    void AllocateForward(RunState& s) override;
+    void AllocateInversion(RunState& s) override;
+    void Forward(RunState& s) override;
+    void NormalMatrix(RunState& s, const Array1<double>& d, const Array1<double>& F,
+                      const Array1<double>& w) override;
+    void SolveNormalEquations(RunState& s, const Array1<double>& m) override;
+    void Predict(RunState& s, const Array1<double>& base) override;
+    int Threads() const override { return pool_.Threads(); }
+
+private:
+    void CoupledForward(RunState& s);
+    void PlainForward(RunState& s);
+    void RebuildWorkingPart(RunState& s);
+    void WorkingProduct(const SquareMatrix& A, std::int32_t n, const Array1<double>& p,
+                        Array1<double>& q);
+    void FactoriseNormal(SquareMatrix& A, std::int32_t n);
+
+    WorkerPool pool_;
+    PageBuffer workspace_;  ///< the scratch of the step that runs, kept between steps
+    PageBuffer potentials_; ///< a coupled forward's potentials when `Normale` cannot hold them
+};
+
+} // namespace resivo
