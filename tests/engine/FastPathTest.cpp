@@ -1,0 +1,517 @@
+#include "EngineRun.h"
+
+#include "common/TextInput.h"
+#include "engine/EngineKernels.h"
+#include "engine/ModelUpdate.h"
+#include "engine/NormalEquations.h"
+#include "engine/OccamSearch.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace resivo::test
+{
+namespace
+{
+
+/// Quadrupoles with apertures a = 1 .. apertures and levels n = 1 .. 6 over `electrodes`
+/// electrodes: dipole-dipole (B, A, M, N from left to right) or Wenner-Schlumberger (A, M, N,
+/// B).
+std::vector<Datum> Quadrupoles(int electrodes, bool dipole, int apertures)
+{
+    std::vector<Datum> data;
+    for (int a = 1; a <= apertures; ++a)
+    {
+        for (int n = 1; n <= 6; ++n)
+        {
+            const int span = dipole ? (n + 2) * a : (2 * n + 1) * a;
+            for (int first = 1; first + span <= electrodes; ++first)
+            {
+                Datum d;
+                if (dipole)
+                {
+                    d.b = first;
+                    d.a = first + a;
+                    d.m = d.a + n * a;
+                    d.n = d.m + a;
+                }
+                else
+                {
+                    d.a = first;
+                    d.m = first + n * a;
+                    d.n = d.m + a;
+                    d.b = d.n + n * a;
+                }
+                data.push_back(d);
+            }
+        }
+    }
+    return data;
+}
+
+/// A 24-electrode inversion file with chargeability, F 3 (270 blocks), a = 1 and n = 1 .. 6:
+/// its data are the reference forward of 100 ohm m with a 10 and a 1,000 ohm m block, and of
+/// 0.02 chargeability with a 0.1 block. Errors 0.00001 and 0.005, 3 resistivity and 2
+/// chargeability iterations.
+ControlDescription SmallSurvey(bool dipole)
+{
+    ControlDescription d;
+    d.electrodes = 24;
+    d.celleZPrimoPiano = 3;
+    d.profonditaEsplorazione = 3;
+    d.data = Quadrupoles(24, dipole, 1);
+    d.erroreAssoluto = "0.00001";
+    d.coefficienteErrore = 0.005f;
+    d.inversionRecord = InversionRecord(3);
+    d.iterazioniIP = 2;
+
+    ControlDescription truth = d;
+    truth.flagInversione = 0;
+    truth.iterazioniIP = 1;
+    truth.start = ModelBlock::Uniform(
+        100, {ModelRectangle{10, 20, 28, 2, 4}, ModelRectangle{1000, 36, 44, 2, 4}});
+    truth.chargeability = ModelBlock::Uniform(0.02, {ModelRectangle{0.1, 24, 32, 2, 4}});
+    const auto run = RunDescription(truth, dipole ? "fast_dd_truth.ctl" : "fast_ws_truth.ctl",
+                                    {EnginePath::Reference, 1});
+    const RunState& s = run->engine->State();
+    for (std::size_t i = 0; i < d.data.size(); ++i)
+    {
+        d.data[i].value = s.RispostaModello(static_cast<std::int32_t>(i) + 1);
+        d.data[i].ip = s.RispostaIP(static_cast<std::int32_t>(i) + 1);
+    }
+    return d;
+}
+
+const ControlDescription& Survey(bool dipole)
+{
+    static const ControlDescription dd = SmallSurvey(true);
+    static const ControlDescription ws = SmallSurvey(false);
+    return dipole ? dd : ws;
+}
+
+/// The run state of the file as the driver has it before its first iteration, its arrays
+/// sized by `kernels`.
+RunState Prepared(const ControlDescription& d, EngineKernels& kernels, bool full)
+{
+    RunState s = ReadDescription(d, "fast_prepared.ctl");
+    CreaMaglia(s);
+    CalcolaPassoMinimo(s);
+    ConvertData(s);
+    CreaParametri(s);
+    ImpostaNumeriOnda(s);
+    kernels.AllocateForward(s);
+    kernels.AllocateInversion(s);
+    std::copy(s.Pesi.begin(), s.Pesi.end(), s.PesiOriginali.begin());
+    s.Full = full ? -1 : 0;
+    return s;
+}
+
+/// Expects the n values at a and b to be the same to the last bit; reports the first that
+/// differs and the largest relative difference.
+void ExpectSameBits(const double* a, const double* b, std::size_t n, const std::string& what)
+{
+    if (n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0)
+    {
+        return;
+    }
+    double largest = 0;
+    double worst = 0;
+    std::size_t first = n;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        largest = std::max(largest, std::abs(b[i]));
+        if (std::memcmp(a + i, b + i, sizeof(double)) != 0)
+        {
+            first = std::min(first, i);
+            worst = std::max(worst, std::abs(a[i] - b[i]));
+        }
+    }
+    ADD_FAILURE() << what << " differs first at " << first << ": " << a[first] << " against "
+                  << b[first] << "; largest difference " << worst / largest << " of the largest";
+}
+
+void ExpectSameBits(const Array1<double>& a, const Array1<double>& b, const std::string& what)
+{
+    ASSERT_EQ(a.Size(), b.Size()) << what;
+    ExpectSameBits(a.Data(), b.Data(), a.Size(), what);
+}
+
+struct StepCase
+{
+    bool dipole;
+    bool full;
+    int threads;
+};
+
+class FastStepsTest : public ::testing::TestWithParam<StepCase>
+{
+};
+
+// Every step of an iteration, on both paths from the same state: the responses with the
+// Jacobian and the chargeability response, J'WJ with its diagonal and gradient, one
+// regularised solution (by conjugate gradients or directly), the linear prediction and a
+// forward calculation without the Jacobian. All are the reference's to the last bit.
+TEST_P(FastStepsTest, GiveTheReferenceValuesBitForBit)
+{
+    const StepCase c = GetParam();
+    const ControlDescription& d = Survey(c.dipole);
+    EngineKernels& reference = ReferenceKernels();
+    const std::unique_ptr<EngineKernels> fast = MakeKernels({EnginePath::Fast, c.threads});
+    ASSERT_EQ(fast->Threads(), c.threads);
+    RunState r = Prepared(d, reference, c.full);
+    RunState f = Prepared(d, *fast, c.full);
+    EXPECT_EQ(f.Potenziali.Size(), 0u) << "the fast path keeps no potentials";
+
+    for (RunState* s : {&r, &f})
+    {
+        s->ContatoreIterazioni = 1;
+        s->FlagSensibilita = 1;
+        s->FlagRispostaIP = 1;
+    }
+    reference.Forward(r);
+    fast->Forward(f);
+    ExpectSameBits(f.RispostaModello, r.RispostaModello, "responses");
+    ExpectSameBits(f.RispostaIP, r.RispostaIP, "chargeability responses");
+    ExpectSameBits(&*f.Jacobiano.begin(), &*r.Jacobiano.begin(),
+                   static_cast<std::size_t>(r.Jacobiano.end() - r.Jacobiano.begin()), "Jacobian");
+
+    reference.NormalMatrix(r, r.Dati, r.RispostaCalcolata, r.Pesi);
+    fast->NormalMatrix(f, f.Dati, f.RispostaCalcolata, f.Pesi);
+    const std::size_t blocks = static_cast<std::size_t>(r.NumParametri);
+    ExpectSameBits(f.Normale.Row(1), r.Normale.Row(1), blocks * blocks, "J'WJ");
+    ExpectSameBits(f.DiagonaleNormale, r.DiagonaleNormale, "its diagonal");
+    ExpectSameBits(f.Gradiente, r.Gradiente, "gradient");
+
+    for (RunState* s : {&r, &f})
+    {
+        s->Alfa = 0.3;
+        s->Smorzamento = 0.01;
+        LogVettore(s->Parametri, s->LogParametri, s->NumParametri);
+    }
+    reference.SolveNormalEquations(r, r.LogParametri);
+    fast->SolveNormalEquations(f, f.LogParametri);
+    ExpectSameBits(f.Soluzione, r.Soluzione, c.full ? "direct solution" : "iterative solution");
+
+    reference.Predict(r, r.RispostaModello);
+    fast->Predict(f, f.RispostaModello);
+    ExpectSameBits(f.RispostaCalcolata, r.RispostaCalcolata, "prediction");
+
+    for (RunState* s : {&r, &f})
+    {
+        s->ParametriPrecedenti = s->Parametri;
+        s->LunghezzePasso(1) = 1;
+        s->IndicePasso = 1;
+        ApplicaPasso(*s);
+        s->FlagSensibilita = 0;
+        s->FlagRispostaIP = 0;
+        s->ContatoreIterazioni = 2;
+    }
+    reference.Forward(r);
+    fast->Forward(f);
+    ExpectSameBits(f.RispostaModello, r.RispostaModello, "responses of the next model");
+}
+
+std::string StepName(const ::testing::TestParamInfo<StepCase>& info)
+{
+    return std::string(info.param.dipole ? "DipoleDipole" : "WennerSchlumberger") +
+           (info.param.full ? "Direct" : "Iterative") + std::to_string(info.param.threads) +
+           "Threads";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothArrays, FastStepsTest,
+                         ::testing::Values(StepCase{true, false, 1}, StepCase{true, false, 2},
+                                           StepCase{true, false, 3}, StepCase{true, true, 1},
+                                           StepCase{true, true, 2}, StepCase{true, true, 3},
+                                           StepCase{false, false, 1}, StepCase{false, false, 2},
+                                           StepCase{false, false, 3}, StepCase{false, true, 1},
+                                           StepCase{false, true, 2}, StepCase{false, true, 3}),
+                         StepName);
+
+/// The number of threads of this process.
+std::size_t ThreadsOfProcess()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        ++count;
+    }
+    return count;
+}
+
+/// A recorder that also checks that every event and yield arrives on the thread that
+/// started the run.
+class CallerThreadRecorder : public EventRecorder
+{
+public:
+    std::thread::id caller = std::this_thread::get_id();
+    int elsewhere = 0;
+
+    CallerThreadRecorder()
+    {
+        after = [this](const std::string&)
+        {
+            if (std::this_thread::get_id() != caller)
+            {
+                ++elsewhere;
+            }
+            if (check)
+            {
+                check(log.back());
+            }
+        };
+    }
+    std::function<void(const std::string&)> check;
+};
+
+/// A whole run with echo file on one path; what it raised and wrote.
+struct WholeRun
+{
+    std::vector<std::string> log;
+    std::string ima;
+    std::string ech;
+    RunState state;
+    int elsewhere = 0;
+};
+
+WholeRun RunWhole(const std::string& ctl, const EngineOptions& options, bool full,
+                  const std::string& name,
+                  const std::function<void(Inversione2D&, const std::string&)>& check = {})
+{
+    Inversione2D engine;
+    CallerThreadRecorder events;
+    engine.SetEngineOptions(options);
+    engine.SetEvents(&events);
+    engine.SetYield(events.Yield());
+    engine.SetClock([] { return TimeOfDay{12, 0, 0}; });
+    engine.IMAfile(ScratchPath(name + ".ima"));
+    engine.ECHfile(ScratchPath(name + ".ech"));
+    engine.Echo(true);
+    engine.Full(full);
+    engine.CTLfile(ctl);
+    if (check)
+    {
+        events.check = [&](const std::string& line) { check(engine, line); };
+    }
+    std::filesystem::remove(ScratchPath(name + ".ima"));
+    std::filesystem::remove(ScratchPath(name + ".ech"));
+    engine.Modeling2D();
+    WholeRun run;
+    run.log = events.log;
+    run.elsewhere = events.elsewhere;
+    for (const auto& [file, into] : {std::pair{".ima", &run.ima}, std::pair{".ech", &run.ech}})
+    {
+        if (std::filesystem::exists(ScratchPath(name + file)))
+        {
+            *into = ReadFileBytes(ScratchPath(name + file));
+        }
+    }
+    run.state = engine.State();
+    return run;
+}
+
+struct WholeCase
+{
+    bool dipole;
+    bool full;
+};
+
+class FastWholeRunTest : public ::testing::TestWithParam<WholeCase>
+{
+};
+
+// Whole runs with three resistivity and two chargeability iterations, the echo file on:
+// the same events and yields, the same result and echo files byte for byte, and the same
+// final state, on 1, 2 and 3 threads; every event on the caller's thread, and no thread
+// left once the run has ended.
+TEST_P(FastWholeRunTest, MatchesTheReference)
+{
+    const WholeCase c = GetParam();
+    const std::string ctl =
+        ControlFileAt(c.dipole ? "fast_dd.ctl" : "fast_ws.ctl", Survey(c.dipole));
+    const WholeRun reference = RunWhole(ctl, {EnginePath::Reference, 1}, c.full, "fast_ref");
+    ASSERT_EQ(reference.log.back(), "TempoFine");
+    ASSERT_EQ(
+        std::count(reference.log.begin(), reference.log.end(), "Informazione Save IP Iteration"),
+        2);
+    for (const int threads : {1, 2, 3})
+    {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const std::size_t before = ThreadsOfProcess();
+        std::size_t during = 0;
+        const WholeRun fast = RunWhole(ctl, {EnginePath::Fast, threads}, c.full, "fast_run",
+                                       [&](Inversione2D&, const std::string& line)
+                                       {
+                                           if (line == "Informazione Save Iteration")
+                                           {
+                                               during = ThreadsOfProcess();
+                                           }
+                                       });
+        EXPECT_EQ(during, before + static_cast<std::size_t>(threads) - 1);
+        EXPECT_EQ(ThreadsOfProcess(), before);
+        EXPECT_EQ(fast.elsewhere, 0);
+        EXPECT_EQ(fast.log, reference.log);
+        EXPECT_EQ(fast.ima, reference.ima);
+        EXPECT_EQ(fast.ech, reference.ech);
+        ExpectSameBits(fast.state.RispostaModello, reference.state.RispostaModello,
+                       "final responses");
+        ExpectSameBits(fast.state.Conducibilita, reference.state.Conducibilita,
+                       "resistivity model");
+        ExpectSameBits(fast.state.Caricabilita, reference.state.Caricabilita,
+                       "chargeability model");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothArrays, FastWholeRunTest,
+                         ::testing::Values(WholeCase{true, false}, WholeCase{true, true},
+                                           WholeCase{false, false}, WholeCase{false, true}),
+                         [](const ::testing::TestParamInfo<WholeCase>& info)
+                         {
+                             return std::string(info.param.dipole ? "DipoleDipole"
+                                                                  : "WennerSchlumberger") +
+                                    (info.param.full ? "Direct" : "Iterative");
+                         });
+
+// Forward runs, with and without the chargeability response: the same responses, where the
+// fast path keeps the potentials in pages of their own (there is no normal matrix) or only
+// those at the electrodes.
+TEST(FastPathRunTest, ForwardRunsMatchTheReference)
+{
+    for (const int ip : {1, 0})
+    {
+        ControlDescription d = Survey(true);
+        d.flagInversione = 0;
+        d.iterazioniIP = ip;
+        d.start = ModelBlock::Uniform(100, {ModelRectangle{10, 20, 28, 2, 4}});
+        d.chargeability = ModelBlock::Uniform(0.02, {ModelRectangle{0.1, 24, 32, 2, 4}});
+        const std::string ctl = ControlFileAt("fast_forward.ctl", d);
+        const WholeRun reference = RunWhole(ctl, {EnginePath::Reference, 1}, false, "fast_fwd");
+        const WholeRun fast = RunWhole(ctl, {EnginePath::Fast, 3}, false, "fast_fwd");
+        EXPECT_EQ(reference.log.back(), "TempoFine");
+        EXPECT_EQ(fast.log, reference.log);
+        ExpectSameBits(fast.state.RispostaModello, reference.state.RispostaModello, "responses");
+        ExpectSameBits(fast.state.RispostaIP, reference.state.RispostaIP,
+                       "chargeability responses");
+        if (ip > 0)
+        {
+            EXPECT_NE(reference.state.RispostaIP(1), 0);
+        }
+    }
+}
+
+// StopInve set at the yield before the second iteration's forward calculation: both paths
+// raise the same events up to StopUtente after that iteration's NuovoAlpha, all on the
+// caller's thread.
+TEST(FastPathRunTest, StopAtTheSecondIterationGivesTheSameEvents)
+{
+    const std::string ctl = ControlFileAt("fast_stop.ctl", Survey(true));
+    const auto stopAtSecondForward = []
+    {
+        return [second = false](Inversione2D& engine, const std::string& line) mutable
+        {
+            if (line == "NuovaIterazione 2")
+            {
+                second = true;
+            }
+            else if (line == "Yield" && second)
+            {
+                second = false;
+                engine.StopInve(true);
+            }
+        };
+    };
+    const WholeRun reference =
+        RunWhole(ctl, {EnginePath::Reference, 1}, false, "fast_stop_ref", stopAtSecondForward());
+    const WholeRun fast =
+        RunWhole(ctl, {EnginePath::Fast, 3}, false, "fast_stop", stopAtSecondForward());
+    ASSERT_GE(reference.log.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(reference.log.end() - 3, reference.log.end()),
+                ::testing::ElementsAre("NuovoChi", "NuovoAlpha", "StopUtente"));
+    EXPECT_EQ(std::count(reference.log.begin(), reference.log.end(), "NuovaIterazione 2"), 1);
+    EXPECT_EQ(fast.log, reference.log);
+    EXPECT_EQ(fast.elsewhere, 0);
+    EXPECT_EQ(fast.ima, reference.ima);
+}
+
+// A failing run ends alike on both paths, its threads gone: a control file whose mesh is
+// turned upside down fails in the first forward calculation, and the direct solution of a
+// normal matrix that is not positive definite fails in the first Occam trial.
+TEST(FastPathRunTest, FailuresEndTheRunAlike)
+{
+    ControlDescription inverted = Survey(true);
+    inverted.upsideDown = true;
+    // Each datum's current enters and leaves at one electrode: every sensitivity is 0.
+    ControlDescription singular = Survey(true);
+    for (Datum& datum : singular.data)
+    {
+        datum.b = datum.a;
+        datum.value = 0;
+    }
+    struct Case
+    {
+        const char* name;
+        ControlDescription d;
+        bool full;
+    };
+    const Case cases[] = {{"inverted mesh", inverted, false}, {"singular direct", singular, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string ctl = ControlFileAt("fast_failure.ctl", c.d);
+        const WholeRun reference =
+            RunWhole(ctl, {EnginePath::Reference, 1}, c.full, "fast_failure_ref");
+        const std::size_t before = ThreadsOfProcess();
+        const WholeRun fast = RunWhole(ctl, {EnginePath::Fast, 3}, c.full, "fast_failure");
+        EXPECT_EQ(ThreadsOfProcess(), before);
+        ASSERT_GE(reference.log.size(), 2u);
+        EXPECT_EQ(reference.log[reference.log.size() - 2], "TempoFine");
+        EXPECT_THAT(reference.log.back(),
+                    ::testing::StartsWith("Informazione Error 5 in Orvintalib"));
+        EXPECT_EQ(fast.log, reference.log);
+    }
+}
+
+TEST(EngineOptionsTest, DefaultIsTheFastPathOnEveryAvailableProcessor)
+{
+    const EngineOptions options;
+    EXPECT_EQ(options.path, EnginePath::Fast);
+    EXPECT_EQ(ThreadsOf(options), AvailableProcessors());
+    EXPECT_EQ(ThreadsOf({EnginePath::Fast, 3}), 3);
+    EXPECT_EQ(ThreadsOf({EnginePath::Reference, 3}), 1);
+    EXPECT_EQ(Inversione2D().GetEngineOptions().path, EnginePath::Fast);
+    EXPECT_EQ(MakeKernels({EnginePath::Fast, 2})->Threads(), 2);
+    EXPECT_EQ(MakeKernels({EnginePath::Reference, 2})->Threads(), 1);
+
+    // The processors the calling thread may run on: one when it is bound to one.
+    std::thread bound(
+        []
+        {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+            int first = 0;
+            while (!CPU_ISSET(first, &set))
+            {
+                ++first;
+            }
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+            EXPECT_EQ(AvailableProcessors(), 1);
+            EXPECT_EQ(ThreadsOf(EngineOptions{}), 1);
+        });
+    bound.join();
+}
+
+} // namespace
+} // namespace resivo::test
