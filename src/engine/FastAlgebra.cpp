@@ -208,8 +208,7 @@ void FastKernels::NormalMatrix(RunState& s, const Array1<double>& d, const Array
     const std::int32_t panels = (blocks + kPanelColumns - 1) / kPanelColumns;
     const std::size_t threads = static_cast<std::size_t>(pool_.Threads());
     const std::size_t packed = static_cast<std::size_t>(kPanelColumns) * kDepth;
-    workspace_.Map(threads * Carver::Align(packed * sizeof(double)));
-    const Released released{workspace_};
+    workspace_.Reserve(threads * Carver::Align(packed * sizeof(double)));
     Carver carve(workspace_.Data());
     std::vector<double*> packs(threads);
     for (double*& p : packs)
@@ -405,8 +404,7 @@ void FastKernels::FactoriseNormal(SquareMatrix& A, std::int32_t n)
     double* a = A.Row(1);
     const std::size_t size = static_cast<std::size_t>(n);
     const auto row = [a, size](std::int32_t i) { return a + static_cast<std::size_t>(i) * size; };
-    workspace_.Map(Carver::Align(static_cast<std::size_t>(kPanel) * kPanel * sizeof(double)));
-    const Released released{workspace_};
+    workspace_.Reserve(Carver::Align(static_cast<std::size_t>(kPanel) * kPanel * sizeof(double)));
     double* partial =
         Carver(workspace_.Data()).Take<double>(static_cast<std::size_t>(kPanel) * kPanel);
 

@@ -5,6 +5,7 @@
 #include "engine/VectorKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -24,32 +25,83 @@ constexpr std::size_t kNodeScratch = 2048;
 /// Data whose chargeability couplings are summed together.
 constexpr std::int64_t kDataChunk = 256;
 
-/// The band factorisation of FattorizzaBanda, entry by entry the same sums in the same order:
-/// each row keeps one running sum per entry and adds a term to it as soon as the entry of
-/// the row it needs is final, so the sums of a row advance together instead of one after
-/// the other.
-void FactoriseBand(RunState& s, double* sum)
+/// Row i of the band factorisation of FattorizzaBanda (the pivot tested, the row final), with
+/// sum[j - j0] the running sum of entry (i, j) over the columns before `from`. Each sum takes
+/// its terms in column order as soon as the row's entry it needs is final.
+void FactoriseRow(RunState& s, std::int32_t i, std::int32_t from, double* sum)
+{
+    const std::int32_t j0 = std::max(1, i - s.LarghezzaBanda + 1);
+    const std::int32_t width = i - j0;
+    double* Li = BandRow(s, i);
+    for (std::int32_t m = std::max(from, j0); m <= i - 1; ++m)
+    {
+        const double lim = (Li[m] - sum[m - j0]) / BandRow(s, m)[m];
+        Li[m] = lim;
+        for (std::int32_t j = m + 1; j <= i - 1; ++j)
+        {
+            sum[j - j0] += lim * BandRow(s, j)[m];
+        }
+        sum[width] += lim * lim;
+    }
+    const double pivot = Li[i] - sum[width];
+    CheckBandPivot(s, i, pivot);
+    Li[i] = std::sqrt(pivot);
+}
+
+/// The band factorisation of FattorizzaBanda, entry by entry the same sums in the same order,
+/// and the pivots tested in the same order. Two rows go side by side: their chains of
+/// divisions are independent up to the second row's entry under the first row's diagonal.
+/// `sums` has room for twice the band width.
+void FactoriseBand(RunState& s, double* sums)
 {
     const std::int32_t nb = s.LarghezzaBanda;
-    for (std::int32_t i = 1; i <= s.NumNodi; ++i)
+    double* sa = sums;      // row i: sa[j - ja] for the entry (i, j), ja <= j <= i
+    double* sb = sums + nb; // row i + 1: sb[j - jb], jb <= j <= i + 1
+    std::int32_t i = 1;
+    for (; i + 1 <= s.NumNodi; i += 2)
     {
-        const std::int32_t j0 = std::max(1, i - nb + 1);
-        const std::int32_t width = i - j0;
-        double* Li = BandRow(s, i);
-        std::fill(sum, sum + width + 1, 0.0); // sum[j - j0] for the entry (i, j)
-        for (std::int32_t m = j0; m <= i - 1; ++m)
+        const std::int32_t ja = std::max(1, i - nb + 1);
+        const std::int32_t jb = std::max(1, i + 1 - nb + 1);
+        std::fill(sa, sa + nb, 0.0);
+        std::fill(sb, sb + nb, 0.0);
+        double* La = BandRow(s, i);
+        double* Lb = BandRow(s, i + 1);
+        for (std::int32_t m = ja; m <= i - 1; ++m)
         {
-            const double lim = (Li[m] - sum[m - j0]) / BandRow(s, m)[m];
-            Li[m] = lim;
+            const double* Lm = BandRow(s, m);
+            const double la = (La[m] - sa[m - ja]) / Lm[m];
+            La[m] = la;
+            if (m < jb)
+            {
+                for (std::int32_t j = m + 1; j <= i - 1; ++j)
+                {
+                    sa[j - ja] += la * BandRow(s, j)[m];
+                }
+                sa[i - ja] += la * la;
+                continue;
+            }
+            const double lb = (Lb[m] - sb[m - jb]) / Lm[m];
+            Lb[m] = lb;
             for (std::int32_t j = m + 1; j <= i - 1; ++j)
             {
-                sum[j - j0] += lim * BandRow(s, j)[m];
+                const double Ljm = BandRow(s, j)[m];
+                sa[j - ja] += la * Ljm;
+                sb[j - jb] += lb * Ljm;
             }
-            sum[width] += lim * lim;
+            sa[i - ja] += la * la;
+            sb[i - jb] += lb * la; // the entry (i + 1, i), with row i's term of column m
+            sb[i + 1 - jb] += lb * lb;
         }
-        const double pivot = Li[i] - sum[width];
+        // Row i ends; row i + 1 goes on from column i.
+        const double pivot = La[i] - sa[i - ja];
         CheckBandPivot(s, i, pivot);
-        Li[i] = std::sqrt(pivot);
+        La[i] = std::sqrt(pivot);
+        FactoriseRow(s, i + 1, i, sb);
+    }
+    if (i == s.NumNodi)
+    {
+        std::fill(sa, sa + nb, 0.0);
+        FactoriseRow(s, i, 1, sa);
     }
 }
 
@@ -472,6 +524,46 @@ std::int32_t LowestElectrodeNode(const RunState& s)
     return lowest;
 }
 
+/// Entries of a cell's matrix on and below its diagonal, in the order AssembleBand adds them.
+constexpr std::size_t kCellEntries = 10;
+
+/// AssembleBand with the cells' matrices made by every thread first, into `matrices`
+/// (kCellEntries a cell): the band takes the same values in the same order.
+void Assemble(RunState& s, WorkerPool& pool, double k, double* matrices)
+{
+    pool.For(s.NumCelle, 64,
+             [&](std::int64_t first, std::int64_t last, int)
+             {
+                 for (std::int64_t e = first; e < last; ++e)
+                 {
+                     const CellMatrix m = ComputeCellMatrix(s, static_cast<std::int32_t>(e) + 1, k);
+                     double* into = matrices + static_cast<std::size_t>(e) * kCellEntries;
+                     for (int a = 0; a < 4; ++a)
+                     {
+                         for (int b = 0; b <= a; ++b)
+                         {
+                             *into++ = m.k[a][b];
+                         }
+                     }
+                 }
+             });
+    s.MatriceBanda.Fill(0.0);
+    static constexpr int kOrder[4] = {0, 1, 3, 2}; // increasing nodes, as ComputeCellMatrix
+    for (std::int32_t e = 1; e <= s.NumCelle; ++e)
+    {
+        const std::array<std::int32_t, 4> corner = CellCorners(s, e);
+        const double* value = matrices + static_cast<std::size_t>(e - 1) * kCellEntries;
+        for (int a = 0; a < 4; ++a)
+        {
+            for (int b = 0; b <= a; ++b)
+            {
+                s.MatriceBanda(BandPosition(s, corner[kOrder[a]], corner[kOrder[b]])) += *value++;
+            }
+        }
+    }
+    HoldEdges(s);
+}
+
 } // namespace
 
 FastKernels::FastKernels(int threads) : pool_(threads) {}
@@ -517,12 +609,15 @@ void FastKernels::PlainForward(RunState& s)
     const std::int64_t group = std::clamp<std::int64_t>(
         static_cast<std::int64_t>(electrodes) / (4 * threads), 1, kSolveGroup);
     const std::size_t vectors = static_cast<std::size_t>(threads * group);
-    workspace_.Reserve(Carver::Align(electrodes * electrodes * sizeof(double)) +
-                       Carver::Align(static_cast<std::size_t>(s.LarghezzaBanda) * sizeof(double)) +
-                       vectors * Carver::Align(nodes * sizeof(double)));
+    const std::size_t cells = static_cast<std::size_t>(s.NumCelle) * kCellEntries;
+    workspace_.Reserve(
+        Carver::Align(electrodes * electrodes * sizeof(double)) +
+        Carver::Align(2 * static_cast<std::size_t>(s.LarghezzaBanda) * sizeof(double)) +
+        Carver::Align(cells * sizeof(double)) + vectors * Carver::Align(nodes * sizeof(double)));
     Carver carve(workspace_.Data());
     double* table = carve.Take<double>(electrodes * electrodes); // (t - 1) E + e - 1
-    double* sums = carve.Take<double>(static_cast<std::size_t>(s.LarghezzaBanda));
+    double* sums = carve.Take<double>(2 * static_cast<std::size_t>(s.LarghezzaBanda));
+    double* matrices = carve.Take<double>(cells);
     std::vector<double*> vector(vectors);
     for (double*& v : vector)
     {
@@ -537,7 +632,7 @@ void FastKernels::PlainForward(RunState& s)
     {
         const double k = s.NumeriOnda(index) * sp;
         const double w = u * s.PesiOnda(index);
-        AssembleBand(s, k);
+        Assemble(s, pool_, k, matrices);
         FactoriseBand(s, sums);
         pool_.For(s.NumElettrodi, group,
                   [&](std::int64_t first, std::int64_t last, int slot)
@@ -574,12 +669,15 @@ void FastKernels::CoupledForward(RunState& s)
     const std::size_t matrices =
         jacobian ? static_cast<std::size_t>(WidestBlock(s)) * static_cast<std::size_t>(s.NZ - 1)
                  : 0;
-    workspace_.Reserve(Carver::Align(static_cast<std::size_t>(s.LarghezzaBanda) * sizeof(double)) +
-                       4 * Carver::Align(count * sizeof(std::int32_t)) +
-                       threads * (Carver::Align(kNodeScratch * sizeof(double)) +
-                                  Carver::Align(16 * matrices * sizeof(double))));
+    const std::size_t cells = static_cast<std::size_t>(s.NumCelle) * kCellEntries;
+    workspace_.Reserve(
+        Carver::Align(2 * static_cast<std::size_t>(s.LarghezzaBanda) * sizeof(double)) +
+        Carver::Align(cells * sizeof(double)) + 4 * Carver::Align(count * sizeof(std::int32_t)) +
+        threads * (Carver::Align(kNodeScratch * sizeof(double)) +
+                   Carver::Align(16 * matrices * sizeof(double))));
     Carver carve(workspace_.Data());
-    double* sums = carve.Take<double>(static_cast<std::size_t>(s.LarghezzaBanda));
+    double* sums = carve.Take<double>(2 * static_cast<std::size_t>(s.LarghezzaBanda));
+    double* cellMatrices = carve.Take<double>(cells);
     std::int32_t* rowA = carve.Take<std::int32_t>(count);
     std::int32_t* rowB = carve.Take<std::int32_t>(count);
     std::int32_t* rowM = carve.Take<std::int32_t>(count);
@@ -624,7 +722,7 @@ void FastKernels::CoupledForward(RunState& s)
     {
         const double k = s.NumeriOnda(index) * sp;
         const double w = u * s.PesiOnda(index);
-        AssembleBand(s, k);
+        Assemble(s, pool_, k, cellMatrices);
         FactoriseBand(s, sums);
         pool_.For(s.NumElettrodi, kSolveGroup,
                   [&](std::int64_t first, std::int64_t last, int)

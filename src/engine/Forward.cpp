@@ -42,14 +42,19 @@ void ModelloSuCelle(RunState& s)
     }
 }
 
-CellMatrix ComputeCellMatrix(const RunState& s, std::int32_t cell, double k)
+std::array<std::int32_t, 4> CellCorners(const RunState& s, std::int32_t cell)
 {
     const std::int32_t nz = s.NZ;
     const std::int32_t g = (cell - 1) / (nz - 1);
     const std::int32_t r = cell - g * (nz - 1);
     // Corners 1 to 4 go around the cell: (g + 1, r), (g + 1, r + 1), (g + 2, r + 1), (g + 2, r).
     const std::int32_t q1 = g * nz + r;
-    const std::int32_t corner[4] = {q1, q1 + 1, q1 + nz + 1, q1 + nz};
+    return {q1, q1 + 1, q1 + nz + 1, q1 + nz};
+}
+
+CellMatrix ComputeCellMatrix(const RunState& s, std::int32_t cell, double k)
+{
+    const std::array<std::int32_t, 4> corner = CellCorners(s, cell);
     double x[5];
     double z[5];
     for (int a = 0; a < 4; ++a)
@@ -216,8 +221,6 @@ void CalcolaRispostaIP(RunState& s, double k, double w, int index)
 
 void AssembleBand(RunState& s, double k)
 {
-    const std::int32_t nz = s.NZ;
-    const std::int32_t nodes = s.NumNodi;
     s.MatriceBanda.Fill(0.0);
     for (std::int32_t e = 1; e <= s.NumCelle; ++e)
     {
@@ -232,6 +235,13 @@ void AssembleBand(RunState& s, double k)
         }
     }
 
+    HoldEdges(s);
+}
+
+void HoldEdges(RunState& s)
+{
+    const std::int32_t nz = s.NZ;
+    const std::int32_t nodes = s.NumNodi;
     // Left, right and bottom edges are held at practically zero potential; the ground
     // surface (top row) is free.
     const auto hold = [&](std::int32_t node)

@@ -47,6 +47,10 @@ void AllocateResponses(RunState& s);
 /// block's `Parametri`; cells outside every block keep their value.
 void ModelloSuCelle(RunState& s);
 
+/// Corner nodes of cell `cell` (1-based) in the order that goes around it: (column g, row r),
+/// (g, r + 1), (g + 1, r + 1), (g + 1, r).
+std::array<std::int32_t, 4> CellCorners(const RunState& s, std::int32_t cell);
+
 /// Matrix of cell `cell` (1-based) at wavenumber k: four triangles around the centroid,
 /// the centroid condensed out, scaled by -`Conducibilita`. Corners in increasing node order
 /// (column g, row r), (g, r + 1), (g + 1, r), (g + 1, r + 1). Needs `XNodo` and `ZNodo`.
@@ -65,9 +69,12 @@ void FattorizzaBanda(RunState& s);
 void CheckBandPivot(const RunState& s, std::int32_t node, double pivot);
 
 /// The system matrix of wavenumber k into `MatriceBanda`: every cell's matrix added to the
-/// lower band in cell order, then the diagonal of the left, right and bottom edge nodes
-/// multiplied by 1e10.
+/// lower band in cell order, then HoldEdges.
 void AssembleBand(RunState& s, double k);
+
+/// Multiplies by 1e10 the diagonal of `MatriceBanda` at the nodes of the left, right and
+/// bottom edges.
+void HoldEdges(RunState& s);
 
 /// `RispostaCalcolata`(i) += w x (P(A, M) - P(B, M)) - (P(A, N) - P(B, N)) for every datum i,
 /// with P = `Potenziali` of the wavenumber just solved.
