@@ -189,7 +189,8 @@ void SolveElectrodes(const RunState& s, std::int64_t first, std::int64_t last, s
     }
 }
 
-/// AddResponses with P(t, node of electrode e) = potential(t, e), both 1-based.
+/// AddResponses with P(t, node of electrode e) = potential(t, e), both 1-based: the nodes M
+/// and N of a datum are those of its first and second electrode (`NodoM`, `NodoN`).
 template <class Potential> void AddResponsesOf(RunState& s, double w, const Potential& potential)
 {
     for (std::int32_t i = 1; i <= s.NumDati; ++i)
@@ -212,10 +213,9 @@ struct DataRows
     const std::int32_t* n;
 };
 
-/// The differences at `nodes` consecutive node columns of one node row for the data
-/// first .. first + count - 1: current[q][j] = P(A, node q) - P(B, node q) and potential[q][j]
-/// = P(M, node q) - P(N, node q), node q at top + q x stride (0-based offset in a row of the
-/// potentials).
+/// The differences at `nodes` nodes for the data first .. first + count - 1: current[q][j] =
+/// P(A, node q) - P(B, node q) and potential[q][j] = P(M, node q) - P(N, node q), where node
+/// q lies at node + q x stride in a row of the potentials (0-based), and j counts from first.
 struct FillNodes
 {
     [[gnu::always_inline]] void operator()(const double* potentials, DataRows rows,
@@ -307,10 +307,10 @@ struct AccumulateCell
     }
 };
 
-/// The coupling of the cells of one cell row, `cells` cells from cell column `column`, to the
-/// data first .. first + count - 1, added to out[0 ..]. `top` and `bottom` hold the node
-/// differences of the row's upper and lower node row (cells + 1 nodes each, current then
-/// potential, count values a node); f holds 16 values a cell.
+/// The coupling of `cells` neighbouring cells of one cell row to `count` data, added to
+/// out[0 .. count - 1]. `top` and `bottom` hold the node differences of the row's upper and
+/// lower node row (cells + 1 nodes each, current then potential, count values a node), as
+/// FillRow leaves them; f holds the scaled matrices, 16 values a cell, from left to right.
 struct AddCellRow
 {
     [[gnu::always_inline]] void operator()(const double* f, std::int32_t cells, const double* top,
@@ -332,7 +332,8 @@ struct AddCellRow
     }
 };
 
-/// The node differences of one node row into `into` (current then potential).
+/// The node differences of `nodes` nodes into `into`: those of the current pairs, then those
+/// of the potential pairs (FillNodes).
 struct FillRow
 {
     [[gnu::always_inline]] void operator()(const double* potentials, DataRows rows,
