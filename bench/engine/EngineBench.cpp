@@ -237,6 +237,8 @@ std::vector<Comparison> Compare(Stage stage, const StageResults& fast,
         const bool sameEvents = fast.lines.count("events") != 0 &&
                                 fast.lines.at("events") == reference.lines.at("events");
         rows.push_back({"events", sameEvents ? 0 : INFINITY, sameEvents});
+        const bool onCaller = fast.One("elsewhere") == 0 && reference.One("elsewhere") == 0;
+        rows.push_back({"on the caller's thread", onCaller ? 0 : INFINITY, onCaller});
     }
     return rows;
 }

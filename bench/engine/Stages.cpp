@@ -13,7 +13,9 @@
 #include "engine/RunState.h"
 #include "engine/RunTables.h"
 #include "engine/Sensitivities.h"
+#include "engine/support/EventRecorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -101,20 +103,7 @@ void RunIteration(RunState& s, EngineKernels& kernels, StageResultWriter& out)
                static_cast<std::size_t>(s.Jacobiano.end() - s.Jacobiano.begin()));
 
     start = Clock::now();
-    if (1 > s.InizioRipesatura && s.RipesaturaConclusa != 1)
-    {
-        for (std::int16_t pass = 1; pass <= s.PassiRipesatura; ++pass)
-        {
-            Ripesatura(s.NumDati, s.Dati, s.RispostaCalcolata, s.Pesi, s.PesiOriginali,
-                       s.RipesaturaConclusa);
-        }
-    }
-    s.MisfitCorrente = ErroreQuadratico(s.NumDati, s.Dati, s.RispostaModello, s.Pesi);
-    s.MisfitObiettivo = s.MisfitCorrente / s.FattoreRiduzione;
-    if (s.MisfitObiettivo < s.NumDati)
-    {
-        s.MisfitObiettivo = s.NumDati;
-    }
+    ReweightAndTarget(s, 1);
     kernels.NormalMatrix(s, s.Dati, s.RispostaCalcolata, s.Pesi);
     out.Value("time.normal", Seconds(start, Clock::now()));
     const std::size_t blocks = static_cast<std::size_t>(s.NumParametri);
@@ -122,10 +111,7 @@ void RunIteration(RunState& s, EngineKernels& kernels, StageResultWriter& out)
     out.Values("gradient", s.Gradiente.Data(), blocks);
 
     start = Clock::now();
-    if (s.EsponentePesi > 0 && s.TipoRugosita == 2)
-    {
-        SmoothnessWeights(s);
-    }
+    SmoothnessWeightsIfAsked(s);
     s.FlagSensibilita = 0;
     s.ModoOccam = 2;
     s.AlfaPrecedente = s.Alfa;
@@ -146,89 +132,45 @@ void RunIteration(RunState& s, EngineKernels& kernels, StageResultWriter& out)
     WriteResponses(out, "responses.kept", s);
 }
 
-/// Keeps the events and the yields of a run as text lines, and at the yield after each save
-/// the saved model, straight from the engine's state.
-class InversionRecorder : public Inversione2DEvents
+void RunInversion(const std::string& ctl, const EngineOptions& options, const std::string& out,
+                  StageResultWriter& results)
 {
-public:
-    InversionRecorder(const Inversione2D& engine, StageResultWriter& out)
-        : engine_(engine), out_(out), caller_(std::this_thread::get_id())
+    Inversione2D engine;
+    test::EventRecorder recorder;
+    const std::thread::id caller = std::this_thread::get_id();
+    int elsewhere = 0;
+    // At the yield after each save, the model saved, straight from the engine's state.
+    recorder.after = [&](const std::string& line)
     {
-    }
-
-    std::vector<std::string> log;
-    std::vector<double> alphas;
-    std::vector<double> chis;
-    int iterations = 0;
-
-    void NuovoFile(const std::string&, const TimeOfDay&) override { Record("NuovoFile"); }
-    void NuovaIterazione(std::int16_t niter) override
-    {
-        ++iterations;
-        Record("NuovaIterazione " + std::to_string(niter));
-    }
-    void NuovoChi(double chisqr) override
-    {
-        chis.push_back(chisqr);
-        Record("NuovoChi");
-    }
-    void NuovoAlpha(double alpha) override
-    {
-        alphas.push_back(alpha);
-        Record("NuovoAlpha");
-    }
-    void NuovaIterazioneIP(std::int16_t ipiter) override
-    {
-        Record("NuovaIterazioneIP " + std::to_string(ipiter));
-    }
-    void TempoFine(const TimeOfDay&) override { Record("TempoFine"); }
-    void StopUtente() override { Record("StopUtente"); }
-    void Informazione(const std::string& info) override { Record("Informazione " + info); }
-
-    void Yield()
-    {
-        const std::string last = log.empty() ? std::string() : log.back();
-        Record("Yield");
-        const RunState& s = engine_.State();
-        if (last == "Informazione Save Iteration")
+        if (std::this_thread::get_id() != caller)
         {
-            // The model as the result file shows it: resistivity cell by cell.
+            ++elsewhere;
+        }
+        const std::vector<std::string>& log = recorder.log;
+        if (line != "Yield" || log.size() < 2)
+        {
+            return;
+        }
+        const RunState& s = engine.State();
+        if (log[log.size() - 2] == "Informazione Save Iteration")
+        {
+            // As the result file shows it: resistivity cell by cell.
             std::vector<double> resistivity(s.Conducibilita.Size());
             for (std::size_t c = 0; c < resistivity.size(); ++c)
             {
                 resistivity[c] = 1 / s.Conducibilita.Data()[c];
             }
-            out_.Values("models", resistivity.data(), resistivity.size());
+            results.Values("models", resistivity.data(), resistivity.size());
         }
-        else if (last == "Informazione Save IP Iteration")
+        else if (log[log.size() - 2] == "Informazione Save IP Iteration")
         {
-            out_.Values("chargeabilities", s.Caricabilita.Data(), s.Caricabilita.Size());
+            results.Values("chargeabilities", s.Caricabilita.Data(), s.Caricabilita.Size());
         }
-    }
-
-private:
-    void Record(std::string line)
-    {
-        if (std::this_thread::get_id() != caller_)
-        {
-            line += " (not on the caller's thread)";
-        }
-        log.push_back(std::move(line));
-    }
-
-    const Inversione2D& engine_;
-    StageResultWriter& out_;
-    std::thread::id caller_;
-};
-
-void RunInversion(const std::string& ctl, const EngineOptions& options, const std::string& out,
-                  StageResultWriter& results)
-{
-    Inversione2D engine;
-    InversionRecorder recorder(engine, results);
+    };
     engine.SetEngineOptions(options);
     engine.SetEvents(&recorder);
-    engine.SetYield([&recorder] { recorder.Yield(); });
+    engine.SetYield(recorder.Yield());
+    engine.SetClock([] { return TimeOfDay{12, 0, 0}; });
     engine.CTLfile(ctl);
     engine.IMAfile(out + ".ima");
     engine.ECHfile(out + ".ech");
@@ -238,7 +180,12 @@ void RunInversion(const std::string& ctl, const EngineOptions& options, const st
     results.Lines("events", recorder.log);
     results.Values("alphas", recorder.alphas.data(), recorder.alphas.size());
     results.Values("chis", recorder.chis.data(), recorder.chis.size());
-    results.Value("iterations", recorder.iterations);
+    results.Value("iterations",
+                  static_cast<double>(std::count_if(recorder.log.begin(), recorder.log.end(),
+                                                    [](const std::string& line) {
+                                                        return line.starts_with("NuovaIterazione ");
+                                                    })));
+    results.Value("elsewhere", elsewhere);
     const RunState& s = engine.State();
     results.Values("responses", s.RispostaModello.Data(), s.RispostaModello.Size());
 }

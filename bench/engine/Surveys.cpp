@@ -60,37 +60,6 @@ const std::vector<Survey>& Surveys()
     return surveys;
 }
 
-std::vector<test::Datum> Quadrupoles(ArrayKind kind, int electrodes)
-{
-    std::vector<test::Datum> data;
-    for (int a = 1; a <= kApertures; ++a)
-    {
-        for (int n = 1; n <= kLevels; ++n)
-        {
-            for (int first = 1; first + Span(kind, a, n) <= electrodes; ++first)
-            {
-                test::Datum d;
-                if (kind == ArrayKind::DipoleDipole)
-                {
-                    d.b = first;
-                    d.a = first + a;
-                    d.m = d.a + n * a;
-                    d.n = d.m + a;
-                }
-                else
-                {
-                    d.a = first;
-                    d.m = first + n * a;
-                    d.n = d.m + a;
-                    d.b = d.n + n * a;
-                }
-                data.push_back(d);
-            }
-        }
-    }
-    return data;
-}
-
 double ExplorationDepth(ArrayKind kind, int electrodes)
 {
     double deepest = 0;
@@ -115,7 +84,7 @@ test::ControlDescription Description(const Survey& survey, const std::vector<dou
     const double depth = ExplorationDepth(survey.kind, survey.electrodes);
     d.profonditaEsplorazione = depth;
     d.celleZPrimoPiano = static_cast<int>(RoundHalfEven(depth / d.spacing));
-    d.data = Quadrupoles(survey.kind, survey.electrodes);
+    d.data = test::Quadrupoles(survey.kind, survey.electrodes, kApertures, kLevels);
     for (std::size_t i = 0; i < values.size() && i < d.data.size(); ++i)
     {
         d.data[i].value = values[i];

@@ -8,11 +8,7 @@
 namespace resivo::bench
 {
 
-enum class ArrayKind
-{
-    DipoleDipole,       ///< a = 1 .. 4, n = 1 .. 6
-    WennerSchlumberger, ///< a = 1 .. 4, n = 1 .. 6, where the line is long enough
-};
+using test::ArrayKind;
 
 /// What the mesh of a survey must come to: the row of the bench's mesh table.
 struct MeshRow
@@ -29,6 +25,7 @@ struct MeshRow
     double normalMB = 0;   ///< P x P doubles, 10^6 bytes
 };
 
+/// A survey: its array with a = 1 .. 4 and n = 1 .. 6, on electrodes 1 m apart.
 struct Survey
 {
     std::string name; ///< "DD 96"
@@ -40,9 +37,6 @@ struct Survey
 /// The six surveys: dipole-dipole and Wenner-Schlumberger on 48, 96 and 192 electrodes 1 m
 /// apart.
 const std::vector<Survey>& Surveys();
-
-/// The quadrupoles of a survey (first to fourth electrode M, N, A, B), values 0.
-std::vector<test::Datum> Quadrupoles(ArrayKind kind, int electrodes);
 
 /// The exploration depth D in metres: half a metre times the deepest pseudo-depth in half
 /// metres, rounded half to even, with the depth factors of the data set's array type.

@@ -189,21 +189,6 @@ void SolveElectrodes(const RunState& s, std::int64_t first, std::int64_t last, s
     }
 }
 
-/// AddResponses with P(t, node of electrode e) = potential(t, e), both 1-based: the nodes M
-/// and N of a datum are those of its first and second electrode (`NodoM`, `NodoN`).
-template <class Potential> void AddResponsesOf(RunState& s, double w, const Potential& potential)
-{
-    for (std::int32_t i = 1; i <= s.NumDati; ++i)
-    {
-        const std::int32_t a = s.ElettrodoA(i);
-        const std::int32_t b = s.ElettrodoB(i);
-        const std::int32_t m = s.ElettrodoM(i);
-        const std::int32_t n = s.ElettrodoN(i);
-        const double R = (potential(a, m) - potential(b, m)) - (potential(a, n) - potential(b, n));
-        s.RispostaCalcolata(i) += w * R;
-    }
-}
-
 /// Where the rows of a datum's electrodes start in the potentials: (electrode - 1) x nodes.
 struct DataRows
 {
@@ -565,6 +550,26 @@ void Assemble(RunState& s, WorkerPool& pool, double k, double* matrices)
     HoldEdges(s);
 }
 
+/// For each wavenumber in order (index 1 .. 10): the system assembled and factorised, then
+/// step(index, k, w) with the wavenumber k and quadrature weight w that CalcoloDiretto uses.
+/// `matrices` and `sums` are the scratch of Assemble and FactoriseBand.
+template <class Step>
+void ForEachWavenumber(RunState& s, WorkerPool& pool, double* matrices, double* sums,
+                       const Step& step)
+{
+    const double sp = s.InversoPassoMinimo;
+    // The five-decimal constant of the quadrature, not the full-precision pi.
+    const double u = sp / 3.14159;
+    for (int index = 1; index <= 10; ++index)
+    {
+        const double k = s.NumeriOnda(index) * sp;
+        const double w = u * s.PesiOnda(index);
+        Assemble(s, pool, k, matrices);
+        FactoriseBand(s, sums);
+        step(index, k, w);
+    }
+}
+
 } // namespace
 
 FastKernels::FastKernels(int threads) : pool_(threads) {}
@@ -614,7 +619,8 @@ void FastKernels::PlainForward(RunState& s)
     workspace_.Reserve(
         Carver::Align(electrodes * electrodes * sizeof(double)) +
         Carver::Align(2 * static_cast<std::size_t>(s.LarghezzaBanda) * sizeof(double)) +
-        Carver::Align(cells * sizeof(double)) + vectors * Carver::Align(nodes * sizeof(double)));
+        Carver::Align(cells * sizeof(double)) + vectors * Carver::Align(nodes * sizeof(double)) +
+        Carver::Align((nodes + 1) * sizeof(std::int32_t)));
     Carver carve(workspace_.Data());
     double* table = carve.Take<double>(electrodes * electrodes); // (t - 1) E + e - 1
     double* sums = carve.Take<double>(2 * static_cast<std::size_t>(s.LarghezzaBanda));
@@ -624,39 +630,42 @@ void FastKernels::PlainForward(RunState& s)
     {
         v = carve.Take<double>(nodes);
     }
+    // The column of the table of each electrode's node.
+    std::int32_t* column = carve.Take<std::int32_t>(nodes + 1);
+    for (std::int32_t e = 1; e <= s.NumElettrodi; ++e)
+    {
+        column[s.NodoElettrodo(e)] = e - 1;
+    }
     const std::int32_t lowest = LowestElectrodeNode(s);
 
-    const double sp = s.InversoPassoMinimo;
-    // The five-decimal constant of the quadrature, not the full-precision pi.
-    const double u = sp / 3.14159;
-    for (int index = 1; index <= 10; ++index)
-    {
-        const double k = s.NumeriOnda(index) * sp;
-        const double w = u * s.PesiOnda(index);
-        Assemble(s, pool_, k, matrices);
-        FactoriseBand(s, sums);
-        pool_.For(s.NumElettrodi, group,
-                  [&](std::int64_t first, std::int64_t last, int slot)
-                  {
-                      double* const* own = vector.data() + slot * group;
-                      SolveElectrodes(s, first, last, lowest,
-                                      [own](std::int32_t, int g) { return own[g]; });
-                      for (std::int64_t t = first; t < last; ++t)
+    ForEachWavenumber(
+        s, pool_, matrices, sums,
+        [&](int, double, double w)
+        {
+            pool_.For(s.NumElettrodi, group,
+                      [&](std::int64_t first, std::int64_t last, int slot)
                       {
-                          const double* v = own[t - first];
-                          double* into = table + static_cast<std::size_t>(t) * electrodes;
-                          for (std::size_t e = 0; e < electrodes; ++e)
+                          double* const* own = vector.data() + slot * group;
+                          SolveElectrodes(s, first, last, lowest,
+                                          [own](std::int32_t, int g) { return own[g]; });
+                          for (std::int64_t t = first; t < last; ++t)
                           {
-                              into[e] = v[s.NodoElettrodo(static_cast<std::int32_t>(e) + 1) - 1];
+                              const double* v = own[t - first];
+                              double* into = table + static_cast<std::size_t>(t) * electrodes;
+                              for (std::size_t e = 0; e < electrodes; ++e)
+                              {
+                                  into[e] =
+                                      v[s.NodoElettrodo(static_cast<std::int32_t>(e) + 1) - 1];
+                              }
                           }
-                      }
-                  });
-        AddResponsesOf(s, w,
-                       [&](std::int32_t t, std::int32_t e) {
-                           return table[static_cast<std::size_t>(t - 1) * electrodes +
-                                        static_cast<std::size_t>(e - 1)];
-                       });
-    }
+                      });
+            AddResponsesOf(s, w,
+                           [&](std::int32_t t, std::int32_t node)
+                           {
+                               return table[static_cast<std::size_t>(t - 1) * electrodes +
+                                            static_cast<std::size_t>(column[node])];
+                           });
+        });
 }
 
 void FastKernels::CoupledForward(RunState& s)
@@ -716,38 +725,33 @@ void FastKernels::CoupledForward(RunState& s)
     const Released released{potentials_};
     coupling.potentials = potentials;
 
-    const double sp = s.InversoPassoMinimo;
-    // The five-decimal constant of the quadrature, not the full-precision pi.
-    const double u = sp / 3.14159;
-    for (int index = 1; index <= 10; ++index)
-    {
-        const double k = s.NumeriOnda(index) * sp;
-        const double w = u * s.PesiOnda(index);
-        Assemble(s, pool_, k, cellMatrices);
-        FactoriseBand(s, sums);
-        pool_.For(s.NumElettrodi, kSolveGroup,
-                  [&](std::int64_t first, std::int64_t last, int)
-                  {
-                      SolveElectrodes(
-                          s, first, last, 1,
-                          [&](std::int32_t t, int)
-                          { return potentials + static_cast<std::size_t>(t - 1) * nodes; });
-                  });
-        AddResponsesOf(s, w,
-                       [&](std::int32_t t, std::int32_t e)
-                       {
-                           return potentials[static_cast<std::size_t>(t - 1) * nodes +
-                                             static_cast<std::size_t>(s.NodoElettrodo(e) - 1)];
-                       });
-        if (jacobian)
+    ForEachWavenumber(
+        s, pool_, cellMatrices, sums,
+        [&](int index, double k, double w)
         {
-            AddSensitivities(s, pool_, coupling, k, w, index);
-        }
-        if (s.FlagRispostaIP > 0)
-        {
-            AddChargeabilityResponse(s, pool_, coupling, k, w, index);
-        }
-    }
+            pool_.For(s.NumElettrodi, kSolveGroup,
+                      [&](std::int64_t first, std::int64_t last, int)
+                      {
+                          SolveElectrodes(
+                              s, first, last, 1,
+                              [&](std::int32_t t, int)
+                              { return potentials + static_cast<std::size_t>(t - 1) * nodes; });
+                      });
+            AddResponsesOf(s, w,
+                           [&](std::int32_t t, std::int32_t node)
+                           {
+                               return potentials[static_cast<std::size_t>(t - 1) * nodes +
+                                                 static_cast<std::size_t>(node - 1)];
+                           });
+            if (jacobian)
+            {
+                AddSensitivities(s, pool_, coupling, k, w, index);
+            }
+            if (s.FlagRispostaIP > 0)
+            {
+                AddChargeabilityResponse(s, pool_, coupling, k, w, index);
+            }
+        });
 }
 
 } // namespace resivo

@@ -263,17 +263,7 @@ void HoldEdges(RunState& s)
 void AddResponses(RunState& s, double w)
 {
     const Array2<double>& P = s.Potenziali;
-    for (std::int32_t i = 1; i <= s.NumDati; ++i)
-    {
-        const std::int32_t a = s.ElettrodoA(i);
-        const std::int32_t b = s.ElettrodoB(i);
-        const std::int32_t m = s.NodoM(i);
-        const std::int32_t n = s.NodoN(i);
-        // P(A, M) + P(B, N) - P(A, N) - P(B, M), grouped by current electrode so that
-        // a datum with A = B, or with M = N, gives exactly 0.
-        const double R = (P(a, m) - P(b, m)) - (P(a, n) - P(b, n));
-        s.RispostaCalcolata(i) += w * R;
-    }
+    AddResponsesOf(s, w, [&P](std::int32_t t, std::int32_t node) { return P(t, node); });
 }
 
 void KeepResponses(RunState& s)

@@ -76,8 +76,25 @@ void AssembleBand(RunState& s, double k);
 /// bottom edges.
 void HoldEdges(RunState& s);
 
-/// `RispostaCalcolata`(i) += w x (P(A, M) - P(B, M)) - (P(A, N) - P(B, N)) for every datum i,
-/// with P = `Potenziali` of the wavenumber just solved.
+/// `RispostaCalcolata`(i) += w x ((P(A, M) - P(B, M)) - (P(A, N) - P(B, N))) for every datum
+/// i: A and B its third and fourth electrode, M = `NodoM`(i), N = `NodoN`(i), and P(t, node)
+/// = potential(t, node), the potential at a node for a unit current at electrode t.
+template <class Potential> void AddResponsesOf(RunState& s, double w, const Potential& P)
+{
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        const std::int32_t a = s.ElettrodoA(i);
+        const std::int32_t b = s.ElettrodoB(i);
+        const std::int32_t m = s.NodoM(i);
+        const std::int32_t n = s.NodoN(i);
+        // Grouped by current electrode, so that a datum with A = B, or with M = N, gives
+        // exactly 0.
+        const double R = (P(a, m) - P(b, m)) - (P(a, n) - P(b, n));
+        s.RispostaCalcolata(i) += w * R;
+    }
+}
+
+/// AddResponsesOf with the `Potenziali` of the wavenumber just solved.
 void AddResponses(RunState& s, double w);
 
 /// `RispostaModello` and column `ContatoreIterazioni` of `StoriaRisposte` := `RispostaCalcolata`.

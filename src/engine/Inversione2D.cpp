@@ -247,29 +247,13 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
 
         Events().Informazione("Reweighting");
         YieldPoint(); // Y3
-        if (niter > s.InizioRipesatura && s.RipesaturaConclusa != 1)
-        {
-            for (std::int16_t pass = 1; pass <= s.PassiRipesatura; ++pass)
-            {
-                Ripesatura(s.NumDati, s.Dati, s.RispostaCalcolata, s.Pesi, s.PesiOriginali,
-                           s.RipesaturaConclusa);
-            }
-        }
-        s.MisfitCorrente = ErroreQuadratico(s.NumDati, s.Dati, s.RispostaModello, s.Pesi);
+        ReweightAndTarget(s, niter);
         RequireFinite(s.MisfitCorrente, "misfit", where);
-        s.MisfitObiettivo = s.MisfitCorrente / s.FattoreRiduzione;
-        if (s.MisfitObiettivo < s.NumDati)
-        {
-            s.MisfitObiettivo = s.NumDati;
-        }
         kernels.NormalMatrix(s, s.Dati, s.RispostaCalcolata, s.Pesi);
 
         Events().Informazione("Smoothness");
         YieldPoint(); // Y4
-        if (s.EsponentePesi > 0 && s.TipoRugosita == 2)
-        {
-            SmoothnessWeights(s);
-        }
+        SmoothnessWeightsIfAsked(s);
 
         s.FlagSensibilita = 0;
         s.ModoOccam = 2;
@@ -352,10 +336,7 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
         kernels.NormalMatrix(s, s.MisureIP, s.RispostaIP, s.PesiIP);
 
         Events().Informazione("Smoothness");
-        if (s.EsponentePesi > 0 && s.TipoRugosita == 2)
-        {
-            SmoothnessWeights(s);
-        }
+        SmoothnessWeightsIfAsked(s);
 
         s.FlagSensibilita = 0;
         s.ModoOccam = 1;

@@ -196,6 +196,14 @@ void SmoothnessWeights(RunState& s)
                 });
 }
 
+void SmoothnessWeightsIfAsked(RunState& s)
+{
+    if (s.EsponentePesi > 0 && s.TipoRugosita == 2)
+    {
+        SmoothnessWeights(s);
+    }
+}
+
 void CheckNormalPivot(std::int32_t i, double pivot)
 {
     // Its square root would carry NaN into the solution and the model.

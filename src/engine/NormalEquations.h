@@ -52,6 +52,10 @@ double NormaModello(RunState& s, const Array1<double>& m);
 /// ((D(k + 1) + D(k)) / 2)^e `PesiBase`(k); weights of no pair keep their value.
 void SmoothnessWeights(RunState& s);
 
+/// SmoothnessWeights when the run asks for them: `EsponentePesi` above 0 with the smoothness
+/// form (`TipoRugosita` 2).
+void SmoothnessWeightsIfAsked(RunState& s);
+
 /// Cholesky factorisation A = L L' in place on the working part (first index not smaller than
 /// the second) of the n x n matrix A. A pivot that is not a positive finite number raises the
 /// invalid-argument error "... matrix not positive definite" before its square root is taken.

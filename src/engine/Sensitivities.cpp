@@ -208,4 +208,22 @@ void Ripesatura(std::int32_t n, const Array1<double>& d, const Array1<double>& F
     }
 }
 
+void ReweightAndTarget(RunState& s, std::int16_t niter)
+{
+    if (niter > s.InizioRipesatura && s.RipesaturaConclusa != 1)
+    {
+        for (std::int16_t pass = 1; pass <= s.PassiRipesatura; ++pass)
+        {
+            Ripesatura(s.NumDati, s.Dati, s.RispostaCalcolata, s.Pesi, s.PesiOriginali,
+                       s.RipesaturaConclusa);
+        }
+    }
+    s.MisfitCorrente = ErroreQuadratico(s.NumDati, s.Dati, s.RispostaModello, s.Pesi);
+    s.MisfitObiettivo = s.MisfitCorrente / s.FattoreRiduzione;
+    if (s.MisfitObiettivo < s.NumDati)
+    {
+        s.MisfitObiettivo = s.NumDati;
+    }
+}
+
 } // namespace resivo

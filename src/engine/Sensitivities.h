@@ -62,4 +62,11 @@ void MatriceNormale(RunState& s, const Array1<double>& d, const Array1<double>& 
 void Ripesatura(std::int32_t n, const Array1<double>& d, const Array1<double>& F, Array1<double>& w,
                 const Array1<double>& w0, double& concluded);
 
+/// The start of the misfit work of resistivity iteration niter: `Ripesatura`
+/// `PassiRipesatura` times on `Dati`, `RispostaCalcolata` and `Pesi` when niter is past
+/// `InizioRipesatura` and the reweighting has not concluded; then `MisfitCorrente`, the
+/// misfit of `RispostaModello`, and the target `MisfitObiettivo`: `MisfitCorrente` /
+/// `FattoreRiduzione`, but not below `NumDati`.
+void ReweightAndTarget(RunState& s, std::int16_t niter);
+
 } // namespace resivo

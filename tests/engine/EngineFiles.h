@@ -29,6 +29,18 @@ inline std::string ScratchPath(const std::string& name)
     return (folder / name).string();
 }
 
+/// The number of threads of this process.
+inline std::size_t ThreadsOfProcess()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        ++count;
+    }
+    return count;
+}
+
 /// Writes the lines as a control file and reads it into a fresh run state.
 inline RunState ReadLines(const std::vector<std::string>& lines, const std::string& name)
 {

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,41 +24,6 @@ namespace resivo::test
 namespace
 {
 
-/// Quadrupoles with apertures a = 1 .. apertures and levels n = 1 .. 6 over `electrodes`
-/// electrodes: dipole-dipole (B, A, M, N from left to right) or Wenner-Schlumberger (A, M, N,
-/// B).
-std::vector<Datum> Quadrupoles(int electrodes, bool dipole, int apertures)
-{
-    std::vector<Datum> data;
-    for (int a = 1; a <= apertures; ++a)
-    {
-        for (int n = 1; n <= 6; ++n)
-        {
-            const int span = dipole ? (n + 2) * a : (2 * n + 1) * a;
-            for (int first = 1; first + span <= electrodes; ++first)
-            {
-                Datum d;
-                if (dipole)
-                {
-                    d.b = first;
-                    d.a = first + a;
-                    d.m = d.a + n * a;
-                    d.n = d.m + a;
-                }
-                else
-                {
-                    d.a = first;
-                    d.m = first + n * a;
-                    d.n = d.m + a;
-                    d.b = d.n + n * a;
-                }
-                data.push_back(d);
-            }
-        }
-    }
-    return data;
-}
-
 /// A 24-electrode inversion file with chargeability, F 3 (270 blocks), a = 1 and n = 1 .. 6:
 /// its data are the reference forward of 100 ohm m with a 10 and a 1,000 ohm m block, and of
 /// 0.02 chargeability with a 0.1 block. Errors 0.00001 and 0.005, 3 resistivity and 2
@@ -68,7 +34,8 @@ ControlDescription SmallSurvey(bool dipole)
     d.electrodes = 24;
     d.celleZPrimoPiano = 3;
     d.profonditaEsplorazione = 3;
-    d.data = Quadrupoles(24, dipole, 1);
+    d.data =
+        Quadrupoles(dipole ? ArrayKind::DipoleDipole : ArrayKind::WennerSchlumberger, 24, 1, 6);
     d.erroreAssoluto = "0.00001";
     d.coefficienteErrore = 0.005f;
     d.inversionRecord = InversionRecord(3);
@@ -171,14 +138,23 @@ TEST_P(FastStepsTest, GiveTheReferenceValuesBitForBit)
     RunState f = Prepared(d, *fast, c.full);
     EXPECT_EQ(f.Potenziali.Size(), 0u) << "the fast path keeps no potentials";
 
-    for (RunState* s : {&r, &f})
+    // Sets up both states alike, then runs a step on each path.
+    const auto both = [&](const std::function<void(RunState&)>& set,
+                          const std::function<void(EngineKernels&, RunState&)>& step)
     {
-        s->ContatoreIterazioni = 1;
-        s->FlagSensibilita = 1;
-        s->FlagRispostaIP = 1;
-    }
-    reference.Forward(r);
-    fast->Forward(f);
+        set(r);
+        set(f);
+        step(reference, r);
+        step(*fast, f);
+    };
+    both(
+        [](RunState& s)
+        {
+            s.ContatoreIterazioni = 1;
+            s.FlagSensibilita = 1;
+            s.FlagRispostaIP = 1;
+        },
+        [](EngineKernels& k, RunState& s) { k.Forward(s); });
     ExpectSameBits(f.RispostaModello, r.RispostaModello, "responses");
     ExpectSameBits(f.RispostaIP, r.RispostaIP, "chargeability responses");
     ExpectSameBits(&*f.Jacobiano.begin(), &*r.Jacobiano.begin(),
@@ -191,32 +167,32 @@ TEST_P(FastStepsTest, GiveTheReferenceValuesBitForBit)
     ExpectSameBits(f.DiagonaleNormale, r.DiagonaleNormale, "its diagonal");
     ExpectSameBits(f.Gradiente, r.Gradiente, "gradient");
 
-    for (RunState* s : {&r, &f})
-    {
-        s->Alfa = 0.3;
-        s->Smorzamento = 0.01;
-        LogVettore(s->Parametri, s->LogParametri, s->NumParametri);
-    }
-    reference.SolveNormalEquations(r, r.LogParametri);
-    fast->SolveNormalEquations(f, f.LogParametri);
+    both(
+        [](RunState& s)
+        {
+            s.Alfa = 0.3;
+            s.Smorzamento = 0.01;
+            LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
+        },
+        [](EngineKernels& k, RunState& s) { k.SolveNormalEquations(s, s.LogParametri); });
     ExpectSameBits(f.Soluzione, r.Soluzione, c.full ? "direct solution" : "iterative solution");
 
     reference.Predict(r, r.RispostaModello);
     fast->Predict(f, f.RispostaModello);
     ExpectSameBits(f.RispostaCalcolata, r.RispostaCalcolata, "prediction");
 
-    for (RunState* s : {&r, &f})
-    {
-        s->ParametriPrecedenti = s->Parametri;
-        s->LunghezzePasso(1) = 1;
-        s->IndicePasso = 1;
-        ApplicaPasso(*s);
-        s->FlagSensibilita = 0;
-        s->FlagRispostaIP = 0;
-        s->ContatoreIterazioni = 2;
-    }
-    reference.Forward(r);
-    fast->Forward(f);
+    both(
+        [](RunState& s)
+        {
+            s.ParametriPrecedenti = s.Parametri;
+            s.LunghezzePasso(1) = 1;
+            s.IndicePasso = 1;
+            ApplicaPasso(s);
+            s.FlagSensibilita = 0;
+            s.FlagRispostaIP = 0;
+            s.ContatoreIterazioni = 2;
+        },
+        [](EngineKernels& k, RunState& s) { k.Forward(s); });
     ExpectSameBits(f.RispostaModello, r.RispostaModello, "responses of the next model");
 }
 
@@ -235,18 +211,6 @@ INSTANTIATE_TEST_SUITE_P(BothArrays, FastStepsTest,
                                            StepCase{false, false, 3}, StepCase{false, true, 1},
                                            StepCase{false, true, 2}, StepCase{false, true, 3}),
                          StepName);
-
-/// The number of threads of this process.
-std::size_t ThreadsOfProcess()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        ++count;
-    }
-    return count;
-}
 
 /// A recorder that also checks that every event and yield arrives on the thread that
 /// started the run.

@@ -1,4 +1,5 @@
 #include "engine/WorkerPool.h"
+#include "EngineFiles.h"
 #include "common/Error.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,7 @@ namespace resivo
 namespace
 {
 
-std::size_t ThreadsOfProcess()
-{
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        ++count;
-    }
-    return count;
-}
+using test::ThreadsOfProcess;
 
 /// Waits until `arrived` reaches `count` (every thread of a loop holds one piece), or a
 /// generous time has passed.

@@ -510,4 +510,37 @@ std::vector<Datum> DipoleDipole(int electrodes, int levels)
     return data;
 }
 
+std::vector<Datum> Quadrupoles(ArrayKind kind, int electrodes, int apertures, int levels)
+{
+    const bool dipole = kind == ArrayKind::DipoleDipole;
+    std::vector<Datum> data;
+    for (int a = 1; a <= apertures; ++a)
+    {
+        for (int n = 1; n <= levels; ++n)
+        {
+            const int span = dipole ? (n + 2) * a : (2 * n + 1) * a;
+            for (int first = 1; first + span <= electrodes; ++first)
+            {
+                Datum d;
+                if (dipole)
+                {
+                    d.b = first;
+                    d.a = first + a;
+                    d.m = d.a + n * a;
+                    d.n = d.m + a;
+                }
+                else
+                {
+                    d.a = first;
+                    d.m = first + n * a;
+                    d.n = d.m + a;
+                    d.b = d.n + n * a;
+                }
+                data.push_back(d);
+            }
+        }
+    }
+    return data;
+}
+
 } // namespace resivo::test

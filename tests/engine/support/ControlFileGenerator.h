@@ -139,4 +139,15 @@ void WriteControlFile(const std::string& path, const ControlDescription& d);
 /// (A, B) = (k + 1, k) and potential pair (M, N) = (k + 1 + n, k + 2 + n), value 0.
 std::vector<Datum> DipoleDipole(int electrodes, int levels);
 
+enum class ArrayKind
+{
+    DipoleDipole,       ///< from left to right B, A, M, N: A = B + a, M = A + n a, N = M + a
+    WennerSchlumberger, ///< from left to right A, M, N, B: M = A + n a, N = M + a, B = N + n a
+};
+
+/// The quadrupoles of an array over electrodes 1 .. electrodes, for the apertures a = 1 ..
+/// apertures and the levels n = 1 .. levels, wherever the line is long enough: by aperture,
+/// then level, then first electrode. Values 0.
+std::vector<Datum> Quadrupoles(ArrayKind kind, int electrodes, int apertures, int levels);
+
 } // namespace resivo::test
