@@ -39,9 +39,11 @@ std::string EchoQuadrupoleLine(const RunState& s, std::int32_t i, double K)
     line += Rho(K * s.Dati(i));
     for (std::int32_t j = 1; j <= s.ContatoreIterazioni; ++j)
     {
-        line += "\t" + Rho(K * s.StoriaRisposte(i, j));
+        line += '\t';
+        line += Rho(K * s.StoriaRisposte(i, j));
     }
-    line += "\t" + Rho(std::sqrt(1 / s.Pesi(i)) * K);
+    line += '\t';
+    line += Rho(std::sqrt(1 / s.Pesi(i)) * K);
     return line;
 }
 
