@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -37,6 +39,21 @@ inline std::size_t ThreadsOfProcess()
          std::filesystem::directory_iterator("/proc/self/task"))
     {
         ++count;
+    }
+    return count;
+}
+
+/// The number of threads of this process once it has settled on `expected`, or after a
+/// generous time. A joined thread can still be listed for a moment after its join returns,
+/// since the kernel removes it from the task list after waking the joiner.
+inline std::size_t ThreadsOfProcessSettledAt(std::size_t expected)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::size_t count = ThreadsOfProcess();
+    while (count != expected && std::chrono::steady_clock::now() < until)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = ThreadsOfProcess();
     }
     return count;
 }

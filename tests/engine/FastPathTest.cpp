@@ -321,7 +321,7 @@ TEST_P(FastWholeRunTest, MatchesTheReference)
                                            }
                                        });
         EXPECT_EQ(during, before + static_cast<std::size_t>(threads) - 1);
-        EXPECT_EQ(ThreadsOfProcess(), before);
+        EXPECT_EQ(ThreadsOfProcessSettledAt(before), before);
         EXPECT_EQ(fast.elsewhere, 0);
         EXPECT_EQ(fast.log, reference.log);
         EXPECT_EQ(fast.ima, reference.ima);
@@ -435,7 +435,7 @@ TEST(FastPathRunTest, FailuresEndTheRunAlike)
             RunWhole(ctl, {EnginePath::Reference, 1}, c.full, "fast_failure_ref");
         const std::size_t before = ThreadsOfProcess();
         const WholeRun fast = RunWhole(ctl, {EnginePath::Fast, 3}, c.full, "fast_failure");
-        EXPECT_EQ(ThreadsOfProcess(), before);
+        EXPECT_EQ(ThreadsOfProcessSettledAt(before), before);
         ASSERT_GE(reference.log.size(), 2u);
         EXPECT_EQ(reference.log[reference.log.size() - 2], "TempoFine");
         EXPECT_THAT(reference.log.back(),

@@ -19,6 +19,7 @@ namespace
 {
 
 using test::ThreadsOfProcess;
+using test::ThreadsOfProcessSettledAt;
 
 /// Waits until `arrived` reaches `count` (every thread of a loop holds one piece), or a
 /// generous time has passed.
@@ -167,7 +168,7 @@ TEST(WorkerPoolTest, FailuresOfWorkersReachTheCaller)
                  });
         EXPECT_EQ(sum.load(), 4950);
     }
-    EXPECT_EQ(ThreadsOfProcess(), before) << "the pool's threads are joined";
+    EXPECT_EQ(ThreadsOfProcessSettledAt(before), before) << "the pool's threads are joined";
 }
 
 } // namespace
