@@ -43,6 +43,30 @@ inline std::size_t ThreadsOfProcess()
     return count;
 }
 
+/// The number of threads of this process before a test starts threads of its own, once the
+/// count has held still for a little while. The first time, a thread is started and joined:
+/// a sanitizer starts a helper thread of its own beside the first thread a process makes.
+inline std::size_t ThreadsOfProcessAtRest()
+{
+    static const bool started = []
+    {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)started;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::size_t count = ThreadsOfProcess();
+    int still = 0;
+    while (still < 20 && std::chrono::steady_clock::now() < until)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::size_t now = ThreadsOfProcess();
+        still = now == count ? still + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
 /// The number of threads of this process once it has settled on `expected`, or after a
 /// generous time. A joined thread can still be listed for a moment after its join returns,
 /// since the kernel removes it from the task list after waking the joiner.

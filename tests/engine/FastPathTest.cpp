@@ -310,7 +310,7 @@ TEST_P(FastWholeRunTest, MatchesTheReference)
     for (const int threads : {1, 2, 3})
     {
         SCOPED_TRACE(std::to_string(threads) + " threads");
-        const std::size_t before = ThreadsOfProcess();
+        const std::size_t before = ThreadsOfProcessAtRest();
         std::size_t during = 0;
         const WholeRun fast = RunWhole(ctl, {EnginePath::Fast, threads}, c.full, "fast_run",
                                        [&](Inversione2D&, const std::string& line)
@@ -433,7 +433,7 @@ TEST(FastPathRunTest, FailuresEndTheRunAlike)
         const std::string ctl = ControlFileAt("fast_failure.ctl", c.d);
         const WholeRun reference =
             RunWhole(ctl, {EnginePath::Reference, 1}, c.full, "fast_failure_ref");
-        const std::size_t before = ThreadsOfProcess();
+        const std::size_t before = ThreadsOfProcessAtRest();
         const WholeRun fast = RunWhole(ctl, {EnginePath::Fast, 3}, c.full, "fast_failure");
         EXPECT_EQ(ThreadsOfProcessSettledAt(before), before);
         ASSERT_GE(reference.log.size(), 2u);

@@ -19,6 +19,7 @@ namespace
 {
 
 using test::ThreadsOfProcess;
+using test::ThreadsOfProcessAtRest;
 using test::ThreadsOfProcessSettledAt;
 
 /// Waits until `arrived` reaches `count` (every thread of a loop holds one piece), or a
@@ -75,7 +76,7 @@ TEST(WorkerPoolTest, EveryIndexRunsOnceInPiecesOfTheGrain)
 
 TEST(WorkerPoolTest, APoolOfOneRunsOnTheCallersThread)
 {
-    const std::size_t before = ThreadsOfProcess();
+    const std::size_t before = ThreadsOfProcessAtRest();
     WorkerPool pool(1);
     EXPECT_EQ(ThreadsOfProcess(), before);
     const std::thread::id caller = std::this_thread::get_id();
@@ -95,7 +96,7 @@ TEST(WorkerPoolTest, APoolOfOneRunsOnTheCallersThread)
 TEST(WorkerPoolTest, FailuresOfWorkersReachTheCaller)
 {
     constexpr int kThreads = 4;
-    const std::size_t before = ThreadsOfProcess();
+    const std::size_t before = ThreadsOfProcessAtRest();
     {
         WorkerPool pool(kThreads);
         EXPECT_EQ(ThreadsOfProcess(), before + kThreads - 1);

@@ -17,6 +17,23 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libfontconfig.so\n";
 }
 
+// Races that ThreadSanitizer reports inside Qt: Qt is not built with the sanitizer, so the
+// synchronisation of its thread pools and event queues is invisible to it. A report is passed
+// over only when a frame of its stacks lies in one of these libraries.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libQt6Core.so\n"
+           "race:libQt6Gui.so\n"
+           "race:libQt6Widgets.so\n";
+}
+
+// Qt's file dialogs and processes may start threads in a child after fork(): allowed here, as
+// the children of the tests run briefly and never touch the threads they did not start.
+extern "C" const char* __tsan_default_options()
+{
+    return "die_after_fork=0";
+}
+
 namespace resivo::test
 {
 
