@@ -1,26 +1,11 @@
 #include "common/Clock.h"
 
+#include "common/NumberText.h"
+
 #include <ctime>
 
 namespace resivo
 {
-
-namespace
-{
-
-// Zero-padded decimal digits, built by hand: no locale may touch the stamp.
-std::string Digits(int value, int width)
-{
-    std::string text(static_cast<std::size_t>(width), '0');
-    for (int i = width - 1; i >= 0 && value > 0; --i)
-    {
-        text[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    return text;
-}
-
-} // namespace
 
 LocalDateTime SystemClock::Now() const
 {
@@ -33,12 +18,14 @@ LocalDateTime SystemClock::Now() const
 
 std::string ShortDateText(const LocalDateTime& moment)
 {
-    return Digits(moment.Day, 2) + "/" + Digits(moment.Month, 2) + "/" + Digits(moment.Year, 4);
+    return FormatPattern(moment.Day, "00") + "/" + FormatPattern(moment.Month, "00") + "/" +
+           FormatPattern(moment.Year, "0000");
 }
 
 std::string TimeOfDayText(const LocalDateTime& moment)
 {
-    return Digits(moment.Hour, 2) + ":" + Digits(moment.Minute, 2) + ":" + Digits(moment.Second, 2);
+    return FormatPattern(moment.Hour, "00") + ":" + FormatPattern(moment.Minute, "00") + ":" +
+           FormatPattern(moment.Second, "00");
 }
 
 } // namespace resivo
