@@ -1,6 +1,7 @@
 #include "dataset/ArrayGeometry.h"
 
 #include "common/Error.h"
+#include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "dataset/ArrayTypes.h"
 
@@ -42,7 +43,7 @@ float LookUp(const Array1<float>& table, float level)
     if (!(level >= 0.0f))
     {
         Raise(ErrorKind::SubscriptOutOfRange,
-              "depth-factor level " + std::to_string(level) + " below 0");
+              "depth-factor level " + PlainText(level) + " below 0");
     }
     CheckFinite(level, "depth-factor level");
     const auto last = static_cast<float>(table.Upper());

@@ -116,6 +116,8 @@ TEST(ArrayGeometryTest, DepthFactors)
     catch (const RuntimeError& e)
     {
         EXPECT_EQ(e.Kind(), ErrorKind::SubscriptOutOfRange);
+        // The level is written by the number rules, whatever the locale.
+        EXPECT_EQ(e.Description(), "depth-factor level -0.5 below 0");
     }
     EXPECT_THROW(FattoreProfondita(kArrayPoleDipole, INFINITY, t), RuntimeError);
 
