@@ -28,8 +28,6 @@ inline constexpr std::size_t kSyscalShortestFile = 1046;
 inline constexpr std::size_t kSyscalProRecordLength = 280;
 /// Record length of the standard variant.
 inline constexpr std::size_t kSyscalStandardRecordLength = 248;
-/// A record at least this long carries the measurement's geographic coordinates.
-inline constexpr std::size_t kSyscalGeoRecordLength = 272;
 /// Most records a file may hold (record counters are 16-bit).
 inline constexpr std::int32_t kSyscalMostRecords = 32767;
 /// An electrode whose X is this or more is absent (remote).
