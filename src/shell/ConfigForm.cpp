@@ -150,12 +150,9 @@ void RiempiGridFrame1(const DefaultInversione& d, ConfigFormValues& form)
 
 void CaricaDati(const SharedSettings& settings, ConfigFormValues& form)
 {
-    const LimitiFiltro& f = settings.LimitiFiltro;
-    const std::array<float, 12> limits = {f.VMin, f.VMax, f.IMin,   f.IMax,   f.QMin, f.QMax,
-                                          f.MMin, f.MMax, f.RhoMin, f.RhoMax, f.KMin, f.KMax};
-    for (std::size_t i = 0; i < limits.size(); ++i)
+    for (std::size_t i = 0; i < kFilterLimitOrder.size(); ++i)
     {
-        form.FilterBoxes[i] = PlainText(limits[i]);
+        form.FilterBoxes[i] = PlainText(settings.LimitiFiltro.*kFilterLimitOrder[i]);
     }
     RiempiGridFrame1(settings.DefaultInversione, form);
     form.Text7 = PlainText(settings.PuntiPerCella);
@@ -209,12 +206,10 @@ void LeggiGridFrame1(const ConfigFormValues& form, DefaultInversione& d)
 
 void AggiornaDati(const ConfigFormValues& form, SharedSettings& settings)
 {
-    LimitiFiltro& f = settings.LimitiFiltro;
-    std::array<float*, 12> limits = {&f.VMin, &f.VMax, &f.IMin,   &f.IMax,   &f.QMin, &f.QMax,
-                                     &f.MMin, &f.MMax, &f.RhoMin, &f.RhoMax, &f.KMin, &f.KMax};
-    for (std::size_t i = 0; i < limits.size(); ++i)
+    for (std::size_t i = 0; i < kFilterLimitOrder.size(); ++i)
     {
-        *limits[i] = SingleBoxValue(form.FilterBoxes[i], kFilterBoxes[i].Caption);
+        settings.LimitiFiltro.*kFilterLimitOrder[i] =
+            SingleBoxValue(form.FilterBoxes[i], kFilterBoxes[i].Caption);
     }
     settings.PuntiPerCella = IntegerBoxValue(form.Text7, kText7Caption);
     settings.TestoContour = form.contourtxt;

@@ -15,7 +15,7 @@ namespace resivo
 /// of the selected one. The window copies its controls into this and back.
 struct ConfigFormValues
 {
-    /// The "Data Filter Criteria" boxes in the order of LimitiFiltro: Text1..Text6 (V, I, q),
+    /// The "Data Filter Criteria" boxes in the order of kFilterLimitOrder: Text1..Text6 (V, I, q),
     /// Text20..Text25 (m, rho, K).
     std::array<std::string, 12> FilterBoxes;
 

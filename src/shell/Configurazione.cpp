@@ -77,19 +77,10 @@ private:
 
 void ReadSettings(const SettingsLines& in, SharedSettings& settings)
 {
-    LimitiFiltro& f = settings.LimitiFiltro;
-    f.VMin = in.Single(0);
-    f.VMax = in.Single(1);
-    f.IMin = in.Single(2);
-    f.IMax = in.Single(3);
-    f.QMin = in.Single(4);
-    f.QMax = in.Single(5);
-    f.MMin = in.Single(6);
-    f.MMax = in.Single(7);
-    f.RhoMin = in.Single(8);
-    f.RhoMax = in.Single(9);
-    f.KMin = in.Single(10);
-    f.KMax = in.Single(11);
+    for (int k = 0; k < static_cast<int>(kFilterLimitOrder.size()); ++k)
+    {
+        settings.LimitiFiltro.*kFilterLimitOrder[k] = in.Single(k);
+    }
 
     DefaultInversione& d = settings.DefaultInversione;
     d.UserModel = in.Flag(12);
@@ -194,11 +185,9 @@ std::vector<std::string> ConfigurationLines(const SharedSettings& settings,
 {
     std::vector<std::string> lines;
     lines.reserve(kRigheConfigurazione);
-    const LimitiFiltro& f = settings.LimitiFiltro;
-    for (float x : {f.VMin, f.VMax, f.IMin, f.IMax, f.QMin, f.QMax, f.MMin, f.MMax, f.RhoMin,
-                    f.RhoMax, f.KMin, f.KMax})
+    for (float LimitiFiltro::*limit : kFilterLimitOrder)
     {
-        lines.push_back(NumberLine(x));
+        lines.push_back(NumberLine(settings.LimitiFiltro.*limit));
     }
 
     const DefaultInversione& d = settings.DefaultInversione;

@@ -25,6 +25,13 @@ struct LimitiFiltro
     float KMax = 0;
 };
 
+/// The twelve limits in the order of the file and of the form: VMin, VMax, IMin, IMax, QMin,
+/// QMax, MMin, MMax, RhoMin, RhoMax, KMin, KMax.
+inline constexpr std::array<float LimitiFiltro::*, 12> kFilterLimitOrder = {
+    &LimitiFiltro::VMin,   &LimitiFiltro::VMax,   &LimitiFiltro::IMin, &LimitiFiltro::IMax,
+    &LimitiFiltro::QMin,   &LimitiFiltro::QMax,   &LimitiFiltro::MMin, &LimitiFiltro::MMax,
+    &LimitiFiltro::RhoMin, &LimitiFiltro::RhoMax, &LimitiFiltro::KMin, &LimitiFiltro::KMax};
+
 /// The defaults of the mesh and inversion panel ("Resivo.cnf" lines 12..32).
 struct DefaultInversione
 {
