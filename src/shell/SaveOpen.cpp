@@ -3,6 +3,7 @@
 #include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "common/TextInput.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,16 +55,9 @@ void SaveOpen::SetIFilter(std::string_view index)
 void SaveOpen::SetFilter(std::string_view entries)
 {
     std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (true)
+    for (const std::string& piece : SplitText(entries, ";"))
     {
-        const std::size_t end = entries.find(';', start);
-        pieces.emplace_back(TrimSpaces(entries.substr(start, end - start)));
-        if (end == std::string_view::npos)
-        {
-            break;
-        }
-        start = end + 1;
+        pieces.emplace_back(TrimSpaces(piece));
     }
     filterText_.clear();
     for (const std::string& piece : pieces)
