@@ -56,11 +56,11 @@ double DueVettori::CosAlpha() const
     return Divide(dot, aMod_ * bMod_);
 }
 
-double DueVettori::SinAlpha()
+double DueVettori::SinAlpha() const
 {
-    cross_ = {a_[1] * b_[2] - a_[2] * b_[1], a_[2] * b_[0] - a_[0] * b_[2],
-              a_[0] * b_[1] - a_[1] * b_[0]};
-    return Divide(Length(cross_[0], cross_[1], cross_[2]), aMod_ * bMod_);
+    return Divide(Length(a_[1] * b_[2] - a_[2] * b_[1], a_[2] * b_[0] - a_[0] * b_[2],
+                         a_[0] * b_[1] - a_[1] * b_[0]),
+                  aMod_ * bMod_);
 }
 
 } // namespace resivo

@@ -29,8 +29,8 @@ public:
 
     /// Cosine of the angle, over the lengths kept by the last reads of AMod and BMod.
     double CosAlpha() const;
-    /// Sine of the angle (|A x B|, kept), over the lengths kept by the last AMod and BMod.
-    double SinAlpha();
+    /// Sine of the angle (|A x B|), over the lengths kept by the last AMod and BMod.
+    double SinAlpha() const;
 
 private:
     using Vector = std::array<double, 3>;
@@ -42,7 +42,6 @@ private:
     Vector b_{1.0, 0.0, 0.0};
     double aMod_ = 1.0;
     double bMod_ = 1.0;
-    Vector cross_{0.0, 0.0, 0.0};
 };
 
 } // namespace resivo

@@ -5,15 +5,13 @@
 namespace resivo
 {
 
-void Stat::Store(Array1<double> copy, double count, double sum, double squares)
+void Stat::Store(double count, double sum, double squares)
 {
     CheckFinite(sum, "sum");
     CheckFinite(squares, "sum of squares");
-    data_ = std::move(copy);
     count_ = count;
-    sum_ = sum;
     squares_ = squares;
-    mean_ = Divide(sum_, count_);
+    mean_ = Divide(sum, count_);
 }
 
 double Stat::sdev() const

@@ -8,9 +8,10 @@
 namespace resivo
 {
 
-/// Mean and population standard deviation of a slice of an array. Keeps a copy of the last
-/// slice and its sums until the next SetData. Arithmetic is in double; an overflow raises the
-/// typed error to the caller, an index outside the array the subscript error.
+/// Mean and population standard deviation of a slice of an array. Keeps the count, the sum of
+/// squares and the mean of the last slice until the next SetData. Arithmetic is in double; an
+/// overflow raises the typed error to the caller, an index outside the array the subscript
+/// error.
 class Stat
 {
 public:
@@ -22,18 +23,15 @@ public:
         {
             std::swap(k1, k2);
         }
-        Array1<double> copy(k1, k2);
         double sum = 0.0;
         double squares = 0.0;
         for (std::int32_t i = k1; i <= k2; ++i)
         {
             const double value = static_cast<double>(data.At(i));
-            copy(i) = value;
             sum += value;
             squares += value * value;
         }
-        Store(std::move(copy), static_cast<double>(k2) - static_cast<double>(k1) + 1.0, sum,
-              squares);
+        Store(static_cast<double>(k2) - static_cast<double>(k1) + 1.0, sum, squares);
     }
 
     /// Mean of the last slice (0 before any SetData).
@@ -45,11 +43,9 @@ public:
     double sdev() const;
 
 private:
-    void Store(Array1<double> copy, double count, double sum, double squares);
+    void Store(double count, double sum, double squares);
 
-    Array1<double> data_;
     double count_ = 0.0;
-    double sum_ = 0.0;
     double squares_ = 0.0;
     double mean_ = 0.0;
 };
