@@ -44,11 +44,6 @@ PictureBox* FixedPicture(QWidget* parent, const char* name, int width, int heigh
     return picture;
 }
 
-void SetChecked(QCheckBox* box, bool checked)
-{
-    box->setChecked(checked);
-}
-
 } // namespace
 
 Config::Config(ProgramContext& context, QWidget* parent)
@@ -110,14 +105,11 @@ void Config::BuildControls()
     ErrCTxt = Box(grid, "ErrCTxt");
     BkgIPtxt = Box(grid, "BkgIPtxt");
     ErrIPtxt = Box(grid, "ErrIPtxt");
-    const std::array<QLineEdit*, 15> inversionBoxes = {
-        NCellXSpaceTxt, CellsBkgLftTxt, CellsBkgRgtTxt, RemoteLftPosTxt, RemoteRgtPosTxt,
-        RemNodeLeftTxt, RemNodeRgtTxt,  DepthTxt,       CellZForegTxt,   CellZBkgTxt,
-        HCelleZTxt,     BkgRhoTxt,      ErrCTxt,        BkgIPtxt,        ErrIPtxt};
+    const auto inversionBoxes = InversionBoxes();
     for (std::size_t i = 0; i < inversionBoxes.size(); ++i)
     {
         gridLayout->addWidget(new QLabel(kInversionBoxes[i].Caption, grid), static_cast<int>(i), 0);
-        gridLayout->addWidget(inversionBoxes[i], static_cast<int>(i), 1);
+        gridLayout->addWidget(inversionBoxes[i].Box, static_cast<int>(i), 1);
     }
     const auto check = [grid](const char* name, const char* caption)
     {
@@ -132,9 +124,9 @@ void Config::BuildControls()
     IPchk = check("IPchk", "Invert IP");
     BkgChk = check("BkgChk", "Rho Bkg. Model");
     int row = static_cast<int>(inversionBoxes.size());
-    for (QCheckBox* box : {Modelchk, RmLftChk, RmRgtChk, FlatChk, IPchk, BkgChk})
+    for (const CheckBoxField& field : CheckBoxes())
     {
-        gridLayout->addWidget(box, row++, 0, 1, 2);
+        gridLayout->addWidget(field.Box, row++, 0, 1, 2);
     }
 
     // "Section".
@@ -315,6 +307,41 @@ std::array<QLineEdit*, 6> Config::ScrollTexts() const
     return {Redtxt, redwtxt, Greentxt, greenwtxt, Blutxt, bluwtxt};
 }
 
+std::array<Config::TextBoxField, 15> Config::InversionBoxes() const
+{
+    using V = ConfigFormValues;
+    return {{
+        {NCellXSpaceTxt, &V::NCellXSpaceTxt},
+        {CellsBkgLftTxt, &V::CellsBkgLftTxt},
+        {CellsBkgRgtTxt, &V::CellsBkgRgtTxt},
+        {RemoteLftPosTxt, &V::RemoteLftPosTxt},
+        {RemoteRgtPosTxt, &V::RemoteRgtPosTxt},
+        {RemNodeLeftTxt, &V::RemNodeLeftTxt},
+        {RemNodeRgtTxt, &V::RemNodeRgtTxt},
+        {DepthTxt, &V::DepthTxt},
+        {CellZForegTxt, &V::CellZForegTxt},
+        {CellZBkgTxt, &V::CellZBkgTxt},
+        {HCelleZTxt, &V::HCelleZTxt},
+        {BkgRhoTxt, &V::BkgRhoTxt},
+        {ErrCTxt, &V::ErrCTxt},
+        {BkgIPtxt, &V::BkgIPtxt},
+        {ErrIPtxt, &V::ErrIPtxt},
+    }};
+}
+
+std::array<Config::CheckBoxField, 6> Config::CheckBoxes() const
+{
+    using V = ConfigFormValues;
+    return {{
+        {Modelchk, &V::Modelchk},
+        {RmLftChk, &V::RmLftChk},
+        {RmRgtChk, &V::RmRgtChk},
+        {FlatChk, &V::FlatChk},
+        {IPchk, &V::IPchk},
+        {BkgChk, &V::BkgChk},
+    }};
+}
+
 ConfigFormValues Config::Values() const
 {
     ConfigFormValues v;
@@ -323,27 +350,14 @@ ConfigFormValues Config::Values() const
     {
         v.FilterBoxes[i] = ToUtf8(filters[i]->text());
     }
-    v.Modelchk = Modelchk->isChecked();
-    v.RmLftChk = RmLftChk->isChecked();
-    v.RmRgtChk = RmRgtChk->isChecked();
-    v.FlatChk = FlatChk->isChecked();
-    v.IPchk = IPchk->isChecked();
-    v.BkgChk = BkgChk->isChecked();
-    v.NCellXSpaceTxt = ToUtf8(NCellXSpaceTxt->text());
-    v.CellsBkgLftTxt = ToUtf8(CellsBkgLftTxt->text());
-    v.CellsBkgRgtTxt = ToUtf8(CellsBkgRgtTxt->text());
-    v.RemoteLftPosTxt = ToUtf8(RemoteLftPosTxt->text());
-    v.RemoteRgtPosTxt = ToUtf8(RemoteRgtPosTxt->text());
-    v.RemNodeLeftTxt = ToUtf8(RemNodeLeftTxt->text());
-    v.RemNodeRgtTxt = ToUtf8(RemNodeRgtTxt->text());
-    v.DepthTxt = ToUtf8(DepthTxt->text());
-    v.CellZForegTxt = ToUtf8(CellZForegTxt->text());
-    v.CellZBkgTxt = ToUtf8(CellZBkgTxt->text());
-    v.HCelleZTxt = ToUtf8(HCelleZTxt->text());
-    v.BkgRhoTxt = ToUtf8(BkgRhoTxt->text());
-    v.BkgIPtxt = ToUtf8(BkgIPtxt->text());
-    v.ErrCTxt = ToUtf8(ErrCTxt->text());
-    v.ErrIPtxt = ToUtf8(ErrIPtxt->text());
+    for (const CheckBoxField& field : CheckBoxes())
+    {
+        v.*field.Field = field.Box->isChecked();
+    }
+    for (const TextBoxField& field : InversionBoxes())
+    {
+        v.*field.Field = ToUtf8(field.Box->text());
+    }
     v.Text7 = ToUtf8(Text7->text());
     v.contourtxt = ToUtf8(contourtxt->text());
     const auto bars = ScrollBars();
@@ -369,27 +383,14 @@ void Config::SetValues(const ConfigFormValues& v)
     {
         filters[i]->setText(ToQString(v.FilterBoxes[i]));
     }
-    SetChecked(Modelchk, v.Modelchk);
-    NCellXSpaceTxt->setText(ToQString(v.NCellXSpaceTxt));
-    CellsBkgLftTxt->setText(ToQString(v.CellsBkgLftTxt));
-    CellsBkgRgtTxt->setText(ToQString(v.CellsBkgRgtTxt));
-    RemoteLftPosTxt->setText(ToQString(v.RemoteLftPosTxt));
-    RemoteRgtPosTxt->setText(ToQString(v.RemoteRgtPosTxt));
-    RemNodeLeftTxt->setText(ToQString(v.RemNodeLeftTxt));
-    RemNodeRgtTxt->setText(ToQString(v.RemNodeRgtTxt));
-    SetChecked(RmLftChk, v.RmLftChk);
-    SetChecked(RmRgtChk, v.RmRgtChk);
-    DepthTxt->setText(ToQString(v.DepthTxt));
-    CellZForegTxt->setText(ToQString(v.CellZForegTxt));
-    CellZBkgTxt->setText(ToQString(v.CellZBkgTxt));
-    HCelleZTxt->setText(ToQString(v.HCelleZTxt));
-    SetChecked(FlatChk, v.FlatChk);
-    SetChecked(IPchk, v.IPchk);
-    SetChecked(BkgChk, v.BkgChk);
-    BkgRhoTxt->setText(ToQString(v.BkgRhoTxt));
-    ErrCTxt->setText(ToQString(v.ErrCTxt));
-    BkgIPtxt->setText(ToQString(v.BkgIPtxt));
-    ErrIPtxt->setText(ToQString(v.ErrIPtxt));
+    for (const CheckBoxField& field : CheckBoxes())
+    {
+        field.Box->setChecked(v.*field.Field);
+    }
+    for (const TextBoxField& field : InversionBoxes())
+    {
+        field.Box->setText(ToQString(v.*field.Field));
+    }
     Text7->setText(ToQString(v.Text7));
     contourtxt->setText(ToQString(v.contourtxt));
     const auto bars = ScrollBars();
@@ -406,9 +407,6 @@ void Config::SetValues(const ConfigFormValues& v)
     for (int q = 0; q < kGrandezzeConUnita; ++q)
     {
         RhoIpTxt[q]->setText(ToQString(v.NameBoxes[q]));
-    }
-    for (int q = 0; q < kGrandezzeConUnita; ++q)
-    {
         UnitTxt[q]->setText(ToQString(v.UnitBoxes[q]));
     }
 }

@@ -141,8 +141,25 @@ public:
     QPushButton* SetDefCmd;
 
 private:
+    /// A text box and the member of ConfigFormValues that holds its text.
+    struct TextBoxField
+    {
+        QLineEdit* Box;
+        std::string ConfigFormValues::*Field;
+    };
+    /// A check box and the member of ConfigFormValues that holds its state.
+    struct CheckBoxField
+    {
+        QCheckBox* Box;
+        bool ConfigFormValues::*Field;
+    };
+
     void BuildControls();
     std::array<QLineEdit*, 12> FilterBoxes() const;
+    /// The "Inversion Parameters" text boxes in the order of kInversionBoxes.
+    std::array<TextBoxField, 15> InversionBoxes() const;
+    /// The "Inversion Parameters" check boxes.
+    std::array<CheckBoxField, 6> CheckBoxes() const;
     std::array<QScrollBar*, 6> ScrollBars() const;
     std::array<QLineEdit*, 6> ScrollTexts() const;
     void RepaintStrip(int n);
