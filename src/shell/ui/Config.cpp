@@ -433,17 +433,17 @@ bool Config::Apply(SharedSettings& settings)
 
 bool Config::LeggiGridFrame1()
 {
-    SharedSettings updated = context_;
+    DefaultInversione updated = context_.DefaultInversione;
     try
     {
-        resivo::LeggiGridFrame1(Values(), updated.DefaultInversione);
+        resivo::LeggiGridFrame1(Values(), updated);
     }
     catch (const RuntimeError& e)
     {
         Refused(e.Description());
         return false;
     }
-    context_.DefaultInversione = updated.DefaultInversione;
+    context_.DefaultInversione = updated;
     return true;
 }
 

@@ -63,9 +63,6 @@ public:
     void SetValues(const ConfigFormValues& values);
 
     const ColourStrips& Strips() const { return strips_; }
-    const ConfigurationFiles& Files() const { return files_; }
-    /// The form's own file dialog (filter list as the main one, entry 12 first).
-    SaveOpen& Dialog() { return dialog_; }
 
     // "Data Filter Criteria".
     QLineEdit* Text1;
@@ -176,6 +173,7 @@ private:
 
     ProgramContext& context_;
     ConfigurationFiles files_;
+    /// The form's own file dialog (filter list as the main one, entry 12 first).
     SaveOpen dialog_;
     ColourStrips strips_ = BuiltInStrips();
     QButtonGroup* scaleGroup_;
