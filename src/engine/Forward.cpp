@@ -31,14 +31,10 @@ void ModelloSuCelle(RunState& s)
 {
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
     {
-        for (std::int32_t r = s.PrimaRigaBlocco(p); r <= s.UltimaRigaBlocco(p); ++r)
-        {
-            for (std::int32_t c = s.PrimaColonnaBlocco(p); c <= s.UltimaColonnaBlocco(p); ++c)
-            {
-                const std::int32_t cell = CellNumber(s, r, c);
-                s.Conducibilita(cell) = s.ModelloRiferimento(cell) * s.Parametri(p);
-            }
-        }
+        ForEachCellOfBlock(s, p,
+                           [&](std::int32_t cell) {
+                               s.Conducibilita(cell) = s.ModelloRiferimento(cell) * s.Parametri(p);
+                           });
     }
 }
 

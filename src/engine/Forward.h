@@ -43,6 +43,20 @@ void AllocateForwardArrays(RunState& s);
 /// `StoriaRisposte` (columns 0 .. 20) and `RispostaIP`. Every value becomes 0.
 void AllocateResponses(RunState& s);
 
+/// Calls visit(cell) for every cell (1-based) of parameter block p, row by row and, within a
+/// row, from the block's first column to its last.
+template <class Visit> void ForEachCellOfBlock(const RunState& s, std::int32_t p, Visit visit)
+{
+    for (std::int32_t row = s.PrimaRigaBlocco(p); row <= s.UltimaRigaBlocco(p); ++row)
+    {
+        for (std::int32_t column = s.PrimaColonnaBlocco(p); column <= s.UltimaColonnaBlocco(p);
+             ++column)
+        {
+            visit(CellNumber(s, row, column));
+        }
+    }
+}
+
 /// `Conducibilita` of every cell of every parameter block := `ModelloRiferimento` x the
 /// block's `Parametri`; cells outside every block keep their value.
 void ModelloSuCelle(RunState& s);

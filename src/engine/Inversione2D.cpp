@@ -90,14 +90,8 @@ void ChargeabilityOfCells(RunState& s)
     std::copy(s.CaricabilitaIniziale.begin(), s.CaricabilitaIniziale.end(), s.Caricabilita.begin());
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
     {
-        for (std::int32_t row = s.PrimaRigaBlocco(p); row <= s.UltimaRigaBlocco(p); ++row)
-        {
-            for (std::int32_t column = s.PrimaColonnaBlocco(p); column <= s.UltimaColonnaBlocco(p);
-                 ++column)
-            {
-                s.Caricabilita(CellNumber(s, row, column)) += s.Soluzione(p);
-            }
-        }
+        ForEachCellOfBlock(s, p,
+                           [&](std::int32_t cell) { s.Caricabilita(cell) += s.Soluzione(p); });
     }
 }
 

@@ -97,16 +97,13 @@ void SensibilitaRho(RunState& s, double k, double w, int index)
         {
             std::fill(J, J + count, 0.0);
         }
-        for (std::int32_t row = s.PrimaRigaBlocco(p); row <= s.UltimaRigaBlocco(p); ++row)
-        {
-            for (std::int32_t column = s.PrimaColonnaBlocco(p); column <= s.UltimaColonnaBlocco(p);
-                 ++column)
-            {
-                MatriceElemento(s, CellNumber(s, row, column), k);
-                // The derivative is minus the coupling: the factor -1 negates each term exactly.
-                coupling.Add(s, w, -1.0, J);
-            }
-        }
+        // The derivative is minus the coupling: the factor -1 negates each term exactly.
+        ForEachCellOfBlock(s, p,
+                           [&](std::int32_t cell)
+                           {
+                               MatriceElemento(s, cell, k);
+                               coupling.Add(s, w, -1.0, J);
+                           });
     }
 }
 

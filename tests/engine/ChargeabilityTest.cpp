@@ -34,14 +34,12 @@ template <class PerBlock> void ChargeBlocks(RunState& s, PerBlock chargeability)
     std::int32_t covered = 0;
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
     {
-        for (std::int32_t row = s.PrimaRigaBlocco(p); row <= s.UltimaRigaBlocco(p); ++row)
-        {
-            for (std::int32_t c = s.PrimaColonnaBlocco(p); c <= s.UltimaColonnaBlocco(p); ++c)
-            {
-                s.CaricabilitaIniziale(CellNumber(s, row, c)) = chargeability(p);
-                ++covered;
-            }
-        }
+        ForEachCellOfBlock(s, p,
+                           [&](std::int32_t cell)
+                           {
+                               s.CaricabilitaIniziale(cell) = chargeability(p);
+                               ++covered;
+                           });
     }
     ASSERT_EQ(covered, s.NumCelle) << "the blocks must cover every cell";
 }
