@@ -12,15 +12,10 @@ namespace resivo
 
 void AllocateInversionArrays(RunState& s)
 {
-    s.Jacobiano.Redim(s.NumDati, s.NumParametri);
-    s.Normale.Redim(s.NumParametri);
-    AllocateInversionVectors(s);
-}
-
-void AllocateInversionVectors(RunState& s)
-{
     const std::int32_t n = s.NumDati;
     const std::int32_t p = s.NumParametri;
+    s.Jacobiano.Redim(n, p);
+    s.Normale.Redim(p);
     s.DiagonaleNormale.Redim(1, p);
     s.Gradiente.Redim(1, p);
     s.PesiOriginali.Redim(1, n);
