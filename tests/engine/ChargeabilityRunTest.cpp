@@ -1,5 +1,6 @@
 #include "EngineRun.h"
 
+#include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/TextInput.h"
 #include "engine/Parameters.h"
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace resivo::test
@@ -33,13 +35,6 @@ struct ResultBlock
     std::map<std::string, std::string> header; ///< text before the TAB, trimmed -> text after
     std::vector<double> values;
 };
-
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    const std::size_t last = text.find_last_not_of(' ');
-    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
 
 std::vector<ResultBlock> ReadResultFile(const std::string& path)
 {
@@ -76,7 +71,9 @@ std::vector<ResultBlock> ReadResultFile(const std::string& path)
         }
         else if (tab != std::string::npos)
         {
-            header[Trimmed(line.substr(0, tab))] = Trimmed(line.substr(tab + 1));
+            const std::string_view text = line;
+            header[std::string(TrimSpaces(text.substr(0, tab)))] =
+                std::string(TrimSpaces(text.substr(tab + 1)));
         }
     }
     return blocks;
