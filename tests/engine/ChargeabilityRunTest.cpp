@@ -139,8 +139,8 @@ ControlDescription SmallWithChargeability(int ipIterations)
 
 TEST(SavedIterationsTest, ResultAndEchoFilesFollowTheIterations)
 {
-    // 09's recovery data with smaller errors, so that three iterations run, and two
-    // chargeability iterations.
+    // The data of the block-recovery test with smaller errors, so that three iterations run,
+    // and two chargeability iterations.
     ControlDescription d = SyntheticInversion(48, 8, 6, ModelRectangle{10, 48, 64, 2, 4});
     d.coefficienteErrore = 0.005f;
     d.iterazioniIP = 2;
