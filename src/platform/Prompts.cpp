@@ -1,35 +1,31 @@
 #include "platform/Prompts.h"
 
-#include <array>
-#include <vector>
-
 namespace resivo
 {
 
-MessageResult DefaultResult(MessageButtons buttons, int defaultButton)
+std::vector<MessageResult> ButtonResults(MessageButtons buttons)
 {
-    std::vector<MessageResult> shown;
     switch (buttons)
     {
     case MessageButtons::Ok:
-        shown = {MessageResult::Ok};
         break;
     case MessageButtons::OkCancel:
-        shown = {MessageResult::Ok, MessageResult::Cancel};
-        break;
+        return {MessageResult::Ok, MessageResult::Cancel};
     case MessageButtons::AbortRetryIgnore:
-        shown = {MessageResult::Abort, MessageResult::Retry, MessageResult::Ignore};
-        break;
+        return {MessageResult::Abort, MessageResult::Retry, MessageResult::Ignore};
     case MessageButtons::YesNoCancel:
-        shown = {MessageResult::Yes, MessageResult::No, MessageResult::Cancel};
-        break;
+        return {MessageResult::Yes, MessageResult::No, MessageResult::Cancel};
     case MessageButtons::YesNo:
-        shown = {MessageResult::Yes, MessageResult::No};
-        break;
+        return {MessageResult::Yes, MessageResult::No};
     case MessageButtons::RetryCancel:
-        shown = {MessageResult::Retry, MessageResult::Cancel};
-        break;
+        return {MessageResult::Retry, MessageResult::Cancel};
     }
+    return {MessageResult::Ok};
+}
+
+MessageResult DefaultResult(MessageButtons buttons, int defaultButton)
+{
+    const std::vector<MessageResult> shown = ButtonResults(buttons);
     const auto index = static_cast<std::size_t>(defaultButton - 1);
     return index < shown.size() ? shown[index] : shown.front();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -117,7 +116,11 @@ private:
     std::vector<Shown> shown_;
 };
 
-/// The result of the default button of a message box.
+/// The buttons a message box shows, left to right, as the results they give.
+std::vector<MessageResult> ButtonResults(MessageButtons buttons);
+
+/// The result of the default button of a message box: the 1-based `defaultButton` among
+/// those shown, the first one when it is out of range.
 MessageResult DefaultResult(MessageButtons buttons, int defaultButton);
 
 } // namespace resivo

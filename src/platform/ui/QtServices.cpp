@@ -10,7 +10,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -27,35 +26,26 @@ QString DialogTitle(const std::string& title)
     return title.empty() ? QGuiApplication::applicationDisplayName() : ToQString(title);
 }
 
-struct ButtonChoice
+QMessageBox::StandardButton ButtonOf(MessageResult result)
 {
-    QMessageBox::StandardButton Button;
-    MessageResult Result;
-};
-
-std::vector<ButtonChoice> ButtonsOf(MessageButtons buttons)
-{
-    switch (buttons)
+    switch (result)
     {
-    case MessageButtons::Ok:
+    case MessageResult::Ok:
         break;
-    case MessageButtons::OkCancel:
-        return {{QMessageBox::Ok, MessageResult::Ok}, {QMessageBox::Cancel, MessageResult::Cancel}};
-    case MessageButtons::AbortRetryIgnore:
-        return {{QMessageBox::Abort, MessageResult::Abort},
-                {QMessageBox::Retry, MessageResult::Retry},
-                {QMessageBox::Ignore, MessageResult::Ignore}};
-    case MessageButtons::YesNoCancel:
-        return {{QMessageBox::Yes, MessageResult::Yes},
-                {QMessageBox::No, MessageResult::No},
-                {QMessageBox::Cancel, MessageResult::Cancel}};
-    case MessageButtons::YesNo:
-        return {{QMessageBox::Yes, MessageResult::Yes}, {QMessageBox::No, MessageResult::No}};
-    case MessageButtons::RetryCancel:
-        return {{QMessageBox::Retry, MessageResult::Retry},
-                {QMessageBox::Cancel, MessageResult::Cancel}};
+    case MessageResult::Cancel:
+        return QMessageBox::Cancel;
+    case MessageResult::Abort:
+        return QMessageBox::Abort;
+    case MessageResult::Retry:
+        return QMessageBox::Retry;
+    case MessageResult::Ignore:
+        return QMessageBox::Ignore;
+    case MessageResult::Yes:
+        return QMessageBox::Yes;
+    case MessageResult::No:
+        return QMessageBox::No;
     }
-    return {{QMessageBox::Ok, MessageResult::Ok}};
+    return QMessageBox::Ok;
 }
 
 QMessageBox::Icon IconOf(MessageIcon icon)
@@ -134,31 +124,30 @@ MessageResult QtPrompts::MessageBox(const std::string& text, const std::string& 
 {
     QMessageBox box(IconOf(icon), DialogTitle(title), ToQString(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
-    const std::vector<ButtonChoice> choices = ButtonsOf(buttons);
-    for (const ButtonChoice& c : choices)
+    const std::vector<MessageResult> results = ButtonResults(buttons);
+    for (const MessageResult r : results)
     {
-        box.addButton(c.Button);
+        box.addButton(ButtonOf(r));
     }
-    const auto index = static_cast<std::size_t>(defaultButton - 1);
-    box.setDefaultButton(choices[index < choices.size() ? index : 0].Button);
+    box.setDefaultButton(ButtonOf(DefaultResult(buttons, defaultButton)));
     box.exec();
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
-    for (const ButtonChoice& c : choices)
+    for (const MessageResult r : results)
     {
-        if (pressed == c.Button)
+        if (pressed == ButtonOf(r))
         {
-            return c.Result;
+            return r;
         }
     }
     // Closed with Escape or the close box: the Cancel button when there is one.
-    for (const ButtonChoice& c : choices)
+    for (const MessageResult r : results)
     {
-        if (c.Result == MessageResult::Cancel)
+        if (r == MessageResult::Cancel)
         {
-            return c.Result;
+            return r;
         }
     }
-    return choices.back().Result;
+    return results.back();
 }
 
 std::string QtPrompts::InputBox(const std::string& prompt, const std::string& title,
