@@ -47,7 +47,8 @@ public:
         std::vector<double> Coordinates;
         std::vector<UserPoint> Points;
         std::vector<PixelPoint> Pixels;
-        /// Text printed, face name of rotated text, or the path saved or loaded.
+        /// Text printed or written, or the path saved or loaded (the face name of rotated text
+        /// is Font.Name).
         std::string Text;
         /// The colour painted: the explicit colour of Line, Box, PSet and Circle, the fore
         /// colour otherwise, the background for Cls.
