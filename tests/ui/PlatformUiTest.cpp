@@ -1,4 +1,6 @@
 #include "common/Error.h"
+#include "common/TextInput.h"
+#include "common/TextWriter.h"
 #include "platform/BusyCursor.h"
 #include "platform/MessagePump.h"
 #include "platform/ui/ImagePicture.h"
@@ -70,6 +72,13 @@ TEST(ImagePictureTest, FilledBoxInUserUnitsReadsBackAndSurvivesBmp)
     EXPECT_EQ(other.PixelWidth(), 120);
     EXPECT_EQ(other.Point(50, 40), colour);
     EXPECT_THROW(other.LoadImage(folder.File("missing.bmp")), RuntimeError);
+
+    // A bitmap that ends before its last row is refused, and the picture keeps what it held.
+    const std::string whole = ReadFileBytes(folder.File("box.bmp"));
+    WriteFileReplacing(folder.File("cut.bmp"), whole.substr(0, whole.size() - 1));
+    EXPECT_THROW(other.LoadImage(folder.File("cut.bmp")), RuntimeError);
+    EXPECT_EQ(other.PixelWidth(), 120);
+    EXPECT_EQ(other.Point(50, 40), colour);
 }
 
 TEST(ImagePictureTest, TextIsMeasuredAndDrawnInTheForeColour)

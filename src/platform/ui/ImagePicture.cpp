@@ -1,8 +1,10 @@
 #include "platform/ui/ImagePicture.h"
 
+#include "common/BinaryStream.h"
 #include "common/Error.h"
 #include "platform/ui/QtText.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 namespace resivo
 {
@@ -29,6 +33,36 @@ QImage NewImage(int width, int height, Colour background)
     image.setDotsPerMeterY(kDotsPerMetre);
     image.fill(ToQColor(background));
     return image;
+}
+
+// Qt's reader hands back a BMP file that ends early, with its missing rows blank. The header
+// of an uncompressed bitmap says how long its rows are, so such a file is told apart here.
+// Other headers and compressions are left to Qt.
+bool BmpEndsEarly(const QString& path)
+{
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(54) : QByteArray();
+    if (bytes.size() < 54)
+    {
+        return false;
+    }
+    ByteReader header(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    header.Seek(10);
+    const std::int64_t dataOffset = header.ReadInt32();
+    const std::int32_t headerSize = header.ReadInt32();
+    const std::int64_t width = std::abs(static_cast<std::int64_t>(header.ReadInt32()));
+    const std::int64_t height = std::abs(static_cast<std::int64_t>(header.ReadInt32()));
+    header.Seek(28);
+    const std::int64_t bitsPerPixel = header.ReadUInt16();
+    const std::int32_t compression = header.ReadInt32();
+    // BI_RGB and BI_BITFIELDS store plain rows.
+    if (headerSize < 40 || (compression != 0 && compression != 3) || height == 0)
+    {
+        return false;
+    }
+    // Each row is padded to a multiple of 4 bytes.
+    const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return file.size() < dataOffset + rowBytes * height;
 }
 
 QFont ToQFont(const PictureFont& f)
@@ -131,10 +165,16 @@ void ImagePicture::Save(const std::string& path, ImageFormat format) const
 void ImagePicture::LoadImage(const std::string& path, ImageFit fit)
 {
     QImageReader reader(ToQString(path));
+    const bool bmp = reader.format() == "bmp";
     QImage loaded = reader.read();
     if (loaded.isNull())
     {
         Raise(ErrorKind::CannotOpen, "the image cannot be read: " + ToUtf8(reader.errorString()),
+              path);
+    }
+    if (bmp && BmpEndsEarly(reader.fileName()))
+    {
+        Raise(ErrorKind::CannotOpen, "the image cannot be read: the file ends before its last row",
               path);
     }
     loaded = loaded.convertToFormat(QImage::Format_RGB32);
