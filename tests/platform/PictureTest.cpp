@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace resivo
 {
@@ -117,7 +120,9 @@ TEST(PictureDrawingTest, CallsKeepTheStateInForce)
 
 TEST(PictureFileTest, SavedBmpHoldsTheRaster)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "resivo_picture_test";
+    // One folder per process, since several test runs may share the machine.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("resivo_picture_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "box.bmp").string();
 
