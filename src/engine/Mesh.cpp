@@ -10,7 +10,7 @@ namespace resivo
 namespace
 {
 
-/// e^L of a growth segment, as ln(ratio) / (d - 1); false when the ratio of the segment
+/// Growth exponent L = ln(ratio) / (d - 1) of a segment; false when the ratio of the segment
 /// lengths is not a positive finite number (the outer key node is on the wrong side).
 bool GrowthRate(double ratio, int d, double& rate)
 {
