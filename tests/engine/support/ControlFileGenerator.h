@@ -136,7 +136,7 @@ void WriteControlLines(const std::string& path, const std::vector<std::string>& 
 void WriteControlFile(const std::string& path, const ControlDescription& d);
 
 /// Dipole-dipole data over electrodes 1 .. electrodes: a = 1, n = 1 .. levels, current pair
-/// (A, B) = (k + 1, k) and potential pair (M, N) = (k + 1 + n, k + 2 + n), value 0.
+/// (A, B) = (k, k + 1) and potential pair (M, N) = (k + 1 + n, k + 2 + n), value 0.
 std::vector<Datum> DipoleDipole(int electrodes, int levels);
 
 enum class ArrayKind
