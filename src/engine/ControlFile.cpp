@@ -486,6 +486,11 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
             }
         }
     }
+    // A file cut before its data, or whose first data line is not one, leaves nothing to fit.
+    if (inversion && electrodes[0].empty())
+    {
+        in.Fail(ErrorKind::InvalidArgument, "an inversion file needs at least one data line");
+    }
     commit();
 }
 

@@ -11,8 +11,9 @@ namespace resivo
 
 /// Reads the control file at `path` into the run state. A bad code letter or a bad electrode
 /// in a data line sets `ParolaErrore` (2, 3 or 4) and stops the reading, keeping what was
-/// read. A file that cannot be read, ends before a required item, or holds a value the engine
-/// cannot work with raises RuntimeError naming the file, the line and the item expected.
+/// read. A file that cannot be read, ends before a required item (an inversion needs one data
+/// line at least), or holds a value the engine cannot work with raises RuntimeError naming
+/// the file, the line and the item expected.
 void LeggiCTL(RunState& s, const std::string& path);
 
 /// Code number of a code letter: its position in `AlfabetoCodici` minus 1 (case-sensitive);

@@ -459,6 +459,8 @@ TEST(ControlFileTest, BadFilesGiveTheTypedErrorNamingFileLineAndItem)
         {"cut before the line after the column line", cut(good.size() - 3),
          ErrorKind::InputPastEndOfFile, static_cast<int>(good.size()) - 2,
          "separator line after the column line"},
+        {"an inversion cut before its data", cut(good.size() - 2), ErrorKind::InvalidArgument,
+         static_cast<int>(good.size()) - 2, "data line 1"},
         {"NX = 1", [](std::vector<std::string>& lines) { lines[5] = " 1 , 3 "; },
          ErrorKind::InvalidArgument, 6, "mesh size line"},
         {"NX beyond 16 bits", [](std::vector<std::string>& lines) { lines[5] = " 40000 , 3 "; },
