@@ -4,7 +4,6 @@
 #include "common/TextWriter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace resivo::test
 {
@@ -96,14 +95,6 @@ std::vector<KeyColumn> KeyColumns(const ControlDescription& d)
     return keys;
 }
 
-/// A whole number with a leading blank when not negative.
-std::string Str(int v)
-{
-    std::string text(v < 0 ? "" : " ");
-    text += std::to_string(v);
-    return text;
-}
-
 std::string XText(double x)
 {
     return FormatPattern(static_cast<float>(x), "#######0.0#");
@@ -112,11 +103,6 @@ std::string XText(double x)
 std::string ZText(double z)
 {
     return FormatPattern(static_cast<float>(z), "#####0.0#");
-}
-
-std::string PositionText(double p)
-{
-    return p == std::floor(p) ? std::to_string(static_cast<long>(p)) : TrimmedText(p);
 }
 
 std::string SevenText(const std::array<int, 7>& values)
@@ -197,7 +183,7 @@ std::string DataLine(const ControlDescription& d, int j, const Datum& datum)
     for (double p : {datum.m, datum.n, datum.a, datum.b})
     {
         line += " 1 ";
-        line += PositionText(p);
+        line += TrimmedText(p);
     }
     const auto field = [&](double v, const char* pattern)
     {
@@ -414,18 +400,18 @@ std::vector<std::string> ControlFileLines(const ControlDescription& d)
     for (int i = 1; i <= n; ++i)
     {
         const int column = d.celleXPasso * (i - 1) + d.celleBkgSinistra + 1;
-        lines.push_back(Str(column) + ", " + Str(1));
+        lines.push_back(SignedText(column) + ", " + SignedText(1));
     }
     for (const std::optional<int>& remote : {d.leftRemoteColumn, d.rightRemoteColumn})
     {
         if (remote)
         {
-            lines.push_back(Str(*remote) + ", 1");
+            lines.push_back(SignedText(*remote) + ", 1");
         }
     }
     for (const auto& [column, row] : d.extraElectrodes)
     {
-        lines.push_back(Str(column) + ", " + Str(row));
+        lines.push_back(SignedText(column) + ", " + SignedText(row));
     }
 
     if (inversion)
