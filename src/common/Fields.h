@@ -10,6 +10,13 @@ namespace resivo
 /// Removes leading and trailing spaces (character 32 only; tabs are kept).
 std::string_view TrimSpaces(std::string_view text);
 
+/// The text with the letters a..z made upper case; every other byte, UTF-8 ones included, is
+/// kept, whatever the locale.
+std::string AsciiUpper(std::string_view text);
+
+/// The text with the letters A..Z made lower case; every other byte is kept.
+std::string AsciiLower(std::string_view text);
+
 /// The separator detected in a trimmed line: ";" when it holds one, else TAB, else the
 /// character 0, else a single space.
 std::string DetectSeparator(std::string_view line);

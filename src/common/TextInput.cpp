@@ -54,6 +54,15 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
     }
 }
 
+std::vector<std::string> SplitFileLines(std::string_view text)
+{
+    if (text.find("\r\n") == std::string_view::npos && text.find('\n') != std::string_view::npos)
+    {
+        return SplitText(text, "\n");
+    }
+    return SplitText(text, "\r\n");
+}
+
 bool LineReader::Next(std::string& line)
 {
     if (pos_ >= text_.size())

@@ -6,8 +6,6 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace resivo
@@ -64,10 +62,7 @@ double ToRadians(double degrees)
 
 std::string TrimmedUpper(std::string_view text)
 {
-    std::string s(TrimSpaces(text));
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
+    return AsciiUpper(TrimSpaces(text));
 }
 
 // The meridian of a zone, (6 x zone - 183) degrees with the bracket in 16 bits [rad].

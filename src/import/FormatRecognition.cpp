@@ -1,6 +1,7 @@
 #include "import/FormatRecognition.h"
 
 #include "common/Error.h"
+#include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "import/SyscalBinReader.h"
@@ -55,19 +56,6 @@ const std::array<LoaderEntry, 2> kLoadersByInstrument = {{
 }};
 
 const LoaderEntry kLeggiFile{"", "LeggiFile", "Field data", LeggiFileLoader};
-
-std::string UpperCase(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-    {
-        if (c >= 'a' && c <= 'z')
-        {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
-}
 
 template <std::size_t N>
 const LoaderEntry* FindLoader(const std::array<LoaderEntry, N>& entries, std::string_view key)
@@ -138,7 +126,7 @@ std::string LeggiFirmaFile(const std::string& path)
 
 std::string FirmaMaiuscola(std::string_view firmaFile)
 {
-    return UpperCase(firmaFile);
+    return AsciiUpper(firmaFile);
 }
 
 LoadResult LeggiFile(DataSet& ds, Prompts& prompts)
@@ -195,7 +183,7 @@ const LoaderEntry* ScegliCaricatore(std::string_view estensioneDati, std::string
     {
         return FindLoader(kLoadersByInstrument, tipoStrumento);
     }
-    const LoaderEntry* entry = FindLoader(kLoadersByExtension, UpperCase(estensioneDati));
+    const LoaderEntry* entry = FindLoader(kLoadersByExtension, AsciiUpper(estensioneDati));
     return entry != nullptr ? entry : &kLeggiFile;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/FileDialog.h"
 
+#include "common/Fields.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace resivo
 {
@@ -55,15 +56,9 @@ std::vector<std::string> DialogGlobPatterns(const std::string& pattern)
         }
         else
         {
-            std::string lower = piece;
-            std::string upper = piece;
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            std::transform(upper.begin(), upper.end(), upper.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             add(piece);
-            add(lower);
-            add(upper);
+            add(AsciiLower(piece));
+            add(AsciiUpper(piece));
         }
         piece.clear();
     };

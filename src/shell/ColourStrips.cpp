@@ -5,7 +5,6 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "common/TextInput.h"
-#include "shell/Configurazione.h"
 
 #include <algorithm>
 #include <cmath>

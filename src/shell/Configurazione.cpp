@@ -171,15 +171,6 @@ std::string UserConfigurationPath()
     return folder + "resivo/" + kNomeFileConfigurazione;
 }
 
-std::vector<std::string> SplitFileLines(std::string_view text)
-{
-    if (text.find("\r\n") == std::string_view::npos && text.find('\n') != std::string_view::npos)
-    {
-        return SplitText(text, "\n");
-    }
-    return SplitText(text, "\r\n");
-}
-
 std::vector<std::string> ConfigurationLines(const SharedSettings& settings,
                                             const ColourStrips& strips)
 {

@@ -38,11 +38,6 @@ ConfigurationFiles LocateConfiguration(const std::string& percorsoProgramma,
 /// neither is set.
 std::string UserConfigurationPath();
 
-/// Text split into lines at every CR LF; a text with no CR LF but with LF is split at LF (a
-/// file saved by an editor that ends lines with LF alone). A final line end gives a last,
-/// empty piece.
-std::vector<std::string> SplitFileLines(std::string_view text);
-
 /// The 299 lines of the file, without line ends: the settings of lines 0..42 and, on lines
 /// 43..298, the four strips' colours of columns 1..256 in print zones.
 std::vector<std::string> ConfigurationLines(const SharedSettings& settings,

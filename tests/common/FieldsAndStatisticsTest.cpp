@@ -47,6 +47,17 @@ TEST(Fields, CountNumberAndText)
     EXPECT_EQ(CampoTesto("x\t y \tz", "", 2), "y");
 }
 
+// Only the letters a..z and A..Z change case, under any locale (the program reruns under an
+// Italian one): UTF-8 bytes, digits and marks stay as they are.
+TEST(Fields, AsciiCaseLeavesOtherBytesAlone)
+{
+    EXPECT_EQ(AsciiUpper("abc.bin xyz"), "ABC.BIN XYZ");
+    EXPECT_EQ(AsciiLower("ABC.Bin *.TXT"), "abc.bin *.txt");
+    EXPECT_EQ(AsciiUpper("perch\xc3\xa9 1;2"), "PERCH\xc3\xa9 1;2");
+    EXPECT_EQ(AsciiLower("\xc3\x89T\xc3\x89"), "\xc3\x89t\xc3\x89");
+    EXPECT_EQ(AsciiUpper(""), "");
+}
+
 TEST(LogScaleTest, BaseFollowsTheSwitch)
 {
     EXPECT_DOUBLE_EQ(*LogScala(100, true), 2.0);

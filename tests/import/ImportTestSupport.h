@@ -2,6 +2,7 @@
 
 #include "common/BinaryStream.h"
 #include "dataset/DataSet.h"
+#include "support/TempFolder.h"
 
 #include <array>
 #include <atomic>
@@ -16,40 +17,6 @@
 
 namespace resivo::test
 {
-
-/// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("resivo-import-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    /// Path of a file in the folder.
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-    /// Writes bytes to a file of the folder and returns its path.
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = File(name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 /// The bytes of a file, "" when it is missing.
 inline std::string Slurp(const std::string& path)

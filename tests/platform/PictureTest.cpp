@@ -1,13 +1,11 @@
 #include "common/Error.h"
 #include "common/TextInput.h"
 #include "platform/RecordingPicture.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace resivo
 {
@@ -120,11 +118,8 @@ TEST(PictureDrawingTest, CallsKeepTheStateInForce)
 
 TEST(PictureFileTest, SavedBmpHoldsTheRaster)
 {
-    // One folder per process, since several test runs may share the machine.
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("resivo_picture_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "box.bmp").string();
+    const test::TempFolder folder("picture");
+    const std::string path = folder.File("box.bmp");
 
     RecordingPicture pic(3, 2);
     pic.SetBackColor(Rgb(255, 255, 255));
@@ -142,8 +137,7 @@ TEST(PictureFileTest, SavedBmpHoldsTheRaster)
     EXPECT_EQ(static_cast<unsigned char>(bytes[topLeft + 2]), 10);
     EXPECT_EQ(static_cast<unsigned char>(bytes[54]), 255);
 
-    EXPECT_THROW(pic.LoadImage((folder / "missing.bmp").string()), RuntimeError);
-    std::filesystem::remove_all(folder);
+    EXPECT_THROW(pic.LoadImage(folder.File("missing.bmp")), RuntimeError);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ protected:
 
     const SharedSettings& Settings() const { return context_; }
 
-    test::ScratchFolder scratch_{"config"};
+    test::TempFolder scratch_{"config"};
     fs::path root_ = scratch_.Path();
     ScriptedPlatform platform_;
     ProgramContext context_{platform_.Services()};

@@ -31,11 +31,11 @@ namespace
 
 namespace fs = std::filesystem;
 
-using test::ScratchFolder;
+using test::TempFolder;
 
 TEST(ImagePictureTest, FilledBoxInUserUnitsReadsBackAndSurvivesBmp)
 {
-    ScratchFolder folder("image_picture");
+    TempFolder folder("image_picture");
     ImagePicture pic(120, 80);
     pic.SetBackColor(Rgb(255, 255, 255));
     pic.Cls();
@@ -176,7 +176,7 @@ TEST(MdiFrameTest, ListsChildrenWithTagAndCaption)
 
 TEST(QtServicesTest, AnArgumentWithBlanksArrivesWhole)
 {
-    ScratchFolder folder("process");
+    TempFolder folder("process");
     QtProcessLauncher launcher;
     const std::string target = folder.File("a b.txt");
     EXPECT_EQ(launcher.RunAndWait({"touch", {target}, ""}, 10), 0);
@@ -236,7 +236,7 @@ TEST(QtServicesTest, PromptsGiveTheButtonPressedAndCancelGivesEmptyText)
 
 TEST(QtServicesTest, SaveDialogProposesThePresetWithCaselessFilters)
 {
-    ScratchFolder folder("save_dialog");
+    TempFolder folder("save_dialog");
     QtFileDialogBackend dialogs;
     FileDialogRequest request;
     request.DialogKind = FileDialogRequest::Kind::Save;

@@ -70,7 +70,7 @@ protected:
         }
     }
 
-    test::ScratchFolder scratch_{"resy"};
+    test::TempFolder scratch_{"resy"};
     fs::path root_ = scratch_.Path();
     ScriptedPlatform platform_;
     ProgramContext context_{platform_.Services()};
