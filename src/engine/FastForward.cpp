@@ -382,7 +382,7 @@ struct Coupling
 {
     const double* potentials = nullptr; ///< (electrode t, node q) at (t - 1) nodes + q - 1
     DataRows rows{};
-    std::vector<double*> scratch;  ///< per thread: kNodeScratch node differences
+    std::vector<double*> scratch;  ///< per thread: node differences, kNodeScratch or more
     std::vector<double*> matrices; ///< per thread: the scaled matrices of a block column
 };
 
@@ -675,15 +675,16 @@ void FastKernels::CoupledForward(RunState& s)
     const std::size_t count = static_cast<std::size_t>(s.NumDati);
     const std::size_t threads = static_cast<std::size_t>(pool_.Threads());
     const bool jacobian = s.FlagSensibilita == 1;
-    // Per thread: node differences and the scaled matrices of a block column's cells.
-    const std::size_t matrices =
-        jacobian ? static_cast<std::size_t>(WidestBlock(s)) * static_cast<std::size_t>(s.NZ - 1)
-                 : 0;
+    // Per thread: node differences and the scaled matrices of a block column's cells. A chunk
+    // of data holds at least one datum's differences at both node rows of the widest block.
+    const std::size_t widest = jacobian ? static_cast<std::size_t>(WidestBlock(s)) : 0;
+    const std::size_t matrices = widest * static_cast<std::size_t>(s.NZ - 1);
+    const std::size_t differences = std::max(kNodeScratch, 4 * (widest + 1));
     const std::size_t cells = static_cast<std::size_t>(s.NumCelle) * kCellEntries;
     workspace_.Reserve(
         Carver::Align(2 * static_cast<std::size_t>(s.LarghezzaBanda) * sizeof(double)) +
         Carver::Align(cells * sizeof(double)) + 4 * Carver::Align(count * sizeof(std::int32_t)) +
-        threads * (Carver::Align(kNodeScratch * sizeof(double)) +
+        threads * (Carver::Align(differences * sizeof(double)) +
                    Carver::Align(16 * matrices * sizeof(double))));
     Carver carve(workspace_.Data());
     double* sums = carve.Take<double>(2 * static_cast<std::size_t>(s.LarghezzaBanda));
@@ -695,7 +696,7 @@ void FastKernels::CoupledForward(RunState& s)
     Coupling coupling;
     for (std::size_t t = 0; t < threads; ++t)
     {
-        coupling.scratch.push_back(carve.Take<double>(kNodeScratch));
+        coupling.scratch.push_back(carve.Take<double>(differences));
         coupling.matrices.push_back(carve.Take<double>(16 * matrices));
     }
     const std::int32_t stride = s.NumNodi;

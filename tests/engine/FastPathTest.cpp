@@ -212,6 +212,38 @@ INSTANTIATE_TEST_SUITE_P(BothArrays, FastStepsTest,
                                            StepCase{false, true, 2}, StepCase{false, true, 3}),
                          StepName);
 
+// One block column across the whole of a mesh with 75 cells a spacing: the node differences
+// of its more than 512 cells take more room than a thread's usual scratch, and the Jacobian
+// is still the reference's.
+TEST(FastStepsWideBlockTest, GiveTheReferenceJacobian)
+{
+    ControlDescription d;
+    d.electrodes = 8;
+    d.celleXPasso = 75;
+    d.celleZPrimoPiano = 2;
+    d.profonditaEsplorazione = 2;
+    d.data = DipoleDipole(8, 2);
+    const int nx = KeyNodes(d).nx;
+    d.columnPartition = std::array<int, 7>{1, 1, nx, nx, 0, 1, 0};
+    EngineKernels& reference = ReferenceKernels();
+    const std::unique_ptr<EngineKernels> fast = MakeKernels({EnginePath::Fast, 2});
+    RunState r = Prepared(d, reference, false);
+    RunState f = Prepared(d, *fast, false);
+    ASSERT_EQ(r.ColonneParametri, 1);
+    ASSERT_GT(r.UltimaColonnaBlocco(1) - r.PrimaColonnaBlocco(1) + 1, 512);
+    for (RunState* s : {&r, &f})
+    {
+        s->ContatoreIterazioni = 1;
+        s->FlagSensibilita = 1;
+        s->FlagRispostaIP = 0;
+    }
+    reference.Forward(r);
+    fast->Forward(f);
+    ExpectSameBits(f.RispostaModello, r.RispostaModello, "responses");
+    ExpectSameBits(&*f.Jacobiano.begin(), &*r.Jacobiano.begin(),
+                   static_cast<std::size_t>(r.Jacobiano.end() - r.Jacobiano.begin()), "Jacobian");
+}
+
 /// A recorder that also checks that every event and yield arrives on the thread that
 /// started the run.
 class CallerThreadRecorder : public EventRecorder
