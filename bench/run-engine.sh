@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs the engine benchmark twice: first on every core the
 # shell may use (with 8 threads when there are 8 or more, so that the 8-thread check is
-# measured), then pinned with taskset to two of those cores with 2 threads. The output and the
-# benchmark's files stay in the build tree, under build/release/bench/engine/output/.
+# measured), then pinned with taskset to two of those cores with 2 threads. Both runs are
+# made even when the first reports a failed check; the script fails when either does.
+# The output and the benchmark's files stay in the build tree, under
+# build/release/bench/engine/output/.
 # CI never runs it.
 #   bench/run-engine.sh [options of the benchmark]   for example --reference-192
 set -euo pipefail
@@ -33,16 +35,19 @@ threads=${#cpus[@]}
 if [ "$threads" -ge 8 ]; then
     threads=8
 fi
+status=0
 echo "== All ${#cpus[@]} cores, $threads threads"
-"$bench" --threads "$threads" --out "$out/all-cores" "$@" | tee "$out/all-cores.txt"
+"$bench" --threads "$threads" --out "$out/all-cores" "$@" | tee "$out/all-cores.txt" || status=$?
 
 if [ "${#cpus[@]}" -ge 2 ]; then
     pair="${cpus[0]},${cpus[1]}"
     echo
     echo "== Pinned to cores $pair, 2 threads"
-    taskset -c "$pair" "$bench" --threads 2 --out "$out/two-cores" "$@" | tee "$out/two-cores.txt"
+    taskset -c "$pair" "$bench" --threads 2 --out "$out/two-cores" "$@" |
+        tee "$out/two-cores.txt" || status=$?
 else
     echo "Only one core is available: the two-core run is not measured."
 fi
 echo
 echo "Output kept in $out/all-cores.txt and $out/two-cores.txt"
+exit "$status"
