@@ -581,6 +581,15 @@ int main(int argc, char** argv)
         else if (args[i] == "--surveys" && hasValue)
         {
             settings.surveys = SplitList(args[++i]);
+            for (const std::string& name : settings.surveys)
+            {
+                if (std::none_of(Surveys().begin(), Surveys().end(),
+                                 [&name](const Survey& survey) { return survey.name == name; }))
+                {
+                    std::fprintf(stderr, "unknown survey %s\n", name.c_str());
+                    return 2;
+                }
+            }
         }
         else if (args[i] == "--stages" && hasValue)
         {
