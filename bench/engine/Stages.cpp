@@ -3,7 +3,6 @@
 #include "StageResults.h"
 #include "engine/ControlFile.h"
 #include "engine/EngineKernels.h"
-#include "engine/Forward.h"
 #include "engine/Inversione2D.h"
 #include "engine/Mesh.h"
 #include "engine/ModelUpdate.h"
@@ -275,7 +274,6 @@ int RunStage(const std::string& ctl, Stage stage, const EngineOptions& options,
                 RunForward(s, *kernels, stage == Stage::Jacobian, results);
             }
         }
-        results.Value("threads", ThreadsOf(options));
         results.Value("peak", PeakResidentKiB());
         return results.Close() ? 0 : 3;
     }

@@ -3,7 +3,6 @@
 #include "common/Numeric.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace resivo::bench
 {
