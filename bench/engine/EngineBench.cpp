@@ -234,6 +234,7 @@ std::vector<Comparison> Compare(Stage stage, const StageResults& fast,
         const bool sameCount = fast.One("iterations") == reference.One("iterations");
         rows.push_back({"iterations", sameCount ? 0 : INFINITY, sameCount});
         const bool sameEvents = fast.lines.count("events") != 0 &&
+                                reference.lines.count("events") != 0 &&
                                 fast.lines.at("events") == reference.lines.at("events");
         rows.push_back({"events", sameEvents ? 0 : INFINITY, sameEvents});
         const bool onCaller = fast.One("elsewhere") == 0 && reference.One("elsewhere") == 0;
