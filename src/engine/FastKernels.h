@@ -17,13 +17,14 @@ namespace resivo
 /// again on the caller's thread.
 ///
 /// Memory: the fast path keeps no `Potenziali` and no `VettoreNodi`. A forward calculation
-/// that builds a new Jacobian keeps the potentials of every electrode at every node in the
-/// storage of `Normale`, which that Jacobian makes stale and NormalMatrix rewrites whole (in
-/// pages of its own, given back at its end, when there is no normal matrix large enough); the
-/// other forward calculations keep only the potentials at the electrodes. The scratch of
-/// every step shares one workspace, kept for the set's life, which is small beside the
-/// potentials not kept: but for tiny meshes on many threads, the fast path holds less memory
-/// than the reference. After a run `Normale` may hold those potentials instead of J'WJ.
+/// that builds a new Jacobian or the chargeability response keeps the potentials of every
+/// electrode at every node: with a new Jacobian in the storage of `Normale`, which that
+/// Jacobian makes stale and NormalMatrix rewrites whole, when it is large enough; else in
+/// pages of its own, given back at its end. The other forward calculations keep only the
+/// potentials at the electrodes. The scratch of every step shares one workspace, kept for the
+/// set's life, which is small beside the potentials not kept: but for tiny meshes on many
+/// threads, the fast path holds less memory than the reference. After a run `Normale` may
+/// hold those potentials instead of J'WJ.
 class FastKernels final : public EngineKernels
 {
 public:
