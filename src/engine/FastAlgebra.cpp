@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "engine/IterativeSolver.h"
 #include "engine/NormalEquations.h"
+#include "engine/Sensitivities.h"
 #include "engine/VectorKernels.h"
 
 #include <algorithm>
@@ -300,24 +301,13 @@ void FastKernels::NormalMatrix(RunState& s, const Array1<double>& d, const Array
               });
 
     // Each block's gradient is summed over the data in their order.
-    const std::size_t n = static_cast<std::size_t>(count);
-    std::vector<double> r(n);
-    for (std::int32_t j = 1; j <= s.NumDati; ++j)
-    {
-        r[static_cast<std::size_t>(j - 1)] = (d(j) - F(j)) * w(j);
-    }
+    const std::vector<double> r = WeightedResiduals(s, d, F, w);
     pool_.For(blocks, 8,
               [&](std::int64_t first, std::int64_t last, int)
               {
                   for (std::int32_t p = static_cast<std::int32_t>(first) + 1; p <= last; ++p)
                   {
-                      const double* J = s.Jacobiano.Column(p);
-                      double g = 0;
-                      for (std::size_t k = 0; k < n; ++k)
-                      {
-                          g += r[k] * J[k];
-                      }
-                      s.Gradiente(p) = g;
+                      s.Gradiente(p) = BlockGradient(s, r, p);
                   }
               });
 }

@@ -557,13 +557,9 @@ template <class Step>
 void ForEachWavenumber(RunState& s, WorkerPool& pool, double* matrices, double* sums,
                        const Step& step)
 {
-    const double sp = s.InversoPassoMinimo;
-    // The five-decimal constant of the quadrature, not the full-precision pi.
-    const double u = sp / 3.14159;
     for (int index = 1; index <= 10; ++index)
     {
-        const double k = s.NumeriOnda(index) * sp;
-        const double w = u * s.PesiOnda(index);
+        const auto [k, w] = WavenumberOf(s, index);
         Assemble(s, pool, k, matrices);
         FactoriseBand(s, sums);
         step(index, k, w);

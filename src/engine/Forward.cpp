@@ -271,6 +271,14 @@ void KeepResponses(RunState& s)
     }
 }
 
+Wavenumber WavenumberOf(const RunState& s, int index)
+{
+    const double sp = s.InversoPassoMinimo;
+    // The five-decimal constant of the quadrature, not the full-precision pi.
+    const double u = sp / 3.14159;
+    return {s.NumeriOnda(index) * sp, u * s.PesiOnda(index)};
+}
+
 void CalcoloDiretto(RunState& s)
 {
     if (s.FlagInversione > 0)
@@ -279,14 +287,9 @@ void CalcoloDiretto(RunState& s)
     }
     s.RispostaCalcolata.Fill(0.0);
 
-    const double sp = s.InversoPassoMinimo;
-    // The five-decimal constant of the quadrature, not the full-precision pi.
-    const double u = sp / 3.14159;
-
     for (int index = 1; index <= 10; ++index)
     {
-        const double k = s.NumeriOnda(index) * sp;
-        const double w = u * s.PesiOnda(index);
+        const auto [k, w] = WavenumberOf(s, index);
 
         AssembleBand(s, k);
         FattorizzaBanda(s);

@@ -133,4 +133,13 @@ void CalcolaRispostaIP(RunState& s, double k, double w, int index);
 /// Jacobian) and the wavenumber table.
 void CalcoloDiretto(RunState& s);
 
+/// The scaled wavenumber k and quadrature weight w of wavenumber `index` (1..10), as the
+/// forward calculation adds its contribution.
+struct Wavenumber
+{
+    double k;
+    double w;
+};
+Wavenumber WavenumberOf(const RunState& s, int index);
+
 } // namespace resivo

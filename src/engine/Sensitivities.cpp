@@ -117,8 +117,7 @@ double ErroreQuadratico(std::int32_t n, const Array1<double>& d, const Array1<do
 void MatriceNormale(RunState& s, const Array1<double>& d, const Array1<double>& F,
                     const Array1<double>& w)
 {
-    const std::int32_t n = s.NumDati;
-    const std::size_t count = static_cast<std::size_t>(n);
+    const std::size_t count = static_cast<std::size_t>(s.NumDati);
     const double* W = w.Data();
     for (std::int32_t i = 1; i <= s.NumParametri; ++i)
     {
@@ -140,22 +139,33 @@ void MatriceNormale(RunState& s, const Array1<double>& d, const Array1<double>& 
         }
     }
 
-    // Each block's gradient is summed over the data in their order.
-    std::vector<double> r(count);
-    for (std::int32_t j = 1; j <= n; ++j)
+    const std::vector<double> r = WeightedResiduals(s, d, F, w);
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        s.Gradiente(p) = BlockGradient(s, r, p);
+    }
+}
+
+std::vector<double> WeightedResiduals(const RunState& s, const Array1<double>& d,
+                                      const Array1<double>& F, const Array1<double>& w)
+{
+    std::vector<double> r(static_cast<std::size_t>(s.NumDati));
+    for (std::int32_t j = 1; j <= s.NumDati; ++j)
     {
         r[static_cast<std::size_t>(j - 1)] = (d(j) - F(j)) * w(j);
     }
-    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    return r;
+}
+
+double BlockGradient(const RunState& s, const std::vector<double>& r, std::int32_t p)
+{
+    const double* J = s.Jacobiano.Column(p);
+    double g = 0;
+    for (std::size_t k = 0; k < r.size(); ++k)
     {
-        const double* J = s.Jacobiano.Column(p);
-        double g = 0;
-        for (std::size_t k = 0; k < count; ++k)
-        {
-            g += r[k] * J[k];
-        }
-        s.Gradiente(p) = g;
+        g += r[k] * J[k];
     }
+    return g;
 }
 
 void Ripesatura(std::int32_t n, const Array1<double>& d, const Array1<double>& F, Array1<double>& w,

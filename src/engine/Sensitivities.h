@@ -49,6 +49,14 @@ double ErroreQuadratico(std::int32_t n, const Array1<double>& d, const Array1<do
 
 /// From `Jacobiano` and the data d, model values F and weights w: `Normale` = J'WJ in both
 /// triangles, `DiagonaleNormale` its diagonal and `Gradiente` = J'W(d - F).
+/// The weighted residuals (d(j) - F(j)) w(j) of the data, 0-based.
+std::vector<double> WeightedResiduals(const RunState& s, const Array1<double>& d,
+                                      const Array1<double>& F, const Array1<double>& w);
+
+/// The gradient of block p: its Jacobian column times the weighted residuals r, summed over
+/// the data in their order.
+double BlockGradient(const RunState& s, const std::vector<double>& r, std::int32_t p);
+
 void MatriceNormale(RunState& s, const Array1<double>& d, const Array1<double>& F,
                     const Array1<double>& w);
 
