@@ -4,6 +4,8 @@
 #include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "import/ReaderClassLoading.h"
+#include "import/Res2DInvFile.h"
 #include "import/SyscalBinReader.h"
 
 #include <cerrno>
@@ -19,15 +21,15 @@ namespace
 constexpr std::size_t kSignatureLength = 8;
 
 const std::array<FormatEntry, 10> kFormats = {{
-    {"FILE_MAE", "MAE", "LeggiMae", nullptr},
-    {"METHODE=", "PASI", "LeggiPasi", nullptr},
+    {"FILE_MAE", "MAE", "LeggiMae", LeggiMae},
+    {"METHODE=", "PASI", "LeggiPasi", LeggiPasi},
     {"ADVANCED", "SuperSting", "LeggiStingStg3", nullptr},
     {"_AUTOMAT", "SuperSting command", "LeggiSting", nullptr},
     {"_DOC_ELE", "Electre binary", "LeggiElectre", nullptr},
     {"--------", "Electre text", "LeggiElectreAscii", nullptr},
     {"[ERSMODE", "ERS", "LeggiERS", nullptr},
-    {"RES2DINV", "Res2DInv-style", "LeggiRes2", nullptr},
-    {"FILEDAT ", "Res2DInv-style", "LeggiRes2", nullptr},
+    {"RES2DINV", "Res2DInv-style", "LeggiRes2", LeggiRes2},
+    {"FILEDAT ", "Res2DInv-style", "LeggiRes2", LeggiRes2},
     {"FILENAME", "AMP", "LeggiAMP", nullptr},
 }};
 
@@ -50,9 +52,19 @@ const std::array<LoaderEntry, 5> kLoadersByExtension = {{
     {"TXT", "CaricaSequenza", "Acquisition sequence", nullptr},
 }};
 
+LoadResult LeggiMaeLoader(DataSet& ds, Prompts& prompts)
+{
+    return LeggiMae(ds, prompts, ReadOptions{});
+}
+
+LoadResult LeggiPasiLoader(DataSet& ds, Prompts& prompts)
+{
+    return LeggiPasi(ds, prompts, ReadOptions{});
+}
+
 const std::array<LoaderEntry, 2> kLoadersByInstrument = {{
-    {"MAE", "LeggiMae", "MAE", nullptr},
-    {"PASI", "LeggiPasi", "PASI", nullptr},
+    {"MAE", "LeggiMae", "MAE", LeggiMaeLoader},
+    {"PASI", "LeggiPasi", "PASI", LeggiPasiLoader},
 }};
 
 const LoaderEntry kLeggiFile{"", "LeggiFile", "Field data", LeggiFileLoader};
@@ -144,7 +156,12 @@ LoadResult LeggiFile(DataSet& ds, Prompts& prompts)
     {
         return LoadNotYetSupported(ds, entry->Format);
     }
-    const ReaderFunction read = entry != nullptr ? entry->Read : LeggiSyscalPro3;
+    ReaderFunction read = entry != nullptr ? entry->Read : LeggiSyscalPro3;
+    // A published Res2DInv file has a free title: it is known by its layout instead.
+    if (entry == nullptr && IsRes2DInvLayout(ds.FileDati))
+    {
+        read = LeggiRes2;
+    }
     LoadResult result = read(ds, prompts, ReadOptions{});
     if (result.Status == LoadStatus::Loaded)
     {

@@ -41,8 +41,9 @@ std::string LeggiFirmaFile(const std::string& path);
 /// The signature compared with the keys: FirmaFile with its letters upper-cased.
 std::string FirmaMaiuscola(std::string_view firmaFile);
 
-/// Loads FileDati by its signature: sets FirmaFile, runs the reader the table names (the
-/// Syscal binary reader by default) with no roll-along, and when it loaded, writes panels 1
+/// Loads FileDati by its signature: sets FirmaFile, runs the reader the table names (when
+/// none, LeggiRes2 for a file laid out as a published Res2DInv ".dat", else the Syscal
+/// binary reader) with no roll-along, and when it loaded, writes panels 1
 /// to 3 of AStBar, the label steps of LimitiDati and clears the pseudosection flags. A
 /// format without a reader, a failure or a Cancel changes nothing else.
 LoadResult LeggiFile(DataSet& ds, Prompts& prompts);

@@ -57,7 +57,9 @@ TEST(FormatRecognitionTest, SignatureFromTheHeadOfTheFile)
         ScriptedPrompts prompts;
         const LoadResult result = LoadFile(ds, path, prompts);
         EXPECT_EQ(ds.FirmaFile, c.firma);
-        EXPECT_EQ(result.Status, *c.format ? LoadStatus::NotYetSupported : LoadStatus::Failed);
+        // A format with a reader refuses these heads; one without says it is not supported.
+        const bool unsupported = entry != nullptr && entry->Read == nullptr;
+        EXPECT_EQ(result.Status, unsupported ? LoadStatus::NotYetSupported : LoadStatus::Failed);
         EXPECT_TRUE(prompts.History().empty());
     }
 }
@@ -110,6 +112,7 @@ TEST(FormatRecognitionTest, TextFilesReachingTheBinaryReaderAreRefused)
 {
     RESIVO_REQUIRE_SAMPLES();
     int checked = 0;
+    TempFolder folder;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SamplesFolder()))
     {
         const std::string extension = entry.path().extension().string();
@@ -117,13 +120,20 @@ TEST(FormatRecognitionTest, TextFilesReachingTheBinaryReaderAreRefused)
         {
             continue;
         }
-        SCOPED_TRACE(entry.path().string());
+        // Res2DInv files are known by their layout only with the extension "dat": renamed,
+        // they reach the binary reader like any other text.
+        std::string path = entry.path().string();
+        if (path.find("res2dinv-dat") != std::string::npos)
+        {
+            path = folder.Write(std::to_string(checked) + ".txt", test::Slurp(path));
+        }
+        SCOPED_TRACE(path);
         DataSet ds(0);
         const std::string snapshot = test::DataSnapshot(ds);
         ScriptedPrompts prompts;
-        const LoadResult result = LoadFile(ds, entry.path().string(), prompts);
+        const LoadResult result = LoadFile(ds, path, prompts);
         EXPECT_EQ(result.Status, LoadStatus::Failed);
-        EXPECT_EQ(ds.InfoSBPanel1.rfind("Error Loading " + entry.path().string() + ": ", 0), 0u);
+        EXPECT_EQ(ds.InfoSBPanel1.rfind("Error Loading " + path + ": ", 0), 0u);
         EXPECT_TRUE(prompts.History().empty());
         EXPECT_EQ(test::DataSnapshot(ds), snapshot);
         ++checked;
@@ -227,7 +237,7 @@ TEST(FormatRecognitionTest, LoaderChosenByExtensionThenByInstrument)
     EXPECT_EQ(grid.Reason, "Measurement grid files are not yet supported");
     EXPECT_EQ(test::DataSnapshot(ds), snapshot);
     EXPECT_EQ(CaricaFileDati(ds, "STING", prompts).Status, LoadStatus::Failed);
-    EXPECT_EQ(CaricaFileDati(ds, "PASI", prompts).Status, LoadStatus::NotYetSupported);
+    EXPECT_EQ(CaricaFileDati(ds, "PASI", prompts).Status, LoadStatus::Failed);
 
     // Any other extension goes through recognition.
     ds.FileDati = folder.Write("a.dat", "FILENAME=x\r\n");

@@ -1,0 +1,567 @@
+#include "import/Res2DInvFile.h"
+
+#include "common/Fields.h"
+#include "common/NumberText.h"
+#include "common/Numeric.h"
+#include "common/TextInput.h"
+#include "import/FileDAT.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace resivo
+{
+
+namespace
+{
+
+constexpr std::int16_t kWenner = 1;
+constexpr std::int16_t kPolePole = 2;
+constexpr std::int16_t kDipoleDipole = 3;
+constexpr std::int16_t kPoleDipole = 6;
+constexpr std::int16_t kWennerSchlumberger = 7;
+constexpr std::int16_t kGeneralArray = 11;
+// The head that recognition looks at: the first three lines must lie in it.
+constexpr std::streamsize kRecognitionHead = 65536;
+// How far off the electrode grid a position may lie, in spacings.
+constexpr double kGridTolerance = 0.01;
+
+// Electrodes C1, C2, P1, P2 of a datum, in the order A, B, M, N.
+enum Pole
+{
+    kC1,
+    kC2,
+    kP1,
+    kP2,
+};
+
+std::vector<std::string_view> Tokens(std::string_view line)
+{
+    std::vector<std::string_view> tokens;
+    std::size_t k = 0;
+    while (k < line.size())
+    {
+        k = line.find_first_not_of(" \t,\r", k);
+        if (k == std::string_view::npos)
+        {
+            break;
+        }
+        const std::size_t end = std::min(line.find_first_of(" \t,\r", k), line.size());
+        tokens.push_back(line.substr(k, end - k));
+        k = end;
+    }
+    return tokens;
+}
+
+bool IsNumber(std::string_view token)
+{
+    std::size_t k = 0;
+    if (k < token.size() && (token[k] == '+' || token[k] == '-'))
+    {
+        ++k;
+    }
+    if (k < token.size() && token[k] == '.')
+    {
+        ++k;
+    }
+    return k < token.size() && token[k] >= '0' && token[k] <= '9';
+}
+
+bool IsWholeNumber(std::string_view token)
+{
+    return !token.empty() && token.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool StartsWithNumber(std::string_view line)
+{
+    const std::vector<std::string_view> tokens = Tokens(line);
+    return !tokens.empty() && IsNumber(tokens.front());
+}
+
+bool StartsWithWords(std::string_view line, std::string_view words)
+{
+    const std::string_view trimmed = TrimSpaces(line);
+    return AsciiLower(trimmed.substr(0, words.size())) == words;
+}
+
+std::vector<std::string> Lines(std::string_view text)
+{
+    return SplitText(text, "\n");
+}
+
+// One datum as read: the positions along the line [m] of C1, C2, P1, P2 (empty when remote
+// or not part of the array) and their elevations, the value and the chargeability.
+struct Datum
+{
+    std::array<std::optional<double>, 4> X;
+    std::array<double, 4> Z{};
+    double Value = 0.0;
+    double M = 0.0;
+    std::int64_t Line = 0;
+};
+
+struct Point
+{
+    double X = 0.0;
+    double Z = 0.0;
+};
+
+// Walks the lines of one file, naming the line of every fault.
+class LayoutReader
+{
+public:
+    LayoutReader(std::string path) : path_(std::move(path)), lines_(Lines(ReadFileBytes(path_))) {}
+
+    ReaderTables Read()
+    {
+        (void)Next();
+        const double spacing = Number(Next(), "the unit electrode spacing");
+        if (!(spacing > 0.0))
+        {
+            Fail("the unit electrode spacing must be above 0");
+        }
+        spacing_ = spacing;
+        code_ = Whole(Next(), "the array type");
+        switch (code_)
+        {
+        case kWenner:
+        case kPolePole:
+        case kDipoleDipole:
+        case kPoleDipole:
+        case kWennerSchlumberger:
+            ReadIndexHeader();
+            break;
+        case kGeneralArray:
+            ReadGeneralHeader();
+            break;
+        default:
+            Fail("array type " + std::to_string(code_) + " is not read");
+        }
+        if (ip_ != 0)
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                (void)Next();
+            }
+        }
+        const std::int32_t count = CheckedCount();
+        data_.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            data_.push_back(code_ == kGeneralArray ? GeneralDatum(Next()) : IndexDatum(Next()));
+        }
+        if (code_ != kGeneralArray)
+        {
+            ReadTopography();
+        }
+        return Tables();
+    }
+
+private:
+    const std::string& Next()
+    {
+        const std::string& line = LineAt(lines_, next_, path_);
+        ++next_;
+        return line;
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        Raise(ErrorKind::InvalidArgument, "line " + std::to_string(next_) + ": " + what, path_);
+    }
+
+    // The first `count` items of the line, every one a number.
+    std::vector<double> Numbers(std::string_view line, std::size_t count, const char* what) const
+    {
+        const std::vector<std::string_view> tokens = Tokens(line);
+        if (tokens.size() < count)
+        {
+            Fail(std::string(what) + " needs " + std::to_string(count) +
+                 " numbers, the line holds " + std::to_string(tokens.size()));
+        }
+        std::vector<double> numbers;
+        for (std::size_t k = 0; k < count; ++k)
+        {
+            if (!IsNumber(tokens[k]))
+            {
+                Fail("\"" + std::string(tokens[k]) + "\" is not a number");
+            }
+            numbers.push_back(ReadingLine(next_, path_, [&] { return LeadingNumber(tokens[k]); }));
+        }
+        return numbers;
+    }
+
+    double Number(std::string_view line, const char* what) const
+    {
+        return Numbers(line, 1, what).front();
+    }
+
+    std::int16_t Whole(std::string_view line, const char* what) const
+    {
+        const double value = Number(line, what);
+        return ReadingLine(next_, path_, [&] { return ToInt16(value); });
+    }
+
+    void ReadIndexHeader()
+    {
+        std::string line = Next();
+        // Remote electrodes: a description and an "x,y,z" line for each, and the note on the
+        // geometric factor; they stay absent.
+        if (StartsWithWords(line, "remote electrodes included"))
+        {
+            line = Next();
+            while (!StartsWithNumber(line))
+            {
+                if (!StartsWithWords(line, "exact geometric factor"))
+                {
+                    (void)Next();
+                }
+                line = Next();
+            }
+        }
+        countLine_ = line;
+        xLocation_ = Whole(Next(), "the x-location type");
+        if (xLocation_ != 0 && xLocation_ != 1)
+        {
+            Fail("x-location type " + std::to_string(xLocation_) + " is not read");
+        }
+        ip_ = Whole(Next(), "the IP flag");
+    }
+
+    void ReadGeneralHeader()
+    {
+        subType_ = Whole(Next(), "the sub-array type");
+        (void)Next();
+        const std::int16_t type = Whole(Next(), "the measurement type");
+        if (type != 0 && type != 1)
+        {
+            Fail("measurement type " + std::to_string(type) + " is not read");
+        }
+        resistance_ = type == 1;
+        countLine_ = Next();
+        // Positions are given for every electrode: the x-location type changes nothing.
+        (void)Whole(Next(), "the x-location type");
+        ip_ = Whole(Next(), "the IP flag");
+    }
+
+    // The data count, once the lines it announces are all there.
+    std::int32_t CheckedCount()
+    {
+        const double value = Number(countLine_, "the data count");
+        const std::int32_t count = ReadingLine(next_, path_, [&] { return ToInt32(value); });
+        if (count < 0)
+        {
+            Fail("a data count of " + std::to_string(count));
+        }
+        (void)LineAt(lines_, next_ + count - 1, path_);
+        return count;
+    }
+
+    Datum IndexDatum(std::string_view line)
+    {
+        const bool withN =
+            code_ == kDipoleDipole || code_ == kPoleDipole || code_ == kWennerSchlumberger;
+        const std::size_t needed = (withN ? 4 : 3) + (ip_ != 0 ? 1 : 0);
+        const std::vector<double> v = Numbers(line, needed, "a datum");
+        const double x = v[0];
+        const double a = v[1];
+        const double n = withN ? v[2] : 0.0;
+        Datum d;
+        d.Line = next_;
+        d.Value = v[withN ? 3 : 2];
+        d.M = ip_ != 0 ? v.back() : 0.0;
+        auto& p = d.X;
+        switch (code_)
+        {
+        case kWenner:
+            p[kC1] = x, p[kP1] = x + a, p[kP2] = x + 2.0 * a, p[kC2] = x + 3.0 * a;
+            break;
+        case kPolePole:
+            p[kC1] = x, p[kP1] = x + a;
+            break;
+        case kDipoleDipole:
+            p[kC1] = x, p[kC2] = x + a, p[kP1] = x + a + n * a, p[kP2] = x + 2.0 * a + n * a;
+            break;
+        case kPoleDipole:
+            // A negative n puts the dipole on the left of A, N farther out than M.
+            p[kC1] = x, p[kP1] = x + n * a, p[kP2] = x + n * a + (n < 0.0 ? -a : a);
+            break;
+        default:
+            p[kC1] = x, p[kP1] = x + n * a, p[kP2] = x + n * a + a, p[kC2] = x + 2.0 * n * a + a;
+            break;
+        }
+        if (xLocation_ == 1)
+        {
+            double low = *p[kC1];
+            double high = *p[kC1];
+            for (const auto& position : p)
+            {
+                if (position)
+                {
+                    low = std::min(low, *position);
+                    high = std::max(high, *position);
+                }
+            }
+            const double shift = x - (low + high) / 2.0;
+            for (auto& position : p)
+            {
+                if (position)
+                {
+                    *position += shift;
+                }
+            }
+        }
+        return d;
+    }
+
+    Datum GeneralDatum(std::string_view line)
+    {
+        const double k = Number(line, "a datum");
+        if (k != 2.0 && k != 3.0 && k != 4.0)
+        {
+            Fail("a datum of " + std::string(Tokens(line).front()) +
+                 " electrodes (2, 3 or 4 are read)");
+        }
+        const auto electrodes = static_cast<std::size_t>(k);
+        const std::vector<double> v =
+            Numbers(line, 1 + 2 * electrodes + 1 + (ip_ != 0 ? 1 : 0), "a datum");
+        // Four electrodes are C1 C2 P1 P2; three C1 P1 P2; two C1 P1.
+        static constexpr std::array<std::array<int, 4>, 3> kOrder = {
+            {{kC1, kP1, -1, -1}, {kC1, kP1, kP2, -1}, {kC1, kC2, kP1, kP2}}};
+        Datum d;
+        d.Line = next_;
+        for (std::size_t e = 0; e < electrodes; ++e)
+        {
+            const auto pole = static_cast<std::size_t>(kOrder[electrodes - 2][e]);
+            d.X[pole] = v[1 + 2 * e];
+            d.Z[pole] = v[2 + 2 * e];
+        }
+        d.Value = v[1 + 2 * electrodes];
+        d.M = ip_ != 0 ? v.back() : 0.0;
+        return d;
+    }
+
+    // After the data of an index array: an optional text line, the topography flag (0 none,
+    // 1 or 2 a list), the point count and "x z" per point; what follows is not read.
+    void ReadTopography()
+    {
+        if (next_ >= static_cast<std::int64_t>(lines_.size()))
+        {
+            return;
+        }
+        std::string line = Next();
+        if (!StartsWithNumber(line))
+        {
+            if (next_ >= static_cast<std::int64_t>(lines_.size()))
+            {
+                return;
+            }
+            line = Next();
+        }
+        const std::int16_t flag = Whole(line, "the topography flag");
+        if (flag == 0)
+        {
+            return;
+        }
+        if (flag != 1 && flag != 2)
+        {
+            Fail("topography flag " + std::to_string(flag) + " is not read");
+        }
+        countLine_ = Next();
+        const std::int32_t count = CheckedCount();
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            const std::vector<double> v = Numbers(Next(), 2, "a topography point");
+            topography_.push_back({v[0], v[1]});
+        }
+    }
+
+    ReaderTables Tables()
+    {
+        ReaderTables t;
+        t.AVGstep = ToSingle(spacing_);
+        t.Nquadrupoles = static_cast<std::int32_t>(data_.size());
+        t.Quadripoli.Redim(0, t.Nquadrupoles, 0, 4);
+        t.Valori.Redim(0, t.Nquadrupoles, 0, 4);
+        if (data_.empty())
+        {
+            return t;
+        }
+        double xmin = std::numeric_limits<double>::max();
+        for (const Datum& d : data_)
+        {
+            for (const auto& position : d.X)
+            {
+                if (position)
+                {
+                    xmin = std::min(xmin, *position);
+                }
+            }
+        }
+        std::vector<std::optional<float>> inline_;
+        for (std::int32_t i = 1; i <= t.Nquadrupoles; ++i)
+        {
+            const Datum& d = data_[static_cast<std::size_t>(i - 1)];
+            ReadingLine(
+                d.Line, path_,
+                [&]
+                {
+                    for (int pole = kC1; pole <= kP2; ++pole)
+                    {
+                        const auto& position = d.X[static_cast<std::size_t>(pole)];
+                        if (!position)
+                        {
+                            continue;
+                        }
+                        const double steps = RoundHalfEven((*position - xmin) / spacing_);
+                        const std::int16_t e = ToInt16(steps + 1.0);
+                        if (std::abs(*position - (xmin + steps * spacing_)) >
+                            kGridTolerance * spacing_)
+                        {
+                            Raise(ErrorKind::InvalidArgument,
+                                  "the electrode at x " + TrimmedText(*position) +
+                                      " lies off the grid of spacing " + TrimmedText(spacing_) +
+                                      " from x " + TrimmedText(xmin));
+                        }
+                        t.Quadripoli.At(i, pole + 1) = e;
+                        if (static_cast<std::size_t>(e) >= inline_.size())
+                        {
+                            inline_.resize(static_cast<std::size_t>(e) + 1);
+                        }
+                        if (!inline_[static_cast<std::size_t>(e)])
+                        {
+                            inline_[static_cast<std::size_t>(e)] =
+                                ToSingle(d.Z[static_cast<std::size_t>(pole)]);
+                        }
+                        t.EleMax = std::max(t.EleMax, e);
+                    }
+                    const double value =
+                        resistance_ ? d.Value
+                                    : Divide(d.Value, FattoreGeometricoLinea(d.X[kC1], d.X[kC2],
+                                                                             d.X[kP1], d.X[kP2]));
+                    t.Valori.At(i, 1) = ToSingle(1000.0 * value);
+                    t.Valori.At(i, 2) = 1000.0f;
+                    t.Valori.At(i, 3) = 0.0f;
+                    t.Valori.At(i, 4) = ToSingle(d.M);
+                });
+        }
+        t.EleMin = 1;
+
+        std::vector<Point> points;
+        if (code_ == kGeneralArray)
+        {
+            bool any = false;
+            for (std::size_t e = 1; e < inline_.size(); ++e)
+            {
+                if (inline_[e])
+                {
+                    points.push_back({xmin + static_cast<double>(e - 1) * spacing_, *inline_[e]});
+                    any = any || *inline_[e] != 0.0f;
+                }
+            }
+            if (!any)
+            {
+                points.clear();
+            }
+        }
+        else
+        {
+            points = topography_;
+            std::stable_sort(points.begin(), points.end(),
+                             [](const Point& p, const Point& q) { return p.X < q.X; });
+        }
+        if (!points.empty())
+        {
+            t.Quote.Redim(t.EleMin, t.EleMax);
+            for (std::int32_t e = t.EleMin; e <= t.EleMax; ++e)
+            {
+                t.Quote.At(e) = ToSingle(ElevationAt(points, xmin + (e - 1) * spacing_));
+            }
+        }
+        return t;
+    }
+
+    static double ElevationAt(const std::vector<Point>& points, double x)
+    {
+        if (x <= points.front().X)
+        {
+            return points.front().Z;
+        }
+        for (std::size_t k = 1; k < points.size(); ++k)
+        {
+            const Point& p = points[k - 1];
+            const Point& q = points[k];
+            if (x <= q.X)
+            {
+                return q.X == p.X ? q.Z : p.Z + (q.Z - p.Z) * (x - p.X) / (q.X - p.X);
+            }
+        }
+        return points.back().Z;
+    }
+
+    std::string path_;
+    std::vector<std::string> lines_;
+    std::int64_t next_ = 0;
+    double spacing_ = 0.0;
+    std::int16_t code_ = 0;
+    std::int16_t subType_ = 0;
+    std::int16_t xLocation_ = 0;
+    std::int16_t ip_ = 0;
+    bool resistance_ = false;
+    std::string countLine_;
+    std::vector<Datum> data_;
+    std::vector<Point> topography_;
+};
+
+} // namespace
+
+bool IsRes2DInvLayout(const std::string& path)
+{
+    if (AsciiLower(std::filesystem::path(path).extension().string()) != ".dat")
+    {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        return false;
+    }
+    std::string head(static_cast<std::size_t>(kRecognitionHead), '\0');
+    in.read(head.data(), kRecognitionHead);
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::vector<std::string> lines = Lines(head);
+    if (lines.size() < 3)
+    {
+        return false;
+    }
+    const std::vector<std::string_view> spacing = Tokens(lines[1]);
+    if (spacing.empty() || !IsNumber(spacing.front()))
+    {
+        return false;
+    }
+    double step = 0.0;
+    if (!PassOver([&] { step = LeadingNumber(spacing.front()); }) || !(step > 0.0))
+    {
+        return false;
+    }
+    const std::vector<std::string_view> code = Tokens(lines[2]);
+    if (code.size() != 1 || !IsWholeNumber(code.front()) || code.front().size() > 2)
+    {
+        return false;
+    }
+    const double value = LeadingNumber(code.front());
+    return value >= 1.0 && value <= 11.0;
+}
+
+ReaderTables ReadRes2DInvLayout(const std::string& path)
+{
+    return LayoutReader(path).Read();
+}
+
+} // namespace resivo
