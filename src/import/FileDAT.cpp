@@ -40,7 +40,13 @@ std::int32_t CheckedCount(const std::vector<std::string>& lines, std::int64_t co
               "line " + std::to_string(countLine) + ": a count of " + std::to_string(count),
               fileName);
     }
-    (void)LineAt(lines, first + count - 1, fileName);
+    if (first + count > static_cast<std::int64_t>(lines.size()))
+    {
+        Raise(ErrorKind::InputPastEndOfFile,
+              "line " + std::to_string(countLine) + ": a count of " + std::to_string(count) +
+                  " runs past the end of the file",
+              fileName);
+    }
     return count;
 }
 

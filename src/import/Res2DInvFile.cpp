@@ -225,7 +225,7 @@ private:
                 line = Next();
             }
         }
-        countLine_ = line;
+        TakeCount(line);
         xLocation_ = Whole(Next(), "the x-location type");
         if (xLocation_ != 0 && xLocation_ != 1)
         {
@@ -244,23 +244,35 @@ private:
             Fail("measurement type " + std::to_string(type) + " is not read");
         }
         resistance_ = type == 1;
-        countLine_ = Next();
+        TakeCount(Next());
         // Positions are given for every electrode: the x-location type changes nothing.
         (void)Whole(Next(), "the x-location type");
         ip_ = Whole(Next(), "the IP flag");
     }
 
-    // The data count, once the lines it announces are all there.
-    std::int32_t CheckedCount()
+    // A count of data or points, from the line last taken.
+    void TakeCount(std::string_view line)
     {
-        const double value = Number(countLine_, "the data count");
-        const std::int32_t count = ReadingLine(next_, path_, [&] { return ToInt32(value); });
-        if (count < 0)
+        const double value = Number(line, "a count");
+        count_ = ReadingLine(next_, path_, [&] { return ToInt32(value); });
+        countLine_ = next_;
+        if (count_ < 0)
         {
-            Fail("a data count of " + std::to_string(count));
+            Fail("a count of " + std::to_string(count_));
         }
-        (void)LineAt(lines_, next_ + count - 1, path_);
-        return count;
+    }
+
+    // The count taken, once the lines it announces from here on are all there.
+    std::int32_t CheckedCount() const
+    {
+        if (next_ + count_ > static_cast<std::int64_t>(lines_.size()))
+        {
+            Raise(ErrorKind::InputPastEndOfFile,
+                  "line " + std::to_string(countLine_) + ": a count of " + std::to_string(count_) +
+                      " runs past the end of the file",
+                  path_);
+        }
+        return count_;
     }
 
     Datum IndexDatum(std::string_view line)
@@ -373,7 +385,7 @@ private:
         {
             Fail("topography flag " + std::to_string(flag) + " is not read");
         }
-        countLine_ = Next();
+        TakeCount(Next());
         const std::int32_t count = CheckedCount();
         for (std::int32_t i = 0; i < count; ++i)
         {
@@ -514,7 +526,8 @@ private:
     std::int16_t xLocation_ = 0;
     std::int16_t ip_ = 0;
     bool resistance_ = false;
-    std::string countLine_;
+    std::int32_t count_ = 0;
+    std::int64_t countLine_ = 0;
     std::vector<Datum> data_;
     std::vector<Point> topography_;
 };
