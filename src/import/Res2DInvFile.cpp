@@ -420,48 +420,48 @@ private:
         for (std::int32_t i = 1; i <= t.Nquadrupoles; ++i)
         {
             const Datum& d = data_[static_cast<std::size_t>(i - 1)];
-            ReadingLine(
-                d.Line, path_,
-                [&]
-                {
-                    for (int pole = kC1; pole <= kP2; ++pole)
-                    {
-                        const auto& position = d.X[static_cast<std::size_t>(pole)];
-                        if (!position)
+            ReadingLine(d.Line, path_,
+                        [&]
                         {
-                            continue;
-                        }
-                        const double steps = RoundHalfEven((*position - xmin) / spacing_);
-                        const std::int16_t e = ToInt16(steps + 1.0);
-                        if (std::abs(*position - (xmin + steps * spacing_)) >
-                            kGridTolerance * spacing_)
-                        {
-                            Raise(ErrorKind::InvalidArgument,
-                                  "the electrode at x " + TrimmedText(*position) +
-                                      " lies off the grid of spacing " + TrimmedText(spacing_) +
-                                      " from x " + TrimmedText(xmin));
-                        }
-                        t.Quadripoli.At(i, pole + 1) = e;
-                        if (static_cast<std::size_t>(e) >= inline_.size())
-                        {
-                            inline_.resize(static_cast<std::size_t>(e) + 1);
-                        }
-                        if (!inline_[static_cast<std::size_t>(e)])
-                        {
-                            inline_[static_cast<std::size_t>(e)] =
-                                ToSingle(d.Z[static_cast<std::size_t>(pole)]);
-                        }
-                        t.EleMax = std::max(t.EleMax, e);
-                    }
-                    const double value =
-                        resistance_ ? d.Value
+                            for (int pole = kC1; pole <= kP2; ++pole)
+                            {
+                                const auto& position = d.X[static_cast<std::size_t>(pole)];
+                                if (!position)
+                                {
+                                    continue;
+                                }
+                                const double steps = RoundHalfEven((*position - xmin) / spacing_);
+                                const std::int16_t e = ToInt16(steps + 1.0);
+                                if (std::abs(*position - (xmin + steps * spacing_)) >
+                                    kGridTolerance * spacing_)
+                                {
+                                    Raise(ErrorKind::InvalidArgument,
+                                          "the electrode at x " + PlainText(*position) +
+                                              " lies off the grid of spacing " +
+                                              PlainText(spacing_) + " from x " + PlainText(xmin));
+                                }
+                                t.Quadripoli.At(i, pole + 1) = e;
+                                if (static_cast<std::size_t>(e) >= inline_.size())
+                                {
+                                    inline_.resize(static_cast<std::size_t>(e) + 1);
+                                }
+                                if (!inline_[static_cast<std::size_t>(e)])
+                                {
+                                    inline_[static_cast<std::size_t>(e)] =
+                                        ToSingle(d.Z[static_cast<std::size_t>(pole)]);
+                                }
+                                t.EleMax = std::max(t.EleMax, e);
+                            }
+                            const double value =
+                                resistance_
+                                    ? d.Value
                                     : Divide(d.Value, FattoreGeometricoLinea(d.X[kC1], d.X[kC2],
                                                                              d.X[kP1], d.X[kP2]));
-                    t.Valori.At(i, 1) = ToSingle(1000.0 * value);
-                    t.Valori.At(i, 2) = 1000.0f;
-                    t.Valori.At(i, 3) = 0.0f;
-                    t.Valori.At(i, 4) = ToSingle(d.M);
-                });
+                            t.Valori.At(i, 1) = ToSingle(1000.0 * value);
+                            t.Valori.At(i, 2) = 1000.0f;
+                            t.Valori.At(i, 3) = 0.0f;
+                            t.Valori.At(i, 4) = ToSingle(d.M);
+                        });
         }
         t.EleMin = 1;
 
