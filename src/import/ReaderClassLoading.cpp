@@ -97,6 +97,7 @@ void Pour(DataSet& work, const ReaderTables& t, const ReadOptions& options, bool
     work.PrimoElettrodo = std::min(work.PrimoElettrodo, first);
     work.UltimoElettrodo = std::max(work.UltimoElettrodo, last);
     work.NumElettrodi = AddInt16(SubInt16(work.UltimoElettrodo, work.PrimoElettrodo), 1);
+    work.NumColonne = SubInt16(MulInt16(2, work.NumElettrodi), 2);
     work.DatiSuperficie = true;
 }
 

@@ -13,7 +13,8 @@ namespace resivo
 /// count; V, I, Q (and M with `chargeability`) are copied; the electrode table is built
 /// again, electrode e at X = PassoMedio x (e - 1) with ZB = 10 x PassoMedio (PassoMedio and
 /// PassoOriginale take AVGstep when the data set was empty; with `zeroStepToOne` a step of
-/// 0 becomes 1 m), and the elevations the reader gives go to Z and ZTerreno with Mark 2.
+/// 0 becomes 1 m), and the elevations the reader gives go to Z and ZTerreno with Mark 2;
+/// NumColonne = 2 x NumElettrodi - 2 and DatiSuperficie is set.
 /// All or nothing: no datum or no electrode range is refused with "no data", an electrode
 /// number below 1 or a count beyond 16 bits with its reason; a refusal sets only
 /// InfoSBPanel1. The analysis is the caller's next step.

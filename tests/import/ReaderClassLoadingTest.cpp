@@ -30,7 +30,7 @@ std::string Join(const std::vector<std::string>& lines)
 // A PASI file of `count` Wenner data over electrodes first..first+3, then the trailer.
 std::string PasiFile(int count, const std::string& firstLine = "")
 {
-    std::vector<std::string> lines = {"METHODE=WENNER", "STEP= 2", "A;B;M;N"};
+    std::vector<std::string> lines = {"methode=wenner", "STEP= 2", "A;B;M;N"};
     if (!firstLine.empty())
     {
         lines.push_back(firstLine);
@@ -77,6 +77,7 @@ TEST_F(ReaderClassLoadingTest, PasiElectrodesPlacedAtTheStepTyped)
     EXPECT_EQ(ds.PrimoElettrodo, 1);
     EXPECT_EQ(ds.UltimoElettrodo, 48);
     EXPECT_EQ(ds.NumElettrodi, 48);
+    EXPECT_EQ(ds.NumColonne, 94);
     EXPECT_EQ(ds.PassoMedio, 2.0f);
     EXPECT_TRUE(ds.DatiSuperficie);
     EXPECT_EQ(ds.AStBarPanel(1), "Elec. 48");
