@@ -3,6 +3,8 @@
 #include "common/Fields.h"
 #include "common/TextInput.h"
 
+#include <algorithm>
+
 namespace resivo
 {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BoundedArray.h"
+#include "common/Error.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
 #include "import/ReaderClassLoading.h"
 
-#include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "import/FileDAT.h"
 #include "import/FileMAE.h"

@@ -1,5 +1,6 @@
 #include "import/FormatRecognition.h"
 
+#include "common/NumberText.h"
 #include "dataset/AnalisiFile.h"
 #include "import/ImportTestSupport.h"
 #include "support/Samples.h"
@@ -77,7 +78,7 @@ std::vector<double> FileValues(const std::string& path, std::size_t firstLine, s
                 tokens.push_back(line.substr(p, e - p));
                 p = e;
             }
-            values.push_back(std::stod(tokens.at(column)));
+            values.push_back(LeadingNumber(tokens.at(column)));
         }
     }
     return values;
