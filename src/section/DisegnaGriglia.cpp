@@ -73,51 +73,56 @@ template <class Set> void DrawSets(Picture& picture, std::int16_t mode, Set set)
     }
 }
 
+// One direction of grid lines: horizontal lines step down from the highest elevation over
+// the grid depth and run across the electrode span; vertical lines step along the section
+// and run over the grid depth.
+void DisegnaGriglia(Picture& picture, std::string_view picBlockTag, const Array1<float>& limitiDati,
+                    const Array1<DatiElettrodo>& elettrodi, std::int16_t mode, float dimCellaZ,
+                    bool datiSuperficie, bool horizontal)
+{
+    const GridExtent extent = Extent(picBlockTag, limitiDati, elettrodi, dimCellaZ);
+    if (datiSuperficie)
+    {
+        const float left = ElementoLimiti(limitiDati, 1);
+        const float top = ElementoLimiti(limitiDati, 4);
+        const float bottom = top - extent.D;
+        const double xl = left - extent.S / 60.0;
+        const double xr = left + extent.S;
+        DrawSets(picture, mode,
+                 [&](int set)
+                 {
+                     if (horizontal)
+                     {
+                         Walk(top, bottom, ElementoLimiti(limitiDati, set == 0 ? -2 : -6), true,
+                              [&](float z) { picture.Line(xl, z, xr, z, kColoreGriglia); });
+                     }
+                     else
+                     {
+                         Walk(left, ElementoLimiti(limitiDati, 2),
+                              ElementoLimiti(limitiDati, set == 0 ? -1 : -5), false,
+                              [&](float x) { picture.Line(x, bottom, x, top, kColoreGriglia); });
+                     }
+                 });
+    }
+    picture.Refresh();
+}
+
 } // namespace
 
 void DisegnaGrigliaX(Picture& picture, std::string_view picBlockTag,
                      const Array1<float>& limitiDati, const Array1<DatiElettrodo>& elettrodi,
                      std::int16_t mode, float dimCellaZ, bool datiSuperficie)
 {
-    const GridExtent extent = Extent(picBlockTag, limitiDati, elettrodi, dimCellaZ);
-    if (datiSuperficie)
-    {
-        const double left = ElementoLimiti(limitiDati, 1);
-        const double xl = left - extent.S / 60.0;
-        const double xr = left + extent.S;
-        const float top = ElementoLimiti(limitiDati, 4);
-        const float bottom = top - extent.D;
-        DrawSets(picture, mode,
-                 [&](int set)
-                 {
-                     const float step = ElementoLimiti(limitiDati, set == 0 ? -2 : -6);
-                     Walk(top, bottom, step, true,
-                          [&](float z) { picture.Line(xl, z, xr, z, kColoreGriglia); });
-                 });
-    }
-    picture.Refresh();
+    DisegnaGriglia(picture, picBlockTag, limitiDati, elettrodi, mode, dimCellaZ, datiSuperficie,
+                   true);
 }
 
 void DisegnaGrigliaZ(Picture& picture, std::string_view picBlockTag,
                      const Array1<float>& limitiDati, const Array1<DatiElettrodo>& elettrodi,
                      std::int16_t mode, float dimCellaZ, bool datiSuperficie)
 {
-    const GridExtent extent = Extent(picBlockTag, limitiDati, elettrodi, dimCellaZ);
-    if (datiSuperficie)
-    {
-        const float zt = ElementoLimiti(limitiDati, 4);
-        const float zb = zt - extent.D;
-        const float left = ElementoLimiti(limitiDati, 1);
-        const float right = ElementoLimiti(limitiDati, 2);
-        DrawSets(picture, mode,
-                 [&](int set)
-                 {
-                     const float step = ElementoLimiti(limitiDati, set == 0 ? -1 : -5);
-                     Walk(left, right, step, false,
-                          [&](float x) { picture.Line(x, zb, x, zt, kColoreGriglia); });
-                 });
-    }
-    picture.Refresh();
+    DisegnaGriglia(picture, picBlockTag, limitiDati, elettrodi, mode, dimCellaZ, datiSuperficie,
+                   false);
 }
 
 } // namespace resivo
