@@ -195,6 +195,42 @@ TEST_F(SectionImageTest, TrapeziumTrimsTheLowerGroundRowsAtBothEnds)
     }
 }
 
+TEST_F(SectionImageTest, APositiveBottomRowSetsTheRowHeightAtEachEdge)
+{
+    struct Case
+    {
+        std::int16_t gridFrame;
+        // Ground row height at node columns 1 to 3.
+        std::vector<double> h;
+    };
+    // Bottom rows 5, 7 and 4 under node columns 1 to 3, topography row 2. Two columns per
+    // spacing: column 1 (odd) takes 5 on its left edge; column 2 (even) takes 7 - 2 + 1 on
+    // its left edge and 4 - 2 + 1 on its right. One column per spacing: the smaller of its
+    // two, less 2, plus 1.
+    for (const Case& c : {Case{0, {-20.0 / 3, -5, -20}}, Case{1, {-10, -20, -20}}})
+    {
+        SCOPED_TRACE(c.gridFrame);
+        test::PlaceElectrodes(ds, 3, 10, -4, -24, 2);
+        ds.LimitiDati(10) = 0;
+        test::MakeGrid(ds, 3, 7, 20);
+        ds.LimitiDati(2) = 0;
+        Value(-1, 1, 0) = 5;
+        Value(-1, 2, 0) = 7;
+        Value(-1, 3, 0) = 4;
+        drawing.GridFrame = c.gridFrame;
+        Draw();
+        for (int i = 1; i <= 3; ++i)
+        {
+            EXPECT_FLOAT_EQ(NodeZ(i, 1), 0) << "water surface at node " << i;
+            for (int j = 2; j <= 7; ++j)
+            {
+                EXPECT_NEAR(NodeZ(i, j), -4 + c.h[i - 1] * (j - 2), 1e-4)
+                    << "node " << i << ", " << j;
+            }
+        }
+    }
+}
+
 // Three electrodes 10 m apart over 2 m of water rows (rows 1 and 2) and ground rows 3 and 4
 // down to -30; node (i, j) holds 10 + 4 j + i, so every node has its own colour.
 class PlotModeTest : public SectionImageTest
