@@ -81,13 +81,16 @@ void DisegnaGriglia(Picture& picture, std::string_view picBlockTag, const Array1
                     bool datiSuperficie, bool horizontal)
 {
     const GridExtent extent = Extent(picBlockTag, limitiDati, elettrodi, dimCellaZ);
-    if (datiSuperficie)
+    const float left = ElementoLimiti(limitiDati, 1);
+    const float top = ElementoLimiti(limitiDati, 4);
+    const float bottom = top - extent.D;
+    const double xl = left - extent.S / 60.0;
+    const double xr = left + extent.S;
+    // Lines whose own ends are not finite are not drawn.
+    const bool across = horizontal ? std::isfinite(xl) && std::isfinite(xr)
+                                   : std::isfinite(bottom) && std::isfinite(top);
+    if (datiSuperficie && across)
     {
-        const float left = ElementoLimiti(limitiDati, 1);
-        const float top = ElementoLimiti(limitiDati, 4);
-        const float bottom = top - extent.D;
-        const double xl = left - extent.S / 60.0;
-        const double xr = left + extent.S;
         DrawSets(picture, mode,
                  [&](int set)
                  {

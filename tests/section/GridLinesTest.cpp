@@ -154,7 +154,7 @@ TEST_F(GridLinesTest, ReliefDeepensTheGridAndNoModelColumnsLeaveZeroLengthLines)
     EXPECT_EQ(lines.back().at, 70);
 }
 
-TEST_F(GridLinesTest, StepsThatCannotWalkDrawNoLineButTheSurfaceIsRefreshed)
+TEST_F(GridLinesTest, WalksThatCannotBeMadeDrawNoLineButTheSurfaceIsRefreshed)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -164,15 +164,19 @@ TEST_F(GridLinesTest, StepsThatCannotWalkDrawNoLineButTheSurfaceIsRefreshed)
         float zStep;
         float xStep;
         bool surface;
+        float cellHeight;
     };
     for (const Case c :
-         {Case{"zero steps", 0, 0, true}, Case{"negative steps", -5, -10, true},
-          Case{"steps not finite", nan, inf, true}, Case{"not surface data", 5, 10, false}})
+         {Case{"zero steps", 0, 0, true, 2}, Case{"negative steps", -5, -10, true, 2},
+          Case{"steps not finite", nan, inf, true, 2},
+          Case{"grid depth not finite", 5, 10, true, inf},
+          Case{"not surface data", 5, 10, false, 2}})
     {
         SCOPED_TRACE(c.what);
         ds.LimitiDati(kFirstZStep) = c.zStep;
         ds.LimitiDati(kFirstXStep) = c.xStep;
         datiSuperficie = c.surface;
+        dimCellaZ = c.cellHeight;
         picture.ClearCalls();
         DrawX(1);
         DrawZ(1);
