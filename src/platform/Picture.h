@@ -188,6 +188,9 @@ public:
     /// Colour of the pixel under (x, y); -1 outside the surface.
     Colour Point(double x, double y) const;
 
+    /// Shows what has been drawn: a surface shown in a window repaints it.
+    void Refresh() { DoRefresh(); }
+
     /// A line between two device pixels in the fore colour and DrawWidth; the current point
     /// does not move.
     void LinePixels(int x1, int y1, int x2, int y2);
@@ -228,6 +231,7 @@ protected:
     virtual void DoTextOutPixels(int x, int y, std::string_view text) = 0;
     virtual void DoRotatedTextPixels(int x, int y, std::string_view text, int height,
                                      int escapement, const std::string& faceName) = 0;
+    virtual void DoRefresh() = 0;
 
 private:
     bool userScale_ = false;

@@ -272,6 +272,11 @@ void RecordingPicture::DoRotatedTextPixels(int x, int y, std::string_view text, 
     c.Font.Name = faceName;
 }
 
+void RecordingPicture::DoRefresh()
+{
+    Record(CallKind::Refresh, 0);
+}
+
 void RecordingPicture::Save(const std::string& path, ImageFormat format) const
 {
     Record(CallKind::Save, 0).Text = path;

@@ -35,6 +35,7 @@ public:
         RotatedTextPixels,
         Save,
         LoadImage,
+        Refresh,
     };
 
     /// One drawing call as it was made.
@@ -96,6 +97,7 @@ protected:
     void DoTextOutPixels(int x, int y, std::string_view text) override;
     void DoRotatedTextPixels(int x, int y, std::string_view text, int height, int escapement,
                              const std::string& faceName) override;
+    void DoRefresh() override;
 
 private:
     Call& Record(CallKind kind, Colour painted) const;

@@ -116,6 +116,17 @@ TEST(PictureDrawingTest, CallsKeepTheStateInForce)
     EXPECT_EQ(pic.TextExtentPixels("[Ohm*m]").Width, 42);
 }
 
+TEST(PictureDrawingTest, RefreshIsRecordedAndChangesNoPixel)
+{
+    RecordingPicture pic(4, 4);
+    pic.Box(0, 0, 1, 1, Rgb(9, 9, 9), true);
+    pic.Refresh();
+    ASSERT_EQ(pic.Calls().size(), 2u);
+    EXPECT_EQ(pic.Calls().back().Kind, Kind::Refresh);
+    EXPECT_EQ(pic.Point(0, 0), Rgb(9, 9, 9));
+    EXPECT_EQ(pic.Point(3, 3), Rgb(255, 255, 255));
+}
+
 TEST(PictureFileTest, SavedBmpHoldsTheRaster)
 {
     const test::TempFolder folder("picture");

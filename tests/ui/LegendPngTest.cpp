@@ -2,31 +2,19 @@
 #include "platform/ui/ImagePicture.h"
 #include "plot/DefaultPalette.h"
 #include "plot/ScalaColori.h"
+#include "ui/UiTestSupport.h"
 
 #include <QImage>
-#include <QString>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 namespace resivo
 {
 namespace
 {
-
-void SaveImagePng(const QImage& image, const std::string& name)
-{
-    const std::filesystem::path folder(RESIVO_TEST_OUTPUT);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path partial = folder / (name + "." + std::to_string(::getpid()));
-    ASSERT_TRUE(image.save(QString::fromStdString(partial.string()), "PNG")) << partial;
-    std::filesystem::rename(partial, folder / name);
-}
 
 TEST(LegendPngTest, LogarithmicLegendOnAQtPicture)
 {
@@ -51,7 +39,7 @@ TEST(LegendPngTest, LogarithmicLegendOnAQtPicture)
     scale.SetLegendL("Rho");
     scale.SetLegendR("[Ohm*m]");
     scale.Draw();
-    SaveImagePng(picture.Image(), "legend.png");
+    test::SaveImagePng(picture.Image(), "legend.png");
 
     // Channels in their places: blue at the left end, R255 G9 B0 at the right.
     const int middle = (y1 + y2) / 2;

@@ -81,6 +81,17 @@ TEST(ImagePictureTest, FilledBoxInUserUnitsReadsBackAndSurvivesBmp)
     EXPECT_EQ(other.Point(50, 40), colour);
 }
 
+TEST(ImagePictureTest, RefreshRepaintsThroughTheChangedHandler)
+{
+    ImagePicture pic(8, 8);
+    int changes = 0;
+    pic.SetChangedHandler([&changes] { ++changes; });
+    const QImage before = pic.Image();
+    pic.Refresh();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(pic.Image(), before);
+}
+
 TEST(ImagePictureTest, TextIsMeasuredAndDrawnInTheForeColour)
 {
     ImagePicture pic(200, 60);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TempFolder.h"
+#include <QImage>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -12,17 +13,22 @@
 namespace resivo::test
 {
 
-/// Renders a window into name.png in the test output folder, for a person to look at.
+/// Saves an image as `name` (a PNG) in the test output folder, for a person to look at.
 /// The file is written beside and renamed, so processes running at once never leave half
 /// a picture.
-inline void SavePng(QWidget& widget, const std::string& name)
+inline void SaveImagePng(const QImage& image, const std::string& name)
 {
     const std::filesystem::path folder(RESIVO_TEST_OUTPUT);
     std::filesystem::create_directories(folder);
-    const std::filesystem::path target = folder / name;
     const std::filesystem::path partial = folder / (name + "." + std::to_string(::getpid()));
-    ASSERT_TRUE(widget.grab().save(QString::fromStdString(partial.string()), "PNG")) << partial;
-    std::filesystem::rename(partial, target);
+    ASSERT_TRUE(image.save(QString::fromStdString(partial.string()), "PNG")) << partial;
+    std::filesystem::rename(partial, folder / name);
+}
+
+/// Renders a window into `name` (a PNG) in the test output folder.
+inline void SavePng(QWidget& widget, const std::string& name)
+{
+    SaveImagePng(widget.grab().toImage(), name);
 }
 
 } // namespace resivo::test

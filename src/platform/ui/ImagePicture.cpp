@@ -406,6 +406,11 @@ void ImagePicture::DoRotatedTextPixels(int x, int y, std::string_view text, int 
     Changed();
 }
 
+void ImagePicture::DoRefresh()
+{
+    Changed();
+}
+
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), picture_(1, 1)
 {
     picture_.SetChangedHandler([this] { update(); });

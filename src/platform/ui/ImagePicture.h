@@ -42,6 +42,7 @@ protected:
     void DoTextOutPixels(int x, int y, std::string_view text) override;
     void DoRotatedTextPixels(int x, int y, std::string_view text, int height, int escapement,
                              const std::string& faceName) override;
+    void DoRefresh() override;
 
 private:
     void Changed() const;
