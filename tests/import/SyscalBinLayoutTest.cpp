@@ -1,6 +1,7 @@
 #include "import/SyscalBinLayout.h"
 
 #include "common/BinaryStream.h"
+#include "common/Clock.h"
 #include "import/ImportTestSupport.h"
 #include "support/Samples.h"
 
@@ -188,25 +189,28 @@ TEST(SyscalBinLayoutTest, CounterAndTimeOfTheRecordsOfRealFiles)
     {
         const char* file;
         std::int32_t record;
-        double time; // days from 30/12/1899, to the second
+        const char* date;
+        const char* time;
     };
-    // 2011-08-16 09:12:33 and 10:03:59; 2018-11-30 12:03:12; 2011-08-16 15:01:32.
     const std::vector<Expected> cases = {
-        {"syscal-bin/reda-02_data_normal_thinned/data.bin", 1, 40771.0 + 33153.0 / 86400.0},
-        {"syscal-bin/reda-02_data_normal_thinned/data.bin", 10, 40771.0 + 36239.0 / 86400.0},
-        {"syscal-bin/reda-data_syscal_rollalong/profile_1.bin", 1, 43434.0 + 43392.0 / 86400.0},
-        {"syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin", 1249,
-         40771.0 + 54092.0 / 86400.0},
+        {"syscal-bin/reda-02_data_normal_thinned/data.bin", 1, "16/08/2011", "09:12:33"},
+        {"syscal-bin/reda-02_data_normal_thinned/data.bin", 10, "16/08/2011", "10:03:59"},
+        {"syscal-bin/reda-data_syscal_rollalong/profile_1.bin", 1, "30/11/2018", "12:03:12"},
+        {"syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin", 1249, "16/08/2011", "15:01:32"},
     };
     for (const Expected& e : cases)
     {
+        SCOPED_TRACE(std::string(e.file) + " record " + std::to_string(e.record));
         const std::string bytes = test::Slurp((test::SamplesFolder() / e.file).string());
         const SyscalBinFrame frame = MeasureSyscalFile(bytes);
-        ASSERT_TRUE(frame.Fits()) << e.file;
+        ASSERT_TRUE(frame.Fits());
         const SyscalRecordFields f = DecodeSyscalRecord(
             SyscalRecordsOf(bytes, frame)[static_cast<std::size_t>(e.record - 1)]);
-        ASSERT_TRUE(f.Time.has_value()) << e.file;
-        EXPECT_NEAR(*f.Time, e.time, 0.5 / 86400.0) << e.file << " record " << e.record;
+        ASSERT_TRUE(f.Time.has_value());
+        const std::optional<LocalDateTime> moment = DateTimeFromDays(*f.Time);
+        ASSERT_TRUE(moment.has_value());
+        EXPECT_EQ(ShortDateText(*moment), e.date);
+        EXPECT_EQ(TimeOfDayText(*moment), e.time);
     }
     // A 248-byte record has neither a time nor a position.
     const std::string standard = test::Slurp(

@@ -242,6 +242,24 @@ TEST(MarineBinaryReaderTest, OddValuesAreReadAsTheyStand)
     EXPECT_EQ(state.NumCanali, 5);
     EXPECT_EQ(state.NumDati, 1);
 
+    // Single-channel data, every latitude its own: the run counts from the second record, so
+    // 2 is proposed against the counter 1, and taken as it stands.
+    std::vector<SyscalRecordFields> singles;
+    for (int d = 1; d <= 4; ++d)
+    {
+        const std::vector<SyscalRecordFields> one = MarineDatumRecords(
+            {.Datum = d, .Channels = 1, .Latitude = 45.0f + 0.001f * static_cast<float>(d)});
+        singles.insert(singles.end(), one.begin(), one.end());
+    }
+    ScriptedPrompts proposed;
+    state = MarineState();
+    ASSERT_EQ(Read(state, folder.Write("singles.bin", MarineFile(singles)), proposed).Status,
+              LoadStatus::Loaded);
+    ASSERT_EQ(proposed.History().size(), 1u);
+    EXPECT_EQ(proposed.History()[0].defaultText, "2");
+    EXPECT_EQ(state.NumCanali, 2);
+    EXPECT_EQ(state.NumDati, 2);
+
     // Counters that read negative (written beyond 16 bits) never match: the run is proposed.
     std::vector<SyscalRecordFields> records = MarineDatumRecords({.Datum = 1});
     const std::vector<SyscalRecordFields> second = MarineDatumRecords(
