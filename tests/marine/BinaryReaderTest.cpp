@@ -36,6 +36,18 @@ LoadResult Read(MarineState& state, const std::string& path)
     return Read(state, path, prompts);
 }
 
+// Reads a file of these records as the first of a Read File, answering the channel question
+// with its proposal; returns the proposal, "" when nothing was asked.
+std::string ReadRecords(MarineState& state, const test::TempFolder& folder,
+                        const std::vector<SyscalRecordFields>& records)
+{
+    ScriptedPrompts prompts;
+    const LoadResult result =
+        Read(state, folder.Write("records.bin", MarineFile(records)), prompts);
+    EXPECT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+    return prompts.History().empty() ? "" : prompts.History()[0].defaultText;
+}
+
 TEST(MarineBinaryReaderTest, RunsOfEqualLatitudeBecomeData)
 {
     MarineState state;
@@ -236,45 +248,33 @@ TEST(MarineBinaryReaderTest, OddValuesAreReadAsTheyStand)
     test::TempFolder folder;
     // A run that reaches the end of the file: five records, counters 1..5, one datum.
     MarineState state;
-    ASSERT_EQ(Read(state, folder.Write("five.bin", MarineFile(MarineDatumRecords({.Channels = 5}))))
-                  .Status,
-              LoadStatus::Loaded);
+    EXPECT_EQ(ReadRecords(state, folder, MarineDatumRecords({.Channels = 5})), "");
     EXPECT_EQ(state.NumCanali, 5);
     EXPECT_EQ(state.NumDati, 1);
 
     // Single-channel data, every latitude its own: the run counts from the second record, so
     // 2 is proposed against the counter 1, and taken as it stands.
-    std::vector<SyscalRecordFields> singles;
+    std::vector<test::MarineDatumSpec> singles;
     for (int d = 1; d <= 4; ++d)
     {
-        const std::vector<SyscalRecordFields> one = MarineDatumRecords(
+        singles.push_back(
             {.Datum = d, .Channels = 1, .Latitude = 45.0f + 0.001f * static_cast<float>(d)});
-        singles.insert(singles.end(), one.begin(), one.end());
     }
-    ScriptedPrompts proposed;
     state = MarineState();
-    ASSERT_EQ(Read(state, folder.Write("singles.bin", MarineFile(singles)), proposed).Status,
-              LoadStatus::Loaded);
-    ASSERT_EQ(proposed.History().size(), 1u);
-    EXPECT_EQ(proposed.History()[0].defaultText, "2");
+    EXPECT_EQ(ReadRecords(state, folder, test::MarineRecords(singles)), "2");
     EXPECT_EQ(state.NumCanali, 2);
     EXPECT_EQ(state.NumDati, 2);
 
     // Counters that read negative (written beyond 16 bits) never match: the run is proposed.
-    std::vector<SyscalRecordFields> records = MarineDatumRecords({.Datum = 1});
-    const std::vector<SyscalRecordFields> second = MarineDatumRecords(
-        {.Datum = 2, .Latitude = std::numeric_limits<float>::quiet_NaN(), .Longitude = 1e30f});
-    records.insert(records.end(), second.begin(), second.end());
+    std::vector<SyscalRecordFields> records = test::MarineRecords(
+        {{.Datum = 1},
+         {.Datum = 2, .Latitude = std::numeric_limits<float>::quiet_NaN(), .Longitude = 1e30f}});
     for (SyscalRecordFields& r : records)
     {
         r.Counter = -25536;
     }
-    ScriptedPrompts prompts;
     state = MarineState();
-    ASSERT_EQ(Read(state, folder.Write("odd.bin", MarineFile(records)), prompts).Status,
-              LoadStatus::Loaded);
-    ASSERT_EQ(prompts.History().size(), 1u);
-    EXPECT_EQ(prompts.History()[0].defaultText, "10");
+    EXPECT_EQ(ReadRecords(state, folder, records), "10");
     ASSERT_EQ(state.NumDati, 2);
     EXPECT_TRUE(std::isnan(state.Dati(2).Latitudine));
     EXPECT_EQ(state.Dati(2).Longitudine, static_cast<double>(1e30f));

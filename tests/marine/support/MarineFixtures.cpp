@@ -29,11 +29,9 @@ std::vector<SyscalRecordFields> ThreeData(float latitude, float longitude)
 // Records 1..10 and 11..20 of two data, 21..25 the first five channels of a third.
 std::vector<SyscalRecordFields> Grouped25()
 {
-    std::vector<SyscalRecordFields> records;
-    Add(records, MarineDatumRecords({.Datum = 1, .Latitude = 45.001f}));
-    Add(records, MarineDatumRecords({.Datum = 2, .Latitude = 45.002f}));
-    Add(records, MarineDatumRecords({.Datum = 3, .Channels = 5, .Latitude = 45.003f}));
-    return records;
+    return MarineRecords({{.Datum = 1, .Latitude = 45.001f},
+                          {.Datum = 2, .Latitude = 45.002f},
+                          {.Datum = 3, .Channels = 5, .Latitude = 45.003f}});
 }
 
 // Three records without a latitude, two data (channel 4 of the second without a longitude),
@@ -54,10 +52,8 @@ std::vector<SyscalRecordFields> RangeBeforeAndAfter()
 // Two data of ten channels whose counters run 1..10 and 3..12.
 std::vector<SyscalRecordFields> CountersTo12()
 {
-    std::vector<SyscalRecordFields> records;
-    Add(records, MarineDatumRecords({.Datum = 1, .Latitude = 45.001f}));
-    Add(records, MarineDatumRecords({.Datum = 2, .Latitude = 45.002f, .FirstCounter = 3}));
-    return records;
+    return MarineRecords(
+        {{.Datum = 1, .Latitude = 45.001f}, {.Datum = 2, .Latitude = 45.002f, .FirstCounter = 3}});
 }
 
 // Six data of ten channels in 304-byte records, ten seconds apart from 10:00:02.
@@ -114,6 +110,16 @@ std::vector<SyscalRecordFields> MarineDatumRecords(const MarineDatumSpec& spec)
             r.Time = DaysFromDateTime(*spec.Time) - (spec.Channels - c) / 86400.0;
         }
         records.push_back(r);
+    }
+    return records;
+}
+
+std::vector<SyscalRecordFields> MarineRecords(const std::vector<MarineDatumSpec>& data)
+{
+    std::vector<SyscalRecordFields> records;
+    for (const MarineDatumSpec& spec : data)
+    {
+        Add(records, MarineDatumRecords(spec));
     }
     return records;
 }

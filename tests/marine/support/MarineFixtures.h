@@ -36,6 +36,9 @@ struct MarineDatumSpec
 /// metres further, so that the cable reads E1..E11 at 10, 12 ... 30.
 std::vector<SyscalRecordFields> MarineDatumRecords(const MarineDatumSpec& spec);
 
+/// The records of several data, one after the other.
+std::vector<SyscalRecordFields> MarineRecords(const std::vector<MarineDatumSpec>& data);
+
 /// A marine binary file: the Pro header stamped by kMarineFixtureClock, then the records.
 std::string MarineFile(const std::vector<SyscalRecordFields>& records);
 
