@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace resivo
@@ -52,5 +53,14 @@ std::string ShortDateText(const LocalDateTime& moment);
 
 /// The time of day "hh:mm:ss", hours 00 to 23.
 std::string TimeOfDayText(const LocalDateTime& moment);
+
+/// The moment held as days from 30 December 1899 00:00, the fraction the time of day (for a
+/// day before that date the whole days count back and the fraction still runs forward:
+/// -1.25 is 29/12/1899 06:00), rounded to the nearest second. Nothing for a value that is not
+/// finite or lies outside the years 100 to 9999.
+std::optional<LocalDateTime> DateTimeFromDays(double days);
+
+/// The days from 30 December 1899 of a moment: the inverse of DateTimeFromDays.
+double DaysFromDateTime(const LocalDateTime& moment);
 
 } // namespace resivo

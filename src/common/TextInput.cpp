@@ -19,7 +19,16 @@ std::string ReadFileBytes(const std::string& path)
     {
         Raise(ErrorKind::CannotOpen, std::strerror(errno), path);
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try
+    {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    catch (const std::ios_base::failure&)
+    {
+        // The stream raises on a failed read (a folder opens, but cannot be read).
+        in.setstate(std::ios::badbit);
+    }
     if (in.bad())
     {
         Raise(ErrorKind::CannotOpen, "read failed", path);

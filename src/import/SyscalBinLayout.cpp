@@ -19,7 +19,9 @@ constexpr std::size_t kKeptOffset = 88;
 constexpr std::size_t kKeptEnd = 248;
 constexpr std::size_t kIPWindowsOffset = 168;
 constexpr std::size_t kIPWindowsEnd = 180;
+constexpr std::size_t kCounterOffset = 250;
 constexpr std::size_t kGeoOffset = 264;
+constexpr std::size_t kTimeOffset = 296;
 constexpr std::size_t kDateOffset = 20;
 constexpr std::size_t kDateWidth = 10;
 
@@ -72,6 +74,15 @@ void WriteOverlay(ByteWriter& w, std::string_view previous, std::size_t offset, 
     w.WriteBytes(previous.substr(offset + n, width - n));
 }
 
+// Bytes 264..279 of a Pro record: the position, northing first, then 3.0 and four zeros.
+void WritePositionTail(ByteWriter& w, const SyscalRecordFields& f)
+{
+    w.WriteFloat(f.YGeo);
+    w.WriteFloat(f.XGeo);
+    w.WriteFloat(3.0f);
+    w.Fill(4, 0);
+}
+
 // Zeros up to byte 1028 and the 1 of byte 1029.
 void CloseHeader(ByteWriter& w)
 {
@@ -115,7 +126,7 @@ std::int16_t SyscalArrayCode(std::int16_t tipoArray)
     }
 }
 
-SyscalBinFrame MeasureSyscalFile(std::string_view file)
+SyscalBinFrame MeasureSyscalFile(std::string_view file, std::int32_t mostRecords)
 {
     SyscalBinFrame frame;
     const std::size_t size = file.size();
@@ -136,9 +147,9 @@ SyscalBinFrame MeasureSyscalFile(std::string_view file)
                         " bytes";
         return frame;
     }
-    if (body / length > static_cast<std::size_t>(kSyscalMostRecords))
+    if (body / length > static_cast<std::size_t>(std::max(mostRecords, 0)))
     {
-        frame.Problem = "it holds more than " + std::to_string(kSyscalMostRecords) + " records";
+        frame.Problem = "it holds more than " + std::to_string(mostRecords) + " records";
         return frame;
     }
     frame.RecordLength = length;
@@ -194,9 +205,16 @@ SyscalRecordFields DecodeSyscalRecord(const SyscalBinRecPro& record)
     f.M1 = r.ReadFloat();
     f.M2 = r.ReadFloat();
     f.M3 = r.ReadFloat();
+    r.Seek(kCounterOffset);
+    f.Counter = r.ReadInt16();
     r.Seek(kGeoOffset);
-    f.XGeo = r.ReadFloat();
     f.YGeo = r.ReadFloat();
+    f.XGeo = r.ReadFloat();
+    if (bytes.size() >= kTimeOffset + 8)
+    {
+        r.Seek(kTimeOffset);
+        f.Time = r.ReadDouble();
+    }
     return f;
 }
 
@@ -211,11 +229,31 @@ std::string EncodeSyscalProRecord(const SyscalBinRecPro& kept, const SyscalRecor
     w.WriteByte(0);
     w.WriteBytes("myseq");
     w.Fill(6, ' ');
-    w.WriteFloat(fields.XGeo);
-    w.WriteFloat(fields.YGeo);
-    w.WriteFloat(3.0f);
-    w.Fill(4, 0);
+    WritePositionTail(w, fields);
     return w.Bytes();
+}
+
+std::string EncodeSyscalMarineRecord(const SyscalRecordFields& fields)
+{
+    ByteWriter w;
+    WriteCommonFields(w, fields, fields.KindWord);
+    w.Fill(kKeptEnd - kKeptOffset, 0);
+    w.WriteInt16(600);
+    w.WriteInt16(fields.Counter);
+    w.WriteBytes("myseq");
+    w.WriteByte(0);
+    w.Fill(6, ' ');
+    WritePositionTail(w, fields);
+    const std::size_t length = SyscalRecordLength(fields.KindWord);
+    if (length > w.Size())
+    {
+        w.Fill(kTimeOffset - w.Size(), 0);
+        if (length > kTimeOffset)
+        {
+            w.WriteDouble(fields.Time.value_or(0.0));
+        }
+    }
+    return w.Bytes().substr(0, length);
 }
 
 std::string EncodeSyscalStandardRecord(const SyscalBinRec& kept, const SyscalRecordFields& fields)

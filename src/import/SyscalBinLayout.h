@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +72,9 @@ struct SyscalBinFrame
 };
 
 /// Checks the length of a whole file: more than 1046 bytes, exactly 1029 + N x L with L from
-/// the kind word and N from 1 to 32767.
-SyscalBinFrame MeasureSyscalFile(std::string_view file);
+/// the kind word and N from 1 to `mostRecords`.
+SyscalBinFrame MeasureSyscalFile(std::string_view file,
+                                 std::int32_t mostRecords = kSyscalMostRecords);
 
 /// The header (bytes 0..1029) of a file that fits its frame.
 std::string SyscalHeaderOf(std::string_view file);
@@ -100,9 +102,15 @@ struct SyscalRecordFields
     float M1 = 0.0f;
     float M2 = 0.0f;
     float M3 = 0.0f;
-    /// Geographic coordinates of the measurement (bytes 264 and 268).
+    /// Running number of the record (bytes 250-251): the channel of a marine record.
+    std::int16_t Counter = 0;
+    /// Map coordinates of the measurement: YGeo the latitude or northing (byte 264), XGeo the
+    /// longitude or easting (byte 268).
     float XGeo = 0.0f;
     float YGeo = 0.0f;
+    /// Time of the measurement in days from 30 December 1899, the fraction the time of day
+    /// (bytes 296-303); only records of 304 bytes hold it.
+    std::optional<double> Time;
 };
 
 /// Reads the interpreted fields of a Pro-layout record (an empty record reads as zeros).
@@ -117,6 +125,12 @@ std::string EncodeSyscalProRecord(const SyscalBinRecPro& kept, const SyscalRecor
 /// The 248 bytes of a standard record: the given fields with kind word 0 and the writer's
 /// constants, and bytes 88..247 as they stand in `kept`.
 std::string EncodeSyscalStandardRecord(const SyscalBinRec& kept, const SyscalRecordFields& fields);
+
+/// The bytes of a marine record, SyscalRecordLength(fields.KindWord) long: array code, kind
+/// word, 500.0, 40.0, 1, 0, coordinates and values from the fields, zeros up to byte 247, 600,
+/// the counter, "myseq", NUL and six blanks, YGeo, XGeo, 3.0 and zeros; a record of 304 bytes
+/// ends with the time (0 when the fields have none). M1..M3 of `fields` are not used.
+std::string EncodeSyscalMarineRecord(const SyscalRecordFields& fields);
 
 /// Puts the chargeabilities of IP windows 1 to 3 into a record's bytes 168..179, keeping the
 /// rest; an empty record becomes 280 zero bytes first.

@@ -102,6 +102,8 @@ TEST(TextFileWriterTest, UnopenableFileNamesIt)
         EXPECT_EQ(e.FileName(), path);
     }
     EXPECT_THROW(ReadFileBytes(path), RuntimeError);
+    // A folder opens but cannot be read: the same typed error.
+    EXPECT_THROW(ReadFileBytes(TempFolder()), RuntimeError);
 }
 
 TEST(Encoding, EveryByteDecodesAndRoundTrips)

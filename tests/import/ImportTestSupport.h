@@ -58,6 +58,7 @@ struct FixtureRecord
     float M1 = 0.0f;
     float M2 = 0.0f;
     float M3 = 0.0f;
+    /// Longitude or easting (byte 268) and latitude or northing (byte 264).
     float XGeo = 0.0f;
     float YGeo = 0.0f;
 };
@@ -108,8 +109,8 @@ inline std::string SyscalFixture(const std::vector<FixtureRecord>& records,
             rec.WriteFloat(m);
         }
         rec.Fill(264 - rec.Size(), 0);
-        rec.WriteFloat(r.XGeo);
         rec.WriteFloat(r.YGeo);
+        rec.WriteFloat(r.XGeo);
         rec.Fill(length > 272 ? length - 272 : 0, 0);
         file += rec.Bytes().substr(0, length);
     }

@@ -1,11 +1,13 @@
 #include "import/SyscalBinLayout.h"
 
 #include "common/BinaryStream.h"
+#include "common/Clock.h"
 #include "import/ImportTestSupport.h"
 #include "support/Samples.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,12 @@ TEST(SyscalBinLayoutTest, FrameAcceptsOnlyAHeaderAndWholeRecords)
     EXPECT_NE(frame.Problem.find("more than 32767 records"), std::string::npos) << frame.Problem;
     many.resize(1029 + 32767u * 248u);
     EXPECT_EQ(MeasureSyscalFile(many).RecordCount, 32767);
+
+    // A caller may allow longer files, or fewer records.
+    many.resize(1029 + 40000u * 248u);
+    EXPECT_EQ(MeasureSyscalFile(many, 50000).RecordCount, 40000);
+    frame = MeasureSyscalFile(three, 2);
+    EXPECT_NE(frame.Problem.find("more than 2 records"), std::string::npos) << frame.Problem;
 }
 
 TEST(SyscalBinLayoutTest, RealFilesFitTheirFrame)
@@ -171,6 +179,47 @@ TEST(SyscalBinLayoutTest, RecordsReadAtTheirOffsetsAndShortOnesHaveNoPosition)
     const SyscalRecordFields empty = DecodeSyscalRecord(SyscalBinRecPro{});
     EXPECT_EQ(empty.V, 0.0f);
     EXPECT_EQ(empty.X[0], 0.0f);
+    EXPECT_FALSE(empty.Time.has_value());
+}
+
+TEST(SyscalBinLayoutTest, CounterAndTimeOfTheRecordsOfRealFiles)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    struct Expected
+    {
+        const char* file;
+        std::int32_t record;
+        const char* date;
+        const char* time;
+    };
+    const std::vector<Expected> cases = {
+        {"syscal-bin/reda-02_data_normal_thinned/data.bin", 1, "16/08/2011", "09:12:33"},
+        {"syscal-bin/reda-02_data_normal_thinned/data.bin", 10, "16/08/2011", "10:03:59"},
+        {"syscal-bin/reda-data_syscal_rollalong/profile_1.bin", 1, "30/11/2018", "12:03:12"},
+        {"syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin", 1249, "16/08/2011", "15:01:32"},
+    };
+    for (const Expected& e : cases)
+    {
+        SCOPED_TRACE(std::string(e.file) + " record " + std::to_string(e.record));
+        const std::string bytes = test::Slurp((test::SamplesFolder() / e.file).string());
+        const SyscalBinFrame frame = MeasureSyscalFile(bytes);
+        ASSERT_TRUE(frame.Fits());
+        const SyscalRecordFields f = DecodeSyscalRecord(
+            SyscalRecordsOf(bytes, frame)[static_cast<std::size_t>(e.record - 1)]);
+        ASSERT_TRUE(f.Time.has_value());
+        const std::optional<LocalDateTime> moment = DateTimeFromDays(*f.Time);
+        ASSERT_TRUE(moment.has_value());
+        EXPECT_EQ(ShortDateText(*moment), e.date);
+        EXPECT_EQ(TimeOfDayText(*moment), e.time);
+    }
+    // A 248-byte record has neither a time nor a position.
+    const std::string standard = test::Slurp(
+        (test::SamplesFolder() / "syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin")
+            .string());
+    const SyscalRecordFields f =
+        DecodeSyscalRecord(SyscalRecordsOf(standard, MeasureSyscalFile(standard))[0]);
+    EXPECT_FALSE(f.Time.has_value());
+    EXPECT_EQ(f.YGeo, 0.0f);
 }
 
 SyscalRecordFields SomeFields()
@@ -192,6 +241,19 @@ SyscalRecordFields SomeFields()
     return f;
 }
 
+// Bytes 248..279 of a record written from SomeFields: 600, the counter, the sequence name,
+// the position with the northing (YGeo) first, 3.0 and four zeros.
+void ExpectRecordTail(const std::string& bytes, std::int16_t counter, const std::string& name)
+{
+    EXPECT_EQ(Int16At(bytes, 248), 600);
+    EXPECT_EQ(Int16At(bytes, 250), counter);
+    EXPECT_EQ(bytes.substr(252, 12), name);
+    EXPECT_EQ(FloatAt(bytes, 264), 200.25f);
+    EXPECT_EQ(FloatAt(bytes, 268), 100.5f);
+    EXPECT_EQ(FloatAt(bytes, 272), 3.0f);
+    EXPECT_EQ(bytes.substr(276, 4), std::string(4, '\0'));
+}
+
 TEST(SyscalBinLayoutTest, ProRecordCarriesTheWriterConstantsAndKeptBytes)
 {
     SyscalBinRecPro kept{std::string(304, '\x5A')};
@@ -210,18 +272,58 @@ TEST(SyscalBinLayoutTest, ProRecordCarriesTheWriterConstantsAndKeptBytes)
     EXPECT_EQ(FloatAt(bytes, 84), 7.0f);
     // Bytes 88..247 (the IP windows among them) are the kept record's, not the fields'.
     EXPECT_EQ(bytes.substr(88, 160), std::string(160, '\x5A'));
-    EXPECT_EQ(Int16At(bytes, 248), 600);
-    EXPECT_EQ(Int16At(bytes, 250), 2);
-    EXPECT_EQ(bytes.substr(252, 12), std::string("\0myseq      ", 12));
-    EXPECT_EQ(FloatAt(bytes, 264), 100.5f);
-    EXPECT_EQ(FloatAt(bytes, 268), 200.25f);
-    EXPECT_EQ(FloatAt(bytes, 272), 3.0f);
-    EXPECT_EQ(bytes.substr(276), std::string(4, '\0'));
+    ExpectRecordTail(bytes, 2, std::string("\0myseq      ", 12));
 
     const std::string fresh = EncodeSyscalProRecord(SyscalBinRecPro{}, SomeFields(), 1);
     EXPECT_EQ(fresh.substr(88, 160), std::string(160, '\0'));
     EXPECT_EQ(Int16At(fresh, 250), 0);
     EXPECT_THROW(EncodeSyscalProRecord({}, SomeFields(), 32769), RuntimeError);
+}
+
+TEST(SyscalBinLayoutTest, MarineRecordCarriesItsConstantsCounterAndTime)
+{
+    SyscalRecordFields f = SomeFields();
+    f.KindWord = 3;
+    f.Counter = 12;
+    f.Time = 44361.0 + 36002.0 / 86400.0;
+    for (const auto& [kind, length] :
+         std::vector<std::pair<std::int16_t, std::size_t>>{{3, 304}, {2, 296}, {1, 280}, {0, 248}})
+    {
+        SCOPED_TRACE(length);
+        f.KindWord = kind;
+        const std::string bytes = EncodeSyscalMarineRecord(f);
+        ASSERT_EQ(bytes.size(), length);
+        EXPECT_EQ(Int16At(bytes, 0), 7);
+        EXPECT_EQ(Int16At(bytes, 2), kind);
+        EXPECT_EQ(FloatAt(bytes, 4), 500.0f);
+        EXPECT_EQ(FloatAt(bytes, 8), 40.0f);
+        EXPECT_EQ(Int16At(bytes, 12), 1);
+        EXPECT_EQ(Int16At(bytes, 14), 0);
+        EXPECT_EQ(FloatAt(bytes, 24), 2.0f);
+        EXPECT_EQ(FloatAt(bytes, 68), 3.0f);
+        EXPECT_EQ(FloatAt(bytes, 72), 4.0f);
+        EXPECT_EQ(FloatAt(bytes, 76), 5.0f);
+        EXPECT_EQ(bytes.substr(88, 160), std::string(160, '\0')) << "no IP windows";
+        // A 248-byte record ends before the counter and the position.
+        if (length < 280)
+        {
+            continue;
+        }
+        ExpectRecordTail(bytes, 12, std::string("myseq\0      ", 12));
+        if (length >= 296)
+        {
+            EXPECT_EQ(bytes.substr(280, 16), std::string(16, '\0'));
+        }
+        // Read back through the layout: the same fields, the time only at 304 bytes.
+        const SyscalRecordFields back = DecodeSyscalRecord({bytes});
+        EXPECT_EQ(back.Counter, 12);
+        EXPECT_EQ(back.YGeo, 200.25f);
+        EXPECT_EQ(back.XGeo, 100.5f);
+        EXPECT_EQ(back.Time, length == 304 ? f.Time : std::nullopt);
+    }
+    f.KindWord = 3;
+    f.Time.reset();
+    EXPECT_EQ(EncodeSyscalMarineRecord(f).substr(296), std::string(8, '\0'));
 }
 
 TEST(SyscalBinLayoutTest, StandardRecordIsTheFirst248BytesWithKindZero)

@@ -206,9 +206,10 @@ TEST(SyscalBinWriterTest, RecordFieldsInBothVariants)
         EXPECT_EQ(file.substr(at + 252, 12), std::string("\0myseq      ", 12));
         EXPECT_EQ(FloatAt(file, at + 272), 3.0f);
     }
-    // The measurement's position is written, not 0.
-    EXPECT_EQ(FloatAt(file, RecordAt(2, 280) + 264), 512345.5f);
-    EXPECT_EQ(FloatAt(file, RecordAt(2, 280) + 268), 4981234.0f);
+    // The measurement's position is written, not 0: the northing (YGeo) at 264, the easting
+    // (XGeo) at 268.
+    EXPECT_EQ(FloatAt(file, RecordAt(2, 280) + 264), 4981234.0f);
+    EXPECT_EQ(FloatAt(file, RecordAt(2, 280) + 268), 512345.5f);
     EXPECT_EQ(FloatAt(file, RecordAt(1, 280) + 264), 0.0f);
     // The raw records now hold what was written.
     EXPECT_EQ(ds.RecordPro(4).Bytes, file.substr(RecordAt(4, 280), 280));

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "common/BoundedArray.h"
+#include "common/Clock.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace resivo
+{
+
+/// Receiving channels of one marine measurement: channel c measures between the potential
+/// electrodes c and c + 1.
+inline constexpr int kMarineChannels = 10;
+/// Electrodes of the towed cable: 1..11 the potential electrodes E1..E11, 12 C1, 13 C2.
+inline constexpr int kCableElectrodes = 13;
+/// Index of C1 and C2 in PosizioniCavo.
+inline constexpr int kCableC1 = 12;
+inline constexpr int kCableC2 = 13;
+
+/// One marine datum: one current injection read on up to ten channels at one place. Channel
+/// arrays are 0-based with entry 0 unused: RhoCanale, Tensione1 and Tensione2 use 1..10,
+/// XPotenziale 1..11.
+struct DatoMisura
+{
+    /// Distance along the track from datum 1 [m].
+    double DistanzaProgressiva = 0.0;
+    /// Water depth at the datum.
+    float Profondita = 0.0f;
+    std::array<float, kMarineChannels + 1> RhoCanale{};
+    /// Positions of the current electrodes A and B along the cable [m].
+    float XA = 0.0f;
+    float XB = 0.0f;
+    /// Positions of the potential electrodes along the cable [m].
+    std::array<float, kMarineChannels + 2> XPotenziale{};
+    /// Position in the coordinate format of the input; 0 means no GPS position.
+    double Latitudine = 0.0;
+    double Longitudine = 0.0;
+    /// UTM easting and northing [m] in the zone ZonaUTM.
+    double UTMx = 0.0;
+    double UTMy = 0.0;
+    /// Easting and northing that the exports write.
+    double UTMxEstratto = 0.0;
+    double UTMyEstratto = 0.0;
+    /// The two readings of the injected current, of opposite sign.
+    float Corrente1 = 0.0f;
+    float Corrente2 = 0.0f;
+    /// The two readings of each channel's voltage.
+    std::array<float, kMarineChannels + 1> Tensione1{};
+    std::array<float, kMarineChannels + 1> Tensione2{};
+    /// 1-based number, in the order of reading, of the file the datum came from.
+    std::int16_t NumeroFile = 0;
+    /// Left out of the data section, its markers and the extraction.
+    bool Scartato = false;
+    /// When the datum was measured; only binary records of 304 bytes carry it.
+    std::optional<LocalDateTime> DataOra;
+};
+
+/// Positions of the cable electrodes, 0-based with entry 0 unused: 1..11 E1..E11, 12 C1,
+/// 13 C2 [m along the cable].
+using CablePositions = std::array<float, kCableElectrodes + 1>;
+
+/// Everything the marine program knows about a survey, with the values of its load step.
+/// Flags are bool here.
+struct MarineState
+{
+    /// The data read, 1..NumDati. Each reader appends; the array is never cleared, and
+    /// elements past NumDati are not data.
+    Array1<DatoMisura> Dati{1, 0};
+    /// Number of data held; set to 0 at the start of every Read File.
+    std::int32_t NumDati = 0;
+    /// Files taken so far in the current Read File, stamped into NumeroFile.
+    std::int16_t NumFileLetti = 0;
+    /// Path of the file being read.
+    std::string NomeFileDati;
+    /// Channels per datum of the file last read.
+    std::int16_t NumCanali = 0;
+    /// UTMx and UTMy are the master coordinates; the readers then put the two coordinate
+    /// columns there instead of into Latitudine and Longitudine.
+    bool PosizioniUTM = false;
+    /// The bad-GPS option: "No Filter", "Skip bad GPS", "Interpolate bad GPS".
+    bool NessunFiltroGPS = false;
+    bool SaltaGPSErrati = false;
+    bool InterpolaGPSErrati = false;
+    /// UTM zone of every conversion.
+    std::int16_t ZonaUTM = 32;
+    /// Geometric factor of each channel, 1..10 used.
+    std::array<float, kMarineChannels + 1> FattoreK{};
+    /// Extremes of UTMx and UTMy over the data with a position [m].
+    double MinUTMx = 0.0;
+    double MaxUTMx = 0.0;
+    double MinUTMy = 0.0;
+    double MaxUTMy = 0.0;
+    double EstensioneX = 0.0;
+    double EstensioneY = 0.0;
+    /// Origin of the scene coordinates.
+    float CentroX = 0.0f;
+    float CentroY = 0.0f;
+    float MinProfondita = 0.0f;
+    float MaxProfondita = 0.0f;
+    float MetaProfondita = 0.0f;
+    /// Mean distance between consecutive track points [m].
+    float PassoMedioDati = 0.0f;
+    /// Extremes of RhoCanale over every channel of every datum.
+    float MinDati = 0.0f;
+    float MaxDati = 0.0f;
+
+    /// The cable geometry.
+    CablePositions PosizioniCavo{};
+    /// PosizioniCavo measured from the midpoint of E1 and E2.
+    CablePositions PosizioniCavoCentrate{};
+    /// The cable geometry as the text the user edits.
+    std::string StringaCavo;
+};
+
+} // namespace resivo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "marine/MarineState.h"
+#include "support/Samples.h"
+
+#include <bit>
+#include <concepts>
+#include <cstdint>
+#include <string>
+
+namespace resivo::test
+{
+
+/// Path of a fixture of tests/data/marine-bin or marine-txt.
+inline std::string MarineFixture(const std::string& relative)
+{
+    return FixturePath(relative).string();
+}
+
+/// A value as exact text: floats and doubles by their bits.
+inline std::string Exact(float x)
+{
+    return std::to_string(std::bit_cast<std::uint32_t>(x));
+}
+inline std::string Exact(double x)
+{
+    return std::to_string(std::bit_cast<std::uint64_t>(x));
+}
+template <std::integral T> std::string Exact(T x)
+{
+    return std::to_string(x);
+}
+
+/// Everything the readers may change, as text, so that "nothing changed" is one comparison.
+inline std::string MarineSnapshot(const MarineState& s)
+{
+    std::string text;
+    auto add = [&text](auto... values) { ((text += Exact(values) + ' '), ...); };
+    add(s.NumDati, s.NumCanali, static_cast<long>(s.Dati.Upper()));
+    for (const DatoMisura& d : s.Dati)
+    {
+        text += "\n";
+        add(d.DistanzaProgressiva, d.Profondita, d.XA, d.XB, d.Latitudine, d.Longitudine);
+        add(d.UTMx, d.UTMy, d.UTMxEstratto, d.UTMyEstratto, d.Corrente1, d.Corrente2);
+        add(d.NumeroFile, int{d.Scartato});
+        for (const auto* values : {&d.RhoCanale, &d.Tensione1, &d.Tensione2})
+        {
+            for (const float v : *values)
+            {
+                add(v);
+            }
+        }
+        for (const float x : d.XPotenziale)
+        {
+            add(x);
+        }
+        text += d.DataOra ? ShortDateText(*d.DataOra) + " " + TimeOfDayText(*d.DataOra) : "-";
+    }
+    return text;
+}
+
+} // namespace resivo::test
