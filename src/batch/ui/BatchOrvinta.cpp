@@ -8,6 +8,8 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 namespace resivo
 {
 namespace
@@ -27,6 +29,14 @@ void Place(QLabel* label, int left, int top)
 {
     label->move(TwipsToPixels(left), TwipsToPixels(top));
     label->adjustSize();
+}
+
+/// Places a check box; it is widened to show its whole caption when the screen font is wider
+/// than the layout's.
+void Place(QCheckBox* box, int left, int top, int width, int height)
+{
+    Place(static_cast<QWidget*>(box), left, top, width, height);
+    box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
 }
 
 void SetCaption(QLabel* label, const std::string& text)
@@ -116,6 +126,9 @@ BatchOrvinta::BatchOrvinta(std::unique_ptr<BatchEngine> engine, Prompts& ask, co
     Text1 = new QLineEdit(Frame1);
     Text1->setObjectName("Text1");
     Place(Text1, 150, 2040, 7560, 570);
+    // A widened check box may reach the frame: its caption stays in front.
+    FullChk->raise();
+    EchoChk->raise();
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
