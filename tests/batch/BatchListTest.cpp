@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -124,7 +127,7 @@ TEST(BatchListErrorTest, MissingListOrAFolderIsAnError)
     catch (const BatchListError& e)
     {
         EXPECT_EQ(std::string(e.what()),
-                  "Error reading batch list " + missing + ": No such file or directory");
+                  "Error reading batch list " + missing + ": " + std::strerror(ENOENT));
     }
     EXPECT_THROW(ReadBatchList(folder.Path().string()), BatchListError);
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -251,7 +254,7 @@ TEST(OrvintaHeadlessTest, BadInputExitsWithTwoAndRunsNothing)
              ": 2 entries need 6 path lines, the list has 1\n"},
         {{"--list", missing},
          true,
-         "Error reading batch list " + missing + ": No such file or directory\n"},
+         "Error reading batch list " + missing + ": " + std::strerror(ENOENT) + "\n"},
         {{"a.CTL"}, false, "Inversion engine not available\n"},
     };
     for (const auto& c : cases)

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -296,7 +299,7 @@ TEST_F(BatchOrvintaTest, BadListsAreReportedAndTheWindowStaysIdle)
         std::string text; // empty: no list file
         std::string reason;
     } cases[] = {
-        {"missing", "", "No such file or directory"},
+        {"missing", "", std::strerror(ENOENT)},
         {"letters", "abc\r\n", "the count on the first line is not a number"},
         {"two entries over four lines", " 2 \r\n/d/a.CTL\r\n/d/a.ECH\r\n/d/a.IMA\r\n/d/b.CTL\r\n",
          "2 entries need 6 path lines, the list has 4"},
