@@ -12,30 +12,40 @@ void BatchObserver::EntryEnded(std::int32_t, const EntryOutcome&) {}
 namespace
 {
 
-bool SameFile(const std::string& a, const std::string& b)
+/// The path with links, "." and ".." resolved as far as it exists; the path itself when that
+/// fails.
+std::string Resolved(const std::string& path)
 {
-    if (a == b)
-    {
-        return true;
-    }
     std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved.string();
 }
 
 } // namespace
 
-std::string OverwriteRefusal(const BatchEntry& entry, const std::vector<BatchEntry>& entries)
+ControlFiles::ControlFiles(const std::vector<BatchEntry>& entries)
 {
-    for (const BatchEntry& other : entries)
+    for (const BatchEntry& e : entries)
     {
-        if (SameFile(entry.IMAfile, other.CTLfile))
-        {
-            return "Not run: the result file " + entry.IMAfile + " is a control file of the list";
-        }
-        if (SameFile(entry.ECHfile, other.CTLfile))
-        {
-            return "Not run: the echo file " + entry.ECHfile + " is a control file of the list";
-        }
+        paths_.insert(e.CTLfile);
+        paths_.insert(Resolved(e.CTLfile));
+    }
+}
+
+bool ControlFiles::Holds(const std::string& path) const
+{
+    return paths_.contains(path) || paths_.contains(Resolved(path));
+}
+
+std::string OverwriteRefusal(const BatchEntry& entry, const ControlFiles& controls)
+{
+    if (controls.Holds(entry.IMAfile))
+    {
+        return "Not run: the result file " + entry.IMAfile + " is a control file of the list";
+    }
+    if (controls.Holds(entry.ECHfile))
+    {
+        return "Not run: the echo file " + entry.ECHfile + " is a control file of the list";
     }
     return {};
 }
@@ -67,6 +77,7 @@ std::optional<BatchSummary> BatchRunner::Run(const BatchList& list, const BatchO
 
     // A stop pressed during an earlier batch or while idle must not end this one.
     engine_.StopInve(false);
+    const ControlFiles controls(list.Entries);
     BatchSummary summary;
     summary.Count = list.Count;
     std::int32_t i = 0;
@@ -79,7 +90,7 @@ std::optional<BatchSummary> BatchRunner::Run(const BatchList& list, const BatchO
         observer.EntryStarting(i, list.Count, entry);
 
         EntryOutcome outcome;
-        if (std::string refusal = OverwriteRefusal(entry, list.Entries); !refusal.empty())
+        if (std::string refusal = OverwriteRefusal(entry, controls); !refusal.empty())
         {
             outcome = {EntryResult::Failed, std::move(refusal)};
             observer.Informazione(outcome.Report);

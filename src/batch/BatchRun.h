@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,21 @@ public:
     virtual void EntryEnded(std::int32_t i, const EntryOutcome& outcome);
 };
 
-/// Why an entry must not run: its result or echo path names a control file of the list (the
-/// same path, or the same file by another path). "" when it may run.
-std::string OverwriteRefusal(const BatchEntry& entry, const std::vector<BatchEntry>& entries);
+/// The control files of a list, to tell whether a path names one of them: the same text, or
+/// the same file once links and "." and ".." are resolved.
+class ControlFiles
+{
+public:
+    explicit ControlFiles(const std::vector<BatchEntry>& entries);
+    bool Holds(const std::string& path) const;
+
+private:
+    std::set<std::string> paths_; ///< as the list gives them and resolved
+};
+
+/// Why an entry must not run: its result or echo path names a control file of the list. ""
+/// when it may run.
+std::string OverwriteRefusal(const BatchEntry& entry, const ControlFiles& controls);
 
 /// Runs the entries of batch lists, one after the other, on one engine object.
 class BatchRunner : private Inversione2DEvents

@@ -208,10 +208,14 @@ TEST(BatchRunnerTest, AResultOrEchoPathThatIsAControlFileIsNotRun)
     std::filesystem::create_directories(folder.Path() / "sub");
     const std::string sameByAnotherPath = (folder.Path() / "sub" / ".." / "a.CTL").string();
 
+    const std::string link = folder.File("link.IMA");
+    std::filesystem::create_symlink(ctl, link);
+
     BatchList list;
-    list.Count = 4;
+    list.Count = 5;
     list.Entries = {
         {ctl, "/d/a.ECH", "/d/a.IMA"},
+        {"/d/e.CTL", "/d/e.ECH", link},              // its result is a link to that file
         {"/d/b.CTL", "/d/b.ECH", ctl},               // its result would replace entry 1's file
         {"/d/c.CTL", sameByAnotherPath, "/d/c.IMA"}, // its echo names that file by another path
         {"/d/d.CTL", "/d/d.ECH", "/d/d.CTL"},        // its result is its own control file
@@ -222,12 +226,14 @@ TEST(BatchRunnerTest, AResultOrEchoPathThatIsAControlFileIsNotRun)
     const auto summary = runner.Run(list, {}, observer);
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->Completed, 1);
-    EXPECT_EQ(summary->Failed, 3);
+    EXPECT_EQ(summary->Failed, 4);
     ASSERT_EQ(engine.runs.size(), 1u);
     EXPECT_EQ(engine.runs[0].CTLfile, ctl);
     EXPECT_EQ(observer.outcomes[1].Report,
-              "Not run: the result file " + ctl + " is a control file of the list");
+              "Not run: the result file " + link + " is a control file of the list");
     EXPECT_EQ(observer.outcomes[2].Report,
+              "Not run: the result file " + ctl + " is a control file of the list");
+    EXPECT_EQ(observer.outcomes[3].Report,
               "Not run: the echo file " + sameByAnotherPath + " is a control file of the list");
     EXPECT_EQ(summary->FirstFailure, observer.outcomes[1].Report);
     // The refusal reaches the observer as the latest message.
