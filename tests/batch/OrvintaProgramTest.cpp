@@ -293,6 +293,14 @@ TEST_F(OrvintaProgramTest, RunsWithoutADisplayAndWritesNoEchoUnlessAsked)
     EXPECT_EQ(ReadFileBytes(copies[1]), before);
     EXPECT_NE(refused.out.find("Failed: Not run: the result file " + copies[1]), std::string::npos)
         << refused.out;
+
+    // A result that cannot be written fails the entry with the engine's report.
+    const std::string unwritable = folder_.Write(
+        "unwritable.ent", " 1 \r\n" + copies[1] + "\r\n" + folder_.File("none/x.ECH") + "\r\n" +
+                              folder_.File("none/x.IMA") + "\r\n");
+    const ChildRun failed = RunOrvinta({"--list", unwritable}, folder_);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.out.find("Failed: Error 53 in Orvintalib "), std::string::npos) << failed.out;
 }
 
 TEST_F(OrvintaProgramTest, HelpAndBadCommandLines)

@@ -285,7 +285,18 @@ TEST_F(BatchOrvintaTest, ExitDuringARunClosesAfterTheRunReturns)
 TEST_F(BatchOrvintaTest, FailuresStayVisibleAtTheEnd)
 {
     WriteList("3", {"/d/a", "/d/bad", "/d/c"});
+    const std::string report = "Error in control file /d/bad.CTL: unknown letter";
+    std::vector<std::string> shown;
+    engine_.onIteration = [&](FakeEngine& e, int niter)
+    {
+        if (e.runs.size() == 3)
+        {
+            shown.push_back(std::to_string(niter) + " " + ToUtf8(window_.Text1->text()));
+        }
+    };
     window_.Command1->click();
+    // Each message replaces the one before: the report until the next entry's first message.
+    EXPECT_EQ(shown, (std::vector<std::string>{"1 " + report, "2 Forward Calculation"}));
     EXPECT_EQ(ToUtf8(window_.Text1->text()),
               "1 entry failed; the first: Error in control file /d/bad.CTL: unknown letter");
     EXPECT_TRUE(window_.Label6->isVisible());
