@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct ListCase
     std::int32_t count;
     std::vector<BatchEntry> entries;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BatchListParseTest : public ::testing::TestWithParam<ListCase>
 {
