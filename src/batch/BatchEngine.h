@@ -19,10 +19,15 @@ class BatchEngine
 public:
     virtual ~BatchEngine() = default;
 
+    /// The control file the next run reads.
     virtual void CTLfile(std::string path) = 0;
+    /// The echo file the next run writes when `Echo` is on.
     virtual void ECHfile(std::string path) = 0;
+    /// The result file the next run writes.
     virtual void IMAfile(std::string path) = 0;
+    /// True: the full (direct) matrix solution; false: the fast iterative one.
     virtual void Full(bool value) = 0;
+    /// True: the echo file is written.
     virtual void Echo(bool value) = 0;
     /// Sets the stop request, which the engine tests at the start of a run and before each
     /// iteration; it stays set until cleared.

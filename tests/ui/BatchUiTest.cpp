@@ -354,6 +354,20 @@ TEST(BatchOrvintaNoEngineTest, SaysSoAndRunsNothing)
     window.Command2->click(); // STOP with no engine does nothing
 }
 
+TEST(BatchOrvintaNoListTest, NoPlaceForTheListIsReported)
+{
+    ScriptedPrompts ask;
+    FixedClock clock({2026, 1, 1, 10, 0, 0});
+    FakeEngine engine;
+    BatchOrvinta window(std::make_unique<test::BorrowedEngine>(engine), ask, clock, "");
+    window.Command1->click();
+    ASSERT_EQ(ask.History().size(), 1u);
+    EXPECT_EQ(ask.History()[0].text, "Error reading batch list : there is no folder for the "
+                                     "user's settings (neither XDG_CONFIG_HOME nor HOME is set)");
+    EXPECT_TRUE(engine.runs.empty());
+    EXPECT_TRUE(window.Command1->isEnabled());
+}
+
 TEST(BatchOrvintaRealRunTest, RunsTheGoodEntriesOfTheListLocation)
 {
     const test::TempFolder folder("batch_window_real");
