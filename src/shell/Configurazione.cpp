@@ -148,7 +148,7 @@ ConfigurationFiles LocateConfiguration(const std::string& percorsoProgramma,
     return {userFile, percorsoProgramma + kNomeFileConfigurazione};
 }
 
-std::string UserConfigurationPath()
+std::string UserConfigurationFolder()
 {
     std::string folder;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -168,7 +168,23 @@ std::string UserConfigurationPath()
     {
         folder += '/';
     }
-    return folder + "resivo/" + kNomeFileConfigurazione;
+    return folder + "resivo/";
+}
+
+std::string UserConfigurationPath()
+{
+    const std::string folder = UserConfigurationFolder();
+    return folder.empty() ? folder : folder + kNomeFileConfigurazione;
+}
+
+std::string BatchListPath()
+{
+    if (const char* named = std::getenv("RESIVO_BATCH_LIST"); named != nullptr && named[0] != '\0')
+    {
+        return named;
+    }
+    const std::string folder = UserConfigurationFolder();
+    return folder.empty() ? folder : folder + "batch.ent";
 }
 
 std::vector<std::string> ConfigurationLines(const SharedSettings& settings,

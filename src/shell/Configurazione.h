@@ -33,10 +33,18 @@ struct ConfigurationFiles
 ConfigurationFiles LocateConfiguration(const std::string& percorsoProgramma,
                                        const std::string& userFile);
 
-/// The per-user file named by the environment: $XDG_CONFIG_HOME/resivo/Resivo.cnf when
-/// XDG_CONFIG_HOME holds an absolute folder, else $HOME/.config/resivo/Resivo.cnf; "" when
-/// neither is set.
+/// The user's configuration folder, ending in "/": $XDG_CONFIG_HOME/resivo/ when
+/// XDG_CONFIG_HOME holds an absolute folder, else $HOME/.config/resivo/; "" when neither is set.
+std::string UserConfigurationFolder();
+
+/// The per-user file named by the environment: UserConfigurationFolder() & "Resivo.cnf"; ""
+/// when there is no such folder.
 std::string UserConfigurationPath();
+
+/// The batch list that the main program writes and the batch program reads: the file named by
+/// RESIVO_BATCH_LIST when it is set and not empty, else UserConfigurationFolder() &
+/// "batch.ent"; "" when neither gives a path.
+std::string BatchListPath();
 
 /// The 299 lines of the file, without line ends: the settings of lines 0..42 and, on lines
 /// 43..298, the four strips' colours of columns 1..256 in print zones.

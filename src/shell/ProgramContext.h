@@ -27,7 +27,8 @@ struct ProgramContext : SharedSettings
 
     /// The current folder at start-up, ending in "/"; never changes afterwards.
     std::string PercorsoCorrente;
-    /// The program's own folder, ending in "/": where "Resivo.cnf" and "batch.ent" lie.
+    /// The program's own folder, ending in "/": where the shipped "Resivo.cnf" lies. The batch
+    /// list lies where BatchListPath() says, shared with the batch program.
     std::string PercorsoProgramma;
     /// The user's own "Resivo.cnf", read before the program's and the only one saved; "" when
     /// the user has no configuration folder. The program sets it from the environment.

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/EngineOptions.h"
+#include "engine/Inversione2D.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace resivo
+{
+
+/// What the batch program uses of the inversion engine: the paths and switches of a run, the
+/// stop request, the run itself and its events. The program's engine is ComponentEngine; tests
+/// put a scripted engine in its place.
+class BatchEngine
+{
+public:
+    virtual ~BatchEngine() = default;
+
+    /// The control file the next run reads.
+    virtual void CTLfile(std::string path) = 0;
+    /// The echo file the next run writes when `Echo` is on.
+    virtual void ECHfile(std::string path) = 0;
+    /// The result file the next run writes.
+    virtual void IMAfile(std::string path) = 0;
+    /// True: the full (direct) matrix solution; false: the fast iterative one.
+    virtual void Full(bool value) = 0;
+    /// True: the echo file is written.
+    virtual void Echo(bool value) = 0;
+    /// Sets the stop request, which the engine tests at the start of a run and before each
+    /// iteration; it stays set until cleared.
+    virtual void StopInve(bool value) = 0;
+    /// One complete run; returns when it has ended, never by an exception.
+    virtual void Modeling2D() = 0;
+    /// The receiver of the run's events (not owned; null for none).
+    virtual void SetEvents(Inversione2DEvents* events) = 0;
+    /// Called at the run's yield points: the caller's message pump.
+    virtual void SetYield(std::function<void()> yield) = 0;
+    /// How the engine computes; the same results whatever the options.
+    virtual void SetEngineOptions(const EngineOptions& options) = 0;
+};
+
+/// The engine object made by the component factory, behind the batch interface.
+class ComponentEngine : public BatchEngine
+{
+public:
+    /// Takes the engine object; it must not be null.
+    explicit ComponentEngine(std::unique_ptr<Inversione2D> engine);
+
+    void CTLfile(std::string path) override { engine_->CTLfile(std::move(path)); }
+    void ECHfile(std::string path) override { engine_->ECHfile(std::move(path)); }
+    void IMAfile(std::string path) override { engine_->IMAfile(std::move(path)); }
+    void Full(bool value) override { engine_->Full(value); }
+    void Echo(bool value) override { engine_->Echo(value); }
+    void StopInve(bool value) override { engine_->StopInve(value); }
+    void Modeling2D() override { engine_->Modeling2D(); }
+    void SetEvents(Inversione2DEvents* events) override { engine_->SetEvents(events); }
+    void SetYield(std::function<void()> yield) override { engine_->SetYield(std::move(yield)); }
+    void SetEngineOptions(const EngineOptions& options) override
+    {
+        engine_->SetEngineOptions(options);
+    }
+
+private:
+    std::unique_ptr<Inversione2D> engine_;
+};
+
+/// The registered name of the engine class.
+inline constexpr std::string_view kEngineClassName = "Orvintalib.Inversione2D";
+
+/// Signature of the component factory.
+using ComponentFactory = std::function<std::unique_ptr<Inversione2D>(std::string_view)>;
+
+/// The batch program's engine: `create`(kEngineClassName) behind the batch interface; null
+/// when the factory gives no object.
+std::unique_ptr<BatchEngine> CreateBatchEngine(const ComponentFactory& create = CreateComponent);
+
+} // namespace resivo

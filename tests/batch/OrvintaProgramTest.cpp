@@ -1,0 +1,325 @@
+// The built batch program run as a child process on real control files, without a display.
+#include "batch/ReferenceRun.h"
+#include "common/NumberText.h"
+#include "common/TextInput.h"
+#include "engine/EngineRun.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::BatchFixture;
+using test::BatchFixtureNames;
+using test::ReferenceRun;
+
+/// The control file each fixture holds: 24 electrodes, dipole-dipole n = 1 .. 4 over a
+/// 10 ohm m block, two resistivity iterations.
+test::ControlDescription FixtureDescription(const std::string& name)
+{
+    static const test::ControlDescription base = []
+    {
+        test::ControlDescription d =
+            test::SyntheticInversion(24, 4, 4, test::ModelRectangle{10, 26, 36, 2, 3});
+        d.inversionRecord = test::InversionRecord(2);
+        return d;
+    }();
+    test::ControlDescription d = base;
+    if (name == "chargeability.CTL")
+    {
+        d.iterazioniIP = 1;
+        for (test::Datum& datum : d.data)
+        {
+            datum.ip = 0.05 * datum.value;
+        }
+    }
+    else if (name == "unknown_letter.CTL")
+    {
+        // One letter row per cell row; "#" is no model letter.
+        const int columns = test::KeyNodes(d).nx - 1;
+        std::string row = "#";
+        for (int c = 2; c <= columns; ++c)
+        {
+            row += ",1";
+        }
+        d.start = test::ModelBlock::LetterMap(
+            {100}, std::vector<std::string>(d.celleZPrimoPiano + d.celleZBkg, row));
+    }
+    return d;
+}
+
+TEST(BatchFixturesTest, GeneratorStillWritesTheCommittedControlFiles)
+{
+    const test::TempFolder folder("batch_fixtures");
+    for (const std::string& name : BatchFixtureNames())
+    {
+        const std::string written = folder.File(name);
+        test::WriteControlFile(written, FixtureDescription(name));
+        EXPECT_EQ(ReadFileBytes(written), ReadFileBytes(BatchFixture(name)))
+            << name << " differs from what the generator writes; after a deliberate change, "
+            << "copy the generator's file over it";
+    }
+}
+
+/// What a child process did.
+struct ChildRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines = SplitText(out, "\n");
+        if (!lines.empty() && lines.back().empty())
+        {
+            lines.pop_back();
+        }
+        return lines;
+    }
+};
+
+/// Runs the built orvinta with `args`, with no display in its environment (DISPLAY,
+/// WAYLAND_DISPLAY and QT_QPA_PLATFORM removed); standard output and error go to files of
+/// `folder`.
+ChildRun RunOrvinta(const std::vector<std::string>& args, const test::TempFolder& folder)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry = *e;
+        if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
+            !entry.starts_with("QT_QPA_PLATFORM="))
+        {
+            env.push_back(entry);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env)
+    {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_ = {ORVINTA_PROGRAM};
+    argv_.insert(argv_.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv_)
+    {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    const std::string out = folder.File("stdout.txt");
+    const std::string err = folder.File("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ChildRun run;
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+    {
+        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(started);
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFileBytes(out);
+    run.err = ReadFileBytes(err);
+    return run;
+}
+
+/// The three fixtures copied into a folder of their own, so that results land there.
+std::vector<std::string> CopyFixtures(const test::TempFolder& folder, const std::string& sub)
+{
+    fs::create_directories(folder.Path() / sub);
+    std::vector<std::string> copies;
+    for (const std::string& name : BatchFixtureNames())
+    {
+        const fs::path to = folder.Path() / sub / name;
+        fs::copy_file(BatchFixture(name), to, fs::copy_options::overwrite_existing);
+        copies.push_back(to.string());
+    }
+    return copies;
+}
+
+std::string Beside(const std::string& ctl, const char* extension)
+{
+    return fs::path(ctl).replace_extension(extension).string();
+}
+
+class OrvintaProgramTest : public ::testing::Test
+{
+protected:
+    /// The library's own results for the good fixtures with `full`, echo on, in `sub`.
+    std::vector<ReferenceRun> References(const std::string& sub, bool full)
+    {
+        std::vector<ReferenceRun> refs;
+        for (const std::string& ctl : CopyFixtures(folder_, sub))
+        {
+            refs.emplace_back(ctl, Beside(ctl, ".IMA"), Beside(ctl, ".ECH"), full, true);
+        }
+        return refs;
+    }
+
+    /// Checks that each good entry of `ctls` has the reference's result and echo bytes.
+    void ExpectSameFiles(const std::vector<std::string>& ctls, const std::string& referenceSub,
+                         std::size_t good)
+    {
+        for (std::size_t k = 0; k < good; ++k)
+        {
+            const fs::path ref = folder_.Path() / referenceSub / BatchFixtureNames()[k];
+            for (const char* extension : {".IMA", ".ECH"})
+            {
+                EXPECT_EQ(ReadFileBytes(Beside(ctls[k], extension)),
+                          ReadFileBytes(Beside(ref.string(), extension)))
+                    << ctls[k] << " " << extension;
+            }
+        }
+    }
+
+    test::TempFolder folder_{"orvinta_program"};
+};
+
+TEST_F(OrvintaProgramTest, ListAndFileArgumentsWriteWhatTheLibraryWrites)
+{
+    const std::vector<ReferenceRun> fast = References("reference_fast", false);
+    ASSERT_TRUE(fast[0].failure.empty());
+    ASSERT_TRUE(fast[1].failure.empty());
+    ASSERT_TRUE(fast[2].failure.starts_with("Error in control file ")) << fast[2].failure;
+    ASSERT_TRUE(std::any_of(fast[1].iterations.begin(), fast[1].iterations.end(),
+                            [](const std::string& l) { return l.starts_with("IP Iteration"); }));
+
+    // Through a list, with its bad entry: one counter line per entry, one line per iteration.
+    const std::vector<std::string> listed = CopyFixtures(folder_, "listed");
+    std::string text = " 3 \r\n";
+    for (const std::string& ctl : listed)
+    {
+        text += ctl + "\r\n" + Beside(ctl, ".ECH") + "\r\n" + Beside(ctl, ".IMA") + "\r\n";
+    }
+    const ChildRun run =
+        RunOrvinta({"--echo", "--list", folder_.Write("batch.ent", text)}, folder_);
+    EXPECT_EQ(run.status, 1) << run.err;
+    std::vector<std::string> expected;
+    for (std::size_t k = 0; k < 3; ++k)
+    {
+        expected.push_back("File n." + SignedText(static_cast<int>(k + 1)) + " of  3");
+        expected.insert(expected.end(), fast[k].iterations.begin(), fast[k].iterations.end());
+        expected.push_back(k < 2 ? "Done" : "Failed: " + fast[2].failure);
+    }
+    // The report names the control file: the listed copy, not the reference's.
+    const std::string referenceCtl =
+        (folder_.Path() / "reference_fast" / "unknown_letter.CTL").string();
+    {
+        std::string& report = expected.back();
+        report.replace(report.find(referenceCtl), referenceCtl.size(), listed[2]);
+    }
+    expected.push_back("Inversion Done: 2 of 3 completed");
+    std::vector<std::string> lines = run.Lines();
+    for (std::string& line : lines)
+    {
+        // The times of day are the run's own.
+        if (line.starts_with("File n."))
+        {
+            EXPECT_NE(line.find("  File Name: "), std::string::npos) << line;
+            line = line.substr(0, line.find("  File Name: "));
+        }
+        if (line.starts_with("Done - "))
+        {
+            line = "Done";
+        }
+    }
+    EXPECT_EQ(lines, expected);
+    ExpectSameFiles(listed, "reference_fast", 2);
+    EXPECT_FALSE(fs::exists(Beside(listed[2], ".IMA")));
+
+    // As file arguments, the good entries only: status 0.
+    const std::vector<std::string> named = CopyFixtures(folder_, "named");
+    const ChildRun good = RunOrvinta({"--echo", named[0], named[1]}, folder_);
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.Lines().back(), "Inversion Done: 2 of 2 completed");
+    ExpectSameFiles(named, "reference_fast", 2);
+}
+
+TEST_F(OrvintaProgramTest, FullMatrixRunWritesWhatTheLibraryWritesWithFull)
+{
+    const std::vector<ReferenceRun> full = References("reference_full", true);
+    const std::vector<std::string> named = CopyFixtures(folder_, "full");
+    const ChildRun run =
+        RunOrvinta({"--full", "--echo", "--threads", "2", named[0], named[1], named[2]}, folder_);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.Lines().back(), "Inversion Done: 2 of 3 completed");
+    ExpectSameFiles(named, "reference_full", 2);
+}
+
+TEST_F(OrvintaProgramTest, RunsWithoutADisplayAndWritesNoEchoUnlessAsked)
+{
+    const std::vector<std::string> copies = CopyFixtures(folder_, "plain");
+    const std::string ctl = (folder_.Path() / "plain" / "a.CTL").string();
+    fs::rename(copies[0], ctl);
+    const ChildRun run = RunOrvinta({ctl}, folder_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::exists(Beside(ctl, ".IMA")));
+    EXPECT_FALSE(fs::exists(Beside(ctl, ".ECH")));
+
+    // A list whose result path is a listed control file leaves that file as it was.
+    const std::string before = ReadFileBytes(copies[1]);
+    const std::string list =
+        folder_.Write("overwrite.ent", " 1 \r\n" + copies[1] + "\r\n" + Beside(copies[1], ".ECH") +
+                                           "\r\n" + copies[1] + "\r\n");
+    const ChildRun refused = RunOrvinta({"--list", list}, folder_);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(ReadFileBytes(copies[1]), before);
+    EXPECT_NE(refused.out.find("Failed: Not run: the result file " + copies[1]), std::string::npos)
+        << refused.out;
+
+    // A result that cannot be written fails the entry with the engine's report.
+    const std::string unwritable = folder_.Write(
+        "unwritable.ent", " 1 \r\n" + copies[1] + "\r\n" + folder_.File("none/x.ECH") + "\r\n" +
+                              folder_.File("none/x.IMA") + "\r\n");
+    const ChildRun failed = RunOrvinta({"--list", unwritable}, folder_);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.out.find("Failed: Error 53 in Orvintalib "), std::string::npos) << failed.out;
+}
+
+TEST_F(OrvintaProgramTest, HelpAndBadCommandLines)
+{
+    const ChildRun help = RunOrvinta({"--help"}, folder_);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: orvinta")) << help.out;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--unknown", "a.CTL"}, std::vector<std::string>{"--echo"}})
+    {
+        const ChildRun bad = RunOrvinta(args, folder_);
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_NE(bad.err.find("Usage: orvinta"), std::string::npos) << bad.err;
+        EXPECT_EQ(bad.out, "");
+    }
+    const ChildRun missing = RunOrvinta({folder_.File("missing.CTL")}, folder_);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("Failed: Error 53"), std::string::npos) << missing.out;
+}
+
+} // namespace
+} // namespace resivo
