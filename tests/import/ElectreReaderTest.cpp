@@ -199,6 +199,7 @@ TEST(ElectreReaderTest, BinaryAppendRollsAlong)
     EXPECT_EQ(ds.Quadripoli(22).A, 25);
     EXPECT_EQ(ds.Quadripoli(23).A, 0);
     EXPECT_EQ(ds.Quadripoli(23).B, 30);
+    EXPECT_EQ(ds.Quadripoli(24).A, 27);
     EXPECT_EQ(ds.Elettrodi(25).X, 120.0);
     EXPECT_EQ(ds.Elettrodi(30).X, 145.0);
     EXPECT_EQ(ds.Elettrodi(24).X, x24);
@@ -384,6 +385,11 @@ TEST(ElectreReaderTest, BadTextFilesAreRefusedAndChangeNothing)
     test::ExpectEachRefused(
         {
             {"empty", "", "ends before line 4"},
+            {"binary", std::string("\x01\r\n\xff\r\n\x80\r\n\x00\x10\r\n\x7f\r\n", 16),
+             "announce 0 quadrupoles and 0 electrodes"},
+            {"only remote electrodes",
+             ElectreText("Q: 1", {"1 0 0 0", "2 5 0 0"}, {"1 0 -1000 0 0 1"}, measurement),
+             "no quadrupole names an electrode above 0"},
             {"one electrode, no step", ElectreText("Q: 1", one, quadrupole, measurement),
              "single electrode"},
             {"NQ 0", ElectreText("Q: 0", one, quadrupole, measurement), "announce 0 quadrupoles"},

@@ -97,16 +97,26 @@ TEST(MeasurementGridReaderTest, RemoteElectrodeTakesNoPartInTheRange)
 {
     TempFolder folder;
     const std::string text =
-        std::string(kHeader) + GridLine(1, {0, 5, 3, 4}) + GridLine(2, {0, 6, 4, 5});
+        std::string(kHeader) + GridLine(1, {0, 5, 1, 2}) + GridLine(2, {0, 6, 3, 4});
     DataSet ds(0);
     ASSERT_EQ(Load(ds, folder.Write("pole.grm", text)).Status, LoadStatus::Loaded);
     EXPECT_EQ(ds.Quadripoli(1).A, 0);
-    // The electrodes met, 3 .. 6, are placed; the first electrode of the window is 1.
+    // The electrodes met, 1 .. 6, are placed; A = 0 would have placed electrode 0 at -1.
     EXPECT_EQ(ds.PrimoElettrodo, 1);
     EXPECT_EQ(ds.NumElettrodi, 6);
-    EXPECT_EQ(ds.Elettrodi(3).X, 2.0);
-    EXPECT_EQ(ds.Elettrodi(2).Numero, 0);
+    EXPECT_EQ(ds.Elettrodi(1).X, 0.0);
+    EXPECT_EQ(ds.Elettrodi(6).X, 5.0);
     EXPECT_EQ(ds.Elettrodi(0).X, 0.0);
+
+    // A smallest number of 3 in an empty window still makes the first electrode 1.
+    DataSet late(0);
+    ASSERT_EQ(Load(late, folder.Write("late.grm", std::string(kHeader) + GridLine(1, {3, 6, 4, 5})))
+                  .Status,
+              LoadStatus::Loaded);
+    EXPECT_EQ(late.PrimoElettrodo, 1);
+    EXPECT_EQ(late.NumElettrodi, 6);
+    EXPECT_EQ(late.Elettrodi(2).Numero, 0);
+    EXPECT_EQ(late.Elettrodi(3).X, 2.0);
 }
 
 TEST(MeasurementGridReaderTest, LabelStepFollowsTheLineLength)
@@ -160,6 +170,8 @@ TEST(MeasurementGridReaderTest, BadFilesAreRefusedNamingTheLine)
         {
             {"empty", "", "no data lines"},
             {"header only", kHeader, "no data lines"},
+            {"binary", std::string("\x01\x02\r\n\xff\xfe\r\n", 8),
+             "line 2 holds 1 values where 14 are expected"},
             {"thirteen fields", Grid(3, 10) + "4 1 4 2 3 1 1 1 1 1 1 1 6\r\n",
              "line 5 holds 13 values where 14 are expected"},
             {"text field", Grid(2, 10) + GridLine(3, {1, 4, 2, 3}, " 1 1 1 1 abc 1 1 6 0"),

@@ -319,6 +319,7 @@ TEST(SuperStingReaderTest, BadFilesAndAnswersAreRefusedAndChangeNothing)
             {"spacing -3", good, "spacing must be above 0", "-3"},
             {"spacing abc", good, "spacing must be above 0", "abc"},
             {"spacing 1e-30", good, "Overflow", "1e-30"},
+            {"grid number below 1", good, "electrode A gets the number -4, below 1", "1;0;24;5;0"},
         },
         "bad.stg",
         [](DataSet& ds, ScriptedPrompts& prompts) { return LeggiStingStg3(ds, prompts); });
