@@ -140,6 +140,9 @@ struct DataSet
     std::string SyscalBinHeader = std::string(kSyscalBinHeaderLength, '\0');
     /// Syscal binary variant of the data set: 0 not chosen, 1 standard, 2 Pro.
     std::int16_t FormatoBin = 0;
+    /// 1-based file position of the quadrupole table of the last Electre binary file read; 0
+    /// until one is read. A later file whose table search finds nothing is read from there.
+    std::int16_t InizioTabellaElectre = 0;
 
     /// Section grid (plane -3..2, column 0..NumColonne, row 0..NumRighe): plane 1 node X,
     /// 2 node Z, 0 resistivity, -1 chargeability, -2 normalised IP, -3 conductivity or

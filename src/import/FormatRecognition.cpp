@@ -4,9 +4,13 @@
 #include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "import/ElectreReader.h"
+#include "import/MeasurementGridReader.h"
 #include "import/ReaderClassLoading.h"
 #include "import/Res2DInvFile.h"
+#include "import/SuperStingReader.h"
 #include "import/SyscalBinReader.h"
+#include "import/SyscalKidReader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,13 +24,15 @@ namespace
 
 constexpr std::size_t kSignatureLength = 8;
 
-const std::array<FormatEntry, 10> kFormats = {{
+const std::array<FormatEntry, 11> kFormats = {{
     {"FILE_MAE", "MAE", "LeggiMae", LeggiMae},
     {"METHODE=", "PASI", "LeggiPasi", LeggiPasi},
-    {"ADVANCED", "SuperSting", "LeggiStingStg3", nullptr},
+    {"ADVANCED", "SuperSting", "LeggiStingStg3", LeggiStingStg3},
     {"_AUTOMAT", "SuperSting command", "LeggiSting", nullptr},
-    {"_DOC_ELE", "Electre binary", "LeggiElectre", nullptr},
-    {"--------", "Electre text", "LeggiElectreAscii", nullptr},
+    {"_DOC_ELE", "Electre binary", "LeggiElectre", LeggiElectre},
+    {"--------", "Electre text", "LeggiElectreAscii", LeggiElectreAscii},
+    // The head "EL-AR" of the Kid export, as an eight-character signature.
+    {"EL-ARRAY", "Syscal Kid", "LeggiSyscalKid", LeggiSyscalKid},
     {"[ERSMODE", "ERS", "LeggiERS", nullptr},
     {"RES2DINV", "Res2DInv-style", "LeggiRes2", LeggiRes2},
     {"FILEDAT ", "Res2DInv-style", "LeggiRes2", LeggiRes2},
@@ -46,7 +52,7 @@ LoadResult LeggiFileLoader(DataSet& ds, Prompts& prompts)
 
 const std::array<LoaderEntry, 5> kLoadersByExtension = {{
     {"CTL", "CaricaDaCTL", "Control file", nullptr},
-    {"GRM", "CaricaDaGrigliaMIsure", "Measurement grid", nullptr},
+    {"GRM", "CaricaDaGrigliaMIsure", "Measurement grid", CaricaDaGrigliaMIsure},
     {"XYZ", "CaricaDaMatrixFile", "Matrix", nullptr},
     {"ASC", "CaricaDaMatrixFile", "Matrix", nullptr},
     {"TXT", "CaricaSequenza", "Acquisition sequence", nullptr},
@@ -84,7 +90,7 @@ const LoaderEntry* FindLoader(const std::array<LoaderEntry, N>& entries, std::st
 
 } // namespace
 
-const std::array<FormatEntry, 10>& TabellaFormati()
+const std::array<FormatEntry, 11>& TabellaFormati()
 {
     return kFormats;
 }
@@ -172,6 +178,16 @@ LoadResult LeggiFile(DataSet& ds, Prompts& prompts)
 
 void MostraDimensioniDati(DataSet& ds)
 {
+    ShowSizeAndLabelSteps(ds);
+    ds.LimitiDati(2) = ds.NumColonne;
+    ds.LimitiDati(3) = ds.NumRighe;
+    ds.PseudoVisibile = false;
+    ds.PseudoInterattivaVisibile = false;
+    ds.DatiPseudoPronti = false;
+}
+
+void ShowSizeAndLabelSteps(DataSet& ds)
+{
     ds.AStBarPanel(1) = "Elec. " + std::to_string(ds.NumElettrodi);
     ds.AStBarPanel(2) = "QP. " + std::to_string(ds.NumMisure);
     ds.AStBarPanel(3) = "Step. " + FormatPattern(ds.PassoMedio, "##0.0#");
@@ -187,11 +203,6 @@ void MostraDimensioniDati(DataSet& ds)
     limits(4) = 2.0f * ds.PassoMedio;
     limits(1) = limits(5);
     limits(0) = limits(4);
-    limits(2) = ds.NumColonne;
-    limits(3) = ds.NumRighe;
-    ds.PseudoVisibile = false;
-    ds.PseudoInterattivaVisibile = false;
-    ds.DatiPseudoPronti = false;
 }
 
 const LoaderEntry* ScegliCaricatore(std::string_view estensioneDati, std::string_view tipoStrumento)

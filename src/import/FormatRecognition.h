@@ -26,7 +26,7 @@ struct FormatEntry
 
 /// The signatures in the order they are compared. A file whose signature matches none is a
 /// Syscal binary file (LeggiSyscalPro3).
-const std::array<FormatEntry, 10>& TabellaFormati();
+const std::array<FormatEntry, 11>& TabellaFormati();
 
 /// The entry whose key equals the whole eight-character signature, or null for the Syscal
 /// binary default.
@@ -53,6 +53,10 @@ LoadResult LeggiFile(DataSet& ds, Prompts& prompts);
 /// rounded, or 2 x PassoMedio when that is not above 0), 4 and 0 (2 x PassoMedio), 2 and 3
 /// (NumColonne, NumRighe); PseudoVisibile, PseudoInterattivaVisibile, DatiPseudoPronti off.
 void MostraDimensioniDati(DataSet& ds);
+
+/// The panels and label steps of MostraDimensioniDati alone: AStBar panels 1 to 3 and
+/// LimitiDati items 5, 1, 4 and 0.
+void ShowSizeAndLabelSteps(DataSet& ds);
 
 /// A loader that the data-set window runs on its first activation.
 using LoaderFunction = LoadResult (*)(DataSet& ds, Prompts& prompts);

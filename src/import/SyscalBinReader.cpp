@@ -6,6 +6,7 @@
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 #include "dataset/ArrayGeometry.h"
+#include "import/ReadGuard.h"
 #include "import/SyscalBinLayout.h"
 
 #include <array>
@@ -620,50 +621,36 @@ std::string CheckRecords(const std::vector<SyscalRecordFields>& fields)
 
 LoadResult LeggiSyscalPro3(DataSet& ds, Prompts& prompts, const ReadOptions& options)
 {
-    try
-    {
-        const std::string file = ReadFileBytes(ds.FileDati);
-        const SyscalBinFrame frame = MeasureSyscalFile(file);
-        if (!frame.Fits())
-        {
-            return LoadFailed(ds, frame.Problem);
-        }
-        std::vector<SyscalBinRecPro> records = SyscalRecordsOf(file, frame);
-        std::vector<SyscalRecordFields> fields;
-        fields.reserve(records.size());
-        for (const SyscalBinRecPro& record : records)
-        {
-            fields.push_back(DecodeSyscalRecord(record));
-        }
-        if (std::string problem = CheckRecords(fields); !problem.empty())
-        {
-            return LoadFailed(ds, std::move(problem));
-        }
-        if (options.ValuesOnly && ds.NumMisure < frame.RecordCount)
-        {
-            return LoadFailed(ds, "the values of " + std::to_string(frame.RecordCount) +
-                                      " records cannot go into " + std::to_string(ds.NumMisure) +
-                                      " quadrupoles");
-        }
-
-        DataSet work = ds;
-        SyscalRead read(work, prompts, options, std::move(fields));
-        LoadResult result = read.Run(SyscalHeaderOf(file), std::move(records));
-        switch (result.Status)
-        {
-        case LoadStatus::Loaded:
-            ds = std::move(work);
-            return result;
-        case LoadStatus::Failed:
-            return LoadFailed(ds, std::move(result.Reason));
-        default:
-            return result;
-        }
-    }
-    catch (const RuntimeError& e)
-    {
-        return LoadFailed(ds, e);
-    }
+    return ReadIntoCopy(ds,
+                        [&](DataSet& work)
+                        {
+                            const std::string file = ReadFileBytes(work.FileDati);
+                            const SyscalBinFrame frame = MeasureSyscalFile(file);
+                            if (!frame.Fits())
+                            {
+                                return Refused(frame.Problem);
+                            }
+                            std::vector<SyscalBinRecPro> records = SyscalRecordsOf(file, frame);
+                            std::vector<SyscalRecordFields> fields;
+                            fields.reserve(records.size());
+                            for (const SyscalBinRecPro& record : records)
+                            {
+                                fields.push_back(DecodeSyscalRecord(record));
+                            }
+                            if (std::string problem = CheckRecords(fields); !problem.empty())
+                            {
+                                return Refused(std::move(problem));
+                            }
+                            if (options.ValuesOnly && work.NumMisure < frame.RecordCount)
+                            {
+                                return Refused("the values of " +
+                                               std::to_string(frame.RecordCount) +
+                                               " records cannot go into " +
+                                               std::to_string(work.NumMisure) + " quadrupoles");
+                            }
+                            SyscalRead read(work, prompts, options, std::move(fields));
+                            return read.Run(SyscalHeaderOf(file), std::move(records));
+                        });
 }
 
 } // namespace resivo

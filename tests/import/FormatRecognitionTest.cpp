@@ -1,6 +1,10 @@
 #include "import/FormatRecognition.h"
 
+#include "import/ElectreReader.h"
 #include "import/ImportTestSupport.h"
+#include "import/MeasurementGridReader.h"
+#include "import/SuperStingReader.h"
+#include "import/SyscalKidReader.h"
 #include "support/Samples.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +71,8 @@ TEST(FormatRecognitionTest, SignatureFromTheHeadOfTheFile)
 TEST(FormatRecognitionTest, EveryKeySelectsItsEntryInOrder)
 {
     const std::vector<std::string> keys = {"FILE_MAE", "METHODE=", "ADVANCED", "_AUTOMAT",
-                                           "_DOC_ELE", "--------", "[ERSMODE", "RES2DINV",
-                                           "FILEDAT ", "FILENAME"};
+                                           "_DOC_ELE", "--------", "EL-ARRAY", "[ERSMODE",
+                                           "RES2DINV", "FILEDAT ", "FILENAME"};
     ASSERT_EQ(TabellaFormati().size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
@@ -76,6 +80,8 @@ TEST(FormatRecognitionTest, EveryKeySelectsItsEntryInOrder)
         EXPECT_EQ(RiconosciFormato(keys[i]), &TabellaFormati()[i]);
     }
     EXPECT_EQ(RiconosciFormato("L-ARRAY "), nullptr);
+    EXPECT_EQ(RiconosciFormato("L-ARRAY"), nullptr);
+    EXPECT_EQ(RiconosciFormato(" EL-ARRA"), nullptr);
     EXPECT_EQ(RiconosciFormato("FILEDAT"), nullptr);
 }
 
@@ -93,19 +99,46 @@ TEST(FormatRecognitionTest, FormatWithoutReaderSaysSoAndChangesNothing)
     EXPECT_EQ(test::DataSnapshot(ds), snapshot);
 }
 
-TEST(FormatRecognitionTest, SuperStingSampleIsNotYetSupported)
+TEST(FormatRecognitionTest, SignaturesReachTheirReaders)
+{
+    struct Case
+    {
+        const char* head;
+        ReaderFunction reader;
+    };
+    const std::vector<Case> cases = {
+        {"Advanced Geosciences", LeggiStingStg3},
+        {"_DOC_ELECTRE", LeggiElectre},
+        {"------------------", LeggiElectreAscii},
+        {"EL-ARRAY header", LeggiSyscalKid},
+        {"El-array header", LeggiSyscalKid},
+        {"L-ARRAY header", nullptr},
+        {" El-array header", nullptr},
+    };
+    TempFolder folder;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.head);
+        const FormatEntry* entry =
+            RiconosciFormato(FirmaMaiuscola(LeggiFirmaFile(folder.Write("head.dat", c.head))));
+        EXPECT_EQ(entry == nullptr ? nullptr : entry->Read, c.reader);
+    }
+    const LoaderEntry* grid = ScegliCaricatore("GRM", "");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Load, static_cast<LoaderFunction>(CaricaDaGrigliaMIsure));
+}
+
+TEST(FormatRecognitionTest, SuperStingSampleLoads)
 {
     RESIVO_REQUIRE_SAMPLES();
     const std::string path =
         (test::SamplesFolder() / "supersting-stg/resipy-parser/sting_2D_noIP.stg").string();
     DataSet ds(0);
-    const std::string snapshot = test::DataSnapshot(ds);
     ScriptedPrompts prompts;
     const LoadResult result = LoadFile(ds, path, prompts);
-    EXPECT_EQ(result.Status, LoadStatus::NotYetSupported);
-    EXPECT_NE(ds.InfoSBPanel1.find("SuperSting"), std::string::npos);
-    EXPECT_NE(ds.InfoSBPanel1.find(path), std::string::npos);
-    EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+    EXPECT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+    EXPECT_EQ(ds.NumMisure, 712);
+    EXPECT_TRUE(ds.InfoSBPanel1.empty());
 }
 
 TEST(FormatRecognitionTest, TextFilesReachingTheBinaryReaderAreRefused)
@@ -232,10 +265,7 @@ TEST(FormatRecognitionTest, LoaderChosenByExtensionThenByInstrument)
     ds.EstensioneDati = "GRM";
     const std::string snapshot = test::DataSnapshot(ds);
     ScriptedPrompts prompts;
-    const LoadResult grid = CaricaFileDati(ds, "", prompts);
-    EXPECT_EQ(grid.Status, LoadStatus::NotYetSupported);
-    EXPECT_EQ(grid.Reason, "Measurement grid files are not yet supported");
-    EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+    test::ExpectRefused(CaricaFileDati(ds, "", prompts), ds, snapshot, "no data lines");
     EXPECT_EQ(CaricaFileDati(ds, "STING", prompts).Status, LoadStatus::Failed);
     EXPECT_EQ(CaricaFileDati(ds, "PASI", prompts).Status, LoadStatus::Failed);
 

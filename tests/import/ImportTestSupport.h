@@ -2,6 +2,8 @@
 
 #include "common/BinaryStream.h"
 #include "dataset/DataSet.h"
+#include "import/LoadResult.h"
+#include "platform/Prompts.h"
 #include "support/TempFolder.h"
 
 #include <array>
@@ -148,6 +150,7 @@ inline std::string DataSnapshot(const DataSet& ds)
     add(int{ds.DatiSuperficie}), add(int{ds.DatiCrossHole}), add(ds.FormatoBin);
     add(ds.OrigineX), add(ds.OrigineY), add(ds.OrigineZ), add(ds.PotenzialeRemoto);
     add(ds.ElettrodiForo1), add(ds.ElettrodiForo2), add(ds.SyscalBinHeader);
+    add(ds.InizioTabellaElectre);
     for (const BoreholeReference& h : {ds.Hole1Reference, ds.Hole2Reference})
     {
         add(h.X), add(h.Y), add(h.ZHighest), add(h.ZLowest);
@@ -160,19 +163,19 @@ inline std::string DataSnapshot(const DataSet& ds)
     for (const DatiElettrodo& e : ds.Elettrodi)
     {
         add(e.Numero), add(e.X), add(e.Y), add(e.Z), add(e.ZTerreno), add(e.Mark), add(e.InForo);
-        add(e.NodoElettrodo), add(e.NodoTopografia);
+        add(e.NodoElettrodo), add(e.NodoTopografia), add(e.ZB);
     }
     text += "\nmeasurements ";
     add(static_cast<long>(ds.Quadripoli.Upper())), add(static_cast<long>(ds.Misure.Upper()));
     add(static_cast<long>(ds.RecordPro.Upper())), add(static_cast<long>(ds.RecordStandard.Upper()));
     for (const DatiQuadripolo& q : ds.Quadripoli)
     {
-        add(q.Numero), add(q.A), add(q.B), add(q.M), add(q.N);
+        add(q.Numero), add(q.A), add(q.B), add(q.M), add(q.N), add(q.K), add(q.TipoArray);
     }
     for (const DatiMisura& m : ds.Misure)
     {
         add(m.Numero), add(m.V), add(m.I), add(m.Rho), add(m.Q), add(m.SP), add(m.M);
-        add(m.M1), add(m.M2), add(m.M3), add(m.XGeo), add(m.YGeo);
+        add(m.M1), add(m.M2), add(m.M3), add(m.XGeo), add(m.YGeo), add(m.OrdineEsclusione);
     }
     for (const SyscalBinRecPro& r : ds.RecordPro)
     {
@@ -189,6 +192,48 @@ inline std::string DataSnapshot(const DataSet& ds)
     }
     add(int{ds.PseudoVisibile}), add(int{ds.DatiPseudoPronti});
     return text;
+}
+
+/// Checks a load that must fail: the status, a reason holding `reason`, the InfoSB text that
+/// names the file, and a data set equal to `snapshot` (taken before the load).
+inline void ExpectRefused(const LoadResult& result, const DataSet& ds, const std::string& snapshot,
+                          const std::string& reason)
+{
+    EXPECT_EQ(result.Status, LoadStatus::Failed);
+    EXPECT_NE(result.Reason.find(reason), std::string::npos) << result.Reason;
+    EXPECT_EQ(ds.InfoSBPanel1, "Error Loading " + ds.FileDati + ": " + result.Reason);
+    EXPECT_EQ(DataSnapshot(ds), snapshot);
+}
+
+/// A file that a reader must refuse: what it shows, its bytes, a part of the reason, and the
+/// answer typed to a question (none queued when null).
+struct RefusedFile
+{
+    const char* what;
+    std::string bytes;
+    const char* reason;
+    const char* answer = nullptr;
+};
+
+/// Writes each file as `name` in a fresh folder, reads it into an empty data set with
+/// `read(ds, prompts)` and checks that it is refused and changes nothing.
+template <class Read>
+void ExpectEachRefused(const std::vector<RefusedFile>& files, const std::string& name, Read read)
+{
+    TempFolder folder;
+    for (const RefusedFile& f : files)
+    {
+        SCOPED_TRACE(f.what);
+        DataSet ds(0);
+        ds.FileDati = folder.Write(name, f.bytes);
+        const std::string snapshot = DataSnapshot(ds);
+        ScriptedPrompts prompts;
+        if (f.answer != nullptr)
+        {
+            prompts.AnswerInput(f.answer);
+        }
+        ExpectRefused(read(ds, prompts), ds, snapshot, f.reason);
+    }
 }
 
 } // namespace resivo::test

@@ -1,0 +1,394 @@
+#include "import/SuperStingReader.h"
+
+#include "common/Fields.h"
+#include "common/NumberText.h"
+#include "common/Numeric.h"
+#include "common/TextInput.h"
+#include "dataset/ArrayGeometry.h"
+#include "import/FreeFormat.h"
+#include "import/ReadGuard.h"
+#include "shell/Messaggi.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+
+namespace
+{
+
+// Message-table entries of the spacing question.
+constexpr int kSpacingPrompt = 8;
+constexpr int kSpacingTitle = 9;
+// A remote electrode's coordinates while the spacing is suggested.
+constexpr float kFarAway = 999999.0f;
+constexpr float kNoSpacing = 10000.0f;
+// First field of each role's x, y, z on a data line: A, B, M, N.
+constexpr std::array<int, 4> kRoleFields = {10, 13, 16, 19};
+constexpr std::array<const char*, 4> kRoleNames = {"A", "B", "M", "N"};
+
+struct Point
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+    float Z = 0.0f;
+};
+
+bool SamePoint(const Point& p, const Point& q)
+{
+    return p.X == q.X && p.Y == q.Y && p.Z == q.Z;
+}
+
+// One data line while the reader runs.
+struct StingLine
+{
+    std::array<Point, 4> Roles;
+    float Current = 0.0f;
+    float Voltage = 0.0f;
+    float Error = 0.0f;
+};
+
+const TabellaMessaggi& Messages()
+{
+    static const TabellaMessaggi table = []
+    {
+        TabellaMessaggi messaggi = NuovaTabellaMessaggi();
+        ImpostaMessaggi(messaggi);
+        return messaggi;
+    }();
+    return table;
+}
+
+// Field n of a data line: 0 when missing or empty; a field that is not a number refuses the
+// file.
+float Field(std::string_view line, int n, std::size_t lineNumber)
+{
+    // As CampoNumerico counts the fields: a leading comma is dropped first.
+    line = TrimSpaces(line);
+    if (line.starts_with(','))
+    {
+        line.remove_prefix(1);
+    }
+    const std::string text = CampoTesto(line, ",", n);
+    if (!text.empty() && !IsNumberField(text))
+    {
+        RefuseFile("line " + std::to_string(lineNumber) + ", field " + std::to_string(n) + ": \"" +
+                   text + "\" is not a number");
+    }
+    return ToSingle(LeadingNumber(text));
+}
+
+// The count of data lines: the text after the third colon of line 2.
+std::int16_t AnnouncedLines(const std::string& line2)
+{
+    const std::vector<std::string> pieces = SplitText(line2, ":");
+    return ToInt16(pieces.size() >= 4 ? LeadingNumber(pieces[3]) : 0.0);
+}
+
+std::vector<StingLine> ReadDataLines(const FileLines& lines, std::int16_t n)
+{
+    const std::size_t last = 3 + static_cast<std::size_t>(n);
+    if (lines.Count() < last)
+    {
+        RefuseFile("line 2 announces " + std::to_string(n) +
+                   " data lines but the file ends at line " + std::to_string(lines.Count()));
+    }
+    std::vector<StingLine> data;
+    data.reserve(static_cast<std::size_t>(n));
+    for (std::size_t k = 4; k <= last; ++k)
+    {
+        const std::string& line = lines.At(k);
+        if (FreeFormatFields(line).empty())
+        {
+            RefuseFile("line " + std::to_string(k) + " holds no data");
+        }
+        StingLine s;
+        for (std::size_t r = 0; r < 4; ++r)
+        {
+            const int f = kRoleFields[r];
+            s.Roles[r] = {Field(line, f, k), Field(line, f + 1, k), Field(line, f + 2, k)};
+        }
+        const float resistance = Field(line, 5, k);
+        s.Error = Field(line, 6, k);
+        s.Current = Field(line, 7, k);
+        s.Voltage =
+            s.Current != 0.0f ? ToSingle(static_cast<double>(resistance) * s.Current) : 0.0f;
+        data.push_back(s);
+    }
+    return data;
+}
+
+// The roles whose position is the same on every line: remote electrodes.
+std::array<bool, 4> FixedRoles(const std::vector<StingLine>& data)
+{
+    std::array<bool, 4> fixed{true, true, true, true};
+    for (std::size_t k = 1; k < data.size(); ++k)
+    {
+        for (std::size_t r = 0; r < 4; ++r)
+        {
+            if (!SamePoint(data[k].Roles[r], data[k - 1].Roles[r]))
+            {
+                fixed[r] = false;
+            }
+        }
+    }
+    return fixed;
+}
+
+// How the electrodes are numbered: by distance from the origin, or on a grid of rows.
+struct Numbering
+{
+    std::int16_t GridSwitch = 0;
+    std::int16_t RowLength = 0;
+
+    bool Grid() const { return GridSwitch != 0 || RowLength != 0; }
+};
+
+class StingRead
+{
+public:
+    StingRead(DataSet& ds, Prompts& prompts, const ReadOptions& options)
+        : ds_(ds), prompts_(prompts), options_(options), before_(ds.NumMisure)
+    {
+    }
+
+    LoadResult Run()
+    {
+        const FileLines lines(ReadFileBytes(ds_.FileDati));
+        const std::int16_t n = AnnouncedLines(lines.At(2));
+        if (n < 1)
+        {
+            RefuseFile("line 2 announces no data lines");
+        }
+        data_ = ReadDataLines(lines, n);
+        fixed_ = FixedRoles(data_);
+        if (fixed_[0] && fixed_[1] && fixed_[2] && fixed_[3])
+        {
+            RefuseFile("no electrode moves over the file, so none can be numbered");
+        }
+        Numbering numbering;
+        if (before_ == 0)
+        {
+            FindOrigin();
+            const std::string answer =
+                prompts_.InputBox(Messages()(kSpacingPrompt), Messages()(kSpacingTitle),
+                                  SignedText(SuggestedSpacing()));
+            if (answer.empty())
+            {
+                return {LoadStatus::Cancelled, {}};
+            }
+            numbering = TakeAnswer(answer);
+        }
+        if (!(ds_.PassoOriginale > 0.0f))
+        {
+            RefuseFile("the data set has no electrode spacing to number the electrodes by");
+        }
+        NumberElectrodes(numbering);
+        return {};
+    }
+
+private:
+    void FindOrigin()
+    {
+        for (std::size_t k = 0; k < data_.size(); ++k)
+        {
+            for (std::size_t r = 0; r < 4; ++r)
+            {
+                const Point& p = data_[k].Roles[r];
+                if (!fixed_[r] && (k == 0 || p.X < ds_.OrigineX))
+                {
+                    ds_.OrigineX = p.X;
+                    ds_.OrigineY = p.Y;
+                    ds_.OrigineZ = p.Z;
+                    break;
+                }
+            }
+        }
+    }
+
+    float SuggestedSpacing() const
+    {
+        float smallest = kNoSpacing;
+        for (const StingLine& s : data_)
+        {
+            std::array<Point, 4> p = s.Roles;
+            for (std::size_t r = 0; r < 4; ++r)
+            {
+                if (fixed_[r])
+                {
+                    p[r] = {kFarAway, kFarAway, kFarAway};
+                }
+            }
+            smallest =
+                std::min(smallest, DistanzaMinima(p[0].X, p[1].X, p[2].X, p[3].X, p[0].Y, p[1].Y,
+                                                  p[2].Y, p[3].Y, p[0].Z, p[1].Z, p[2].Z, p[3].Z));
+        }
+        return smallest;
+    }
+
+    // One field is the spacing; more are spacing, grid switch, row length and the origin's
+    // x and y, whichever separator the user typed.
+    Numbering TakeAnswer(const std::string& answer)
+    {
+        const float spacing = ToSingle(CampoNumerico(answer, "", 1));
+        if (!(spacing > 0.0f))
+        {
+            RefuseFile("the electrode spacing must be above 0 (answer \"" + answer + "\")");
+        }
+        Numbering numbering;
+        if (ContaCampi(answer, "") > 1)
+        {
+            numbering.GridSwitch = ToInt16(CampoNumerico(answer, "", 2));
+            numbering.RowLength = ToInt16(CampoNumerico(answer, "", 3));
+            ds_.OrigineX = ToSingle(CampoNumerico(answer, "", 4));
+            ds_.OrigineY = ToSingle(CampoNumerico(answer, "", 5));
+        }
+        ds_.PassoMedio = spacing;
+        ds_.PassoOriginale = spacing;
+        return numbering;
+    }
+
+    std::int16_t Number(const Point& p, const Numbering& numbering) const
+    {
+        const double step = ds_.PassoOriginale;
+        if (numbering.Grid())
+        {
+            const std::int16_t ix =
+                ToInt16(Divide(static_cast<double>(p.X) - ds_.OrigineX, step) + 1.0);
+            const std::int16_t iy =
+                ToInt16(Divide(static_cast<double>(p.Y) - ds_.OrigineY, step) + 1.0);
+            return AddInt16(MulInt16(SubInt16(iy, 1), numbering.RowLength), ix);
+        }
+        const double dx = static_cast<double>(p.X) - ds_.OrigineX;
+        const double dy = static_cast<double>(p.Y) - ds_.OrigineY;
+        const double dz = static_cast<double>(p.Z) - ds_.OrigineZ;
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        return ToInt16(Divide(d, step) + 1.0 + options_.RollAlongCount);
+    }
+
+    void NumberElectrodes(const Numbering& numbering)
+    {
+        const std::int16_t count = options_.RollAlongCount;
+        const std::int32_t n = static_cast<std::int32_t>(data_.size());
+        std::vector<std::array<std::int16_t, 4>> numbers(data_.size());
+        const std::int16_t start = AddInt16(ds_.UltimoElettrodo, count);
+        std::int16_t smallest = start == 0 ? std::int16_t{1024} : start;
+        std::int16_t largest = 1;
+        for (std::size_t k = 0; k < data_.size(); ++k)
+        {
+            for (std::size_t r = 0; r < 4; ++r)
+            {
+                if (fixed_[r])
+                {
+                    continue;
+                }
+                const std::int16_t number = Number(data_[k].Roles[r], numbering);
+                if (number < 1)
+                {
+                    RefuseFile("data line " + std::to_string(k + 1) + ": electrode " +
+                               kRoleNames[r] + " gets the number " + std::to_string(number) +
+                               ", below 1");
+                }
+                numbers[k][r] = number;
+                smallest = std::min(smallest, number);
+                largest = std::max(largest, number);
+            }
+        }
+
+        ds_.ResizeMeasurements(AddInt32(before_, n), Contents::Keep);
+        ds_.ResizeElectrodes(
+            std::max<std::int32_t>(static_cast<std::int32_t>(ds_.Elettrodi.Upper()), largest),
+            Contents::Keep);
+        for (std::int32_t k = 1; k <= n; ++k)
+        {
+            const std::int32_t j = before_ + k;
+            const StingLine& s = data_[static_cast<std::size_t>(k - 1)];
+            const std::array<std::int16_t, 4>& number = numbers[static_cast<std::size_t>(k - 1)];
+            DatiQuadripolo& q = ds_.Quadripoli.At(j);
+            q.Numero = j;
+            q.A = number[0];
+            q.B = number[1];
+            q.M = number[2];
+            q.N = number[3];
+            for (std::size_t r = 0; r < 4; ++r)
+            {
+                if (number[r] <= 0)
+                {
+                    continue;
+                }
+                DatiElettrodo& electrode = ds_.Elettrodi.At(number[r]);
+                if (numbering.Grid())
+                {
+                    electrode.X = s.Roles[r].X;
+                    electrode.Y = s.Roles[r].Y;
+                }
+                electrode.Z = s.Roles[r].Z;
+            }
+            DatiMisura& m = ds_.Misure.At(j);
+            m.V = s.Voltage;
+            m.I = s.Current;
+            m.Q = s.Error;
+        }
+
+        if (ds_.PrimoElettrodo == 0)
+        {
+            ds_.PrimoElettrodo = 1024;
+        }
+        ds_.PrimoElettrodo = std::min(ds_.PrimoElettrodo, smallest);
+        ds_.UltimoElettrodo = std::max(ds_.UltimoElettrodo, largest);
+        ds_.ResizeElectrodes(ds_.UltimoElettrodo, Contents::Keep);
+
+        for (std::int32_t e = smallest; e <= largest; ++e)
+        {
+            DatiElettrodo& electrode = ds_.Elettrodi.At(e);
+            if (!numbering.Grid())
+            {
+                // Straightened line: only an electrode without a position is placed.
+                if (electrode.X != 0.0)
+                {
+                    continue;
+                }
+                electrode.Numero = static_cast<std::int16_t>(e);
+                electrode.X = ds_.PassoOriginale * static_cast<float>(e - count - 1) +
+                              options_.RollDistance + ds_.OrigineX;
+                electrode.Y = ds_.OrigineY;
+            }
+            electrode.ZTerreno = electrode.Z;
+            electrode.NodoElettrodo = ds_.NodoElettrodi;
+            electrode.NodoTopografia = ds_.NodoTopografiaZ;
+            electrode.Mark = 1;
+        }
+
+        ds_.FormatoBin = 0;
+        ds_.DatiSuperficie = true;
+        if (before_ == 0)
+        {
+            ds_.CoordinateEstremi.X1 = 0.0;
+            ds_.CoordinateEstremi.Y1 = 0.0;
+        }
+        ds_.NumMisure = AddInt32(before_, n);
+        ds_.CoordinateEstremi.X2 = 0.0;
+        ds_.CoordinateEstremi.Y2 = 0.0;
+        ds_.NumElettrodi = AddInt16(SubInt16(ds_.UltimoElettrodo, ds_.PrimoElettrodo), 1);
+        ds_.NumColonne = SubInt16(MulInt16(2, ds_.NumElettrodi), 2);
+    }
+
+    DataSet& ds_;
+    Prompts& prompts_;
+    const ReadOptions& options_;
+    std::int32_t before_;
+    std::vector<StingLine> data_;
+    std::array<bool, 4> fixed_{};
+};
+
+} // namespace
+
+LoadResult LeggiStingStg3(DataSet& ds, Prompts& prompts, const ReadOptions& options)
+{
+    return ReadIntoCopy(ds, [&](DataSet& work) { return StingRead(work, prompts, options).Run(); });
+}
+
+} // namespace resivo
