@@ -237,8 +237,15 @@ void ArrayEl::ReadDataFile()
     fnpathlbl->setText(ToQString(view.fnpathlbl));
 
     const std::string infoSBPanel2Before = ds_.InfoSBPanel2;
-    loading_.Load(ds_, tipoStrumento_, context_.Platform.Ask);
+    const LoadResult loaded = loading_.Load(ds_, tipoStrumento_, context_.Platform.Ask);
+    const std::string loadFailure = loaded.Status == LoadStatus::Loaded ? "" : ds_.InfoSBPanel1;
     loading_.Analyse(ds_, context_.FattoriProfondita);
+    // The analysis of what a failed read left fails too; the reason the user needs is the
+    // read's.
+    if (!loadFailure.empty())
+    {
+        ds_.InfoSBPanel1 = loadFailure;
+    }
     ds_.DatiCaricati = true;
     ShowAnalysis(infoSBPanel2Before);
     RidisponiFinestra();
