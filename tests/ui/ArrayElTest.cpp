@@ -511,7 +511,7 @@ TEST_F(ArrayElTest, OpenNewDataFileOpensASecondWindow)
     spyLoader_ = true;
     Start();
     OpenFile("/a/one.bin");
-    const std::vector<FileFilter> filters = context_.DialogoFile.Filters();
+    const std::string filters = context_.DialogoFile.Filter();
 
     context_.TipoStrumento = "PASI";
     platform_.FileDialogs.Cancel();
@@ -521,7 +521,7 @@ TEST_F(ArrayElTest, OpenNewDataFileOpensASecondWindow)
     ASSERT_EQ(platform_.FileDialogs.Requests().size(), 1u);
     EXPECT_EQ(platform_.FileDialogs.Requests()[0].Title, "Open New Data File");
     EXPECT_EQ(platform_.FileDialogs.Requests()[0].FilterIndex, 1);
-    EXPECT_EQ(context_.DialogoFile.Filters().size(), filters.size());
+    EXPECT_EQ(context_.DialogoFile.Filter(), filters);
 
     context_.TipoStrumento = "MAE";
     platform_.FileDialogs.Choose({"/survey/L2.bin"});

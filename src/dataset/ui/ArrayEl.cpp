@@ -89,17 +89,7 @@ ArrayEl::ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, Ar
 
     setObjectName(kWindowName);
     BuildControls();
-    Form_Load();
-    // The engine is made last, as the load step's statement that may fail on its own: the
-    // window works without it.
-    try
-    {
-        mOrvinta_ = createEngine(kEngineClassName);
-    }
-    catch (const std::exception&)
-    {
-        mOrvinta_.reset();
-    }
+    Form_Load(createEngine);
 }
 
 ArrayEl::~ArrayEl()
@@ -182,7 +172,7 @@ void ArrayEl::BuildControls()
     Timer1->SetTick([this] { Timer1_Timer(); });
 }
 
-void ArrayEl::Form_Load()
+void ArrayEl::Form_Load(const EngineFactory& createEngine)
 {
     // A new window puts every window back on natural logarithms.
     context_.InterruttoreLog = false;
@@ -190,6 +180,15 @@ void ArrayEl::Form_Load()
     ds_.CoefficienteErrore = 0.01f;
     ds_.AStBarPanel(4) = "ErC. 0.01";
     ShowStatusPanels();
+    // Without the engine library the window works on, without the in-process inversion.
+    try
+    {
+        mOrvinta_ = createEngine(kEngineClassName);
+    }
+    catch (const std::exception&)
+    {
+        mOrvinta_.reset();
+    }
     InizializzaColori(ScaleColori, context_.TabellaColori);
     if (ds_.ScalaAttiva >= 0 && ds_.ScalaAttiva < TabellaColori::kScales)
     {

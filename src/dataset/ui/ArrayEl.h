@@ -181,7 +181,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Load();
+    void Form_Load(const EngineFactory& createEngine);
     void BuildControls();
     void ReadDataFile();
     void ShowAnalysis(const std::string& infoSBPanel2Before);
