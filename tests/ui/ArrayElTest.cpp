@@ -473,8 +473,7 @@ TEST_F(ArrayElTest, ZoomedWindowScrollsItsPicture)
     w.HSB->setValue(kScrollBarMaximum);
     EXPECT_NEAR(w.Data().ScostamentoX, p.PicCont.Box.Width, 0.01);
     EXPECT_NEAR(p.PicBlock.Box.Left, -p.PicCont.Box.Width, 0.01);
-    EXPECT_EQ(w.PicBlock->x(),
-              -static_cast<int>(std::lround(p.PicCont.Box.Width / kTwipsPerPixel)));
+    EXPECT_EQ(w.PicBlock->x(), TwipsToPixels(-p.PicCont.Box.Width));
     w.HSB->setValue(0);
     EXPECT_EQ(w.Data().ScostamentoX, 0.0f);
     EXPECT_EQ(w.PicBlock->x(), 0);

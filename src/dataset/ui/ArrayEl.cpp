@@ -14,7 +14,7 @@
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 
-#include <cmath>
+#include <algorithm>
 #include <exception>
 
 namespace resivo
@@ -30,11 +30,6 @@ constexpr int kAStBarPanels = 16;
 constexpr int kAStBarPanelTwips = 1020;
 constexpr int kGridRows = 2;
 
-int Pixels(double twips)
-{
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
-
 // A control made hidden, named as the window's code knows it.
 template <class Control> Control* Hidden(Control* control, const char* name)
 {
@@ -46,7 +41,8 @@ template <class Control> Control* Hidden(Control* control, const char* name)
 void Place(QWidget* widget, const ControlPlace& place)
 {
     const TwipsRect& r = place.Box;
-    widget->setGeometry(Pixels(r.Left), Pixels(r.Top), Pixels(r.Width), Pixels(r.Height));
+    widget->setGeometry(TwipsToPixels(r.Left), TwipsToPixels(r.Top), TwipsToPixels(r.Width),
+                        TwipsToPixels(r.Height));
     widget->setVisible(place.Visible);
 }
 
@@ -382,7 +378,8 @@ void ArrayEl::MovePicBlock()
 {
     places_.PicBlock.Box.Left = -ds_.ScostamentoX;
     places_.PicBlock.Box.Top = -ds_.ScostamentoZ;
-    PicBlock->move(Pixels(places_.PicBlock.Box.Left), Pixels(places_.PicBlock.Box.Top));
+    PicBlock->move(TwipsToPixels(places_.PicBlock.Box.Left),
+                   TwipsToPixels(places_.PicBlock.Box.Top));
 }
 
 void ArrayEl::HSB_Change()

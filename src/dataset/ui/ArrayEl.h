@@ -170,7 +170,7 @@ public:
     /// The pseudosection pick frames; element 0 is the hidden template.
     std::vector<QLabel*> framePS;
 
-    /// Typed tags of controls, shown by them: PicBlock's, Rcmd's, EL(0)'s and framePS(0)'s.
+    /// The tags of PicBlock, Rcmd, EL(0) and framePS(0), held as typed fields.
     const std::string& PicBlockTag() const { return ds_.PicBlockTag; }
     const std::string& RcmdTag() const { return ds_.RcmdTag; }
     const std::string& ELTag() const { return ds_.EL.Tag; }
