@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the optimised programs, and opens Resivo: on the files
-# given, or else on the bundled sample data set that examples/MakeSample.cpp writes.
+# Installs what is missing, builds the optimised main program (and only what it links and
+# loads: no tests, no benchmarks), and opens Resivo: on the file given, or else on the bundled
+# sample data set that examples/MakeSample.cpp writes.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
+cmake --build --preset release --target resivo
 program="build/release/apps/resivo/resivo"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found: run ./run.sh on a desktop, or set QT_QPA_PLATFORM=offscreen." >&2

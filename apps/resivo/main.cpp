@@ -1,5 +1,6 @@
 // The main program: builds the application, installs the Qt platform services, and shows the
 // main window after its start-up.
+#include "dataset/ui/ArrayEl.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/QtText.h"
 #include "shell/Configurazione.h"
@@ -34,6 +35,8 @@ int main(int argc, char* argv[])
     }
 
     resivo::Resy window(context, launch);
+    // Every data file opened from the command line or a command gets a data-set window.
+    window.SetNewDataSetWindow([&] { resivo::ArrayEl::Open(context, window, *window.InfoSB); });
     window.MDIForm_Load();
     window.show();
     return QApplication::exec();

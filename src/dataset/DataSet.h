@@ -162,7 +162,8 @@ struct DataSet
     Array1<float> LimitiDati{0, 16};
 
     std::string FileDati;
-    /// Upper-cased extension of the data file; chooses the loader.
+    /// Up to three characters after the last dot of FileDati, as typed; compared upper-cased
+    /// to choose the loader.
     std::string EstensioneDati;
     std::string CartellaDati;
     std::string RadiceFile;
@@ -264,6 +265,8 @@ struct DataSet
     /// Scroll offsets of the zoomed section picture [twips].
     float ScostamentoX = 0.0f;
     float ScostamentoZ = 0.0f;
+    /// Extents [m] of the interactive pseudosection picture: X1, X2, Z1, Z2 (items 0..3).
+    Array1<float> FinestraPseudoIA{0, 3};
     float FattoreFont = 1.0f;
     /// 0 rectangular cells, 0.5 trapezoidal cells.
     float FattoreTrapezio = 0.0f;

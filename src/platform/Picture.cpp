@@ -31,6 +31,14 @@ Colour Rgb(int red, int green, int blue)
            65536 * std::clamp(blue, 0, 255);
 }
 
+bool PictureSizeAllowed(double width, double height)
+{
+    const auto inSide = [](double side)
+    { return std::isfinite(side) && side >= 0.0 && side <= kLargestPictureSide; };
+    return inSide(width) && inSide(height) &&
+           width * height <= static_cast<double>(kLargestPicturePixels);
+}
+
 Colour PaintableColour(Colour colour)
 {
     return colour < 0 || colour > 0xFFFFFF ? 0 : colour;

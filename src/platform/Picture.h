@@ -11,6 +11,15 @@ namespace resivo
 /// A packed colour: red + 256 green + 65536 blue, each component 0..255.
 using Colour = std::int32_t;
 
+/// The largest picture made: at most this many pixels a side...
+inline constexpr int kLargestPictureSide = 32767;
+/// ...and at most this many pixels in all.
+inline constexpr std::int64_t kLargestPicturePixels = std::int64_t{1} << 27;
+
+/// True when a picture of width x height pixels may be made: both finite, 0 or more, within
+/// the largest side and, together, within the largest number of pixels.
+bool PictureSizeAllowed(double width, double height);
+
 /// Packs three components (each clamped to 0..255) into a colour.
 Colour Rgb(int red, int green, int blue);
 

@@ -7,7 +7,9 @@
 #include "shell/SaveOpen.h"
 #include "shell/SharedSettings.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -46,6 +48,11 @@ struct ProgramContext : SharedSettings
     resivo::TabellaColori TabellaColori;
     /// True: logarithms in base 10; false: natural logarithms.
     bool InterruttoreLog = false;
+    /// Roots of the sub-files made by the last split of a data set, from index 1 (entry 0
+    /// unused); empty until a split fills it.
+    std::vector<std::string> RadiciSottoFile;
+    /// The entry of RadiciSottoFile that the next sub-file window takes its name from.
+    std::int16_t IndiceRadiciSottoFile = 0;
 };
 
 /// A folder as the program keeps it: "\" turned to "/", ending in one "/".

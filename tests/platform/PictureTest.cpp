@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -36,6 +38,30 @@ TEST(PictureScaleTest, UserRectangleMapsOntoThePixels)
     pic.SetPixelScale();
     EXPECT_EQ(pic.ScaleWidth(), 400);
     EXPECT_THROW(pic.SetScale(0, 0, 0, 10), RuntimeError);
+}
+
+TEST(PictureScaleTest, LargestPictureBoundsEachSideAndTheArea)
+{
+    struct Case
+    {
+        double width;
+        double height;
+        bool allowed;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : std::vector<Case>{{0, 0, true},
+                                           {32767, 4096, true},
+                                           {32768, 1, false},
+                                           {1, 32768, false},
+                                           {16384, 8192, true},
+                                           {16384, 8193, false},
+                                           {-1, 10, false},
+                                           {nan, 10, false},
+                                           {10, std::numeric_limits<double>::infinity(), false}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(PictureSizeAllowed(c.width, c.height), c.allowed);
+    }
 }
 
 TEST(PictureDrawingTest, BoxesPointsAndLinesReadBackTheirColours)

@@ -166,16 +166,17 @@ TEST_F(ResyTest, OnlyTheBuiltCommandsAreEnabled)
             enabled.insert(a->text().toStdString());
         }
     }
-    EXPECT_EQ(enabled, (std::set<std::string>{"&Exit", "Configuration", "?"}));
+    EXPECT_EQ(enabled,
+              (std::set<std::string>{"&Open new data file", "&Exit", "Configuration", "?"}));
     ASSERT_NE(window_->MenuAction("Window"), nullptr);
     EXPECT_TRUE(window_->MenuAction("Window")->isEnabled());
     EXPECT_TRUE(window_->MenuAction("Window")->isVisible());
     EXPECT_EQ(window_->MenuAction("Apri")->shortcut(), QKeySequence("F2"));
-    EXPECT_FALSE(window_->MenuAction("Apri")->isEnabled());
+    EXPECT_TRUE(window_->MenuAction("Apri")->isEnabled());
 
     for (int i = 1; i <= 27; ++i)
     {
-        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 27) << i;
+        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 2 || i == 27) << i;
     }
 
     // Hidden items can never be reached.

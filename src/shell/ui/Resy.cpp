@@ -21,7 +21,8 @@ namespace
 {
 
 // The commands whose work is built; every other command stays disabled until it is.
-const std::set<std::string> kBuiltCommands = {"Esci", "About", "Configurazione"};
+const std::set<std::string> kBuiltCommands = {"Esci", "About", "Configurazione", "Apri"};
+constexpr int kOpenButton = 2;
 constexpr int kExitButton = 27;
 
 // Toolbar faces: the index's command in a few letters.
@@ -155,6 +156,7 @@ void Resy::BuildMenus()
     connect(actions_.at("About"), &QAction::triggered, this, &Resy::ShowAbout);
     connect(actions_.at("Configurazione"), &QAction::triggered, this,
             &Resy::VisualizzaConfigurazione);
+    connect(actions_.at("Apri"), &QAction::triggered, this, &Resy::Apri_Click);
 }
 
 void Resy::AddMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
@@ -204,7 +206,7 @@ void Resy::BuildToolbar()
             continue;
         }
         const int index = UpToolBar->AddButton(ToolbarIcon(this, button.Index), button.ToolTip);
-        UpToolBar->Button(index)->setEnabled(index == kExitButton);
+        UpToolBar->Button(index)->setEnabled(index == kOpenButton || index == kExitButton);
     }
     addToolBar(Qt::TopToolBarArea, UpToolBar);
     connect(UpToolBar, &IndexedToolBar::ButtonClick, this, &Resy::UpToolBar_ButtonClick);
@@ -230,7 +232,11 @@ void Resy::BuildStatusBars()
 
 void Resy::UpToolBar_ButtonClick(int index)
 {
-    if (index == kExitButton)
+    if (index == kOpenButton)
+    {
+        Apri_Click();
+    }
+    else if (index == kExitButton)
     {
         EsciProgramma();
     }
@@ -352,6 +358,26 @@ void Resy::OpenDataSetWindow()
     }
     InfoSB->SetText(1, "Data-set windows are not yet available: cannot open " +
                            context_.DialogoFile.FileName());
+}
+
+void Resy::Apri_Click()
+{
+    context_.TipoStrumento.clear();
+    NuovoFileMisure();
+}
+
+void Resy::NuovoFileMisure()
+{
+    SaveOpen& dialog = context_.DialogoFile;
+    dialog.SetDialogTitle("Open New Data File");
+    dialog.SetFilterN(1);
+    dialog.FOpen();
+    if (dialog.FileName().empty())
+    {
+        return;
+    }
+    dialog.SetTag(dialog.FileTitle());
+    OpenDataSetWindow();
 }
 
 void Resy::EsciProgramma()

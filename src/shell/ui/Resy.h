@@ -36,8 +36,9 @@ struct LaunchInfo
 /// The main window: an MDI frame with the menus and toolbar of the main program, the general
 /// status bar `InfoSB` (bottom, 2 panels), the inversion bar `InvSB` (top, 13 panels,
 /// hidden) and the run clock `Timer1` (1000 ms, disabled). It holds no data: commands go to
-/// the active child window. Only "&Exit", "Configuration", "?", "Window" and toolbar button
-/// 27 act so far; every other command is shown disabled (or hidden where the design hides it).
+/// the active child window. Only "&Open new data file" (and toolbar button 2), "&Exit" (and
+/// button 27), "Configuration", "?" and "Window" act so far; every other command is shown
+/// disabled (or hidden where the design hides it).
 /// The configuration form `Config` is loaded hidden at start-up and stays loaded until its
 /// window is closed; its next use loads it again.
 class Resy : public MdiFrame, private StartUpSteps
@@ -53,6 +54,12 @@ public:
     void MDIForm_Load();
     /// Runs on every activation; the first one opens the command-line file.
     void MDIForm_Activate();
+    /// "&Open new data file" (menu, F2, toolbar button 2): clears TipoStrumento, then
+    /// NuovoFileMisure.
+    void Apri_Click();
+    /// Asks for a data file ("Open New Data File", filter 1) in DialogoFile; after OK its
+    /// Tag becomes the file's title and a new data-set window opens it. Cancel opens none.
+    void NuovoFileMisure();
     /// Ends the program at once: no question, nothing saved or written.
     void EsciProgramma();
     /// Offered to the 3D viewer's refresh of every window; the main window does nothing.

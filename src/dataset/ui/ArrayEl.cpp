@@ -1,0 +1,494 @@
+#include "dataset/ui/ArrayEl.h"
+
+#include "dataset/AnalisiFile.h"
+#include "export/AggiornaNameSpace.h"
+#include "import/FormatRecognition.h"
+#include "platform/BusyCursor.h"
+#include "platform/MessagePump.h"
+#include "platform/Twips.h"
+#include "platform/ui/QtText.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <exception>
+
+namespace resivo
+{
+
+namespace
+{
+
+constexpr const char* kEngineClassName = "Orvintalib.inversione2d";
+constexpr const char* kWindowName = "ArrayEl";
+constexpr const char* kWindowTag = "array";
+constexpr int kAStBarPanels = 16;
+constexpr int kAStBarPanelTwips = 1020;
+constexpr int kGridRows = 2;
+
+// A control made hidden, named as the window's code knows it.
+template <class Control> Control* Hidden(Control* control, const char* name)
+{
+    control->setObjectName(name);
+    control->hide();
+    return control;
+}
+
+void Place(QWidget* widget, const ControlPlace& place)
+{
+    const TwipsRect& r = place.Box;
+    widget->setGeometry(TwipsToPixels(r.Left), TwipsToPixels(r.Top), TwipsToPixels(r.Width),
+                        TwipsToPixels(r.Height));
+    widget->setVisible(place.Visible);
+}
+
+} // namespace
+
+DataSetLoading StandardDataSetLoading()
+{
+    return {CaricaFileDati, AnalisiFile};
+}
+
+ArrayEl::ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, ArrayElSeams seams)
+    : context_(context), frame_(&frame), infoSB_(&infoSB), loading_(std::move(seams.Loading)),
+      leftButtonHeld_(std::move(seams.LeftButtonHeld)), drawing_(std::move(seams.Drawing)),
+      ds_(context.ScalaColoriCorrente), fileName_(context.DialogoFile.FileName()),
+      fileTitle_(context.DialogoFile.FileTitle()), tag_(context.DialogoFile.Tag()),
+      tipoStrumento_(context.TipoStrumento)
+{
+    const DataSetLoading standard = StandardDataSetLoading();
+    if (!loading_.Load)
+    {
+        loading_.Load = standard.Load;
+    }
+    if (!loading_.Analyse)
+    {
+        loading_.Analyse = standard.Analyse;
+    }
+    if (!leftButtonHeld_)
+    {
+        leftButtonHeld_ = [] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; };
+    }
+    if (!drawing_)
+    {
+        drawing_ = std::make_unique<SectionNotDrawnYet>();
+    }
+    EngineFactory createEngine = std::move(seams.CreateEngine);
+    if (!createEngine)
+    {
+        createEngine = [](std::string_view name) { return CreateComponent(name); };
+    }
+
+    setObjectName(kWindowName);
+    BuildControls();
+    Form_Load(createEngine);
+}
+
+ArrayEl::~ArrayEl()
+{
+    Form_Unload();
+}
+
+ArrayEl* ArrayEl::Open(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB,
+                       ArrayElSeams seams)
+{
+    auto* window = new ArrayEl(context, frame, infoSB, std::move(seams));
+    QMdiSubWindow* sub = frame.AddChild(window, kWindowTag);
+    QPointer<ArrayEl> guarded = window;
+    QObject::connect(frame.Area(), &QMdiArea::subWindowActivated, window,
+                     [guarded, sub](QMdiSubWindow* activated)
+                     {
+                         if (guarded)
+                         {
+                             guarded->SubWindowActivated(sub, activated);
+                         }
+                     });
+    sub->resize(frame.Area()->size() * 3 / 4);
+    sub->show();
+    frame.Area()->setActiveSubWindow(sub);
+    // Without the window system's focus the area may say nothing: the first activation
+    // still happens, once.
+    if (guarded && !guarded->current_)
+    {
+        guarded->SubWindowActivated(sub, sub);
+    }
+    return guarded;
+}
+
+void ArrayEl::BuildControls()
+{
+    PicTom = new PictureBox(this);
+    PicTom->setObjectName("PicTom");
+    PicCont = new PictureBox(this);
+    PicCont->setObjectName("PicCont");
+    PicBlock = new PictureBox(PicCont);
+    PicBlock->setObjectName("PicBlock");
+    PicBlock->Surface().SetBackColor(Rgb(255, 255, 255));
+    HSB = new QScrollBar(Qt::Horizontal, this);
+    HSB->setObjectName("HSB");
+    VSB = new QScrollBar(Qt::Vertical, this);
+    VSB->setObjectName("VSB");
+    for (QScrollBar* bar : {HSB, VSB})
+    {
+        bar->setRange(0, kScrollBarMaximum);
+        bar->hide();
+    }
+    Rcmd = Hidden(new QPushButton(this), "Rcmd");
+    connect(HSB, &QScrollBar::valueChanged, this, &ArrayEl::HSB_Change);
+    connect(VSB, &QScrollBar::valueChanged, this, &ArrayEl::VSB_Change);
+
+    AStBar = new StatusBar(this);
+    AStBar->setObjectName("AStBar");
+    for (int i = 1; i <= kAStBarPanels; ++i)
+    {
+        AStBar->AddPanel({"", "", kAStBarPanelTwips, PanelBevel::Inset, false});
+    }
+
+    Grid1 = Hidden(new QTableWidget(kGridRows, kGridRows, this), "Grid1");
+    grtxt = Hidden(new QLineEdit(Grid1), "grtxt");
+    GridFrame = Hidden(new QFrame(this), "GridFrame");
+    MeshFrame = Hidden(new QFrame(this), "MeshFrame");
+    fnpathlbl = Hidden(new QLabel(this), "fnpathlbl");
+    fnrootlbl = Hidden(new QLabel(this), "fnrootlbl");
+    Label = Hidden(new QLabel(this), "Label");
+    EL[0] = Hidden(new QLabel(PicTom), "EL");
+    framePS.push_back(Hidden(new QLabel(PicBlock), "framePS"));
+
+    // The design places: the set-up panels keep their width beside the section.
+    places_.GridFrame.Box.Width = kSetUpPanelWidth;
+    places_.MeshFrame.Box.Width = kSetUpPanelWidth;
+
+    Timer1 = context_.Platform.Timers.CreateTimer();
+    Timer1->SetInterval(kResizeTimerInterval);
+    Timer1->SetEnabled(false);
+    Timer1->SetTick([this] { Timer1_Timer(); });
+}
+
+void ArrayEl::Form_Load(const EngineFactory& createEngine)
+{
+    // A new window puts every window back on natural logarithms.
+    context_.InterruttoreLog = false;
+    Label->clear();
+    ds_.CoefficienteErrore = 0.01f;
+    ds_.AStBarPanel(4) = "ErC. 0.01";
+    ShowStatusPanels();
+    // Without the engine library the window works on, without the in-process inversion.
+    try
+    {
+        mOrvinta_ = createEngine(kEngineClassName);
+    }
+    catch (const std::exception&)
+    {
+        mOrvinta_.reset();
+    }
+    InizializzaColori(ScaleColori, context_.TabellaColori);
+    if (ds_.ScalaAttiva >= 0 && ds_.ScalaAttiva < TabellaColori::kScales)
+    {
+        LSCE = &ScaleColori[static_cast<std::size_t>(ds_.ScalaAttiva)];
+    }
+}
+
+void ArrayEl::Form_Activate()
+{
+    if (reading_ || unloaded_)
+    {
+        return;
+    }
+    bool firstReading = false;
+    if (!ds_.DatiCaricati)
+    {
+        firstReading = true;
+        reading_ = true;
+        ReadDataFile();
+        reading_ = false;
+    }
+    if (infoSB_ == nullptr)
+    {
+        return;
+    }
+    // A first reading that failed keeps its message in view; the caption follows later.
+    if (firstReading && !ds_.InfoSBPanel1.empty())
+    {
+        infoSB_->SetText(1, ds_.InfoSBPanel1);
+    }
+    else
+    {
+        infoSB_->SetText(1, ToUtf8(windowTitle()));
+    }
+}
+
+void ArrayEl::ReadDataFile()
+{
+    const BusyCursor busy;
+    const NameSpaceView view =
+        AggiornaNameSpace(ds_, {fileName_, fileTitle_, tag_},
+                          {context_.RadiciSottoFile, context_.IndiceRadiciSottoFile});
+    setWindowTitle(ToQString(view.Caption));
+    fnrootlbl->setText(ToQString(view.fnrootlbl));
+    fnpathlbl->setText(ToQString(view.fnpathlbl));
+
+    const std::string infoSBPanel2Before = ds_.InfoSBPanel2;
+    const LoadResult loaded = loading_.Load(ds_, tipoStrumento_, context_.Platform.Ask);
+    const std::string loadFailure = loaded.Status == LoadStatus::Loaded ? "" : ds_.InfoSBPanel1;
+    loading_.Analyse(ds_, context_.FattoriProfondita);
+    // The analysis of what a failed read left fails too; the reason the user needs is the
+    // read's.
+    if (!loadFailure.empty())
+    {
+        ds_.InfoSBPanel1 = loadFailure;
+    }
+    ds_.DatiCaricati = true;
+    ShowAnalysis(infoSBPanel2Before);
+    RidisponiFinestra();
+    DisegnaTopografia(false);
+    if (!tipoStrumento_.empty())
+    {
+        // The import readers leave the panels and the label steps to the window.
+        MostraDimensioniDati(ds_);
+    }
+    ShowStatusPanels();
+}
+
+void ArrayEl::ShowAnalysis(const std::string& infoSBPanel2Before)
+{
+    PicBlock->setToolTip(ToQString(ds_.PicBlockToolTipText));
+    Grid1->setToolTip(ToQString(ds_.Grid1ToolTipText));
+    if (infoSB_ != nullptr && ds_.InfoSBPanel2 != infoSBPanel2Before)
+    {
+        infoSB_->SetText(2, ds_.InfoSBPanel2);
+    }
+    // The markers follow the analysis' set: one per electrode it loaded, hidden until the
+    // topography strip places them.
+    for (auto it = EL.begin(); it != EL.end();)
+    {
+        if (it->first != 0 && ds_.EL.Loaded.count(it->first) == 0)
+        {
+            delete it->second;
+            it = EL.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    for (std::int16_t j : ds_.EL.Loaded)
+    {
+        if (EL.count(j) == 0)
+        {
+            EL[j] = Hidden(new QLabel(PicTom), "EL");
+        }
+    }
+}
+
+void ArrayEl::ShowStatusPanels()
+{
+    for (int i = 1; i <= kAStBarPanels; ++i)
+    {
+        AStBar->SetText(i, ds_.AStBarPanel(i));
+    }
+}
+
+void ArrayEl::SubWindowActivated(const QMdiSubWindow* own, const QMdiSubWindow* activated)
+{
+    // The area says nothing new when the program itself loses and regains the focus.
+    if (activated == nullptr)
+    {
+        return;
+    }
+    const bool wasCurrent = current_;
+    current_ = activated == own;
+    if (current_ && !wasCurrent)
+    {
+        Form_Activate();
+    }
+}
+
+bool ArrayEl::IsActiveKind() const
+{
+    if (frame_ == nullptr)
+    {
+        return false;
+    }
+    // The area's current child, also while another top-level window (a question box, the
+    // splash) has the focus.
+    const QMdiSubWindow* current = frame_->Area()->currentSubWindow();
+    return current != nullptr && current->widget() != nullptr &&
+           current->widget()->objectName() == kWindowName;
+}
+
+LayoutWindow ArrayEl::WindowScale() const
+{
+    const int barHeight = AStBar->sizeHint().height();
+    return {0.0, 0.0, PixelsToTwips(width()), PixelsToTwips(height()), PixelsToTwips(barHeight)};
+}
+
+void ArrayEl::RidisponiFinestra()
+{
+    if (!IsActiveKind())
+    {
+        return;
+    }
+    const bool pointer = BusyPointer();
+    const std::optional<WindowLayoutResult> layout =
+        ComputeWindowLayout(ds_, WindowScale(), places_);
+    if (!layout)
+    {
+        SetBusyPointer(pointer);
+        return;
+    }
+    places_ = layout->Places;
+    for (int i = 0; i < 4; ++i)
+    {
+        ds_.RapportiLayout.At(i) = layout->RapportiLayout[static_cast<std::size_t>(i)];
+    }
+    ApplyPlaces();
+    if (layout->Kind == LayoutKind::Section)
+    {
+        PicBlock->Surface().SetBackColor(Rgb(255, 255, 255));
+        PicBlock->Surface().Cls();
+        DisegnaTopografia(false);
+        DisegnaSezione();
+        Grid1->setRowCount(kGridRows);
+    }
+    framePS[0]->hide();
+}
+
+void ArrayEl::ApplyPlaces()
+{
+    Place(PicTom, places_.PicTom);
+    Place(PicCont, places_.PicCont);
+    Place(PicBlock, places_.PicBlock);
+    // The picture takes its size at once, not at the next showing.
+    PicBlock->Surface().Resize(std::max(1, PicBlock->width()), std::max(1, PicBlock->height()));
+    PicTom->Surface().Resize(std::max(1, PicTom->width()), std::max(1, PicTom->height()));
+    Place(HSB, places_.HSB);
+    Place(VSB, places_.VSB);
+    Place(Rcmd, places_.Rcmd);
+    Place(Grid1, places_.Grid1);
+    Place(grtxt, places_.grtxt);
+    Place(GridFrame, places_.GridFrame);
+    Place(MeshFrame, places_.MeshFrame);
+}
+
+void ArrayEl::MovePicBlock()
+{
+    places_.PicBlock.Box.Left = -ds_.ScostamentoX;
+    places_.PicBlock.Box.Top = -ds_.ScostamentoZ;
+    PicBlock->move(TwipsToPixels(places_.PicBlock.Box.Left),
+                   TwipsToPixels(places_.PicBlock.Box.Top));
+}
+
+void ArrayEl::HSB_Change()
+{
+    AggiustaFinestra(ds_, places_.PicBlock.Box, places_.PicCont.Box, HSB->value(), VSB->value());
+    MovePicBlock();
+}
+
+void ArrayEl::VSB_Change()
+{
+    HSB_Change();
+}
+
+void ArrayEl::Form_Resize()
+{
+    if (!ds_.DatiCaricati)
+    {
+        return;
+    }
+    ds_.Ridimensionamento = leftButtonHeld_();
+    Timer1->SetEnabled(ds_.Ridimensionamento);
+    FrameNonVisibili(framePSCount_);
+    RidisponiFinestra();
+}
+
+void ArrayEl::Timer1_Timer()
+{
+    if (ds_.Ridimensionamento && leftButtonHeld_())
+    {
+        PumpMessages();
+        return;
+    }
+    ds_.Ridimensionamento = false;
+    PicBlock->Surface().Cls();
+    DisegnaSezione();
+    Timer1->SetEnabled(false);
+}
+
+void ArrayEl::ScaricaCaricaFrame(long n)
+{
+    for (long k = static_cast<long>(framePS.size()); k <= n; ++k)
+    {
+        framePS.push_back(Hidden(new QLabel(PicBlock), "framePS"));
+    }
+    framePSCount_ = std::max(n, 0L);
+}
+
+void ArrayEl::FrameNonVisibili(long n)
+{
+    for (long k = 0; k <= n && k < static_cast<long>(framePS.size()); ++k)
+    {
+        framePS[static_cast<std::size_t>(k)]->hide();
+    }
+    framePS[0]->hide();
+}
+
+void ArrayEl::FrameVisibili(long first, long last)
+{
+    for (long k = std::max(first, 0L); k <= last && k < static_cast<long>(framePS.size()); ++k)
+    {
+        framePS[static_cast<std::size_t>(k)]->show();
+    }
+    framePS[0]->hide();
+}
+
+void ArrayEl::DisegnaSezione()
+{
+    drawing_->DisegnaSezione(*this);
+}
+
+void ArrayEl::DisegnaTopografia(bool flag)
+{
+    drawing_->DisegnaTopografia(*this, flag);
+}
+
+void ArrayEl::SetDrawing(std::unique_ptr<ArrayElDrawing> drawing)
+{
+    drawing_ = drawing ? std::move(drawing) : std::make_unique<SectionNotDrawnYet>();
+}
+
+void ArrayEl::Form_Unload()
+{
+    if (unloaded_)
+    {
+        return;
+    }
+    unloaded_ = true;
+    Timer1->SetEnabled(false);
+    mOrvinta_.reset();
+    if (infoSB_ != nullptr)
+    {
+        infoSB_->SetText(1, "");
+    }
+}
+
+void ArrayEl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The status bar stays docked at the bottom.
+    const int barHeight = AStBar->sizeHint().height();
+    AStBar->setGeometry(0, height() - barHeight, width(), barHeight);
+    Form_Resize();
+}
+
+void ArrayEl::closeEvent(QCloseEvent* event)
+{
+    // Closing asks nothing and saves nothing.
+    Form_Unload();
+    event->accept();
+}
+
+} // namespace resivo

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "dataset/DataSet.h"
+#include "dataset/WindowLayout.h"
+#include "engine/Inversione2D.h"
+#include "import/LoadResult.h"
+#include "platform/Timer.h"
+#include "platform/ui/ImagePicture.h"
+#include "platform/ui/MdiFrame.h"
+#include "platform/ui/StatusBar.h"
+#include "plot/ColourScaleCommands.h"
+#include "shell/FattoriProfondita.h"
+#include "shell/ProgramContext.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace resivo
+{
+
+class ArrayEl;
+
+/// The drawing of a data-set window's topography strip and section. The window calls only
+/// these two; the default draws nothing.
+class ArrayElDrawing
+{
+public:
+    virtual ~ArrayElDrawing() = default;
+    /// Draws the section into PicBlock (the shorter form while Ridimensionamento is set).
+    virtual void DisegnaSezione(ArrayEl& window) = 0;
+    /// Draws the topography strip PicTom and places the electrode markers EL.
+    virtual void DisegnaTopografia(ArrayEl& window, bool flag) = 0;
+};
+
+/// The drawing of a window while the section drawing is not there: it draws nothing, so the
+/// pictures stay as the layout cleared them and the markers stay hidden.
+class SectionNotDrawnYet : public ArrayElDrawing
+{
+public:
+    void DisegnaSezione(ArrayEl&) override {}
+    void DisegnaTopografia(ArrayEl&, bool) override {}
+};
+
+/// How a data-set window reads its file: the loader chosen by the extension or the
+/// instrument type (CaricaFileDati by default), then the analysis (AnalisiFile by default).
+struct DataSetLoading
+{
+    std::function<LoadResult(DataSet& ds, std::string_view tipoStrumento, Prompts& prompts)> Load;
+    std::function<bool(DataSet& ds, const FattoriProfondita& fattori)> Analyse;
+};
+
+/// The loading that a program uses: CaricaFileDati and AnalisiFile.
+DataSetLoading StandardDataSetLoading();
+
+/// Makes the engine object by its registered class name; null when it cannot.
+using EngineFactory = std::function<std::unique_ptr<Inversione2D>(std::string_view name)>;
+
+/// What a data-set window is made with besides the program's context. Empty members take
+/// their defaults: the standard loading, CreateComponent, the real left mouse button and
+/// SectionNotDrawnYet.
+struct ArrayElSeams
+{
+    DataSetLoading Loading;
+    EngineFactory CreateEngine;
+    /// Whether the left mouse button is held now.
+    std::function<bool()> LeftButtonHeld;
+    std::unique_ptr<ArrayElDrawing> Drawing;
+};
+
+/// The data-set window: one data set, its controls and its lifecycle. It loads on its first
+/// activation the file that the main window's DialogoFile and TipoStrumento named when the
+/// window was made, analyses it, names itself, lays itself out and shows what the analysis
+/// found; later activations only name it in the main status bar. It is a child of an MDI
+/// frame, tagged "array", and lays out only while a data-set window is the active child.
+class ArrayEl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    /// Width of GridFrame and MeshFrame, the inversion set-up panels, in twips.
+    static constexpr double kSetUpPanelWidth = 3600.0;
+    /// Interval of Timer1, in milliseconds.
+    static constexpr int kResizeTimerInterval = 50;
+
+    /// The load step (Form_Load). `frame` is the MDI frame that holds the window and
+    /// `infoSB` its general status bar; the context must outlive the window.
+    ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, ArrayElSeams seams = {});
+    ~ArrayEl() override;
+
+    /// Makes a data-set window for the file that DialogoFile names, adds it to the frame as
+    /// a child tagged "array", shows and activates it; the activation loads it.
+    static ArrayEl* Open(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB,
+                         ArrayElSeams seams = {});
+
+    /// The activation step: the first one reads and analyses the file; every one names the
+    /// window in InfoSB panel 1 (the first keeps a load or analysis failure there instead).
+    void Form_Activate();
+    /// The resize step, once the data are loaded: Ridimensionamento and Timer1 follow the left
+    /// button, the pick frames are hidden and the window is laid out.
+    void Form_Resize();
+    /// The unload step: releases the engine and empties InfoSB panel 1.
+    void Form_Unload();
+    /// Places the controls for the current view (nothing while another kind of window is
+    /// active, or when the layout fails: then the pointer is put back and nothing is drawn).
+    void RidisponiFinestra();
+    /// Scroll offsets from HSB and VSB, then PicBlock moved to (-ScostamentoX, -ScostamentoZ).
+    void HSB_Change();
+    void VSB_Change();
+    /// Timer1's tick: waits (pumping messages) while the button is held, then clears
+    /// Ridimensionamento, clears PicBlock, draws the section once and stops the timer.
+    void Timer1_Timer();
+    /// Loads framePS elements up to n and writes n into the tag of element 0.
+    void ScaricaCaricaFrame(long n);
+    /// Hides framePS elements 0..n (those loaded), then element 0 again.
+    void FrameNonVisibili(long n);
+    /// Shows framePS elements first..last (those loaded), then hides element 0.
+    void FrameVisibili(long first, long last);
+    /// The two drawing steps, through the drawing in use.
+    void DisegnaSezione();
+    void DisegnaTopografia(bool flag);
+
+    /// Replaces the drawing (null puts back SectionNotDrawnYet).
+    void SetDrawing(std::unique_ptr<ArrayElDrawing> drawing);
+
+    DataSet& Data() { return ds_; }
+    const DataSet& Data() const { return ds_; }
+    ProgramContext& Context() const { return context_; }
+    /// The controls' places as the layout last set them, in twips.
+    const ArrayElPlaces& Places() const { return places_; }
+    /// The instrument kind taken at creation.
+    const std::string& TipoStrumento() const { return tipoStrumento_; }
+
+    /// The engine object, null when it could not be made or after unload.
+    Inversione2D* mOrvinta() const { return mOrvinta_.get(); }
+    /// The six colour scales and the active one (null when ScalaAttiva is outside 0..5).
+    ScaleColoriArray ScaleColori;
+    ScalaColori* LSCE = nullptr;
+
+    PictureBox* PicTom;
+    PictureBox* PicCont;
+    PictureBox* PicBlock;
+    QScrollBar* HSB;
+    QScrollBar* VSB;
+    QPushButton* Rcmd;
+    StatusBar* AStBar;
+    QTableWidget* Grid1;
+    QLineEdit* grtxt;
+    QFrame* GridFrame;
+    QFrame* MeshFrame;
+    QLabel* fnpathlbl;
+    QLabel* fnrootlbl;
+    QLabel* Label;
+    std::unique_ptr<Timer> Timer1;
+    /// The electrode markers; element 0 is the hidden template, element j marks electrode j.
+    std::map<std::int16_t, QLabel*> EL;
+    /// The pseudosection pick frames; element 0 is the hidden template.
+    std::vector<QLabel*> framePS;
+
+    /// The tags of PicBlock, Rcmd, EL(0) and framePS(0), held as typed fields.
+    const std::string& PicBlockTag() const { return ds_.PicBlockTag; }
+    const std::string& RcmdTag() const { return ds_.RcmdTag; }
+    const std::string& ELTag() const { return ds_.EL.Tag; }
+    long framePSTag() const { return framePSCount_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load(const EngineFactory& createEngine);
+    void BuildControls();
+    void ReadDataFile();
+    void ShowAnalysis(const std::string& infoSBPanel2Before);
+    void ShowStatusPanels();
+    void ApplyPlaces();
+    void MovePicBlock();
+    void SubWindowActivated(const QMdiSubWindow* own, const QMdiSubWindow* activated);
+    bool IsActiveKind() const;
+    LayoutWindow WindowScale() const;
+
+    ProgramContext& context_;
+    QPointer<MdiFrame> frame_;
+    QPointer<StatusBar> infoSB_;
+    DataSetLoading loading_;
+    std::function<bool()> leftButtonHeld_;
+    std::unique_ptr<ArrayElDrawing> drawing_;
+    std::unique_ptr<Inversione2D> mOrvinta_;
+
+    DataSet ds_;
+    ArrayElPlaces places_;
+    // What the window was made for: DialogoFile's values and TipoStrumento at creation.
+    std::string fileName_;
+    std::string fileTitle_;
+    std::string tag_;
+    std::string tipoStrumento_;
+    long framePSCount_ = 0;
+    // Set while the first activation reads the file: an activation that a question box lets
+    // through meanwhile must not read it a second time.
+    bool reading_ = false;
+    bool unloaded_ = false;
+    // This window is the frame's current child, as the area last said.
+    bool current_ = false;
+};
+
+} // namespace resivo

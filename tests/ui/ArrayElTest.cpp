@@ -1,0 +1,580 @@
+#include "dataset/ui/ArrayEl.h"
+#include "import/FormatRecognition.h"
+#include "platform/BusyCursor.h"
+#include "platform/Twips.h"
+#include "shell/ui/Resy.h"
+#include "support/Samples.h"
+#include "ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string Sample(const std::string& relative)
+{
+    return (test::SamplesFolder() / relative).string();
+}
+
+/// What the window's seams saw, in order.
+struct SeamLog
+{
+    std::vector<std::string> Calls;
+    /// RapportiLayout item 0 and AStBar panel 1 when each drawing step was called.
+    std::vector<float> RatioAtDrawing;
+    std::vector<std::string> PanelAtDrawing;
+    int Loads = 0;
+};
+
+class SpyDrawing : public ArrayElDrawing
+{
+public:
+    explicit SpyDrawing(SeamLog& log) : log_(log) {}
+    void DisegnaSezione(ArrayEl& window) override { Record(window, "DisegnaSezione"); }
+    void DisegnaTopografia(ArrayEl& window, bool flag) override
+    {
+        Record(window, flag ? "DisegnaTopografia(true)" : "DisegnaTopografia(false)");
+    }
+
+private:
+    void Record(ArrayEl& window, const std::string& call)
+    {
+        log_.Calls.push_back(call);
+        log_.RatioAtDrawing.push_back(window.Data().RapportiLayout.At(0));
+        log_.PanelAtDrawing.push_back(window.Data().AStBarPanel(1));
+    }
+    SeamLog& log_;
+};
+
+/// The main window started offscreen with the scripted platform; its data-set windows are
+/// made as the program makes them, with a spy drawing and a left button the test holds.
+class ArrayElTest : public ::testing::Test
+{
+protected:
+    ~ArrayElTest() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    /// Starts the main window with these arguments; the splash is gone and the first
+    /// activation (which opens the command-line file) has run.
+    void Start(std::vector<std::string> arguments = {})
+    {
+        fs::create_directories(root_ / "program");
+        launch_.CurrentFolder = root_.string();
+        launch_.ProgramFolder = (root_ / "program").string();
+        launch_.Arguments = std::move(arguments);
+        context_.UserConfigurationFile = (root_ / "user" / "Resivo.cnf").string();
+        window_ = std::make_unique<Resy>(context_, launch_);
+        window_->SetNewDataSetWindow(
+            [this] { ArrayEl::Open(context_, *window_, *window_->InfoSB, Seams()); });
+        window_->MDIForm_Load();
+        window_->show();
+        platform_.Timers.Advance(1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_->MDIForm_Activate();
+        QCoreApplication::processEvents();
+    }
+
+    ArrayElSeams Seams()
+    {
+        ArrayElSeams seams;
+        seams.Drawing = std::make_unique<SpyDrawing>(log_);
+        seams.LeftButtonHeld = [this] { return held_; };
+        if (spyLoader_)
+        {
+            seams.Loading.Load = [this](DataSet& ds, std::string_view tipo, Prompts&)
+            {
+                ++log_.Loads;
+                log_.Calls.push_back("load " + std::string(tipo));
+                spyLoad_(ds);
+                return LoadResult{};
+            };
+            seams.Loading.Analyse = [this](DataSet&, const FattoriProfondita&)
+            {
+                log_.Calls.push_back("AnalisiFile");
+                return true;
+            };
+        }
+        if (nullEngine_)
+        {
+            seams.CreateEngine = [](std::string_view) { return nullptr; };
+        }
+        return seams;
+    }
+
+    /// Opens a data-set window for `path` as the command line does (no dialog title, the
+    /// tag naming the file).
+    ArrayEl& OpenFile(const std::string& path)
+    {
+        context_.DialogoFile.SetFileName(path);
+        context_.DialogoFile.SetFileTitle("");
+        context_.DialogoFile.SetTag(fs::path(path).filename().string());
+        return *ArrayEl::Open(context_, *window_, *window_->InfoSB, Seams());
+    }
+
+    std::vector<ArrayEl*> Windows() const
+    {
+        std::vector<ArrayEl*> windows;
+        for (const MdiFrame::ChildEntry& child : window_->Children())
+        {
+            if (auto* w = qobject_cast<ArrayEl*>(child.Window->widget()))
+            {
+                EXPECT_EQ(child.Tag, "array");
+                windows.push_back(w);
+            }
+        }
+        return windows;
+    }
+
+    static QMdiSubWindow* SubWindow(ArrayEl& w)
+    {
+        return qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    }
+
+    test::TempFolder scratch_{"arrayel"};
+    fs::path root_ = scratch_.Path();
+    ScriptedPlatform platform_;
+    ProgramContext context_{platform_.Services()};
+    LaunchInfo launch_;
+    std::unique_ptr<Resy> window_;
+    SeamLog log_;
+    bool held_ = false;
+    bool spyLoader_ = false;
+    bool nullEngine_ = false;
+    std::function<void(DataSet&)> spyLoad_ = [](DataSet&) {};
+};
+
+TEST_F(ArrayElTest, FirstActivationLoadsAnalysesAndLaysOutInOrder)
+{
+    spyLoader_ = true;
+    Start();
+    ArrayEl& w = OpenFile("/survey/L1.bin");
+    const std::vector<std::string> expected = {"load ", "AnalisiFile", "DisegnaTopografia(false)",
+                                               "DisegnaSezione", "DisegnaTopografia(false)"};
+    EXPECT_EQ(log_.Calls, expected);
+    // The layout ran before the first drawing and once only.
+    EXPECT_NEAR(log_.RatioAtDrawing.front(),
+                1.0f + 1920.0f / (w.Places().PicCont.Box.Width - 1920.0f), 1e-5);
+    EXPECT_TRUE(w.Data().DatiCaricati);
+    EXPECT_EQ(w.windowTitle().toStdString(), "/survey/L1.bin");
+    EXPECT_EQ(w.fnpathlbl->text().toStdString(), "/survey/");
+    EXPECT_EQ(w.fnrootlbl->text().toStdString(), "L1");
+    EXPECT_EQ(window_->InfoSB->Text(1), "/survey/L1.bin");
+    EXPECT_EQ(w.AStBar->Text(4), "ErC. 0.01");
+}
+
+TEST_F(ArrayElTest, ImportPathShowsTheSizesAfterTheLayout)
+{
+    spyLoader_ = true;
+    spyLoad_ = [](DataSet& ds)
+    {
+        ds.NumElettrodi = 24;
+        ds.NumMisure = 120;
+        ds.PassoMedio = 2.5f;
+        ds.LimitiDati.At(7) = 0.0f;
+        ds.LimitiDati.At(8) = 1000.0f;
+        ds.NumColonne = 30;
+        ds.NumRighe = 8;
+        ds.PseudoVisibile = true;
+    };
+    Start();
+    context_.TipoStrumento = "MAE";
+    ArrayEl& w = OpenFile("/survey/L1.tsv");
+    ASSERT_FALSE(log_.Calls.empty());
+    EXPECT_EQ(log_.Calls.front(), "load MAE");
+    EXPECT_EQ(w.TipoStrumento(), "MAE");
+    // Nothing was shown while the layout drew.
+    for (const std::string& panel : log_.PanelAtDrawing)
+    {
+        EXPECT_EQ(panel, "");
+    }
+    EXPECT_EQ(w.AStBar->Text(1), "Elec. 24");
+    EXPECT_EQ(w.AStBar->Text(2), "QP. 120");
+    EXPECT_EQ(w.AStBar->Text(3), "Step. 2.5");
+    const Array1<float>& limits = w.Data().LimitiDati;
+    EXPECT_EQ(limits.At(5), 50.0f);
+    EXPECT_EQ(limits.At(4), 5.0f);
+    EXPECT_EQ(limits.At(1), 50.0f);
+    EXPECT_EQ(limits.At(0), 5.0f);
+    EXPECT_EQ(limits.At(2), 30.0f);
+    EXPECT_EQ(limits.At(3), 8.0f);
+    EXPECT_FALSE(w.Data().PseudoVisibile);
+}
+
+TEST_F(ArrayElTest, FormatsWithoutAReaderSayNotYetSupported)
+{
+    Start();
+    struct Case
+    {
+        const char* file;
+        const char* format;
+    };
+    for (const Case& c : {Case{"x.CTL", "Control file"}, Case{"a.asc", "Matrix"}})
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = (root_ / c.file).string();
+        std::ofstream(path) << "1 2 3\r\n";
+        ArrayEl& w = OpenFile(path);
+        EXPECT_EQ(window_->InfoSB->Text(1),
+                  "Error Loading " + path + ": " + c.format + " files are not yet supported");
+        EXPECT_EQ(w.Data().NumMisure, 0);
+        EXPECT_TRUE(w.Data().DatiCaricati);
+    }
+}
+
+struct RealFile
+{
+    const char* file;
+    const char* answer;
+    const char* electrodes;
+    const char* quadrupoles;
+    const char* step;
+    const char* tag;
+    const char* references;
+};
+
+TEST_F(ArrayElTest, EveryRealBinaryFileOpensFromTheCommandLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const std::vector<RealFile> files = {
+        {"resipy-parser/syscal-bin.bin", "1", "Elec. 16", "QP. 68", "Step. 1.0", "1 16 1 16",
+         "Ref. Electrodes: 1 - 12"},
+        {"reda_testing-RB2_example/RB2_W3m_ab_raw.bin", "3", "Elec. 72", "QP. 636", "Step. 3.0",
+         "1 72 1 72", "Ref. Electrodes: 1 - 72"},
+        {"reda-02_data_normal_thinned/data.bin", "1", "Elec. 48", "QP. 16", "Step. 1.0",
+         "1 48 1 48", "Ref. Electrodes: 1 - 45"},
+        {"reda-07_tdip-data_syscal_ip/data_normal.bin", "1", "Elec. 48", "QP. 1249", "Step. 1.0",
+         "1 48 1 48", "Ref. Electrodes: 1 - 8"},
+        {"reda-data_syscal_rollalong/profile_1.bin", "1", "Elec. 48", "QP. 1460", "Step. 1.0",
+         "1 48 1 48", "Ref. Electrodes: 1 - 46"},
+        {"reda-data_syscal_rollalong/profile_2.bin", "1", "Elec. 48", "QP. 1460", "Step. 1.0",
+         "1 48 1 48", "Ref. Electrodes: 1 - 46"},
+    };
+    for (const RealFile& f : files)
+    {
+        SCOPED_TRACE(f.file);
+        const std::string path = Sample(std::string("syscal-bin/") + f.file);
+        platform_.Ask.AnswerInput(f.answer);
+        Start({path});
+        const std::vector<ArrayEl*> windows = Windows();
+        ASSERT_EQ(windows.size(), 1u);
+        ArrayEl& w = *windows[0];
+        EXPECT_EQ(w.AStBar->Text(1), f.electrodes);
+        EXPECT_EQ(w.AStBar->Text(2), f.quadrupoles);
+        EXPECT_EQ(w.AStBar->Text(3), f.step);
+        EXPECT_EQ(w.AStBar->Text(4), "ErC. 0.01");
+        EXPECT_EQ(w.PicBlockTag(), f.tag);
+        EXPECT_EQ(window_->InfoSB->Text(2), f.references);
+        EXPECT_EQ(window_->InfoSB->Text(1), path);
+        EXPECT_EQ(w.windowTitle().toStdString(), path);
+        EXPECT_EQ(w.ELTag(), std::to_string(w.Data().UltimoElettrodo));
+        EXPECT_TRUE(w.PicBlock->toolTip().startsWith(" I:("));
+        EXPECT_EQ(w.Grid1->toolTip(), w.PicBlock->toolTip());
+        EXPECT_EQ(w.Data().FileIMARho, w.Data().CartellaDati + w.Data().RadiceFile + ".IMA");
+        EXPECT_EQ(w.Data().FileIMARho, path.substr(0, path.size() - 4) + ".IMA");
+        // One marker per electrode, hidden until the topography strip places them.
+        EXPECT_EQ(w.EL.size(),
+                  static_cast<std::size_t>(w.Data().UltimoElettrodo - w.Data().PrimoElettrodo + 2));
+        for (const auto& [j, marker] : w.EL)
+        {
+            EXPECT_TRUE(j == 0 || (j >= w.Data().PrimoElettrodo && j <= w.Data().UltimoElettrodo));
+            EXPECT_TRUE(marker->isHidden());
+        }
+        EXPECT_EQ(w.Rcmd->isVisible(), false);
+        EXPECT_EQ(platform_.Ask.PendingAnswers(), 0u);
+        window_.reset();
+    }
+}
+
+TEST_F(ArrayElTest, FailedReadsLeaveTheMessageAndAnEmptyWorkingWindow)
+{
+    const std::string empty = (root_ / "empty.bin").string();
+    std::ofstream(empty).flush();
+    const std::string foreign = (root_ / "letter.bin").string();
+    std::ofstream(foreign) << "Dear survey team, this is not a data file.\r\n";
+    // Our own fixture cut inside its second record.
+    const std::string truncated = (root_ / "truncated.bin").string();
+    {
+        std::ifstream in(test::FixturePath("syscal-bin/fixture_pro_m.bin"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 1030u + 400u);
+        std::ofstream(truncated, std::ios::binary) << bytes.substr(0, 1030 + 400);
+    }
+    std::vector<std::string> paths = {(root_ / "missing.bin").string(), empty, foreign, truncated,
+                                      (root_ / "Línea 1").string()};
+    std::ofstream(paths.back()) << "x";
+    if (!test::SamplesFolder().empty())
+    {
+        paths.push_back(Sample("syscal-text/reda-02_data_normal_thinned/data.txt"));
+    }
+    Start();
+    std::vector<ArrayEl*> opened;
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        ArrayEl& w = OpenFile(path);
+        opened.push_back(&w);
+        EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Loading " + path, 0), 0u)
+            << window_->InfoSB->Text(1);
+        EXPECT_EQ(w.Data().NumMisure, 0);
+        EXPECT_TRUE(w.Data().DatiCaricati);
+        EXPECT_TRUE(w.PicCont->isVisible());
+    }
+    EXPECT_TRUE(platform_.Ask.History().empty());
+    // Working windows: later activations name them.
+    for (std::size_t i = 0; i < paths.size(); ++i)
+    {
+        window_->Area()->setActiveSubWindow(SubWindow(*opened[i]));
+        EXPECT_EQ(window_->InfoSB->Text(1), paths[i]);
+    }
+}
+
+TEST_F(ArrayElTest, AnalysisFailureStaysInViewUntilTheNextActivation)
+{
+    Start();
+    ArrayElSeams seams = Seams();
+    seams.Loading.Load = [](DataSet&, std::string_view, Prompts&) { return LoadResult{}; };
+    seams.Loading.Analyse = [](DataSet& ds, const FattoriProfondita&)
+    {
+        ds.InfoSBPanel1 = "Error in " + ds.FileDati + " Data File";
+        return false;
+    };
+    context_.DialogoFile.SetFileName("/a/bad.bin");
+    context_.DialogoFile.SetTag("bad.bin");
+    ArrayEl& bad = *ArrayEl::Open(context_, *window_, *window_->InfoSB, std::move(seams));
+    EXPECT_EQ(window_->InfoSB->Text(1), "Error in /a/bad.bin Data File");
+    spyLoader_ = true;
+    OpenFile("/a/good.bin");
+    window_->Area()->setActiveSubWindow(SubWindow(bad));
+    EXPECT_EQ(window_->InfoSB->Text(1), "/a/bad.bin");
+}
+
+TEST_F(ArrayElTest, ActivationsNameEachWindowAndReadOnce)
+{
+    spyLoader_ = true;
+    Start();
+    ArrayEl& first = OpenFile("/a/one.bin");
+    context_.InterruttoreLog = true;
+    ArrayEl& second = OpenFile("/b/two.bin");
+    // Every new window puts the shared switch back on natural logarithms.
+    EXPECT_FALSE(context_.InterruttoreLog);
+    EXPECT_EQ(window_->InfoSB->Text(1), "/b/two.bin");
+    window_->Area()->setActiveSubWindow(SubWindow(first));
+    EXPECT_EQ(window_->InfoSB->Text(1), "/a/one.bin");
+    window_->Area()->setActiveSubWindow(SubWindow(second));
+    EXPECT_EQ(window_->InfoSB->Text(1), "/b/two.bin");
+    EXPECT_EQ(log_.Loads, 2);
+
+    // Each window keeps what it was made for, whatever the dialog holds later.
+    EXPECT_EQ(first.Data().FileDati, "/a/one.bin");
+
+    // Closing asks nothing, empties panel 1 and releases the engine.
+    ASSERT_NE(second.mOrvinta(), nullptr);
+    second.Form_Unload();
+    EXPECT_EQ(second.mOrvinta(), nullptr);
+    window_->InfoSB->SetText(1, "x");
+    SubWindow(first)->close();
+    EXPECT_EQ(window_->InfoSB->Text(1), "");
+    EXPECT_TRUE(platform_.Ask.History().empty());
+}
+
+TEST_F(ArrayElTest, WindowWithoutAnEngineWorksAndScalesComeFromTheTables)
+{
+    nullEngine_ = true;
+    spyLoader_ = true;
+    Start();
+    context_.ScalaColoriCorrente = 3;
+    ArrayEl& w = OpenFile("/a/one.bin");
+    EXPECT_EQ(w.mOrvinta(), nullptr);
+    EXPECT_TRUE(w.Data().DatiCaricati);
+    EXPECT_EQ(w.Data().ScalaAttiva, 3);
+    EXPECT_EQ(w.LSCE, &w.ScaleColori[3]);
+    for (int s = 0; s < TabellaColori::kScales; ++s)
+    {
+        for (int i : {1, 128, 256})
+        {
+            EXPECT_EQ(w.ScaleColori[static_cast<std::size_t>(s)].Colour(i),
+                      context_.TabellaColori.At(s, i))
+                << s << " " << i;
+        }
+    }
+}
+
+TEST_F(ArrayElTest, ResizeWithTheButtonHeldRedrawsOnceOnRelease)
+{
+    spyLoader_ = true;
+    Start();
+    ArrayEl& w = OpenFile("/a/one.bin");
+    w.ScaricaCaricaFrame(3);
+    EXPECT_EQ(w.framePSTag(), 3);
+    w.FrameVisibili(1, 3);
+    EXPECT_TRUE(w.framePS[3]->isVisibleTo(w.PicBlock));
+    EXPECT_TRUE(w.framePS[0]->isHidden());
+    log_.Calls.clear();
+
+    held_ = true;
+    const double widthBefore = w.Places().PicCont.Box.Width;
+    SubWindow(w)->resize(SubWindow(w)->width() - 60, SubWindow(w)->height());
+    EXPECT_TRUE(w.Data().Ridimensionamento);
+    EXPECT_TRUE(w.Timer1->Enabled());
+    EXPECT_EQ(w.Timer1->Interval(), 50);
+    // Laid out at once, pick frames hidden.
+    EXPECT_NEAR(w.Places().PicCont.Box.Width, widthBefore - 0.98 * PixelsToTwips(60), 20.0);
+    for (int k = 0; k <= 3; ++k)
+    {
+        EXPECT_TRUE(w.framePS[static_cast<std::size_t>(k)]->isHidden()) << k;
+    }
+    const auto sections = [&]
+    { return std::count(log_.Calls.begin(), log_.Calls.end(), "DisegnaSezione"); };
+    const auto afterResize = sections();
+    platform_.Timers.Advance(200);
+    EXPECT_EQ(sections(), afterResize);
+    EXPECT_TRUE(w.Timer1->Enabled());
+
+    held_ = false;
+    platform_.Timers.Advance(50);
+    EXPECT_EQ(sections(), afterResize + 1);
+    EXPECT_FALSE(w.Data().Ridimensionamento);
+    EXPECT_FALSE(w.Timer1->Enabled());
+    platform_.Timers.Advance(500);
+    EXPECT_EQ(sections(), afterResize + 1);
+
+    // Without the button held no timer runs.
+    SubWindow(w)->resize(SubWindow(w)->width() + 60, SubWindow(w)->height());
+    EXPECT_FALSE(w.Timer1->Enabled());
+    EXPECT_FALSE(w.Data().Ridimensionamento);
+}
+
+TEST_F(ArrayElTest, ZoomedWindowScrollsItsPicture)
+{
+    spyLoader_ = true;
+    Start();
+    ArrayEl& w = OpenFile("/a/one.bin");
+    w.Data().ZoomX = 2.0f;
+    w.RidisponiFinestra();
+    ASSERT_TRUE(w.HSB->isVisible());
+    const ArrayElPlaces& p = w.Places();
+    EXPECT_NEAR(p.PicBlock.Box.Width, 2.0 * p.PicCont.Box.Width, 1e-6);
+    w.HSB->setValue(kScrollBarMaximum);
+    EXPECT_NEAR(w.Data().ScostamentoX, p.PicCont.Box.Width, 0.01);
+    EXPECT_NEAR(p.PicBlock.Box.Left, -p.PicCont.Box.Width, 0.01);
+    EXPECT_EQ(w.PicBlock->x(), TwipsToPixels(-p.PicCont.Box.Width));
+    w.HSB->setValue(0);
+    EXPECT_EQ(w.Data().ScostamentoX, 0.0f);
+    EXPECT_EQ(w.PicBlock->x(), 0);
+}
+
+TEST_F(ArrayElTest, LayoutDoesNothingWhenItCannotOrAnotherKindIsActive)
+{
+    spyLoader_ = true;
+    Start();
+    ArrayEl& w = OpenFile("/a/one.bin");
+    const ArrayElPlaces before = w.Places();
+    log_.Calls.clear();
+
+    // Another kind of window active: nothing changes.
+    window_->VisualizzaConfigurazione();
+    w.Data().ZoomX = 2.0f;
+    w.RidisponiFinestra();
+    EXPECT_EQ(w.Places().PicCont.Box.Width, before.PicCont.Box.Width);
+    EXPECT_TRUE(log_.Calls.empty());
+
+    // A window a few pixels wide: the layout fails, the pointer comes back, nothing drawn.
+    window_->Area()->setActiveSubWindow(SubWindow(w));
+    w.Data().ZoomX = 1.0f;
+    log_.Calls.clear();
+    SetBusyPointer(false);
+    SubWindow(w)->resize(40, SubWindow(w)->height());
+    EXPECT_FALSE(BusyPointer());
+    EXPECT_EQ(std::count(log_.Calls.begin(), log_.Calls.end(), "DisegnaSezione"), 0);
+    EXPECT_EQ(w.Places().PicCont.Box.Width, before.PicCont.Box.Width);
+}
+
+TEST_F(ArrayElTest, OpenNewDataFileOpensASecondWindow)
+{
+    spyLoader_ = true;
+    Start();
+    OpenFile("/a/one.bin");
+    const std::string filters = context_.DialogoFile.Filter();
+
+    context_.TipoStrumento = "PASI";
+    platform_.FileDialogs.Cancel();
+    window_->MenuAction("Apri")->trigger();
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(context_.TipoStrumento, "");
+    ASSERT_EQ(platform_.FileDialogs.Requests().size(), 1u);
+    EXPECT_EQ(platform_.FileDialogs.Requests()[0].Title, "Open New Data File");
+    EXPECT_EQ(platform_.FileDialogs.Requests()[0].FilterIndex, 1);
+    EXPECT_EQ(context_.DialogoFile.Filter(), filters);
+
+    context_.TipoStrumento = "MAE";
+    platform_.FileDialogs.Choose({"/survey/L2.bin"});
+    emit window_->UpToolBar->ButtonClick(2);
+    const std::vector<ArrayEl*> windows = Windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1]->TipoStrumento(), "");
+    EXPECT_EQ(context_.DialogoFile.Tag(), "L2.bin");
+    EXPECT_EQ(windows[1]->Data().RadiceFile, "L2");
+    EXPECT_EQ(window_->InfoSB->Text(1), "/survey/L2.bin");
+    EXPECT_TRUE(window_->MenuAction("Apri")->isEnabled());
+    EXPECT_TRUE(window_->UpToolBar->Button(2)->isEnabled());
+}
+
+TEST_F(ArrayElTest, BundledSampleOpensAsTheProgramOpensIt)
+{
+    const fs::path sample = fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin";
+    // A new user takes the spacing offered.
+    Start({sample.string()});
+    const std::vector<ArrayEl*> windows = Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->AStBar->Text(1), "Elec. 48");
+    ASSERT_EQ(platform_.Ask.History().size(), 1u);
+    EXPECT_EQ(platform_.Ask.History()[0].defaultText, " 2");
+}
+
+TEST_F(ArrayElTest, RendersTheWindowOfARealFile)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const std::string path = Sample("syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin");
+    platform_.Ask.AnswerInput("3");
+    Start({path});
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(1200, 800);
+    const std::vector<ArrayEl*> windows = Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    ArrayEl& w = *windows[0];
+    SubWindow(w)->setGeometry(0, 0, 1100, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.AStBar->Text(1), "Elec. 72");
+    EXPECT_EQ(w.AStBar->Text(2), "QP. 636");
+    EXPECT_EQ(w.AStBar->Text(3), "Step. 3.0");
+    EXPECT_EQ(w.AStBar->Text(4), "ErC. 0.01");
+    EXPECT_EQ(window_->InfoSB->Text(1), path);
+    EXPECT_FALSE(w.HSB->isVisible());
+    EXPECT_FALSE(w.VSB->isVisible());
+    EXPECT_TRUE(w.PicTom->isVisible());
+    EXPECT_LT(w.PicTom->geometry().bottom(), w.PicCont->y());
+    const ImagePicture& block = w.PicBlock->Surface();
+    EXPECT_EQ(block.PixelWidth(), w.PicCont->width());
+    EXPECT_EQ(block.Image().pixelColor(block.PixelWidth() / 2, block.PixelHeight() / 2),
+              QColor(255, 255, 255));
+    test::SavePng(*window_, "arrayel.png");
+}
+
+} // namespace
+} // namespace resivo
