@@ -208,9 +208,9 @@ void AnalisiFile(MarineState& state, MarineScene& scene)
     }
     for (int j = 1; j <= kMarineChannels; ++j)
     {
-        state.FattoreK[j] = FattoreGeometricoLinea(state.PosizioniCavo[kCableC1],
-                                                   state.PosizioniCavo[kCableC2],
-                                                   state.PosizioniCavo[j], state.PosizioniCavo[j + 1]);
+        state.FattoreK[j] =
+            FattoreGeometricoLinea(state.PosizioniCavo[kCableC1], state.PosizioniCavo[kCableC2],
+                                   state.PosizioniCavo[j], state.PosizioniCavo[j + 1]);
     }
 
     for (std::int32_t i = 1; i <= count; ++i)
@@ -285,7 +285,8 @@ void AnalisiFile(MarineState& state, MarineScene& scene)
     {
         const ScenePoint& a = state.Traiettoria[i - 1];
         const ScenePoint& b = state.Traiettoria[i];
-        const double step = std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+        const double step =
+            std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
         sum += step;
         state.Dati[i].DistanzaProgressiva = state.Dati[i - 1].DistanzaProgressiva + step;
     }

@@ -49,7 +49,8 @@ void ZonaLettura(MarineState& state)
     if (!state.PosizioniUTM)
     {
         const std::int32_t count = std::min<std::int32_t>(
-            state.NumDati, static_cast<std::int32_t>(std::max<std::ptrdiff_t>(state.Dati.Upper(), 0)));
+            state.NumDati,
+            static_cast<std::int32_t>(std::max<std::ptrdiff_t>(state.Dati.Upper(), 0)));
         for (std::int32_t i = 1; i <= count; ++i)
         {
             const DatoMisura& d = state.Dati[i];
@@ -79,9 +80,8 @@ void ZonaLettura(MarineState& state)
 
 bool ImpostaZonaUTM(MarineState& state, MarineScene& scene, Prompts& prompts)
 {
-    const std::string answer = prompts.InputBox("UTM Zone n. ",
-                                                "Set Universal Trasverse Mercatore Zone",
-                                                SignedText(state.ZonaUTM));
+    const std::string answer = prompts.InputBox(
+        "UTM Zone n. ", "Set Universal Trasverse Mercatore Zone", SignedText(state.ZonaUTM));
     if (TrimSpaces(answer).empty())
     {
         return false;

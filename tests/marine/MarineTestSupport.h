@@ -29,6 +29,27 @@ inline MarineState NewMarineState()
     return MarineState(prompts);
 }
 
+/// Appends a datum at a position (latitude and longitude, or northing and easting for UTM
+/// input) with a depth; returns it for the caller to fill further.
+inline DatoMisura& AppendDatum(MarineState& state, double first, double second, float depth = 0.0f)
+{
+    state.NumDati += 1;
+    state.Dati.RedimPreserve(1, state.NumDati);
+    DatoMisura& d = state.Dati[state.NumDati];
+    if (state.PosizioniUTM)
+    {
+        d.UTMy = first;
+        d.UTMx = second;
+    }
+    else
+    {
+        d.Latitudine = first;
+        d.Longitudine = second;
+    }
+    d.Profondita = depth;
+    return d;
+}
+
 /// A scene that records the name of every call, in order.
 class RecordingMarineScene : public MarineScene
 {
