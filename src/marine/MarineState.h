@@ -60,6 +60,25 @@ struct DatoMisura
     std::optional<LocalDateTime> DataOra;
 };
 
+/// One point of an external GPS or navigation track.
+struct DatoGPS
+{
+    /// Longitude and latitude as the converter's text form gives them (by its LatLonFormat).
+    double Longitudine = 0.0;
+    double Latitudine = 0.0;
+    /// UTM easting and northing [m].
+    double UTMx = 0.0;
+    double UTMy = 0.0;
+    /// Water depth at the point.
+    double Profondita = 0.0;
+    /// Date and time of the fix; none in navigation files.
+    std::optional<LocalDateTime> Tempo;
+    /// Field 3 of a six-column file; 0 otherwise.
+    std::int16_t Intero = 0;
+    /// Distance along the track from point 1, the sum of the straight UTM steps [m].
+    double DistanzaProgressiva = 0.0;
+};
+
 /// Positions of the cable electrodes, 0-based with entry 0 unused: 1..11 E1..E11, 12 C1,
 /// 13 C2 [m along the cable].
 using CablePositions = std::array<float, kCableElectrodes + 1>;
@@ -143,6 +162,22 @@ struct MarineState
     Array1<ScenePoint> Traiettoria{1, 0};
     /// Centre of the rotations of the scene; the analysis sets it to the origin.
     ScenePoint CentroScena;
+
+    /// The external GPS or navigation track last loaded, 1..NumGPS (entry 0 unused).
+    Array1<DatoGPS> GPSEsterno{0, 0};
+    std::int32_t NumGPS = 0;
+    /// The external track is shown; the links act only while it is.
+    bool MostraGPS2 = false;
+
+    /// Connections between data and GPS points defined so far: 0, 1 or 2. Reading files
+    /// does not reset them.
+    std::int16_t NumConnessioni = 0;
+    /// Datum index of connection 1 and 2.
+    std::int32_t DatoConnessione1 = 0;
+    std::int32_t DatoConnessione2 = 0;
+    /// GPS point index of connection 1 and 2 (1..NumGPS when set).
+    std::int32_t GPSConnessione1 = 0;
+    std::int32_t GPSConnessione2 = 0;
 
     /// The cable geometry.
     CablePositions PosizioniCavo{};
