@@ -17,8 +17,8 @@ public:
     void SetNofInterpPoint(std::int16_t vNewValue) { count_ = vNewValue; }
 
     /// The start point (x1, y1), the two control points and the end point (x4, y4).
-    void SetBasePoints(double x1, double y1, double x2, double y2, double x3, double y3,
-                       double x4, double y4);
+    void SetBasePoints(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4);
 
     /// X of the points 1..N, 0-based with entry 0 unused (0).
     std::vector<double> GetXInterpolated();

@@ -144,7 +144,8 @@ bool ReadTime(std::string_view text, LocalDateTime& moment)
 // The time of a fix from its date and time fields; raises when they do not read.
 LocalDateTime FixTime(std::string_view line, int dateField, int timeField)
 {
-    const std::string text = CampoTesto(line, "", dateField) + " " + CampoTesto(line, "", timeField);
+    const std::string text =
+        CampoTesto(line, "", dateField) + " " + CampoTesto(line, "", timeField);
     const std::optional<LocalDateTime> moment = GpsDateTime(text);
     if (!moment)
     {
@@ -176,7 +177,8 @@ void FillDistances(std::vector<DatoGPS>& points)
     {
         const DatoGPS& a = points[i - 1];
         DatoGPS& b = points[i];
-        b.DistanzaProgressiva = a.DistanzaProgressiva + std::hypot(b.UTMx - a.UTMx, b.UTMy - a.UTMy);
+        b.DistanzaProgressiva =
+            a.DistanzaProgressiva + std::hypot(b.UTMx - a.UTMx, b.UTMy - a.UTMy);
     }
 }
 
@@ -294,9 +296,8 @@ std::vector<SavPoint> Densify(const std::vector<SavPoint>& p, std::int16_t b)
 {
     const auto n = static_cast<std::ptrdiff_t>(p.size());
     // P(0) is P(1) and P(N + 1) is P(N); indices here are 1-based.
-    auto at = [&p, n](std::ptrdiff_t j) -> const SavPoint& {
-        return p[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(j, 1, n) - 1)];
-    };
+    auto at = [&p, n](std::ptrdiff_t j) -> const SavPoint&
+    { return p[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(j, 1, n) - 1)]; };
     BezierCubic curve;
     std::vector<SavPoint> q;
     q.reserve(static_cast<std::size_t>((n - 1) * b));
@@ -375,7 +376,8 @@ std::optional<LocalDateTime> GpsDateTime(std::string_view text)
         return std::nullopt;
     }
     LocalDateTime moment;
-    if (!ReadDate(text.substr(0, blank), moment) || !ReadTime(TrimSpaces(text.substr(blank)), moment))
+    if (!ReadDate(text.substr(0, blank), moment) ||
+        !ReadTime(TrimSpaces(text.substr(blank)), moment))
     {
         return std::nullopt;
     }

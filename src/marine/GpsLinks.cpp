@@ -38,9 +38,8 @@ std::int32_t DataCount(const MarineState& state)
 
 std::int32_t GpsCount(const MarineState& state)
 {
-    return std::min<std::int32_t>(
-        state.NumGPS,
-        static_cast<std::int32_t>(std::max<std::ptrdiff_t>(state.GPSEsterno.Upper(), 0)));
+    return std::min<std::int32_t>(state.NumGPS, static_cast<std::int32_t>(std::max<std::ptrdiff_t>(
+                                                    state.GPSEsterno.Upper(), 0)));
 }
 
 } // namespace
@@ -147,7 +146,8 @@ bool LinkDataGPSP(MarineState& state, MarineScene& scene, Prompts& prompts)
     std::int32_t g2 = state.GPSConnessione2;
     const std::int32_t count = DataCount(state);
     const std::int32_t fixes = GpsCount(state);
-    auto wrong = [&prompts] {
+    auto wrong = [&prompts]
+    {
         prompts.MessageBox("Something wrong", "", MessageButtons::Ok);
         return false;
     };
@@ -249,10 +249,9 @@ bool DefinisciConnessione(MarineState& state, std::int32_t index, MarkerButton b
     const bool first = state.NumConnessioni == 1;
     (first ? state.DatoConnessione1 : state.DatoConnessione2) = index;
     std::int32_t& gps = first ? state.GPSConnessione1 : state.GPSConnessione2;
-    const std::string answer =
-        prompts.InputBox("Data n." + SignedText(index),
-                         "Connection " + SignedText(state.NumConnessioni) + " (Data <--> GPS",
-                         std::to_string(gps));
+    const std::string answer = prompts.InputBox(
+        "Data n." + SignedText(index),
+        "Connection " + SignedText(state.NumConnessioni) + " (Data <--> GPS", std::to_string(gps));
     std::int32_t taken = 0;
     if (answer.empty() || !PassOver([&] { taken = ToInt32(LeadingNumber(answer)); }))
     {
