@@ -240,6 +240,13 @@ std::vector<DatoGPS> SavTrack(MarineGeoGeo& geo, const std::vector<SavPoint>& po
         track[i].UTMx = positions[i].x;
         track[i].UTMy = positions[i].y;
         track[i].Profondita = positions[i].z;
+        // A point repeated (as at every join of the densified track) is not converted again.
+        if (i > 0 && positions[i].x == positions[i - 1].x && positions[i].y == positions[i - 1].y)
+        {
+            track[i].Latitudine = track[i - 1].Latitudine;
+            track[i].Longitudine = track[i - 1].Longitudine;
+            continue;
+        }
         GeoFromUtm(geo, track[i]);
     }
     FillDistances(track);

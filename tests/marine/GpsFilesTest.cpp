@@ -494,6 +494,40 @@ TEST(MarineGpsFilesTest, SavResamplesAtTheStep)
                                                "7.21,0.0,1.7", "10.0,0.0,2.0", ""}));
 }
 
+TEST(MarineGpsFilesTest, SavOfManyPointsIsReadOrRefusedWithoutHanging)
+{
+    test::TempFolder folder;
+    std::string same;
+    for (int i = 0; i < 100000; ++i)
+    {
+        same += "512000.0,4987000.0,12.5\r\n";
+    }
+    const std::string path = folder.Write("same.sav", same);
+    MarineState state = WithHeldTrack();
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    RecordingMarineScene scene;
+    ASSERT_EQ(LeggiFileSav(state, path, prompts, scene).Status, LoadStatus::Loaded);
+    EXPECT_EQ(state.NumGPS, 199998);
+    EXPECT_EQ(ReadFileBytes(path + "@1"), "512000.0,4987000.0,12.5\r\n512000.0,4987000.0,12.5\r\n");
+
+    // 400 positions of 30000 points a segment would be more than 10 million points.
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+    {
+        many += std::to_string(512000 + i) + ",4987000,1\r\n";
+    }
+    MarineState held = WithHeldTrack();
+    ScriptedPrompts asked;
+    asked.AnswerInput("30000");
+    RecordingMarineScene shown;
+    EXPECT_EQ(LeggiFileSav(held, folder.Write("many.sav", many), asked, shown).Status,
+              LoadStatus::Failed);
+    EXPECT_TRUE(KeepsHeldTrack(held));
+    EXPECT_TRUE(asked.History().back().text.starts_with("Error Loading "));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("many.sav@1")));
+}
+
 TEST(MarineGpsFilesTest, SavKeepsTheSceneOfTheDataHeld)
 {
     test::TempFolder folder;

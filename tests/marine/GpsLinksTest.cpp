@@ -1,6 +1,7 @@
 #include "marine/GpsLinks.h"
 
 #include "marine/MarineAnalysis.h"
+#include "marine/MarineReaders.h"
 #include "marine/MarineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,31 @@ TEST(MarineGpsLinksTest, ByTimeMovesNothingWithoutTimesOrAShownTrack)
         MarineState state = TimedData({At(0, 2), At(0, 3)});
         c.spoil(state);
         ExpectNothingLinked(state, LinkDataGPST, c.message);
+    }
+}
+
+TEST(MarineGpsLinksTest, ByTimeWithTheInstrumentsRecords)
+{
+    for (const char* file : {"timed_6_data.bin", "three_data_a.bin"})
+    {
+        SCOPED_TRACE(file);
+        MarineState state = TimedData({});
+        ScriptedPrompts prompts;
+        BatOperation(state, {test::MarineFixture(std::string("marine-bin/") + file)}, prompts);
+        ASSERT_GT(state.NumDati, 0);
+        const bool timed = state.Dati[1].DataOra.has_value();
+        RecordingMarineScene scene;
+        EXPECT_EQ(LinkDataGPST(state, scene, prompts), timed);
+        if (timed)
+        {
+            EXPECT_DOUBLE_EQ(state.Dati[1].Latitudine, 45.02) << "10:00:02";
+            EXPECT_EQ(state.Dati[2].Latitudine, 45.1) << "after the last fix";
+        }
+        else
+        {
+            EXPECT_EQ(prompts.History().back().text, "No time in the data: link by position");
+            EXPECT_NE(state.Dati[1].Latitudine, 45.0);
+        }
     }
 }
 
