@@ -437,16 +437,11 @@ LoadResult LeggiFileCSV(MarineState& state, const std::string& path, Prompts& pr
     {
         return {LoadStatus::Cancelled, {}};
     }
-    MarineGeoGeo& geo = *state.ConvertitoreGeo;
     std::int16_t zone = state.ZonaUTM;
     std::vector<DatoGPS> points;
     try
     {
         const std::vector<std::string> lines = FileLines(path);
-        if (zone != 0)
-        {
-            geo.SetUTMzone(zone);
-        }
         for (std::size_t k = 1; k < lines.size(); ++k)
         {
             const std::string& line = lines[k];
@@ -473,16 +468,24 @@ LoadResult LeggiFileCSV(MarineState& state, const std::string& path, Prompts& pr
                 {
                     return Refuse(prompts, path, "no UTM zone given");
                 }
-                geo.SetUTMzone(ToInt16(LeadingNumber(answer)));
-                zone = geo.UTMzone();
+                // The zone as the converter will hold it.
+                zone = std::clamp<std::int16_t>(ToInt16(LeadingNumber(answer)), 1, 60);
             }
-            GeoFromUtm(geo, point);
             points.push_back(point);
         }
     }
     catch (const RuntimeError& e)
     {
         return Refuse(prompts, path, ReasonOf(e));
+    }
+    MarineGeoGeo& geo = *state.ConvertitoreGeo;
+    if (zone != 0)
+    {
+        geo.SetUTMzone(zone);
+    }
+    for (DatoGPS& point : points)
+    {
+        GeoFromUtm(geo, point);
     }
     FillDistances(points);
     state.ZonaUTM = zone;

@@ -194,6 +194,7 @@ TEST(MarineGpsFilesTest, CsvAsksTheZoneOnceWhenNoneIsSet)
     EXPECT_EQ(LeggiFileCSV(cancelled, path, cancel, untouched).Status, LoadStatus::Failed);
     EXPECT_TRUE(KeepsHeldTrack(cancelled));
     EXPECT_EQ(cancelled.ZonaUTM, 0);
+    EXPECT_EQ(cancelled.ConvertitoreGeo->UTMzone(), 0);
     ASSERT_EQ(cancel.History().size(), 2u);
     EXPECT_EQ(cancel.History()[1].text, "Error Loading " + path + ": no UTM zone given");
     EXPECT_TRUE(untouched.Calls.empty());
