@@ -475,6 +475,45 @@ void ArrayEl::Form_Unload()
     }
 }
 
+ChildKind ArrayEl::Kind()
+{
+    return {kWindowTag, [](const std::string& name) { return Operations().Offers(name); },
+            [](std::string_view extension, std::string_view tipoStrumento)
+            {
+                const LoaderEntry* entry = ScegliCaricatore(extension, tipoStrumento);
+                return entry != nullptr && entry->Load != nullptr;
+            }};
+}
+
+std::string ArrayEl::KindTag() const
+{
+    return MdiFrame::Tag(this);
+}
+
+std::string ArrayEl::Caption() const
+{
+    return ToUtf8(windowTitle());
+}
+
+bool ArrayEl::Offers(const std::string& name) const
+{
+    return Operations().Offers(name);
+}
+
+void ArrayEl::Call(const std::string& name, const OperationArgs& args)
+{
+    Operations().Call(*this, name, args);
+}
+
+std::optional<std::string> ArrayEl::ControlTag(const std::string& control) const
+{
+    if (control == "Rcmd")
+    {
+        return ds_.RcmdTag;
+    }
+    return std::nullopt;
+}
+
 void ArrayEl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

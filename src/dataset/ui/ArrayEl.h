@@ -9,7 +9,9 @@
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/StatusBar.h"
 #include "plot/ColourScaleCommands.h"
+#include "shell/ChildWindow.h"
 #include "shell/FattoriProfondita.h"
+#include "shell/OperationTable.h"
 #include "shell/ProgramContext.h"
 
 #include <QFrame>
@@ -86,11 +88,23 @@ struct ArrayElSeams
 /// window was made, analyses it, names itself, lays itself out and shows what the analysis
 /// found; later activations only name it in the main status bar. It is a child of an MDI
 /// frame, tagged "array", and lays out only while a data-set window is the active child.
-class ArrayEl : public QWidget
+class ArrayEl : public QWidget, public ChildWindow
 {
     Q_OBJECT
 
 public:
+    /// The named operations of every data-set window, which the main window's commands call
+    /// (the list lies in ArrayElOperations.cpp). Tests may add or remove fakes.
+    static OperationTable<ArrayEl>& Operations();
+    /// The kind as the main window's enabling sees it: tag "array" and the operations above.
+    static ChildKind Kind();
+
+    std::string KindTag() const override;
+    std::string Caption() const override;
+    bool Offers(const std::string& name) const override;
+    void Call(const std::string& name, const OperationArgs& args) override;
+    std::optional<std::string> ControlTag(const std::string& control) const override;
+
     /// Width of GridFrame and MeshFrame, the inversion set-up panels, in twips.
     static constexpr double kSetUpPanelWidth = 3600.0;
     /// Interval of Timer1, in milliseconds.
