@@ -81,7 +81,9 @@ protected:
         context_.UserConfigurationFile = (root_ / "user" / "Resivo.cnf").string();
         window_ = std::make_unique<Resy>(context_, launch_);
         window_->SetNewDataSetWindow(
-            [this] { ArrayEl::Open(context_, *window_, *window_->InfoSB, Seams()); });
+            [this]() -> QWidget*
+            { return ArrayEl::Open(context_, *window_, *window_->InfoSB, Seams()); });
+        window_->AddChildKind(ArrayEl::Kind());
         window_->MDIForm_Load();
         window_->show();
         platform_.Timers.Advance(1000);

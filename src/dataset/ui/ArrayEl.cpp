@@ -185,6 +185,11 @@ void ArrayEl::Form_Load(const EngineFactory& createEngine)
     {
         mOrvinta_.reset();
     }
+    if (mOrvinta_)
+    {
+        mOrvinta_->SetEvents(this);
+        mOrvinta_->SetYield(PumpMessages);
+    }
     InizializzaColori(ScaleColori, context_.TabellaColori);
     if (ds_.ScalaAttiva >= 0 && ds_.ScalaAttiva < TabellaColori::kScales)
     {
@@ -525,6 +530,15 @@ void ArrayEl::resizeEvent(QResizeEvent* event)
 
 void ArrayEl::closeEvent(QCloseEvent* event)
 {
+    // During a run the window stays until Modeling2D has returned; the run stops at its next
+    // stop test and the window closes then.
+    if (running_)
+    {
+        mOrvinta_->StopInve(true);
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
     // Closing asks nothing and saves nothing.
     Form_Unload();
     event->accept();

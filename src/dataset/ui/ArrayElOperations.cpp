@@ -11,6 +11,8 @@ namespace
 OperationTable<ArrayEl> MakeOperations()
 {
     OperationTable<ArrayEl> t;
+    t.Add("InversioneDati", &ArrayEl::InversioneDati);
+    t.Add("StopInversioneDati", &ArrayEl::StopInversioneDati);
     return t;
 }
 
