@@ -33,7 +33,7 @@ std::string FilterEntries(const std::vector<FileFilter>& filters)
     std::string entries;
     for (const FileFilter& f : filters)
     {
-        entries += f.Description + " ; " + f.Pattern + " ; ";
+        entries += (entries.empty() ? "" : " ; ") + f.Description + " ; " + f.Pattern;
     }
     return entries;
 }

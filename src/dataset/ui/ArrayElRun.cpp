@@ -17,11 +17,7 @@ namespace
 
 std::string TimeText(const TimeOfDay& tempo)
 {
-    LocalDateTime moment;
-    moment.Hour = tempo.hour;
-    moment.Minute = tempo.minute;
-    moment.Second = tempo.second;
-    return TimeOfDayText(moment);
+    return TimeOfDayText({.Hour = tempo.hour, .Minute = tempo.minute, .Second = tempo.second});
 }
 
 } // namespace
