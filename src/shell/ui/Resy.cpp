@@ -11,8 +11,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenuBar>
-#include <QStyle>
 #include <QTimer>
+#include <map>
+
+// The resources of a static library are registered by hand, outside any namespace.
+static void LoadToolbarPictures()
+{
+    Q_INIT_RESOURCE(toolbar);
+}
 
 namespace resivo
 {
@@ -22,50 +28,18 @@ namespace
 
 constexpr int kExitButton = 27;
 
-// Toolbar faces: the index's command in a few letters.
-QIcon ToolbarIcon(QWidget* owner, int index)
+// The toolbar's pictures, by button index; the buttons without a command have none.
+QIcon ToolbarIcon(int index)
 {
-    switch (index)
-    {
-    case 2:
-        return owner->style()->standardIcon(QStyle::SP_DialogOpenButton);
-    case 3:
-        return GlyphIcon("+");
-    case 4:
-        return GlyphIcon("CTL");
-    case 6:
-        return GlyphIcon("/\\");
-    case 8:
-        return GlyphIcon("MK");
-    case 9:
-        return GlyphIcon("SPL");
-    case 11:
-        return GlyphIcon("INV");
-    case 12:
-        return GlyphIcon("IMA");
-    case 14:
-        return GlyphIcon("BMP");
-    case 15:
-        return GlyphIcon("HDF");
-    case 16:
-        return GlyphIcon("EVS");
-    case 18:
-        return GlyphIcon("DAT");
-    case 19:
-        return GlyphIcon("EL");
-    case 21:
-        return GlyphIcon("PS");
-    case 23:
-        return GlyphIcon("X+");
-    case 24:
-        return GlyphIcon("Z+");
-    case 25:
-        return GlyphIcon("1:1");
-    case kExitButton:
-        return owner->style()->standardIcon(QStyle::SP_DialogCloseButton);
-    default:
-        return {};
-    }
+    static const std::map<int, const char*> pictures = {
+        {2, "open"},        {3, "append"},         {4, "loadctl"}, {6, "topography"},
+        {8, "mesh"},        {9, "split"},          {11, "batch"},  {12, "results"},
+        {14, "bitmap"},     {15, "hdf"},           {16, "evs"},    {18, "datasheet"},
+        {19, "electrodes"}, {21, "pseudosection"}, {23, "zoomx"},  {24, "zoomz"},
+        {25, "zoomreset"},  {kExitButton, "exit"},
+    };
+    const auto it = pictures.find(index);
+    return it == pictures.end() ? QIcon() : QIcon(QString(":/toolbar/%1.svg").arg(it->second));
 }
 
 // The inversion bar's design: text, tooltip and width in twips of panels 1..13.
@@ -131,6 +105,7 @@ private:
 Resy::Resy(ProgramContext& context, LaunchInfo launch, QWidget* parent)
     : MdiFrame(parent), context_(context), launch_(std::move(launch))
 {
+    LoadToolbarPictures();
     setObjectName("Resy");
     setWindowIcon(ProgramIcon());
     resize(1024, 720);
@@ -277,7 +252,7 @@ void Resy::BuildToolbar()
             UpToolBar->Button(UpToolBar->AddSeparator())->setEnabled(false);
             continue;
         }
-        UpToolBar->AddButton(ToolbarIcon(this, button.Index), button.ToolTip);
+        UpToolBar->AddButton(ToolbarIcon(button.Index), button.ToolTip);
     }
     addToolBar(Qt::TopToolBarArea, UpToolBar);
     connect(UpToolBar, &IndexedToolBar::ButtonClick, this, &Resy::UpToolBar_ButtonClick);
