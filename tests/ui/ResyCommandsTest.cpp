@@ -239,6 +239,17 @@ TEST_F(ResyCommandsTest, ImportKindsTravelToTheNewWindowAndAreClearedByOpen)
     ASSERT_EQ(Windows().size(), 2u);
     EXPECT_EQ(Windows()[1]->TipoStrumento(), "");
     EXPECT_EQ(context_.TipoStrumento, "");
+
+    // Core code opens control files through the callback the main window hands it.
+    ASSERT_TRUE(context_.CaricaUnCTL);
+    context_.TipoStrumento = "MAE";
+    platform_.FileDialogs.Choose({(root_ / "part1.CTL").string()});
+    context_.CaricaUnCTL(true);
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().Title, "Load New CTL File");
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().FilterIndex, 2);
+    ASSERT_EQ(Windows().size(), 3u);
+    EXPECT_EQ(Windows()[2]->TipoStrumento(), "");
+    EXPECT_EQ(context_.DialogoFile.Tag(), "part1.CTL");
 }
 
 TEST_F(ResyCommandsTest, ProjectOpensItsDataFileAndGoesToTheWindowMadeForIt)
@@ -361,8 +372,22 @@ TEST_F(ResyCommandsTest, SingleInversionShowsTheBarAndItsPanelsAct)
     EXPECT_EQ(bar.Bevel(2), PanelBevel::Raised);
     EXPECT_EQ(window_->InfoSB->Text(1), "Inversion not started: no data-set window is active");
 
+    // The clock ticks once a second into panel 11, across midnight too.
+    FixedClock beforeMidnight({.Hour = 23, .Minute = 59, .Second = 50});
+    FixedClock afterMidnight({.Hour = 0, .Minute = 0, .Second = 25});
+    window_->SetClock(beforeMidnight);
+    Click(2);
+    window_->SetClock(afterMidnight);
+    window_->Timer1->SetEnabled(true);
+    platform_.Timers.Advance(1000);
+    EXPECT_EQ(bar.Text(10), "86390");
+    EXPECT_EQ(bar.Text(11), "35");
+
+    // EXIT hides the bar and leaves the clock alone.
     Click(9);
     EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(bar.Text(11), "");
+    EXPECT_TRUE(window_->Timer1->Enabled());
 }
 
 TEST_F(ResyCommandsTest, StartWithoutAnEngineSaysSo)
@@ -508,6 +533,23 @@ TEST_F(ResyRunTest, StopBreaksTheRunAndTheNextStartRunsAndRefusesASecondStart)
     EXPECT_EQ(refused, "Inversion already running");
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
     EXPECT_EQ(window_->InvSB->Text(5), "Rho Iter. n.  2");
+
+    // "&Exit" during a run stops it; the program ends once the run has returned.
+    bool exited = false;
+    {
+        ScopedMessagePump pump(
+            [&]
+            {
+                if (!exited)
+                {
+                    exited = true;
+                    window_->MenuAction("Esci")->trigger();
+                }
+            });
+        Click(2);
+    }
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
 }
 
 TEST_F(ResyRunTest, StopReachesTheRunningWindowAndClosingWaitsForTheRun)
