@@ -468,6 +468,9 @@ TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
     EXPECT_EQ(bar.Text(8), "Inv. Done");
     EXPECT_TRUE(std::regex_match(bar.Text(10), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(10);
     EXPECT_TRUE(std::regex_match(bar.Text(11), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(11);
+    // "Full. Mat." inset, "Echo File" raised: a direct solution and no echo file.
+    ASSERT_NE(w.mOrvinta(), nullptr);
+    EXPECT_EQ(w.mOrvinta()->State().Full, -1);
     EXPECT_TRUE(fs::exists(root_ / "L1.IMA"));
     EXPECT_FALSE(fs::exists(root_ / "L1.ECH"));
     EXPECT_FALSE(BusyPointer());
@@ -533,6 +536,8 @@ TEST_F(ResyRunTest, StopBreaksTheRunAndTheNextStartRunsAndRefusesASecondStart)
     EXPECT_EQ(refused, "Inversion already running");
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
     EXPECT_EQ(window_->InvSB->Text(5), "Rho Iter. n.  2");
+    // Both options raised: the iterative solution.
+    EXPECT_EQ(L1().mOrvinta()->State().Full, 0);
 
     // "&Exit" during a run stops it; the program ends once the run has returned.
     bool exited = false;
