@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -74,20 +75,8 @@ protected:
     /// activation (which opens the command-line file) has run.
     void Start(std::vector<std::string> arguments = {})
     {
-        fs::create_directories(root_ / "program");
-        launch_.CurrentFolder = root_.string();
-        launch_.ProgramFolder = (root_ / "program").string();
-        launch_.Arguments = std::move(arguments);
-        context_.UserConfigurationFile = (root_ / "user" / "Resivo.cnf").string();
-        window_ = std::make_unique<Resy>(context_, launch_);
-        window_->SetNewDataSetWindow(
-            [this] { ArrayEl::Open(context_, *window_, *window_->InfoSB, Seams()); });
-        window_->MDIForm_Load();
-        window_->show();
-        platform_.Timers.Advance(1000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window_->MDIForm_Activate();
-        QCoreApplication::processEvents();
+        window_ = test::StartProgramWindow(context_, platform_.Timers, root_, std::move(arguments),
+                                           [this] { return Seams(); });
     }
 
     ArrayElSeams Seams()
@@ -150,7 +139,6 @@ protected:
     fs::path root_ = scratch_.Path();
     ScriptedPlatform platform_;
     ProgramContext context_{platform_.Services()};
-    LaunchInfo launch_;
     std::unique_ptr<Resy> window_;
     SeamLog log_;
     bool held_ = false;

@@ -1,0 +1,27 @@
+// The named operations of the data-set window, as the main window's commands call them. Each
+// feature adds its own operations here, one line each, under their given names.
+#include "dataset/ui/ArrayEl.h"
+
+namespace resivo
+{
+
+namespace
+{
+
+OperationTable<ArrayEl> MakeOperations()
+{
+    OperationTable<ArrayEl> t;
+    t.Add("InversioneDati", &ArrayEl::InversioneDati);
+    t.Add("StopInversioneDati", &ArrayEl::StopInversioneDati);
+    return t;
+}
+
+} // namespace
+
+OperationTable<ArrayEl>& ArrayEl::Operations()
+{
+    static OperationTable<ArrayEl> table = MakeOperations();
+    return table;
+}
+
+} // namespace resivo
