@@ -56,7 +56,7 @@ TEST(PanelTest, FillingTheBasePageShowsTheStateAndACheckedRemoteAdjusts)
     EXPECT_EQ(f.controls.InfoSBPanel1.rfind("Remote Left set at ", 0), 0u);
     EXPECT_NE(f.ds.EstensioneBkgSinistra, 470);
     const double shown = LeadingNumber(f.controls.RemoteLftPosTxt);
-    EXPECT_LE(std::abs(shown - 100) / shown, 0.0251);
+    EXPECT_LE(std::abs(shown - 100) / shown, 0.026); // the box shows one decimal
 }
 
 TEST(PanelTest, RemoteWarningsAndThePoleDipoleCopy)
