@@ -19,11 +19,14 @@ namespace resivo
 namespace
 {
 
-constexpr int kBoxWidth = 56;
+constexpr int kBoxWidth = 50;
+// The pages are narrow (3600 twips): a small font keeps every caption whole.
+constexpr int kPagePointSize = 7;
 
 QLabel* Caption(QWidget* parent, const char* text, bool bold = false)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setMinimumWidth(label->sizeHint().width());
     if (bold)
     {
         QFont font = label->font();
@@ -127,10 +130,14 @@ QLineEdit* InversionPages::Box(const std::string& name) const
 
 void InversionPages::BuildBasePage(QFrame& frame)
 {
+    QFont font = frame.font();
+    font.setPointSize(kPagePointSize);
+    frame.setFont(font);
     frame.setFrameShape(QFrame::Box);
     frame.setAutoFillBackground(true);
     auto* grid = new QGridLayout(&frame);
-    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(2);
     int row = 0;
     grid->addWidget(Caption(&frame, panel_text::kGridFrame, true), row++, 0, 1, 4);
@@ -207,10 +214,10 @@ void InversionPages::BuildBasePage(QFrame& frame)
     line("Err. IP", AddBox(&frame, "ErrIPtxt", &PanelControls::ErrIPtxt));
     grid->addWidget(AddCheck(&frame, "IPchk", "Invert IP", &PanelControls::IPchk,
                              "Invert Chargeability data after Rho data"),
-                    row, 0);
+                    row++, 0, 1, 4);
     grid->addWidget(AddCheck(&frame, "BkgChk", "Rho Bkg. Model", &PanelControls::BkgChk,
                              "Use a user defined reference model"),
-                    row++, 1, 1, 3);
+                    row++, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
     CTLNameCmd = new QPushButton("CTL Name", &frame);
@@ -269,10 +276,14 @@ void InversionPages::BuildBasePage(QFrame& frame)
 
 void InversionPages::BuildDetailsPage(QFrame& frame)
 {
+    QFont font = frame.font();
+    font.setPointSize(kPagePointSize);
+    frame.setFont(font);
     frame.setFrameShape(QFrame::Box);
     frame.setAutoFillBackground(true);
     auto* grid = new QGridLayout(&frame);
-    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(2);
     int row = 0;
     grid->addWidget(Caption(&frame, panel_text::kMeshFrame, true), row++, 0, 1, 2);
@@ -367,6 +378,9 @@ void InversionPages::ShowTable()
         return;
     }
     showing_ = true;
+    QFont font = grid1_.font();
+    font.setPointSize(kPagePointSize);
+    grid1_.setFont(font);
     grid1_.horizontalHeader()->hide();
     grid1_.verticalHeader()->hide();
     grid1_.setRowCount(table.Rows());
