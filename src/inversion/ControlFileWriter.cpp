@@ -360,13 +360,16 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
     std::string root;
     try
     {
+        // A data set without measurements has no quadrupole 1: its own type stands in.
+        const std::int16_t firstType = ds.Quadripoli.Upper() >= 1 ? ds.Quadripoli.At(1).TipoArray
+                                                                  : ds.Quadripoli.At(0).TipoArray;
         if (ds.Quadripoli.At(0).TipoArray == 0)
         {
-            ds.Quadripoli.At(0).TipoArray = ds.Quadripoli.At(1).TipoArray;
+            ds.Quadripoli.At(0).TipoArray = firstType;
         }
         ds.ElettrodoInizialeCTL = primo;
         ds.ElettrodoFinaleCTL = ultimo;
-        if (ds.Quadripoli.At(1).TipoArray == kArrayPolePole)
+        if (firstType == kArrayPolePole)
         {
             ds.DimCellaX = ds.PassoMedio;
             ds.DimCellaZ = ds.PassoMedio;

@@ -571,6 +571,7 @@ TEST(ControlFileWriterTest, EmptyDataSetWritesNoDataLineAndNoWarning)
     WriterHarness h;
     FlatLine(h.ds, 12);
     Measure(h.ds, DipoleDipole(12, 1));
+    h.ds.ResizeMeasurements(0, Contents::Clear);
     h.ds.NumMisure = 0;
     const std::vector<std::string> lines = WriteConfirmed(h, folder);
     EXPECT_TRUE(DataLines(lines).empty());
