@@ -1,9 +1,11 @@
 #include "InversionFixtures.h"
 
 #include "engine/ControlFile.h"
+#include "engine/Inversione2D.h"
 #include "engine/Mesh.h"
 #include "engine/Parameters.h"
 #include "engine/RunState.h"
+#include "engine/support/EventRecorder.h"
 #include "support/Samples.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -661,6 +663,31 @@ TEST(ControlFileWriterTest, EditorGetsThePathAsOneArgument)
     h.processes.Answer(std::nullopt);
     h.writer.VisualizzaCTL();
     EXPECT_TRUE(h.ask.History().empty());
+}
+
+TEST(ControlFileWriterTest, EngineInvertsAWrittenFile)
+{
+    TempFolder folder;
+    WriterHarness h;
+    FlatLine(h.ds, 16);
+    Measure(h.ds, DipoleDipole(16, 3));
+    WriteConfirmed(h, folder);
+    Inversione2D engine;
+    EventRecorder events;
+    engine.SetEvents(&events);
+    engine.CTLfile((folder.Path() / "line.CTL").string());
+    engine.IMAfile((folder.Path() / "line.IMA").string());
+    engine.Modeling2D();
+    for (const std::string& line : events.log)
+    {
+        EXPECT_EQ(line.find("Informazione Error"), std::string::npos) << line;
+    }
+    ASSERT_FALSE(events.chis.empty());
+    for (const double chi : events.chis)
+    {
+        EXPECT_TRUE(std::isfinite(chi));
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "line.IMA"));
 }
 
 } // namespace
