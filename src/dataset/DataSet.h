@@ -102,6 +102,20 @@ struct ElectrodeMarkers
     std::string Tag;
 };
 
+/// One key node of the forward mesh.
+struct NodoFMesh
+{
+    /// Metres from the first electrode of the range, positive to the right.
+    float X = 0.0f;
+    /// Depth below the highest electrode elevation [m], positive downwards.
+    float Z = 0.0f;
+    /// Node column and node row of the full grid.
+    std::int16_t Colonna = 0;
+    std::int16_t Riga = 0;
+    /// Electrode on the node, 0 for none.
+    std::int16_t Elettrodo = 0;
+};
+
 /// Whether a redimension keeps the entries that stay in range or clears every entry.
 enum class Contents
 {
@@ -319,6 +333,93 @@ struct DataSet
     std::string RcmdTag;
     /// Electrode markers EL of the topography strip.
     ElectrodeMarkers EL;
+
+    // Mesh and model panel, mesh builders and control-file writer.
+    /// Inversion cells of the background region left of the first electrode and right of
+    /// the last.
+    std::int16_t CelleBkgSinistra = 0;
+    std::int16_t CelleBkgDestra = 0;
+    /// Distance of the left remote electrode from the first electrode, and of the right one
+    /// from the last [m].
+    float PosRemotoSinistro = 0.0f;
+    float PosRemotoDestro = 0.0f;
+    /// Node column of the left remote electrode from the left mesh edge (1 = edge), and of
+    /// the right one from the last electrode's column (1 = that column).
+    std::int16_t NodoRemotoSinistro = 0;
+    std::int16_t NodoRemotoDestro = 0;
+    /// A left or right remote electrode goes into the control file.
+    bool RemotoSinistro = false;
+    bool RemotoDestro = false;
+    /// Distance of the left mesh edge from the first electrode, of the right one from the
+    /// last [m].
+    float EstensioneBkgSinistra = 0.0f;
+    float EstensioneBkgDestra = 0.0f;
+    /// Exploration depth [m].
+    float ProfonditaEsplorazione = 0.0f;
+    /// Vertical cells of the foreground (the inverted region) and of the background below.
+    std::int16_t CelleZPrimoPiano = 0;
+    std::int16_t CelleZBkg = 0;
+    /// Height of the foreground cells [m].
+    float AltezzaCelleZ = 0.0f;
+    /// The exploration depth is a fixed level below the highest electrode.
+    bool ProfonditaFissa = false;
+    /// Background resistivity [ohm m] and chargeability (a fraction).
+    float RhoBkg = 0.0f;
+    float IPBkg = 0.0f;
+    /// Node rows (Z) and columns (X) bounding the inverted region and the fixed-resistivity
+    /// region, first and last.
+    std::int16_t ModFNZ = 1;
+    std::int16_t ModTNZ = 1;
+    std::int16_t ModFNX = 1;
+    std::int16_t ModTNX = 1;
+    std::int16_t RhoFNZ = 1;
+    std::int16_t RhoTNZ = 1;
+    std::int16_t RhoFNX = 1;
+    std::int16_t RhoTNX = 1;
+    /// Resistivity of the fixed region [ohm m]; fixed chargeability [%].
+    float RhoFisso = 5.0f;
+    float IPFisso = 0.0f;
+    /// State of the "Abs(Rho)" box, 0 or 1.
+    std::int16_t ModelloAbsRho = 0;
+    bool PannelloConfermato = false;
+    bool PannelloAnnullato = false;
+    /// The panel values came from a control file that was read; the writer keeps them.
+    bool PannelloImpostato = false;
+    /// A background model goes into the control file.
+    bool BackgroundInCTL = false;
+    /// Cell width and height of the drawings and of the mesh's first columns [m].
+    float DimCellaX = 0.0f;
+    float DimCellaZ = 0.0f;
+    /// Key columns of the forward mesh, and their node columns (1..NumColonneFMesh) as a
+    /// control file read gives them.
+    std::int16_t NumColonneFMesh = 0;
+    Array1<std::int16_t> ColonneFMesh{0, 0};
+    /// Key rows of the forward mesh and their node rows (1..NumStratiFMesh).
+    std::int16_t NumStratiFMesh = 0;
+    Array1<std::int16_t> StratiFMesh{0, 0};
+    /// Key nodes, (key row 0..NumStratiFMesh, key column 0..NumColonneFMesh).
+    Array2<NodoFMesh> NodiFMesh{0, 0, 0, 0};
+    /// Column and row blocks of the inversion grid, values in 1..7.
+    std::int16_t NumBloccoIMeshX = 0;
+    std::int16_t NumBloccoIMeshZ = 0;
+    Array1<std::int16_t> BloccoIMeshX{0, 7};
+    Array1<std::int16_t> BloccoIMeshZ{0, 7};
+    bool IMeshCreata = false;
+    /// Node columns of the inversion mesh, as the last control file written gives them.
+    std::int16_t NumNodiXInversione = 0;
+    /// Column line of the control file the data set was read from; empty otherwise.
+    std::string RigaColonneCTL;
+    /// Count of the background cells set in GrigliaBkg.
+    std::int32_t NumCelleBkg = 0;
+    /// Background blocks read from a control file, (1..count, 1..5): value, first column,
+    /// end column, first row, end row.
+    Array2<float> BlocchiBkg{0, 0, 0, 5};
+    /// Topography on the electrodes, (point 1..n, 1..2): electrode number, elevation.
+    Array2<float> NodiTopografia{0, 0, 0, 2};
+    /// Pseudosection levels, (level 1..NumLivelli, 1..3): depth, aperture, order.
+    Array2<float> ProfonditaLivelli{0, 0, 0, 4};
+    /// Median apparent resistivity of each pseudosection level, 1..NumLivelli.
+    Array1<float> MedianeLivelli{0, 0};
 };
 
 } // namespace resivo

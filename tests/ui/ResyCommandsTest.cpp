@@ -180,22 +180,22 @@ TEST_F(ResyCommandsTest, MenusAndButtonsReachTheActiveChildByTheirGuards)
 TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperationsExist)
 {
     Start();
-    EXPECT_EQ(EnabledCommands(),
-              (std::set<std::string>{"&Open new data file", "&Read Grid Measurements",
-                                     "MAE File (.TSV)", "PASI File", "Single Inversion (Resivo)",
-                                     "Configuration", "&Exit", "?"}));
+    EXPECT_EQ(
+        EnabledCommands(),
+        (std::set<std::string>{"&Open new data file", "&Read Grid Measurements", "MAE File (.TSV)",
+                               "PASI File", "Make the Control File (.CTL)", "Update Bkg. Rho Value",
+                               "Read Topography on Node Z", "Set Remote",
+                               "Single Inversion (Resivo)", "Configuration", "&Exit", "?"}));
     for (int i = 1; i <= 27; ++i)
     {
-        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 2 || i == 27) << i;
+        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 2 || i == 8 || i == 27) << i;
     }
 
     // A registered operation enables its items; hidden items stay out of reach.
     ArrayEl::Operations().Add("CopyToClipBoard", [](ArrayEl&, const OperationArgs&) {});
-    ArrayEl::Operations().Add("VisualizzaCTL", [](ArrayEl&, const OperationArgs&) {});
     ArrayEl::Operations().Add("EsportaBMP", [](ArrayEl&, const OperationArgs&) {});
     window_->UpdateEnabling();
     ArrayEl::Operations().Remove("CopyToClipBoard");
-    ArrayEl::Operations().Remove("VisualizzaCTL");
     ArrayEl::Operations().Remove("EsportaBMP");
     EXPECT_TRUE(window_->MenuAction("CopyToClip")->isEnabled());
     EXPECT_TRUE(window_->MenuAction("EsportaBMP")->isEnabled());

@@ -3,6 +3,7 @@
 #include "dataset/AnalisiFile.h"
 #include "export/AggiornaNameSpace.h"
 #include "import/FormatRecognition.h"
+#include "inversion/MeshBuilders.h"
 #include "platform/BusyCursor.h"
 #include "platform/MessagePump.h"
 #include "platform/Twips.h"
@@ -85,6 +86,7 @@ ArrayEl::ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, Ar
 
     setObjectName(kWindowName);
     BuildControls();
+    BuildPanel();
     Form_Load(createEngine);
 }
 
@@ -530,6 +532,8 @@ void ArrayEl::resizeEvent(QResizeEvent* event)
 
 void ArrayEl::closeEvent(QCloseEvent* event)
 {
+    // Closing asks nothing and saves nothing; a waiting panel ends without a file.
+    closing_ = true;
     // During a run the window stays until Modeling2D has returned; the run stops at its next
     // stop test and the window closes then.
     if (running_)
@@ -539,9 +543,103 @@ void ArrayEl::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // Closing asks nothing and saves nothing.
     Form_Unload();
     event->accept();
+}
+
+void ArrayEl::BuildPanel()
+{
+    panel_ = std::make_unique<InversionPanel>(
+        InversionPanel{ds_, panelControls_, grid1Table_, context_, context_.Platform.Ask});
+    pages_ = new InversionPages(
+        *panel_, *GridFrame, *MeshFrame, *Grid1, [this] { ApplyPanel(); },
+        [this] { ChooseCTLName(); });
+    panelWait_ = std::make_unique<QtPanelWait>(ds_, closing_,
+                                               [this]
+                                               {
+                                                   pages_->Show();
+                                                   ApplyPanel();
+                                                   pages_->OkCmd->setFocus();
+                                               });
+    writer_ = std::make_unique<ControlFileWriter>(*panel_, context_.Messaggi, clock_, *panelWait_,
+                                                  context_.Platform.Processes);
+}
+
+void ArrayEl::ApplyPanel()
+{
+    const PanelControls& c = panelControls_;
+    places_.GridFrame.Visible = c.GridFrameVisible;
+    places_.MeshFrame.Visible = c.MeshFrameVisible;
+    if (c.Grid1Visible)
+    {
+        // The block-model table lies over the window beside the panel.
+        const double inner = PixelsToTwips(width());
+        const TwipsRect& frame = places_.GridFrame.Box;
+        places_.Grid1.Box = {0.01 * inner, frame.Top, frame.Left - 0.01 * inner - 60.0,
+                             frame.Height};
+    }
+    places_.Grid1.Visible = c.Grid1Visible;
+    ApplyPlaces();
+    if (c.MeshFrameInFront)
+    {
+        MeshFrame->raise();
+    }
+    else
+    {
+        GridFrame->raise();
+    }
+    if (c.Grid1Visible)
+    {
+        Grid1->raise();
+    }
+    if (!c.InfoSBPanel1.empty() && infoSB_)
+    {
+        infoSB_->SetText(1, c.InfoSBPanel1);
+        panelControls_.InfoSBPanel1.clear();
+    }
+    AStBar->SetText(2, ds_.AStBarPanel(2));
+}
+
+void ArrayEl::ChooseCTLName()
+{
+    if (!CTLNameCmd_Click(*panel_, context_.DialogoFile))
+    {
+        return;
+    }
+    const NameSpaceView view =
+        AggiornaNameSpace(ds_, {fileName_, fileTitle_, tag_},
+                          {context_.RadiciSottoFile, context_.IndiceRadiciSottoFile});
+    setWindowTitle(ToQString(view.Caption));
+    fnrootlbl->setText(ToQString(view.fnrootlbl));
+    fnpathlbl->setText(ToQString(view.fnpathlbl));
+}
+
+void ArrayEl::CreaCtlArray()
+{
+    writer_->CreaCtlArray();
+    ApplyPanel();
+}
+
+void ArrayEl::VisualizzaCTL()
+{
+    writer_->VisualizzaCTL();
+    ApplyPanel();
+}
+
+void ArrayEl::AggiornaBkgRho()
+{
+    resivo::AggiornaBkgRho(*panel_);
+    pages_->Show();
+}
+
+void ArrayEl::ReadOnNode()
+{
+    resivo::ReadOnNode(ds_, context_.Platform.Ask);
+}
+
+void ArrayEl::SetRemote()
+{
+    resivo::SetRemote(*panel_);
 }
 
 } // namespace resivo

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "dataset/DataSet.h"
+#include "dataset/GridTable.h"
 #include "dataset/WindowLayout.h"
 #include "engine/Inversione2D.h"
 #include "import/LoadResult.h"
+#include "inversion/ControlFileWriter.h"
+#include "inversion/Panel.h"
+#include "inversion/ui/InversionPages.h"
 #include "platform/Timer.h"
 #include "platform/ui/ImagePicture.h"
 #include "platform/ui/MdiFrame.h"
@@ -158,6 +163,21 @@ public:
     /// Whether this window's run is in progress.
     bool RunInProgress() const { return running_; }
 
+    /// The mesh and model operations called by name from the main window: make the control
+    /// file ("Make the Control File (.CTL)"), make and show it ("Show the control file"), the
+    /// median into the background box ("Update Bkg. Rho Value"), the topography row ("Read
+    /// Topography on Node Z") and "Set Remote", which does nothing. A second control-file
+    /// build while the panel waits is refused.
+    void CreaCtlArray();
+    void VisualizzaCTL();
+    void AggiornaBkgRho();
+    void ReadOnNode();
+    void SetRemote();
+    /// The panel's controls as the core sees them, its pages and the table Grid1 holds.
+    PanelControls& Panel() { return panelControls_; }
+    InversionPages& Pages() { return *pages_; }
+    GridTable& Grid1Table() { return grid1Table_; }
+
     /// Replaces the drawing (null puts back SectionNotDrawnYet).
     void SetDrawing(std::unique_ptr<ArrayElDrawing> drawing);
 
@@ -226,6 +246,9 @@ private:
     void SubWindowActivated(const QMdiSubWindow* own, const QMdiSubWindow* activated);
     bool IsActiveKind() const;
     LayoutWindow WindowScale() const;
+    void BuildPanel();
+    void ApplyPanel();
+    void ChooseCTLName();
 
     ProgramContext& context_;
     QPointer<MdiFrame> frame_;
@@ -252,6 +275,17 @@ private:
     bool closeAfterRun_ = false;
     // This window is the frame's current child, as the area last said.
     bool current_ = false;
+
+    // The mesh and model panel and the control-file writer.
+    PanelControls panelControls_;
+    GridTable grid1Table_;
+    SystemClock clock_;
+    // Set when the window closes, so that a panel wait ends without a file.
+    bool closing_ = false;
+    std::unique_ptr<InversionPanel> panel_;
+    std::unique_ptr<QtPanelWait> panelWait_;
+    std::unique_ptr<ControlFileWriter> writer_;
+    InversionPages* pages_ = nullptr;
 };
 
 } // namespace resivo

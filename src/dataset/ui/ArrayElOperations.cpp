@@ -13,6 +13,11 @@ OperationTable<ArrayEl> MakeOperations()
     OperationTable<ArrayEl> t;
     t.Add("InversioneDati", &ArrayEl::InversioneDati);
     t.Add("StopInversioneDati", &ArrayEl::StopInversioneDati);
+    t.Add("CreaCtlArray", &ArrayEl::CreaCtlArray);
+    t.Add("VisualizzaCTL", &ArrayEl::VisualizzaCTL);
+    t.Add("AggiornaBkgRho", &ArrayEl::AggiornaBkgRho);
+    t.Add("ReadOnNode", &ArrayEl::ReadOnNode);
+    t.Add("SetRemote", &ArrayEl::SetRemote);
     return t;
 }
 
