@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace resivo
 {
@@ -60,7 +61,7 @@ void DisegnaElettrodi(SectionWindow& window)
         {
             const DatiElettrodo& el = ds.Elettrodi.At(e);
             const double radius = 0.75 * window.ELSize(e).Width;
-            picture.Circle(static_cast<float>(el.X), el.Z, radius);
+            picture.Circle(ToSingle(el.X), el.Z, radius);
         }
     }
     catch (const std::exception&)
@@ -87,7 +88,8 @@ void DisegnaDepthXZ(SectionWindow& window)
         }
         const std::optional<std::int16_t> number = WholeInt16(nodi(i, 1));
         const DatiElettrodo* el = number ? ElettrodoIn(ds.Elettrodi, *number) : nullptr;
-        if (el == nullptr || !std::isfinite(nodi(i, 2)))
+        if (el == nullptr || !std::isfinite(nodi(i, 2)) || !std::isfinite(el->X) ||
+            std::abs(el->X) > std::numeric_limits<float>::max())
         {
             return false;
         }
@@ -128,8 +130,8 @@ void DisegnaLabel(SectionWindow& window)
     const bool leftwards = picture.ScaleWidth() <= 0;
     for (EtichettaUtente& label : ds.rhoc)
     {
-        const float x = static_cast<float>(CampoNumerico(label.Tag, "", 4));
-        const float z = static_cast<float>(CampoNumerico(label.Tag, "", 5));
+        const float x = ToSingle(CampoNumerico(label.Tag, "", 4));
+        const float z = ToSingle(CampoNumerico(label.Tag, "", 5));
         label.Left = leftwards ? ToSingle(x - picture.TextWidth(label.Caption)) : x;
         label.Top = z;
     }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace resivo
 {
@@ -415,7 +416,10 @@ void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10)
             }
             const double a = logarithmic ? AntiLogScala(v00, base10).value_or(0.0) : v00;
             const double b = logarithmic ? AntiLogScala(v11, base10).value_or(0.0) : v11;
-            cell.Valore = static_cast<float>((a + b) / 2.0);
+            const double mean = (a + b) / 2.0;
+            // A value missing from the grid (NaN) stays missing; one beyond single raises.
+            cell.Valore =
+                std::isnan(mean) ? std::numeric_limits<float>::quiet_NaN() : ToSingle(mean);
         }
     }
 }

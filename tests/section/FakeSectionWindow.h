@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NumberText.h"
 #include "platform/RecordingPicture.h"
 #include "section/SectionWindow.h"
 #include "shell/SharedSettings.h"
@@ -99,7 +100,7 @@ public:
     void SetMarkerVisible(int e, bool visible) override { markerVisible[e] = visible; }
     void ShowLabels() override { Log("labels"); }
     void ContourP() override { Log("ContourP"); }
-    void SingleContour(float level) override { Log("SingleContour " + std::to_string(level)); }
+    void SingleContour(float level) override { Log("SingleContour " + PlainText(level)); }
     void CancellaLineeLivello() override { Log("CancellaLineeLivello"); }
 
     void Log(const std::string& what)
