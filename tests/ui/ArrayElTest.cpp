@@ -715,8 +715,8 @@ TEST_F(ArrayElTest, ZoomStaysWithinThePictureLimit)
     Start();
     ArrayEl& w = OpenFile("/a/one.bin");
     window_->setWindowState(Qt::WindowNoState);
-    window_->resize(2400, 900);
-    SubWindow(w)->setGeometry(0, 0, 2300, 800);
+    window_->resize(2400, 500);
+    SubWindow(w)->setGeometry(0, 0, 2300, 320);
     QCoreApplication::processEvents();
     // Zoom X 16 would make PicBlock wider than the widest picture: refused, the zoom and the
     // picture stay.
