@@ -172,6 +172,50 @@ TEST(PictureLayoutTest, ModelLayoutAndTopographyStrip)
     ExpectScale(w.block, 1, 2, 3, 4);
 }
 
+TEST(PictureLayoutTest, PseudosectionAndCrossHoleLayouts)
+{
+    struct Case
+    {
+        const char* name;
+        bool interactive, crossHole;
+        std::int16_t sign;
+        double left, top, width, height;
+    };
+    // FinestraPseudoIA 10..110 m across, 0..20 m down; data 0..94 m, 90..100 m.
+    for (const Case& c : {Case{"interactive", true, false, 1, 2.5, -2, 115, 30},
+                          Case{"interactive mirrored", true, false, -1, 117.5, -2, -115, 30},
+                          Case{"interactive cross-hole", true, true, 1, 2, -1, 114, 26},
+                          Case{"cross-hole data", false, true, 1, -18.8, 89, 141, 15}})
+    {
+        test::FakeSectionWindow w;
+        DataSet& ds = w.ds;
+        Line48(ds);
+        ds.FinestraPseudoIA(0) = 10;
+        ds.FinestraPseudoIA(1) = 110;
+        ds.FinestraPseudoIA(2) = 0;
+        ds.FinestraPseudoIA(3) = 20;
+        ds.DatiPseudoPronti = c.interactive;
+        ds.PseudoInterattivaVisibile = c.interactive;
+        ds.DatiCrossHole = c.crossHole;
+        ds.DatiSuperficie = !c.crossHole;
+        ds.DirezioneVerticale = c.sign;
+        ImpostaFinestreGrafiche(w);
+        ExpectScale(w.block, c.left, c.top, c.width, c.height);
+        // Painted white over the new scale.
+        const auto boxes = w.block.CallsOf(Kind::Box);
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].Painted, 0xFFFFFF) << c.name;
+    }
+    // A pseudosection grid of surface data takes the model layout over the electrodes' X.
+    test::FakeSectionWindow w;
+    Line48(w.ds);
+    w.ds.RisultatiPresenti = false;
+    w.ds.DatiPseudoPronti = true;
+    ImpostaFinestreGrafiche(w);
+    ExpectScale(w.block, -18.8, 103, 141, -90);
+    EXPECT_TRUE(w.block.CallsOf(Kind::Box).empty());
+}
+
 TEST(PictureLayoutTest, ZoomSteps)
 {
     struct Case
