@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -92,20 +93,8 @@ protected:
     /// activation (which opens the command-line file) has run.
     void Start(std::vector<std::string> arguments = {})
     {
-        fs::create_directories(root_ / "program");
-        launch_.CurrentFolder = root_.string();
-        launch_.ProgramFolder = (root_ / "program").string();
-        launch_.Arguments = std::move(arguments);
-        context_.UserConfigurationFile = (root_ / "user" / "Resivo.cnf").string();
-        window_ = std::make_unique<Resy>(context_, launch_);
-        window_->SetNewDataSetWindow(
-            [this] { ArrayEl::Open(context_, *window_, *window_->InfoSB, Seams()); });
-        window_->MDIForm_Load();
-        window_->show();
-        platform_.Timers.Advance(1000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window_->MDIForm_Activate();
-        QCoreApplication::processEvents();
+        window_ = test::StartProgramWindow(context_, platform_.Timers, root_, std::move(arguments),
+                                           [this] { return Seams(); });
     }
 
     ArrayElSeams Seams()
@@ -189,7 +178,6 @@ protected:
     fs::path root_ = scratch_.Path();
     ScriptedPlatform platform_;
     ProgramContext context_{platform_.Services()};
-    LaunchInfo launch_;
     std::unique_ptr<Resy> window_;
     SeamLog log_;
     bool held_ = false;
@@ -718,6 +706,15 @@ TEST_F(ArrayElTest, ZoomStaysWithinThePictureLimit)
     window_->resize(2400, 500);
     SubWindow(w)->setGeometry(0, 0, 2300, 320);
     QCoreApplication::processEvents();
+    // The main window's zoom commands reach the active window.
+    window_->MenuAction("Zoomxp")->trigger();
+    window_->MenuAction("Zoomzp")->trigger();
+    EXPECT_EQ(w.Data().ZoomX, 2);
+    EXPECT_EQ(w.Data().ZoomZ, 2);
+    window_->UpToolBar->Button(25)->trigger();
+    EXPECT_EQ(w.Data().ZoomX, 1);
+    EXPECT_EQ(w.Data().ZoomZ, 1);
+
     // Zoom X 16 would make PicBlock wider than the widest picture: refused, the zoom and the
     // picture stay.
     w.Data().ZoomX = 8;

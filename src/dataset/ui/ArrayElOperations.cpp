@@ -1,0 +1,33 @@
+// The named operations of the data-set window, as the main window's commands call them. Each
+// feature adds its own operations here, one line each, under their given names.
+#include "dataset/ui/ArrayEl.h"
+
+namespace resivo
+{
+
+namespace
+{
+
+OperationTable<ArrayEl> MakeOperations()
+{
+    OperationTable<ArrayEl> t;
+    t.Add("InversioneDati", &ArrayEl::InversioneDati);
+    t.Add("StopInversioneDati", &ArrayEl::StopInversioneDati);
+    t.Add("DisegnaSezione", &ArrayEl::DisegnaSezione);
+    t.Add("ZoomPIA", &ArrayEl::ZoomPIA);
+    t.Add("ResetZoom", &ArrayEl::ResetZoom);
+    t.Add("ImpostaBmp", &ArrayEl::ImpostaBmp);
+    t.Add("ImpostaSection", &ArrayEl::ImpostaSection);
+    t.Add("VisualizzaBackGround", &ArrayEl::VisualizzaBackGround);
+    return t;
+}
+
+} // namespace
+
+OperationTable<ArrayEl>& ArrayEl::Operations()
+{
+    static OperationTable<ArrayEl> table = MakeOperations();
+    return table;
+}
+
+} // namespace resivo
