@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -114,6 +115,31 @@ struct NodoFMesh
     std::int16_t Riga = 0;
     /// Electrode on the node, 0 for none.
     std::int16_t Elettrodo = 0;
+};
+
+/// The box that stands for one drawn cell of the section, kept so that the cell can be
+/// recoloured without placing it again: two opposite corners in the picture's user units and
+/// the value whose colour it takes. The sixth value is not set by the section drawing.
+struct CellaDisegnata
+{
+    float X1 = 0.0f;
+    float Z1 = 0.0f;
+    float X2 = 0.0f;
+    float Z2 = 0.0f;
+    float Valore = 0.0f;
+    float Sesto = 0.0f;
+};
+
+/// One user value label over the section picture (an element of rhoc). Fields 4 and 5 of Tag
+/// hold its place (x, z) in the picture's user units; Left and Top are where it stands now,
+/// in the same units. The window only shows it.
+struct EtichettaUtente
+{
+    std::string Caption;
+    std::string Tag;
+    float Left = 0.0f;
+    float Top = 0.0f;
+    bool Visible = false;
 };
 
 /// Whether a redimension keeps the entries that stay in range or clears every entry.
@@ -310,6 +336,37 @@ struct DataSet
     std::string FormatoValoriAlti = "######00";
     /// Sign of the vertical drawing direction.
     std::int16_t DirezioneVerticale = 1;
+    /// Code of the quantity of the pseudosection last built, shown by the colour bar's title;
+    /// empty until one is built.
+    std::string CodiceGrandezzaPseudo;
+    /// The user value labels over the section, elements 1..n of rhoc at 0..n-1; empty at load.
+    std::vector<EtichettaUtente> rhoc;
+    /// The boxes of the last full drawing of the section grid, 0..NumRighe x NumColonne.
+    std::vector<CellaDisegnata> CelleDisegnate;
+    /// How the cells are coloured (kModoPlot... of the section image).
+    std::int16_t ModoPlot = 0;
+    bool ElettrodiVisibili = false;
+    /// The line of the mesh's topography nodes is drawn over model sections.
+    bool ProfiloProfondita = false;
+    /// Grid-line modes of the horizontal (X) and vertical (Z) lines: 0 none, 1, 2.
+    std::int16_t ModoGrigliaX = 0;
+    std::int16_t ModoGrigliaZ = 0;
+    /// Drawn cell width and height [m], also the width and height of the mesh's first columns
+    /// and rows.
+    float DimCellaX = 0.0f;
+    float DimCellaZ = 0.0f;
+    /// 1 once the user has set the cell sizes; the layout then keeps them.
+    std::int16_t CellePersonalizzate = 0;
+    /// The section grid came from a control file or a matrix file.
+    bool GrigliaDaFile = false;
+    bool ScalaColoriVisibile = true;
+    /// Legend labels as logarithms (a legend format typed with "/").
+    bool LegendaLog = false;
+    /// Contour levels in use, LivelliContour items 1..NumLivelliContour.
+    std::int16_t NumLivelliContour = 0;
+    /// Topography nodes of the forward mesh: row i (from 1) holds the electrode number
+    /// (column 1) and its node's elevation (column 2). Empty until a mesh is built or read.
+    Array2<float> NodiTopografia{1, 0, 1, 2};
 
     /// Texts of the panels 1..16 of the window's status bar AStBar, as the loaders and
     /// commands set them; the window shows them.
@@ -387,9 +444,6 @@ struct DataSet
     bool PannelloImpostato = false;
     /// A background model goes into the control file.
     bool BackgroundInCTL = false;
-    /// Cell width and height of the drawings and of the mesh's first columns [m].
-    float DimCellaX = 0.0f;
-    float DimCellaZ = 0.0f;
     /// Key columns of the forward mesh, and their node columns (1..NumColonneFMesh) as a
     /// control file read gives them.
     std::int16_t NumColonneFMesh = 0;
@@ -414,8 +468,6 @@ struct DataSet
     /// Background blocks read from a control file, (1..count, 1..5): value, first column,
     /// end column, first row, end row.
     Array2<float> BlocchiBkg{0, 0, 0, 5};
-    /// Topography on the electrodes, (point 1..n, 1..2): electrode number, elevation.
-    Array2<float> NodiTopografia{0, 0, 0, 2};
     /// Pseudosection levels, (level 1..NumLivelli, 1..3): depth, aperture, order.
     Array2<float> ProfonditaLivelli{0, 0, 0, 4};
     /// Median apparent resistivity of each pseudosection level, 1..NumLivelli.

@@ -180,15 +180,19 @@ TEST_F(ResyCommandsTest, MenusAndButtonsReachTheActiveChildByTheirGuards)
 TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperationsExist)
 {
     Start();
-    EXPECT_EQ(
-        EnabledCommands(),
-        (std::set<std::string>{"&Open new data file", "&Read Grid Measurements", "MAE File (.TSV)",
-                               "PASI File", "Make the Control File (.CTL)", "Update Bkg. Rho Value",
-                               "Read Topography on Node Z", "Set Remote",
-                               "Single Inversion (Resivo)", "Configuration", "&Exit", "?"}));
+    EXPECT_EQ(EnabledCommands(),
+              (std::set<std::string>{"&Open new data file", "&Read Grid Measurements",
+                                     "MAE File (.TSV)", "PASI File", "Make the Control File (.CTL)",
+                                     "Update Bkg. Rho Value", "Read Topography on Node Z",
+                                     "Set Remote", "Single Inversion (Resivo)", "Configuration",
+                                     "&Exit", "?", "Set Image dimension (Pixel)",
+                                     "Set Section dimension (Pixel)", "View BackGround ",
+                                     "Zoom X +", "Zoom X -", "Zoom Z +", "Zoom Z -"}));
     for (int i = 1; i <= 27; ++i)
     {
-        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 2 || i == 8 || i == 27) << i;
+        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
+                  i == 2 || i == 8 || i == 23 || i == 24 || i == 25 || i == 27)
+            << i;
     }
 
     // A registered operation enables its items; hidden items stay out of reach.

@@ -18,6 +18,12 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AggiornaBkgRho", &ArrayEl::AggiornaBkgRho);
     t.Add("ReadOnNode", &ArrayEl::ReadOnNode);
     t.Add("SetRemote", &ArrayEl::SetRemote);
+    t.Add("DisegnaSezione", &ArrayEl::DisegnaSezione);
+    t.Add("ZoomPIA", &ArrayEl::ZoomPIA);
+    t.Add("ResetZoom", &ArrayEl::ResetZoom);
+    t.Add("ImpostaBmp", &ArrayEl::ImpostaBmp);
+    t.Add("ImpostaSection", &ArrayEl::ImpostaSection);
+    t.Add("VisualizzaBackGround", &ArrayEl::VisualizzaBackGround);
     return t;
 }
 
