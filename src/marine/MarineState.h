@@ -181,6 +181,19 @@ struct MarineState
     /// Centre of the rotations of the scene; the analysis sets it to the origin.
     ScenePoint CentroScena;
 
+    /// View of the 3D picture: the rotation angles [rad], the zoom exponent and the zoom.
+    double Theta = 1.5707963267948966;
+    double Phi = 0.0;
+    double Gamma = 0.0;
+    double LogZoomIniziale = 0.0;
+    double Zoom = 1.0;
+    /// What the picture shows.
+    bool MostraPannelloTraslazione = false;
+    bool MostraNord = false;
+    bool MostraScalaColori = false;
+    bool MostraProfondita = false;
+    bool MostraElettrodi = true;
+
     /// The external GPS or navigation track last loaded, 1..NumGPS (entry 0 unused).
     Array1<DatoGPS> GPSEsterno{0, 0};
     std::int32_t NumGPS = 0;
