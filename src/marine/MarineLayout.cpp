@@ -1,19 +1,7 @@
 #include "marine/MarineLayout.h"
 
-#include "common/Numeric.h"
-
 namespace resivo
 {
-
-namespace
-{
-
-std::int32_t Pixels(std::int32_t twips)
-{
-    return static_cast<std::int32_t>(RoundHalfEven(static_cast<double>(twips) / kTwipsPerPixel));
-}
-
-} // namespace
 
 MarineLayout Form_Resize(const MarineLayout& previous, std::int32_t clientWidth,
                          std::int32_t clientHeight, bool minimised)
@@ -71,9 +59,9 @@ MarineLayout Form_Resize(const MarineLayout& previous, std::int32_t clientWidth,
     l.FrameDepthMove.Top = l.FrameDataMove.Top + l.FrameDataMove.Height;
 
     l.PixelXMin = 0;
-    l.PixelXMax = Pixels(iw);
+    l.PixelXMax = TwipsToPixels(iw);
     l.PixelYMin = 0;
-    l.PixelYMax = Pixels(ih);
+    l.PixelYMax = TwipsToPixels(ih);
     return l;
 }
 

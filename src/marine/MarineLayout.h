@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Twips.h"
+
 #include <cstdint>
 
 namespace resivo
@@ -15,9 +17,6 @@ struct TwipRect
 
     bool operator==(const TwipRect&) const = default;
 };
-
-/// Twips per pixel of the marine window.
-inline constexpr std::int32_t kTwipsPerPixel = 15;
 
 /// Where the layout puts every piece of the marine window, in twips (the pieces inside the
 /// picture relative to it), and the picture's drawing area in pixels. The design sizes are the

@@ -1,0 +1,143 @@
+#include "import/SyscalBinReader.h"
+#include "marine/ui/SysMar.h"
+#include "platform/FileDialog.h"
+#include "support/Samples.h"
+#include "ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace resivo
+{
+namespace
+{
+
+const FixedClock kClock({2026, 12, 14, 9, 5, 7});
+
+struct MarineWindow
+{
+    ScriptedPrompts prompts;
+    ScriptedFileDialog dialogs;
+    SysMar window{prompts, dialogs, kClock};
+
+    MarineWindow()
+    {
+        window.show();
+        QApplication::processEvents();
+    }
+
+    // Reads the two three-data fixtures in decimal degrees.
+    void ReadSixData()
+    {
+        window.LoadFiles_Click();
+        window.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
+        window.SelectFiles({"three_data_a.bin", "three_data_b.bin"});
+        window.LatLonCmbx->setCurrentIndex(2);
+        window.ConvertAsciiCmd_Click();
+        QApplication::processEvents();
+    }
+};
+
+TEST(MarineUiTest, StartsWithItsCaptionsMenusAndLayout)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    EXPECT_EQ(s.windowTitle(), "Resivo - SysMar Data Pre-Process");
+    QStringList menus;
+    for (QAction* a : s.menuBar()->actions())
+    {
+        menus << a->text();
+    }
+    EXPECT_EQ(menus, (QStringList{"&File", "Operation", "Image", "?"}));
+    EXPECT_EQ(s.LatLonCmbx->currentText(), "DDMM:MMM");
+    EXPECT_EQ(s.InfoLbl->text(), "WGS 84 - UTM 32");
+    EXPECT_TRUE(s.InfoLbl->isHidden());
+    s.SHInfoLabel_Click();
+    EXPECT_FALSE(s.InfoLbl->isHidden());
+    s.SHInfoLabel_Click();
+    EXPECT_TRUE(s.InfoLbl->isHidden());
+    EXPECT_TRUE(s.FrameFileIn->isHidden());
+    EXPECT_TRUE(s.FrameFileOut->isHidden());
+    EXPECT_TRUE(s.FrameExtrema->isHidden());
+    EXPECT_EQ(s.centralWidget()->size(), QSize(972, 659));
+    EXPECT_EQ(s.Layout().PixelXMax, 972);
+    EXPECT_EQ(s.Layout().PixelYMax, 610);
+    EXPECT_EQ(s.CoordPic->geometry(), QRect(0, 0, 972, 610));
+    EXPECT_EQ(s.Frame1->geometry().top(), 49);
+}
+
+TEST(MarineUiTest, ReadFileThenSaveABinaryFileThatResivoOpens)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    w.ReadSixData();
+    EXPECT_EQ(s.Donelbl->text(), "Read  6 meas.");
+    EXPECT_TRUE(s.FrameFileIn->isHidden());
+    EXPECT_EQ(s.E1Txt->text(), "1");
+    EXPECT_EQ(s.E2txt->text(), " 6");
+    EXPECT_EQ(s.PrimoLbl->text(), "Extreme 1");
+    EXPECT_EQ(s.SecondoLbl->text(), "Extreme 2");
+    EXPECT_TRUE(w.prompts.History().empty());
+
+    s.SaveFileOut_Click();
+    EXPECT_FALSE(s.FrameFileOut->isHidden());
+    EXPECT_TRUE(s.BinChk->isChecked());
+    EXPECT_FALSE(s.TxtChk->isChecked());
+    EXPECT_FALSE(s.EchoZChk->isChecked());
+    QApplication::processEvents();
+    test::SavePng(s, "pelagix-read.png");
+
+    test::TempFolder folder;
+    s.E1Txt->setText("1");
+    s.ExtremeEntered(s.E1Txt);
+    s.E2txt->setText("6");
+    s.ExtremeEntered(s.E2txt);
+    EXPECT_EQ(s.State().StatoSelezione, 2);
+    EXPECT_EQ(s.PrimoLbl->text().left(14), "File.1 Data. 1");
+    s.FileOutTxt->setText(QString::fromStdString(folder.File("root")));
+    w.prompts.AnswerInput("0");
+    w.prompts.AnswerInput("0");
+    s.SaveOutCmd_Click();
+    EXPECT_TRUE(s.FrameFileOut->isHidden());
+    EXPECT_EQ(std::filesystem::file_size(folder.File("root.bin")), 1029u + 60u * 280u);
+
+    DataSet ds(0);
+    ds.FileDati = folder.File("root.bin");
+    ScriptedPrompts spacing;
+    spacing.AnswerInput("5");
+    ASSERT_EQ(LeggiSyscalPro3(ds, spacing).Status, LoadStatus::Loaded);
+    EXPECT_EQ(ds.NumMisure, 60);
+}
+
+TEST(MarineUiTest, NothingReadKeepsTheDataAndTheFrame)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    w.ReadSixData();
+    s.LoadFiles_Click();
+    s.SelectFiles({"no_position.bin"});
+    QApplication::processEvents();
+    test::SavePng(s, "pelagix-file-in.png");
+    s.ConvertAsciiCmd_Click();
+    ASSERT_FALSE(w.prompts.History().empty());
+    EXPECT_NE(w.prompts.History().back().text.find("No data read"), std::string::npos);
+    EXPECT_EQ(s.State().NumDati, 6);
+    EXPECT_FALSE(s.FrameFileIn->isHidden());
+}
+
+TEST(MarineUiTest, GpsDialogCancelledLoadsNothing)
+{
+    MarineWindow w;
+    w.dialogs.Cancel();
+    w.window.LoadGPS_Click();
+    ASSERT_EQ(w.dialogs.Requests().size(), 1u);
+    EXPECT_EQ(w.dialogs.Requests()[0].Title, "Select GPS file (Lat, Lon, Depth)");
+    EXPECT_EQ(w.window.State().NumGPS, 0);
+}
+
+} // namespace
+} // namespace resivo
