@@ -139,5 +139,81 @@ TEST(MarineUiTest, GpsDialogCancelledLoadsNothing)
     EXPECT_EQ(w.window.State().NumGPS, 0);
 }
 
+TEST(MarineUiTest, MainRoadFromTimedDataThroughGpsAndCableToResivo)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    test::TempFolder folder;
+    // Fixes every ten seconds from 10:00:00, latitude 45.0, 45.1, ... in decimal degrees.
+    std::string fixes = "Date Time N Lon Lat Depth\r\n";
+    for (int k = 0; k < 8; ++k)
+    {
+        fixes += "14/06/2021 10:0" + std::to_string(k / 6) + ":" + std::to_string(k % 6) + "0 " +
+                 std::to_string(k + 1) + " 9.1 45." + std::to_string(k) + " 12\r\n";
+    }
+    const std::string gps = folder.Write("track.txt", fixes);
+
+    s.LoadFiles_Click();
+    s.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
+    s.SelectFiles({"timed_6_data.bin"});
+    s.LatLonCmbx->setCurrentIndex(2);
+    s.ConvertAsciiCmd_Click();
+    ASSERT_EQ(s.State().NumDati, 6);
+    w.dialogs.Choose({gps});
+    s.LoadGPS_Click();
+    ASSERT_EQ(s.State().NumGPS, 8);
+    s.LinkToGPST_Click();
+    EXPECT_NEAR(s.State().Dati[1].Latitudine, 45.02, 1e-9);
+
+    w.prompts.AnswerInput(
+        "C1 0 C2 5 E1 10 E2 15 E3 20 E4 25 E5 30 E6 35 E7 40 E8 45 E9 50 E10 55 E11 60");
+    s.CableConf_Click();
+    EXPECT_NEAR(s.State().FattoreK[1], -94.248f, 1e-3f);
+
+    s.E1Txt->setText("1");
+    s.ExtremeEntered(s.E1Txt);
+    s.E2txt->setText("6");
+    s.ExtremeEntered(s.E2txt);
+    s.SaveFileOut_Click();
+    s.FileOutTxt->setText(QString::fromStdString(folder.File("root")));
+    w.prompts.AnswerInput("0");
+    w.prompts.AnswerInput("0");
+    s.SaveOutCmd_Click();
+    EXPECT_TRUE(s.FrameFileOut->isHidden());
+    ASSERT_TRUE(std::filesystem::exists(folder.File("root.bin")));
+    EXPECT_EQ(std::filesystem::file_size(folder.File("root.bin")), 1029u + 60u * 280u);
+    DataSet ds(0);
+    ds.FileDati = folder.File("root.bin");
+    ScriptedPrompts spacing;
+    spacing.AnswerInput("5");
+    ASSERT_EQ(LeggiSyscalPro3(ds, spacing).Status, LoadStatus::Loaded);
+    EXPECT_EQ(ds.NumMisure, 60);
+}
+
+TEST(MarineUiTest, BadInputLeavesTheWindowUsable)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    w.ReadSixData();
+    for (const char* text : {"abc", "0", "1e400", "7"})
+    {
+        s.E1Txt->setText(text);
+        s.ExtremeEntered(s.E1Txt);
+        EXPECT_EQ(s.State().StatoSelezione, 0) << text;
+    }
+    s.State().MostraGPS2 = true;
+    s.LinkToGPSP_Click();
+    EXPECT_EQ(w.prompts.History().back().text,
+              "You must define two connection before link data and gps");
+    s.resize(1, 1);
+    QApplication::processEvents();
+    s.resize(600, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(s.Layout().PixelXMax, 600);
+    s.SaveOutCmd_Click();
+    EXPECT_EQ(w.prompts.History().back().text, "No points selected");
+    EXPECT_EQ(s.State().NumDati, 6);
+}
+
 } // namespace
 } // namespace resivo
