@@ -215,5 +215,26 @@ TEST(MarineUiTest, BadInputLeavesTheWindowUsable)
     EXPECT_EQ(s.State().NumDati, 6);
 }
 
+TEST(MarineUiTest, ZoneAndCableCommandsReachTheirQuestions)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    w.ReadSixData();
+    const CablePositions cable = s.State().PosizioniCavo;
+    w.prompts.CancelInput();
+    s.CableConf_Click();
+    EXPECT_EQ(w.prompts.History().back().text, "Set String");
+    EXPECT_EQ(s.State().PosizioniCavo, cable);
+
+    w.prompts.AnswerInput("33");
+    s.SetUtmZone_Click();
+    EXPECT_EQ(w.prompts.History().back().text, "UTM Zone n. ");
+    EXPECT_EQ(s.State().ZonaUTM, 33);
+    EXPECT_EQ(s.InfoLbl->text(), "WGS 84 - UTM 33");
+    w.prompts.CancelInput();
+    s.SetUtmZone_Click();
+    EXPECT_EQ(s.State().ZonaUTM, 33);
+}
+
 } // namespace
 } // namespace resivo
