@@ -2,7 +2,9 @@
 
 #include "common/BoundedArray.h"
 #include "common/Clock.h"
+#include "import/SyscalBinLayout.h"
 #include "marine/MarineGeoGeo.h"
+#include "shell/LinearFit.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +95,22 @@ struct ScenePoint
     float w = 0.0f;
 };
 
+/// The two kinds of marker an extreme of the selection can be picked on.
+enum class MarkerKind
+{
+    Data, ///< a datum's marker, 1..NumDati
+    Gps,  ///< a point of the external GPS track, 1..NumGPS
+};
+
+/// One extreme's label of the Extrema frame: the caption shown and, as its tag, the marker
+/// it names (0 when none).
+struct ExtremeLabel
+{
+    std::string Caption;
+    std::int32_t Tag = 0;
+    MarkerKind Kind = MarkerKind::Data;
+};
+
 /// What a label of the window shows.
 struct MarineLabel
 {
@@ -163,6 +181,19 @@ struct MarineState
     /// Centre of the rotations of the scene; the analysis sets it to the origin.
     ScenePoint CentroScena;
 
+    /// View of the 3D picture: the rotation angles [rad], the zoom exponent and the zoom.
+    double Theta = 1.5707963267948966;
+    double Phi = 0.0;
+    double Gamma = 0.0;
+    double LogZoomIniziale = 0.0;
+    double Zoom = 1.0;
+    /// What the picture shows.
+    bool MostraPannelloTraslazione = false;
+    bool MostraNord = false;
+    bool MostraScalaColori = false;
+    bool MostraProfondita = false;
+    bool MostraElettrodi = true;
+
     /// The external GPS or navigation track last loaded, 1..NumGPS (entry 0 unused).
     Array1<DatoGPS> GPSEsterno{0, 0};
     std::int32_t NumGPS = 0;
@@ -185,6 +216,30 @@ struct MarineState
     CablePositions PosizioniCavoCentrate{};
     /// The cable geometry as the text the user edits.
     std::string StringaCavo;
+
+    /// Extremes set so far: 0, 1 or 2; 2 is a complete selection.
+    std::int16_t StatoSelezione = 0;
+    /// The labels of the first and second extreme.
+    ExtremeLabel PrimoLbl{"Extreme: 1"};
+    ExtremeLabel SecondoLbl{"Extreme: 2"};
+    /// The texts of the two extreme boxes; the user may also edit them by hand.
+    std::string E1Txt;
+    std::string E2txt;
+
+    /// Distance of the first floating electrode from the instrument [m]; the default of the
+    /// next save.
+    double OffsetCavo = 0.0;
+    /// Distance of the echo sounder from the instrument [m].
+    double OffsetEcoscandaglio = 0.0;
+    /// PosizioniCavo minus the largest of PosizioniCavo(1..13), 1..13 used.
+    CablePositions PosizioniRelativeCavo{};
+    /// Easting and northing of every datum minus those of the first selected datum, 1..NumDati.
+    Array1<double> DeltaEst{1, 0};
+    Array1<double> DeltaNord{1, 0};
+    /// The output records of the last save, 0..(selected data) x 10; 0 is never used.
+    Array1<SyscalRecordFields> DatiEstratti{0, 0};
+    /// The straight line through the selected track of the last save.
+    LinearFit Retta;
 };
 
 } // namespace resivo

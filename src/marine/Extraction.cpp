@@ -1,0 +1,354 @@
+#include "marine/Extraction.h"
+
+#include "common/Error.h"
+#include "common/NumberText.h"
+#include "common/Numeric.h"
+#include "marine/Selection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace resivo
+{
+
+namespace
+{
+
+// A typed number: the leading numeric part, 0 when there is none or it is beyond a double.
+double TypedNumber(const std::string& text)
+{
+    try
+    {
+        return LeadingNumber(text);
+    }
+    catch (const RuntimeError&)
+    {
+        return 0.0;
+    }
+}
+
+double AskOffset(Prompts& prompts, const std::string& prompt, const std::string& title,
+                 double current)
+{
+    return TypedNumber(prompts.InputBox(prompt, title, PlainText(current)));
+}
+
+// Why the selection cannot be saved, or "" when it can.
+std::string SelectionProblem(const MarineState& state, std::int32_t& first, std::int32_t& last)
+{
+    const std::string range = " is not a datum (1 to" + SignedText(state.NumDati) + ")";
+    const std::optional<std::int32_t> e1 = DataIndexFromText(state.E1Txt, state.NumDati);
+    if (!e1)
+    {
+        return "First extreme \"" + state.E1Txt + "\"" + range;
+    }
+    const std::optional<std::int32_t> e2 = DataIndexFromText(state.E2txt, state.NumDati);
+    if (!e2)
+    {
+        return "Second extreme \"" + state.E2txt + "\"" + range;
+    }
+    if (state.PrimoLbl.Kind == MarkerKind::Gps)
+    {
+        return "First extreme picked on a GPS point: pick it on the data";
+    }
+    if (state.SecondoLbl.Kind == MarkerKind::Gps)
+    {
+        return "Second extreme picked on a GPS point: pick it on the data";
+    }
+    const float s = std::fabs(state.PosizioniCavo[kCableC2] - state.PosizioniCavo[kCableC1]);
+    if (!(s > 0.0f) || !std::isfinite(s))
+    {
+        return "C1 and C2 are at the same place: no electrode grid (set the cable)";
+    }
+    first = *e1;
+    last = *e2;
+    if (last < first)
+    {
+        std::swap(first, last);
+    }
+    return {};
+}
+
+struct CableGrid
+{
+    float s = 0.0f;
+    float L = 0.0f;
+    double offset = 0.0;
+    const CablePositions* relative = nullptr;
+
+    // Grid coordinate of cable element e for a datum d metres from the first selected one.
+    float G(int e, double d) const
+    {
+        const double cell = Fix(((*relative)[e] + d + L) / s);
+        return ToSingle(cell * s + offset);
+    }
+};
+
+void ConvertAll(MarineState& state, std::int32_t first)
+{
+    MarineGeoGeo& geo = *state.ConvertitoreGeo;
+    for (std::int32_t i = 1; i <= state.NumDati; ++i)
+    {
+        DatoMisura& d = state.Dati[i];
+        geo.SetLat(PlainText(d.Latitudine));
+        geo.SetLon(PlainText(d.Longitudine));
+        geo.Geo2UTM();
+        d.UTMx = CheckFinite(geo.UTMx(), "UTM easting");
+        d.UTMy = CheckFinite(geo.UTMy(), "UTM northing");
+    }
+    state.DeltaEst.Redim(1, state.NumDati);
+    state.DeltaNord.Redim(1, state.NumDati);
+    for (std::int32_t i = 1; i <= state.NumDati; ++i)
+    {
+        state.DeltaEst[i] = state.Dati[i].UTMx - state.Dati[first].UTMx;
+        state.DeltaNord[i] = state.Dati[i].UTMy - state.Dati[first].UTMy;
+    }
+}
+
+void TruePositions(MarineState& state, const FileOutOptions& options, std::int32_t first,
+                   std::int32_t last)
+{
+    if (!options.TruePosChk || options.ExtGPSChk)
+    {
+        for (std::int32_t k = first; k <= last; ++k)
+        {
+            state.Dati[k].UTMxEstratto = state.Dati[k].UTMx;
+            state.Dati[k].UTMyEstratto = state.Dati[k].UTMy;
+        }
+        return;
+    }
+    const CablePositions& rel = state.PosizioniRelativeCavo;
+    const double off = std::fabs((rel[kCableC2] + rel[kCableC1]) / 2.0) + state.OffsetCavo;
+    state.Retta.SetVertical(false);
+    std::int32_t j1 = first;
+    std::int32_t j2 = last;
+    state.Retta.LinFit(state.DeltaEst, state.DeltaNord, j1, j2);
+    const bool eastward = state.DeltaEst[first] < state.DeltaEst[last];
+    const bool northward = state.DeltaNord[first] < state.DeltaNord[last];
+    double dX = 0.0;
+    double dY = off;
+    if (!state.Retta.Vertical())
+    {
+        const double b = std::fabs(state.Retta.B());
+        dX = off / std::sqrt(b * b + 1.0);
+        dY = off * b / std::sqrt(b * b + 1.0);
+    }
+    for (std::int32_t k = first; k <= last; ++k)
+    {
+        DatoMisura& d = state.Dati[k];
+        d.UTMxEstratto = CheckFinite(eastward ? d.UTMx - dX : d.UTMx + dX, "true easting");
+        d.UTMyEstratto = CheckFinite(northward ? d.UTMy - dY : d.UTMy + dY, "true northing");
+    }
+}
+
+// A true coordinate rounded to two decimals, as the output records hold it.
+float TrueCoordinate(double value)
+{
+    return ToSingle(LeadingNumber(FormatPattern(value, "#######0.00")));
+}
+
+// Fills DatiEstratti and the two profiles; returns the number of records filled.
+std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int32_t first,
+                     std::int32_t last, TrackProfile& profilo, TrackProfile& profiloCorretto)
+{
+    state.DatiEstratti.Redim(0, (static_cast<std::ptrdiff_t>(last) - first + 1) * 10);
+
+    CablePositions& cavo = state.PosizioniCavo;
+    CableGrid grid;
+    grid.s = std::fabs(cavo[kCableC2] - cavo[kCableC1]);
+    float pMin = cavo[1];
+    float pMax = cavo[1];
+    for (int i = 1; i <= kCableElectrodes; ++i)
+    {
+        pMin = std::min(pMin, cavo[i]);
+        pMax = std::max(pMax, cavo[i]);
+    }
+    for (int i = 1; i <= kCableElectrodes; ++i)
+    {
+        state.PosizioniRelativeCavo[i] = cavo[i] - pMax;
+    }
+    grid.L = pMax - pMin;
+    grid.offset = state.OffsetCavo;
+    grid.relative = &state.PosizioniRelativeCavo;
+
+    ConvertAll(state, first);
+
+    const double x0 = state.Dati[first].UTMx;
+    const double y0 = state.Dati[first].UTMy;
+    profilo.Redim(first, last, 0, 4);
+    for (std::int32_t k = first; k <= last; ++k)
+    {
+        const DatoMisura& d = state.Dati[k];
+        profilo.At(k, 1) = d.UTMx;
+        profilo.At(k, 2) = d.UTMy;
+        profilo.At(k, 3) = std::fabs(d.Profondita);
+        if (k > first)
+        {
+            const DatoMisura& before = state.Dati[k - 1];
+            profilo.At(k, 4) =
+                profilo.At(k - 1, 4) + dist(before.UTMx, before.UTMy, d.UTMx, d.UTMy);
+        }
+    }
+    profiloCorretto = profilo;
+
+    TruePositions(state, options, first, last);
+
+    const double echo = state.OffsetEcoscandaglio - grid.L;
+    std::int32_t n = 0;
+    for (std::int32_t k = first; k <= last; ++k)
+    {
+        const DatoMisura& datum = state.Dati[k];
+        const double d = dist(x0, y0, datum.UTMx, datum.UTMy);
+        if (options.EchoZChk)
+        {
+            profiloCorretto.At(k, 1) = datum.UTMxEstratto;
+            profiloCorretto.At(k, 2) = datum.UTMyEstratto;
+            profiloCorretto.At(k, 3) = AssegnaZ(profilo, first, last, grid.G(kCableC1, d) + echo);
+            profiloCorretto.At(k, 4) = profilo.At(k, 4);
+        }
+        if (datum.Scartato)
+        {
+            continue;
+        }
+        ++n;
+        const float northing = TrueCoordinate(datum.UTMyEstratto);
+        const float easting = TrueCoordinate(datum.UTMxEstratto);
+        for (int j = 1; j <= kMarineChannels; ++j)
+        {
+            SyscalRecordFields& r = state.DatiEstratti.At((n - 1) * 10 + j);
+            r.ArrayCode = 9;
+            r.X = {grid.G(kCableC1, d), grid.G(kCableC2, d), grid.G(j, d), grid.G(j + 1, d)};
+            for (int e = 0; e < 4; ++e)
+            {
+                r.Z[e] = options.EchoZChk ? AssegnaZ(profilo, first, last, r.X[e] + echo) : 0.0f;
+            }
+            r.I = (datum.Corrente1 - datum.Corrente2) / 2.0f;
+            r.V = (datum.Tensione1[j] - datum.Tensione2[j]) / 2.0f;
+            r.Rho = datum.RhoCanale[j];
+            r.YGeo = northing;
+            r.XGeo = easting;
+            r.Counter = static_cast<std::int16_t>(j);
+        }
+    }
+    return n * 10;
+}
+
+} // namespace
+
+double dist(double x1, double y1, double x2, double y2)
+{
+    return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+}
+
+float AssegnaZ(const TrackProfile& dpt, std::int32_t i1, std::int32_t i2, double tras)
+{
+    if (i1 > i2)
+    {
+        return 0.0f;
+    }
+    if (tras < 0.0)
+    {
+        return static_cast<float>(dpt.At(i1, 3));
+    }
+    std::int32_t i = i1;
+    while (i < i2 && !(std::fabs(tras) <= dpt.At(i, 4)))
+    {
+        ++i;
+    }
+    return static_cast<float>(dpt.At(i, 3));
+}
+
+SaveOutResult SalvaEstrattoFile(MarineState& state, const FileOutOptions& options, Prompts& prompts,
+                                const Clock& clock)
+{
+    SaveOutResult result;
+    auto say = [&](std::string text)
+    {
+        prompts.MessageBox(text, "");
+        result.Message = std::move(text);
+        return result;
+    };
+    if (state.StatoSelezione != 2)
+    {
+        return say("No points selected");
+    }
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    if (std::string problem = SelectionProblem(state, first, last); !problem.empty())
+    {
+        return say(std::move(problem));
+    }
+
+    state.OffsetCavo =
+        AskOffset(prompts, "Set Cable Offset Value ",
+                  "Distance of the first floating Electrode from Syscal", state.OffsetCavo);
+    state.OffsetEcoscandaglio =
+        AskOffset(prompts, "Set EchoSounder Offset Value ", "Distance of EchoSounder from Syscal",
+                  state.OffsetEcoscandaglio);
+
+    TrackProfile profilo;
+    TrackProfile profiloCorretto;
+    std::int32_t nqpBin = 0;
+    try
+    {
+        nqpBin = Extract(state, options, first, last, profilo, profiloCorretto);
+    }
+    catch (const RuntimeError& error)
+    {
+        return say("Nothing saved: " + error.Description());
+    }
+
+    const std::string& root = options.FileOutTxt;
+    struct Output
+    {
+        bool ticked;
+        std::string file;
+        std::function<void()> write;
+    };
+    const std::vector<Output> outputs = {
+        {options.BinChk, root + ".bin", [&] { SalvaBinPro(state, root, nqpBin, clock); }},
+        {options.TxtChk, root + ".txt", [&] { SalvaAscii(state, root, nqpBin); }},
+        {options.EchoZChk, root + ".ecs",
+         [&] { SalvaTraccia(root + ".ecs", profilo, first, last); }},
+        {options.EchoZChk, root + ".ecst",
+         [&] { SalvaTraccia(root + ".ecst", profiloCorretto, first, last); }},
+    };
+    for (const Output& output : outputs)
+    {
+        if (!output.ticked)
+        {
+            continue;
+        }
+        try
+        {
+            output.write();
+        }
+        catch (const RuntimeError&)
+        {
+            return say("Error Saving " + output.file);
+        }
+        result.Written.push_back(output.file);
+    }
+    if (options.KMLchk)
+    {
+        const std::string file = root + ".kml";
+        if (!options.SalvaKML)
+        {
+            return say("The .KML export is not available: " + file + " not written");
+        }
+        try
+        {
+            options.SalvaKML(state, root, first, last);
+        }
+        catch (const RuntimeError&)
+        {
+            return say("Error Saving " + file);
+        }
+        result.Written.push_back(file);
+    }
+    return result;
+}
+
+} // namespace resivo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "common/BoundedArray.h"
+#include "common/Clock.h"
+#include "marine/MarineState.h"
+#include "marine/MarineWriters.h"
+#include "platform/Prompts.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+
+/// Writes the KML file of the selected data first..last under a root name; raises on failure.
+using KmlWriter = std::function<void(const MarineState& state, const std::string& root,
+                                     std::int32_t first, std::int32_t last)>;
+
+/// The choices of the File Out frame. They keep their values between saves.
+struct FileOutOptions
+{
+    /// Root of the output file names, without extension.
+    std::string FileOutTxt = "FileOut";
+    bool BinChk = false;
+    bool TxtChk = false;
+    bool EchoZChk = false;
+    bool KMLchk = false;
+    bool TruePosChk = false;
+    bool ExtGPSChk = false;
+    /// Writes the ".KML" output; without one a ticked KMLchk writes nothing and says so.
+    KmlWriter SalvaKML;
+};
+
+/// What a save did.
+struct SaveOutResult
+{
+    /// The files written, in the order written.
+    std::vector<std::string> Written;
+    /// The message shown, if any ("No points selected", a refused selection, "Error Saving
+    /// " & file, the missing KML export).
+    std::string Message;
+};
+
+/// Straight-line distance between (x1, y1) and (x2, y2).
+double dist(double x1, double y1, double x2, double y2);
+
+/// Depth of profile rows i1..i2 at `tras` along the track: row i1's before the start, else
+/// the first row whose distance reaches |tras|, the last row's beyond the end; no
+/// interpolation. 0 when i1 > i2. Rounded to a single.
+float AssegnaZ(const TrackProfile& dpt, std::int32_t i1, std::int32_t i2, double tras);
+
+/// The save of the File Out frame: takes the selection, asks the two offsets, converts every
+/// datum to UTM, computes the true positions and the electrode grid of the selected data,
+/// fills DatiEstratti and runs the ticked writers (binary, text, the two track files, KML).
+/// Before anything is written it refuses, with a message, an incomplete selection, an
+/// extreme outside the data or picked on a GPS point, and C1 and C2 at one place. A failed
+/// writer shows "Error Saving " & file and the later writers do not run.
+SaveOutResult SalvaEstrattoFile(MarineState& state, const FileOutOptions& options, Prompts& prompts,
+                                const Clock& clock);
+
+} // namespace resivo

@@ -1,0 +1,108 @@
+#include "marine/ReadPipeline.h"
+
+#include "common/Error.h"
+#include "marine/Cable.h"
+#include "marine/MarineAnalysis.h"
+#include "marine/Selection.h"
+#include "marine/UtmZone.h"
+
+#include <utility>
+
+namespace resivo
+{
+
+namespace
+{
+
+constexpr const char* kConverterFormats[] = {"DMMSS", "DMM.MMM", "D.DDDD"};
+
+void UseFormat(MarineState& state, int latLonIndex)
+{
+    if (latLonIndex >= 0 && latLonIndex <= 2)
+    {
+        state.ConvertitoreGeo->SetLatLonFormat(kConverterFormats[latLonIndex]);
+    }
+    else if (latLonIndex == 3)
+    {
+        state.PosizioniUTM = true;
+    }
+}
+
+std::string NotReadMessage(const MarineReadReport& report)
+{
+    std::string text;
+    for (const MarineFileNotRead& file : report.NotRead)
+    {
+        text +=
+            (text.empty() ? "" : "\n") + std::string("Not read: ") + file.Path + ": " + file.Reason;
+    }
+    return text;
+}
+
+} // namespace
+
+void PassoCaricamento(MarineState& state)
+{
+    state.Theta = 3.14159265358979 / 2.0;
+    state.Phi = 0.0;
+    state.Gamma = 0.0;
+    state.LogZoomIniziale = 0.0;
+    state.Zoom = 1.0;
+    state.MostraPannelloTraslazione = false;
+    state.MostraGPS2 = false;
+    state.MostraNord = false;
+    state.MostraScalaColori = false;
+    state.MostraProfondita = false;
+    state.MostraElettrodi = true;
+    state.PosizioniUTM = false;
+    state.ZonaUTM = 32;
+    state.InfoLbl.Caption = "WGS 84 - UTM 32";
+}
+
+ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::string>& paths,
+                                     int latLonIndex, BadGpsOption option, Prompts& prompts,
+                                     MarineScene& scene)
+{
+    ReadFileResult result;
+    // The files are read aside first, so that a read that finds no datum leaves the data,
+    // the selection and the view as they were.
+    MarineState scratch(prompts);
+    scratch.ConvertitoreGeo->SetLatLonFormat(state.ConvertitoreGeo->LatLonFormat());
+    UseFormat(scratch, latLonIndex);
+    const MarineReadReport report = BatOperation(scratch, paths, prompts);
+    result.Message = NotReadMessage(report);
+    if (scratch.NumDati == 0)
+    {
+        result.Message += (result.Message.empty() ? "" : "\n") + std::string("No data read");
+        prompts.MessageBox(result.Message, "");
+        return result;
+    }
+    if (!result.Message.empty())
+    {
+        prompts.MessageBox(result.Message, "");
+    }
+
+    PassoCaricamento(state);
+    state.NessunFiltroGPS = option == BadGpsOption::NoFilter;
+    state.SaltaGPSErrati = option == BadGpsOption::Skip;
+    state.InterpolaGPSErrati = option == BadGpsOption::Interpolate;
+    UseFormat(state, latLonIndex);
+    state.Dati = std::move(scratch.Dati);
+    state.NumDati = scratch.NumDati;
+    state.NumFileLetti = scratch.NumFileLetti;
+    state.NomeFileDati = scratch.NomeFileDati;
+    state.NumCanali = scratch.NumCanali;
+    result.Read = true;
+    result.Donelbl = report.Donelbl;
+
+    CreaCavoDaMisure(state);
+    // The zone of the data is known before the analysis converts with it.
+    ZonaLettura(state);
+    AnalisiFile(state, scene);
+    scene.CreaFourArray();
+    scene.DisegnaImmagineQ();
+    AzzeraSelezione(state);
+    return result;
+}
+
+} // namespace resivo

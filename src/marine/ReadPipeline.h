@@ -1,0 +1,52 @@
+#pragma once
+
+#include "marine/MarineReaders.h"
+#include "marine/MarineScene.h"
+#include "marine/MarineState.h"
+#include "platform/Prompts.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+
+/// The coordinate formats of the File In list, by index: "DDMMSS", "DDMM:MMM", "DD.DDDDD",
+/// "UTM".
+inline constexpr const char* kLatLonItems[] = {"DDMMSS", "DDMM:MMM", "DD.DDDDD", "UTM"};
+
+/// The bad-GPS option buttons.
+enum class BadGpsOption
+{
+    NoFilter,    ///< "No Filter"
+    Skip,        ///< "Skip bad GPS"
+    Interpolate, ///< "Interpolate bad GPS"
+};
+
+/// The load defaults a Read File restores: the view (Theta pi/2, Phi and Gamma 0, zoom 1),
+/// the show flags (only the electrodes shown), geographic input, zone 32 and its info text.
+void PassoCaricamento(MarineState& state);
+
+/// What a Read File did.
+struct ReadFileResult
+{
+    /// False when no datum was read: then nothing changed.
+    bool Read = false;
+    /// "Read " & the count & " meas."; empty when nothing was read.
+    std::string Donelbl;
+    /// The message shown: the files not read and why, or "No data read"; empty when all read.
+    std::string Message;
+};
+
+/// Read File over the chosen files: reads them (with the format of `latLonIndex`, 0..3, and
+/// the bad-GPS option); when at least one datum was read, restores the load defaults, takes
+/// the data, the cable from datum 1, the UTM zone of the data (into the converter and
+/// InfoLbl, before the analysis), analyses, builds the data section, redraws and starts a new
+/// selection. Files not read are listed in one message; with no datum read, "No data read"
+/// is shown and the previous data and selection stay.
+ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::string>& paths,
+                                     int latLonIndex, BadGpsOption option, Prompts& prompts,
+                                     MarineScene& scene);
+
+} // namespace resivo

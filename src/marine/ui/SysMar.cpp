@@ -1,0 +1,517 @@
+#include "marine/ui/SysMar.h"
+
+#include "marine/Cable.h"
+#include "marine/GpsFiles.h"
+#include "marine/GpsLinks.h"
+#include "marine/MarineAnalysis.h"
+#include "marine/MarineReaders.h"
+#include "marine/ReadPipeline.h"
+#include "marine/Selection.h"
+#include "marine/UtmZone.h"
+#include "platform/Twips.h"
+#include "shell/ui/frmAbout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QStorageInfo>
+
+namespace resivo
+{
+
+namespace
+{
+
+constexpr int kClientWidthTwips = 14580;
+constexpr int kClientHeightTwips = 9885;
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Places a control at a design position given in twips.
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                   TwipsToPixels(height));
+}
+
+void Place(QWidget* w, const TwipRect& r)
+{
+    Place(w, r.Left, r.Top, r.Width, r.Height);
+}
+
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption, const char* tip)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setToolTip(tip);
+    return box;
+}
+
+} // namespace
+
+SysMar::SysMar(Prompts& ask, FileDialogBackend& dialogs, const Clock& clock, QWidget* parent)
+    : QMainWindow(parent), ask_(ask), clock_(clock), state_(ask), dialogoGPS_(dialogs)
+{
+    setObjectName("SysMar");
+    setWindowTitle("Resivo - SysMar Data Pre-Process");
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    BuildMenus();
+    BuildPicture();
+    BuildFileIn();
+    BuildExtrema();
+    BuildFileOut();
+    // The design sizes are those of an 8-point dialog font: the band keeps that size so that
+    // every caption fits its place.
+    QFont small = font();
+    small.setPixelSize(10);
+    for (QWidget* frame : {static_cast<QWidget*>(FrameFileIn), static_cast<QWidget*>(FrameExtrema),
+                           static_cast<QWidget*>(FrameFileOut)})
+    {
+        frame->setFont(small);
+    }
+
+    // The load step: the defaults, the format list at its first choice, the selection texts.
+    PassoCaricamento(state_);
+    LatLonCmbx->setCurrentIndex(1);
+    ShowInfoLabel();
+    client->setMinimumSize(0, 0);
+    resize(TwipsToPixels(kClientWidthTwips),
+           TwipsToPixels(kClientHeightTwips) + menuBar()->sizeHint().height());
+}
+
+SysMar::~SysMar() = default;
+
+void SysMar::BuildMenus()
+{
+    auto item = [this](QMenu* menu, const char* name, const char* caption, auto handler)
+    {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    FileMenu = menuBar()->addMenu("&File");
+    LoadFiles =
+        item(FileMenu, "LoadFiles", "&Load Floating Electrodes File(s)", &SysMar::LoadFiles_Click);
+    LoadGPS = item(FileMenu, "LoadGPS", "Load E&xternal GPS file", &SysMar::LoadGPS_Click);
+    SaveFileOut =
+        item(FileMenu, "SaveFileOut", "Save File Out (.&BIN format)", &SysMar::SaveFileOut_Click);
+    SaveFileOutTxt = item(FileMenu, "SaveFileOutTxt", "Save File Out (.T&XT Format)",
+                          &SysMar::SaveFileOutTxt_Click);
+    SaveEcho = item(FileMenu, "SaveEcho", "Save &EchoSounder Profile", &SysMar::SaveEcho_Click);
+    Exit = item(FileMenu, "Exit", "E&xit", &SysMar::Exit_Click);
+
+    OperationMenu = menuBar()->addMenu("Operation");
+    LinkToGPST = item(OperationMenu, "LinkToGPST", "Link Data to External GPS by Time",
+                      &SysMar::LinkToGPST_Click);
+    LinkToGPSP = item(OperationMenu, "LinkToGPSP", "Link Data to External GPS by Pos.",
+                      &SysMar::LinkToGPSP_Click);
+    SetUtmZone = item(OperationMenu, "SetUtmZone", "Set UTM Zone", &SysMar::SetUtmZone_Click);
+    CableConf =
+        item(OperationMenu, "CableConf", "Set Cable Configuration", &SysMar::CableConf_Click);
+    SelFirst = item(OperationMenu, "SelFirst", "Select First Data", &SysMar::SelFirst_Click);
+    SelectLast = item(OperationMenu, "SelectLast", "Select Last Data", &SysMar::SelectLast_Click);
+
+    ImageMenu = menuBar()->addMenu("Image");
+    SHInfoLabel =
+        item(ImageMenu, "SHInfoLabel", "Show/Hide Info Label", &SysMar::SHInfoLabel_Click);
+
+    Info = menuBar()->addAction("?");
+    Info->setObjectName("Info");
+    connect(Info, &QAction::triggered, this, &SysMar::Info_Click);
+}
+
+void SysMar::BuildPicture()
+{
+    Frame1 = new QFrame(centralWidget());
+    Frame1->setObjectName("Frame1");
+    CoordPic = new QWidget(Frame1);
+    CoordPic->setObjectName("CoordPic");
+    CoordPic->setAutoFillBackground(true);
+    QPalette white = CoordPic->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    CoordPic->setPalette(white);
+    InfoLbl = new QLabel(CoordPic);
+    InfoLbl->setObjectName("InfoLbl");
+    Shape1 = new QFrame(CoordPic);
+    Shape1->setObjectName("Shape1");
+    Shape1->setFrameShape(QFrame::Box);
+    Place(Frame1, layout_.Frame1);
+    Place(CoordPic, layout_.CoordPic);
+    Place(InfoLbl, layout_.InfoLbl);
+    Place(Shape1, layout_.Shape1);
+}
+
+void SysMar::BuildFileIn()
+{
+    FrameFileIn = new QGroupBox("File In", centralWidget());
+    FrameFileIn->setObjectName("FrameFileIn");
+    Place(FrameFileIn, layout_.FrameFileIn);
+
+    Drive1 = new QComboBox(FrameFileIn);
+    Drive1->setObjectName("Drive1");
+    QStringList roots{"/"};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+    {
+        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
+        {
+            roots << volume.rootPath();
+        }
+    }
+    Drive1->addItems(roots);
+    Place(Drive1, 120, 240, 3000, 315);
+
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders_->setRootPath("/");
+    Dir1 = new QTreeView(FrameFileIn);
+    Dir1->setObjectName("Dir1");
+    Dir1->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+    {
+        Dir1->hideColumn(column);
+    }
+    Dir1->setHeaderHidden(true);
+    Dir1->setRootIndex(folders_->index("/"));
+    Place(Dir1, 120, 600, 3000, 2430);
+
+    File1 = new QListWidget(FrameFileIn);
+    File1->setObjectName("File1");
+    File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Place(File1, 3240, 240, 3600, 2790);
+
+    LatLonCmbx = new QComboBox(FrameFileIn);
+    LatLonCmbx->setObjectName("LatLonCmbx");
+    for (const char* item : kLatLonItems)
+    {
+        LatLonCmbx->addItem(item);
+    }
+    Place(LatLonCmbx, 6960, 240, 1800, 315);
+    Option1 = new QRadioButton("No Filter", FrameFileIn);
+    Option1->setObjectName("Option1");
+    Option2 = new QRadioButton("Skip bad GPS", FrameFileIn);
+    Option2->setObjectName("Option2");
+    Option3 = new QRadioButton("Interpolate bad GPS", FrameFileIn);
+    Option3->setObjectName("Option3");
+    Option1->setChecked(true);
+    Place(Option1, 6960, 720, 2400, 255);
+    Place(Option2, 6960, 1020, 2400, 255);
+    Place(Option3, 6960, 1320, 2400, 255);
+    ConvertAsciiCmd = new QPushButton("Read File", FrameFileIn);
+    ConvertAsciiCmd->setObjectName("ConvertAsciiCmd");
+    Place(ConvertAsciiCmd, 6960, 1800, 1455, 375);
+    CancCmd = new QPushButton("Cancel", FrameFileIn);
+    CancCmd->setObjectName("CancCmd");
+    Place(CancCmd, 8535, 1800, 1455, 375);
+    Donelbl = new QLabel("File Read", FrameFileIn);
+    Donelbl->setObjectName("Donelbl");
+    Place(Donelbl, 6960, 2400, 3000, 255);
+    Donelbl->hide();
+    FrameFileIn->hide();
+
+    connect(Drive1, &QComboBox::currentTextChanged, this,
+            [this](const QString& root)
+            {
+                Dir1->setRootIndex(folders_->index(root));
+                Dir1_Change(root);
+            });
+    connect(Dir1, &QTreeView::clicked, this,
+            [this](const QModelIndex& index) { Dir1_Change(folders_->filePath(index)); });
+    connect(File1, &QListWidget::itemDoubleClicked, this, [this] { ConvertAsciiCmd_Click(); });
+    connect(ConvertAsciiCmd, &QPushButton::clicked, this, &SysMar::ConvertAsciiCmd_Click);
+    connect(CancCmd, &QPushButton::clicked, this, &SysMar::CancCmd_Click);
+    Dir1_Change(QDir::currentPath());
+}
+
+void SysMar::BuildExtrema()
+{
+    FrameExtrema = new QGroupBox("Extrema", centralWidget());
+    FrameExtrema->setObjectName("FrameExtrema");
+    Place(FrameExtrema, layout_.FrameExtrema);
+    PrimoLbl = new QLabel(FrameExtrema);
+    PrimoLbl->setObjectName("PrimoLbl");
+    Place(PrimoLbl, 120, 300, 5400, 255);
+    E1Txt = new QLineEdit(FrameExtrema);
+    E1Txt->setObjectName("E1Txt");
+    E1Txt->setToolTip("Set the first extrema of the selection");
+    Place(E1Txt, 5640, 240, 1095, 315);
+    SecondoLbl = new QLabel(FrameExtrema);
+    SecondoLbl->setObjectName("SecondoLbl");
+    Place(SecondoLbl, 6960, 300, 4600, 255);
+    E2txt = new QLineEdit(FrameExtrema);
+    E2txt->setObjectName("E2txt");
+    E2txt->setToolTip("Set the second extrema of the selection");
+    Place(E2txt, 11700, 240, 1095, 315);
+    for (QLineEdit* box : {E1Txt, E2txt})
+    {
+        connect(box, &QLineEdit::returnPressed, this, [this, box] { ExtremeEntered(box); });
+        connect(box, &QLineEdit::textEdited, this,
+                [this, box](const QString& text)
+                { (box == E1Txt ? state_.E1Txt : state_.E2txt) = text.toStdString(); });
+    }
+    ShowSelection();
+    FrameExtrema->hide();
+}
+
+void SysMar::BuildFileOut()
+{
+    FrameFileOut = new QGroupBox("File Out", centralWidget());
+    FrameFileOut->setObjectName("FrameFileOut");
+    Place(FrameFileOut, layout_.FrameFileOut);
+    FileOutLbl = new QLabel("File Name Root", FrameFileOut);
+    FileOutLbl->setObjectName("FileOutLbl");
+    Place(FileOutLbl, 120, 285, 1095, 195);
+    FileOutTxt = new QLineEdit("FileOut", FrameFileOut);
+    FileOutTxt->setObjectName("FileOutTxt");
+    FileOutTxt->setToolTip("Set root file name without the extension");
+    Place(FileOutTxt, 1305, 240, 3165, 285);
+    BinChk = Check(FrameFileOut, "BinChk", ".BIN", "Export selection in IRIS .BIN format");
+    Place(BinChk, 4560, 300, 615, 200);
+    TxtChk = Check(FrameFileOut, "TxtChk", ".TXT", "Export section in IRIS Sysmar .TXT format");
+    Place(TxtChk, 5280, 300, 750, 200);
+    EchoZChk = Check(FrameFileOut, "EchoZChk", ".ECS",
+                     "Save the Echo Sounder profile .ECS (UTMx, UTMy, Depth)");
+    Place(EchoZChk, 6030, 300, 780, 200);
+    KMLchk = Check(FrameFileOut, "KMLchk", ".KML", "");
+    Place(KMLchk, 7605, 315, 735, 200);
+    TruePosChk = Check(FrameFileOut, "TruePosChk", "True Position",
+                       "Correct UTM data for distance between syscal and current electrodes");
+    Place(TruePosChk, 8820, 300, 1335, 195);
+    ExtGPSChk = Check(FrameFileOut, "ExtGPSChk", "Ext. GPS", "Use the External GPS coordinates ");
+    Place(ExtGPSChk, 10170, 270, 1050, 285);
+    SaveOutCmd = new QPushButton(">> Save File Out <<", FrameFileOut);
+    SaveOutCmd->setObjectName("SaveOutCmd");
+    SaveOutCmd->setToolTip("Save selection with option ");
+    SaveOutCmd->setStyleSheet("padding: 0px; font-size: 10px");
+    Place(SaveOutCmd, 11220, 195, 1575, 375);
+    connect(SaveOutCmd, &QPushButton::clicked, this, &SysMar::SaveOutCmd_Click);
+    FrameFileOut->hide();
+}
+
+void SysMar::ShowFolder(const QString& folder)
+{
+    const QModelIndex index = folders_->index(folder);
+    Dir1->setCurrentIndex(index);
+    Dir1->scrollTo(index);
+    Dir1_Change(folder);
+}
+
+void SysMar::SelectFiles(const QStringList& names)
+{
+    for (int i = 0; i < File1->count(); ++i)
+    {
+        File1->item(i)->setSelected(names.contains(File1->item(i)->text()));
+    }
+}
+
+void SysMar::Dir1_Change(const QString& folder)
+{
+    folder_ = folder;
+    File1->clear();
+    File1->addItems(QDir(folder).entryList(QDir::Files, QDir::Name));
+    Donelbl->hide();
+}
+
+void SysMar::LoadFiles_Click()
+{
+    ShowFrame(FrameFileIn);
+}
+
+void SysMar::ConvertAsciiCmd_Click()
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < File1->count(); ++i)
+    {
+        if (File1->item(i)->isSelected())
+        {
+            paths.push_back(
+                MarineDataPath(folder_.toStdString(), File1->item(i)->text().toStdString()));
+        }
+    }
+    Donelbl->hide();
+    const BadGpsOption option = Option2->isChecked()   ? BadGpsOption::Skip
+                                : Option3->isChecked() ? BadGpsOption::Interpolate
+                                                       : BadGpsOption::NoFilter;
+    const ReadFileResult result = resivo::ConvertAsciiCmd_Click(
+        state_, paths, LatLonCmbx->currentIndex(), option, ask_, scene_);
+    if (!result.Read)
+    {
+        return;
+    }
+    Donelbl->setText(Q(result.Donelbl));
+    Donelbl->show();
+    ShowSelection();
+    ShowInfoLabel();
+    FrameFileIn->hide();
+    FrameFileOut->hide();
+    FrameExtrema->hide();
+}
+
+void SysMar::CancCmd_Click()
+{
+    FrameFileIn->hide();
+}
+
+void SysMar::LoadGPS_Click()
+{
+    LeggiGPSEsterno(state_, dialogoGPS_, ask_, scene_);
+    ShowInfoLabel();
+}
+
+void SysMar::TickOutputs(bool bin, bool txt, bool echo)
+{
+    BinChk->setChecked(bin);
+    TxtChk->setChecked(txt);
+    EchoZChk->setChecked(echo);
+    ShowFrame(FrameFileOut);
+}
+
+void SysMar::SaveFileOut_Click()
+{
+    TickOutputs(true, false, false);
+}
+
+void SysMar::SaveFileOutTxt_Click()
+{
+    TickOutputs(false, true, false);
+}
+
+void SysMar::SaveEcho_Click()
+{
+    TickOutputs(false, false, true);
+}
+
+void SysMar::SaveOutCmd_Click()
+{
+    options_.FileOutTxt = FileOutTxt->text().toStdString();
+    options_.BinChk = BinChk->isChecked();
+    options_.TxtChk = TxtChk->isChecked();
+    options_.EchoZChk = EchoZChk->isChecked();
+    options_.KMLchk = KMLchk->isChecked();
+    options_.TruePosChk = TruePosChk->isChecked();
+    options_.ExtGPSChk = ExtGPSChk->isChecked();
+    state_.E1Txt = E1Txt->text().toStdString();
+    state_.E2txt = E2txt->text().toStdString();
+    SalvaEstrattoFile(state_, options_, ask_, clock_);
+    FrameFileOut->hide();
+}
+
+void SysMar::LinkToGPST_Click()
+{
+    LinkDataGPST(state_, scene_, ask_);
+}
+
+void SysMar::LinkToGPSP_Click()
+{
+    LinkDataGPSP(state_, scene_, ask_);
+}
+
+void SysMar::SetUtmZone_Click()
+{
+    if (ImpostaZonaUTM(state_, scene_, ask_))
+    {
+        Redraw();
+    }
+    ShowInfoLabel();
+}
+
+void SysMar::CableConf_Click()
+{
+    if (ModificaCavo(state_, ask_))
+    {
+        AnalisiFile(state_, scene_);
+        Redraw();
+        ShowInfoLabel();
+    }
+}
+
+void SysMar::Redraw()
+{
+    scene_.CreaFourArray();
+    scene_.DisegnaImmagineQ();
+}
+
+void SysMar::SelFirst_Click()
+{
+    ShowFrame(FrameExtrema);
+    E1Txt->setFocus();
+}
+
+void SysMar::SelectLast_Click()
+{
+    ShowFrame(FrameExtrema);
+}
+
+void SysMar::SHInfoLabel_Click()
+{
+    state_.InfoLbl.Visible = !state_.InfoLbl.Visible;
+    ShowInfoLabel();
+}
+
+void SysMar::Info_Click()
+{
+    auto* about = new frmAbout(this);
+    about->setWindowTitle("About Pelagix");
+    about->show();
+}
+
+void SysMar::Exit_Click()
+{
+    QApplication::exit(0);
+}
+
+void SysMar::ExtremeEntered(QLineEdit* box)
+{
+    EstremoDaTesto(state_, box->text().toStdString());
+    ShowSelection();
+}
+
+void SysMar::ShowSelection()
+{
+    PrimoLbl->setText(Q(state_.PrimoLbl.Caption));
+    SecondoLbl->setText(Q(state_.SecondoLbl.Caption));
+    E1Txt->setText(Q(state_.E1Txt));
+    E2txt->setText(Q(state_.E2txt));
+}
+
+void SysMar::ShowInfoLabel()
+{
+    InfoLbl->setText(Q(state_.InfoLbl.Caption));
+    InfoLbl->setVisible(state_.InfoLbl.Visible);
+}
+
+void SysMar::ShowFrame(QWidget* frame)
+{
+    frame->raise();
+    frame->show();
+}
+
+void SysMar::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void SysMar::Form_Resize()
+{
+    const QSize client = centralWidget()->size();
+    layout_ = resivo::Form_Resize(layout_, static_cast<std::int32_t>(PixelsToTwips(client.width())),
+                                  static_cast<std::int32_t>(PixelsToTwips(client.height())),
+                                  isMinimized());
+    Place(FrameExtrema, layout_.FrameExtrema);
+    Place(FrameFileOut, layout_.FrameFileOut);
+    Place(FrameFileIn, layout_.FrameFileIn);
+    Place(Frame1, layout_.Frame1);
+    Place(CoordPic, layout_.CoordPic);
+    Place(InfoLbl, layout_.InfoLbl);
+    Place(Shape1, layout_.Shape1);
+}
+
+} // namespace resivo

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "marine/Extraction.h"
+#include "marine/MarineLayout.h"
+#include "marine/MarineScene.h"
+#include "marine/MarineState.h"
+#include "platform/FileDialog.h"
+#include "platform/Prompts.h"
+#include "shell/SaveOpen.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QFileSystemModel;
+
+namespace resivo
+{
+
+/// The marine program's window, captioned "Resivo - SysMar Data Pre-Process": the File In,
+/// Extrema and File Out frames take turns in the band along the top, the 3D picture fills the
+/// rest. The window owns the survey (`MarineState`) and turns menu items and controls into
+/// calls of the marine procedures; every question goes through the given Prompts.
+class SysMar : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    /// `ask`, `dialogs` and `clock` must outlive the window.
+    SysMar(Prompts& ask, FileDialogBackend& dialogs, const Clock& clock, QWidget* parent = nullptr);
+    ~SysMar() override;
+
+    /// The survey and the layout, for the commands and for tests.
+    MarineState& State() { return state_; }
+    const MarineLayout& Layout() const { return layout_; }
+
+    /// File In: the folder shown and the files of it that are selected.
+    void ShowFolder(const QString& folder);
+    void SelectFiles(const QStringList& names);
+
+    /// Handlers, by their menu items and controls.
+    void LoadFiles_Click();
+    void ConvertAsciiCmd_Click();
+    void CancCmd_Click();
+    void LoadGPS_Click();
+    void SaveFileOut_Click();
+    void SaveFileOutTxt_Click();
+    void SaveEcho_Click();
+    void SaveOutCmd_Click();
+    void LinkToGPST_Click();
+    void LinkToGPSP_Click();
+    void SetUtmZone_Click();
+    void CableConf_Click();
+    void SelFirst_Click();
+    void SelectLast_Click();
+    void SHInfoLabel_Click();
+    void Info_Click();
+    void Exit_Click();
+    /// Enter in an extreme box.
+    void ExtremeEntered(QLineEdit* box);
+
+    QMenu* FileMenu;
+    QMenu* OperationMenu;
+    QMenu* ImageMenu;
+    QAction* LoadFiles;
+    QAction* LoadGPS;
+    QAction* SaveFileOut;
+    QAction* SaveFileOutTxt;
+    QAction* SaveEcho;
+    QAction* Exit;
+    QAction* LinkToGPST;
+    QAction* LinkToGPSP;
+    QAction* SetUtmZone;
+    QAction* CableConf;
+    QAction* SelFirst;
+    QAction* SelectLast;
+    QAction* SHInfoLabel;
+    QAction* Info;
+
+    QGroupBox* FrameFileIn;
+    QComboBox* Drive1;
+    QTreeView* Dir1;
+    QListWidget* File1;
+    QComboBox* LatLonCmbx;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QRadioButton* Option3;
+    QPushButton* ConvertAsciiCmd;
+    QPushButton* CancCmd;
+    QLabel* Donelbl;
+
+    QGroupBox* FrameExtrema;
+    QLabel* PrimoLbl;
+    QLabel* SecondoLbl;
+    QLineEdit* E1Txt;
+    QLineEdit* E2txt;
+
+    QGroupBox* FrameFileOut;
+    QLabel* FileOutLbl;
+    QLineEdit* FileOutTxt;
+    QCheckBox* BinChk;
+    QCheckBox* TxtChk;
+    QCheckBox* EchoZChk;
+    QCheckBox* KMLchk;
+    QCheckBox* TruePosChk;
+    QCheckBox* ExtGPSChk;
+    QPushButton* SaveOutCmd;
+
+    QFrame* Frame1;
+    QWidget* CoordPic;
+    QLabel* InfoLbl;
+    QFrame* Shape1;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildFileIn();
+    void BuildExtrema();
+    void BuildFileOut();
+    void BuildPicture();
+    void Form_Resize();
+    void Dir1_Change(const QString& folder);
+    /// Shows the selection state and the info label as the survey holds them.
+    void ShowSelection();
+    void ShowInfoLabel();
+    void ShowFrame(QWidget* frame);
+    void TickOutputs(bool bin, bool txt, bool echo);
+    /// After a command that changed positions or the cable: section and redraw.
+    void Redraw();
+
+    Prompts& ask_;
+    const Clock& clock_;
+    MarineScene scene_;
+    MarineState state_;
+    SaveOpen dialogoGPS_;
+    MarineLayout layout_;
+    FileOutOptions options_;
+    QFileSystemModel* folders_ = nullptr;
+    QString folder_;
+};
+
+} // namespace resivo
