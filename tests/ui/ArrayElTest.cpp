@@ -576,5 +576,34 @@ TEST_F(ArrayElTest, RendersTheWindowOfARealFile)
     test::SavePng(*window_, "arrayel.png");
 }
 
+TEST_F(ArrayElTest, PseudosectionOperationsFillTheGridAndDrawThroughTheWindow)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const std::string path = Sample("syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin");
+    platform_.Ask.AnswerInput("1");
+    Start({path});
+    const std::vector<ArrayEl*> windows = Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    ArrayEl& w = *windows[0];
+    log_.Calls.clear();
+    w.ImpostaArray(3);
+    w.CreaDatiPseudoSezione();
+    w.DisegnaPseudoSezione(0);
+    EXPECT_EQ(log_.Calls, std::vector<std::string>{"DisegnaSezione"});
+    EXPECT_TRUE(w.Data().DatiPseudoPronti);
+    EXPECT_EQ(w.Data().UltimoPuntoPseudo, 1249);
+    EXPECT_EQ(w.Data().NumRighe, 88);
+
+    // The misfit command asks through the program's prompts and draws again.
+    platform_.Ask.ClearHistory();
+    platform_.Ask.AnswerInput("3/vi");
+    w.DisegnaPseudoError();
+    ASSERT_EQ(platform_.Ask.History().size(), 1u);
+    EXPECT_EQ(platform_.Ask.History()[0].title, "Select Array Type");
+    EXPECT_EQ(w.Data().CodiceGrandezzaPseudo, "VI");
+    EXPECT_EQ(log_.Calls.size(), 2u);
+    EXPECT_FALSE(BusyPointer());
+}
+
 } // namespace
 } // namespace resivo

@@ -133,6 +133,15 @@ public:
     void DisegnaSezione();
     void DisegnaTopografia(bool flag);
 
+    /// The pseudosection operations of the main window's Pseudosection menu: the requested
+    /// array type, the point set, the grid fill and drawing of iteration k, and the commands
+    /// that draw the modelled and the misfit pseudosection (asking for the type).
+    void ImpostaArray(std::int16_t code);
+    void CreaDatiPseudoSezione();
+    void DisegnaPseudoSezione(std::int16_t k);
+    void DisegnaPseudoMod();
+    void DisegnaPseudoError();
+
     /// Replaces the drawing (null puts back SectionNotDrawnYet).
     void SetDrawing(std::unique_ptr<ArrayElDrawing> drawing);
 
