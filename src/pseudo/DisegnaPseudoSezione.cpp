@@ -144,7 +144,8 @@ void DrawIteration(PseudoWindow& window, bool misfit)
     const auto slash = answer.find('/');
     if (slash != std::string::npos)
     {
-        ds.CodiceGrandezzaPseudo = AsciiUpper(TrimSpaces(std::string_view(answer).substr(slash + 1)));
+        ds.CodiceGrandezzaPseudo =
+            AsciiUpper(TrimSpaces(std::string_view(answer).substr(slash + 1)));
         answer.erase(slash);
     }
     else

@@ -426,7 +426,11 @@ void Build(DataSet& ds, bool base10)
               "NumMisure " + std::to_string(n) + " beyond the measurement arrays");
     }
     ds.PuntiPseudo.RedimPreserve(0, n);
-    ds.ProfonditaLivelli.Redim(0, 16 * static_cast<std::int32_t>(ds.NumElettrodi), 0, 4);
+    // Cross-hole data have no depth levels of their own: the earlier ones stay.
+    if (!ds.DatiCrossHole)
+    {
+        ds.ProfonditaLivelli.Redim(0, 16 * static_cast<std::int32_t>(ds.NumElettrodi), 0, 4);
+    }
     if (ds.TipoArrayRichiesto() == kArrayGeneral && n >= 1)
     {
         ds.TipoArrayRichiesto() = ds.Quadripoli(1).TipoArray;

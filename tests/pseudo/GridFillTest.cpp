@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -102,22 +103,27 @@ TEST(RiempiGrigliaPseudoTest, RowsAndTrapezoidByRequestedType)
 
 TEST(RiempiGrigliaPseudoTest, PointsOutsideTheGridAreSkipped)
 {
-    DataSet ds = TwoLevels();
-    // Left of the first electrode, and below the deepest row.
-    ds.PuntiPseudo(1).X = -3.0f;
-    ds.PuntiPseudo(2).IndiceLivello = 3;
-    ASSERT_TRUE(RiempiGrigliaPseudo(ds, 0, true));
-    for (int plane = -1; plane <= 2; ++plane)
+    // Left of the first electrode (column -2, and column 0 of an odd level), and on a level
+    // whose rows lie below the grid; the level just below the deepest still fits.
+    struct Case
     {
-        for (int c = 0; c <= 13; ++c)
-        {
-            for (int r = 0; r <= 2; ++r)
-            {
-                EXPECT_EQ(ds.GrigliaSezione(plane, c, r), 0.0f) << plane << " " << c << " " << r;
-            }
-        }
+        float x;
+        std::int16_t level;
+        bool written;
+    };
+    for (const Case c : {Case{-3.0f, 1, false}, Case{-1.0f, 1, false}, Case{-0.8f, 2, false},
+                         Case{7.0f, 4, false}, Case{7.0f, 3, true}, Case{0.0f, 1, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.x << " on level " << c.level);
+        DataSet ds = TwoLevels();
+        ds.PuntiPseudo(2).X = c.x;
+        ds.PuntiPseudo(2).IndiceLivello = c.level;
+        ds.PuntiPseudo(2).Caricabilita = 66.0f;
+        ASSERT_TRUE(RiempiGrigliaPseudo(ds, 0, true));
+        EXPECT_EQ(std::count(ds.GrigliaSezione.begin(), ds.GrigliaSezione.end(), 66.0f),
+                  c.written ? 4 : 0);
+        EXPECT_EQ(Cells(ds, 2, 5, 4), Four(2.0f));
     }
-    EXPECT_EQ(Cells(ds, 2, 5, 4), Four(2.0f));
 }
 
 TEST(RiempiGrigliaPseudoTest, ExtentsBottomsAndFlags)

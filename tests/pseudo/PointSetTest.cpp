@@ -162,12 +162,24 @@ TEST(CreaDatiPseudoSezioneTest, CrossHoleDataAreOrderedByApertureAndKeepTheirLev
                               {.DipoloA = 2, .XPseudo = 1},
                               {.DipoloA = 1, .XPseudo = 2}});
     ds.DatiCrossHole = true;
-    ds.NumLivelli = 0;
+    ds.NumLivelli = 2;
+    ds.ProfonditaLivelli.Redim(0, 2, 0, 4);
+    ds.ProfonditaLivelli(2, 1) = 7.0f;
+    ds.MedianeLivelli.Redim(1, 2);
+    ds.MedianeLivelli(2) = 9.0f;
+    for (int e = 1; e <= 10; ++e)
+    {
+        ds.Elettrodi(e).Z = -1.0f * e;
+    }
     ImpostaArray(ds, 3);
     ASSERT_TRUE(CreaDatiPseudoSezione(ds, true));
     EXPECT_EQ(Numbers(ds), (std::vector<std::int32_t>{4, 2, 3, 1}));
-    EXPECT_EQ(ds.NumLivelli, 0);
+    EXPECT_EQ(ds.NumLivelli, 2);
+    EXPECT_EQ(ds.ProfonditaLivelli(2, 1), 7.0f);
+    EXPECT_EQ(ds.MedianeLivelli(2), 9.0f);
     EXPECT_EQ(ds.PuntiPseudo(1).IndiceLivello, 0);
+    // The bottoms come from the deepest level held.
+    EXPECT_EQ(ds.Elettrodi(3).ZB, -10.0f);
     EXPECT_EQ(ds.ListaDipoliA, "1 2 3");
 }
 
