@@ -36,7 +36,9 @@ int main(int argc, char* argv[])
 
     resivo::Resy window(context, launch);
     // Every data file opened from the command line or a command gets a data-set window.
-    window.SetNewDataSetWindow([&] { resivo::ArrayEl::Open(context, window, *window.InfoSB); });
+    window.SetNewDataSetWindow([&]() -> QWidget*
+                               { return resivo::ArrayEl::Open(context, window, *window.InfoSB); });
+    window.AddChildKind(resivo::ArrayEl::Kind());
     window.MDIForm_Load();
     window.show();
     return QApplication::exec();

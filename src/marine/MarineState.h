@@ -2,9 +2,11 @@
 
 #include "common/BoundedArray.h"
 #include "common/Clock.h"
+#include "marine/MarineGeoGeo.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -58,14 +60,56 @@ struct DatoMisura
     std::optional<LocalDateTime> DataOra;
 };
 
+/// One point of an external GPS or navigation track.
+struct DatoGPS
+{
+    /// Longitude and latitude as the converter's text form gives them (by its LatLonFormat).
+    double Longitudine = 0.0;
+    double Latitudine = 0.0;
+    /// UTM easting and northing [m].
+    double UTMx = 0.0;
+    double UTMy = 0.0;
+    /// Water depth at the point.
+    double Profondita = 0.0;
+    /// Date and time of the fix; none in navigation files.
+    std::optional<LocalDateTime> Tempo;
+    /// Field 3 of a six-column file; 0 otherwise.
+    std::int16_t Intero = 0;
+    /// Distance along the track from point 1, the sum of the straight UTM steps [m].
+    double DistanzaProgressiva = 0.0;
+};
+
 /// Positions of the cable electrodes, 0-based with entry 0 unused: 1..11 E1..E11, 12 C1,
 /// 13 C2 [m along the cable].
 using CablePositions = std::array<float, kCableElectrodes + 1>;
 
+/// A point of the 3D scene [m]: x east, y north, z up from the scene origin (CentroX,
+/// CentroY at the water surface), w a value the point carries (a depth, a resistivity).
+struct ScenePoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+};
+
+/// What a label of the window shows.
+struct MarineLabel
+{
+    std::string Caption;
+    bool Visible = false;
+};
+
 /// Everything the marine program knows about a survey, with the values of its load step.
-/// Flags are bool here.
+/// Flags are bool here. Movable, not copyable: it owns the one coordinate converter.
 struct MarineState
 {
+    /// `prompts` shows the converter's warnings; it must outlive the state.
+    explicit MarineState(Prompts& prompts)
+        : ConvertitoreGeo(std::make_unique<MarineGeoGeo>(prompts))
+    {
+    }
+
     /// The data read, 1..NumDati. Each reader appends; the array is never cleared, and
     /// elements past NumDati are not data.
     Array1<DatoMisura> Dati{1, 0};
@@ -86,6 +130,10 @@ struct MarineState
     bool InterpolaGPSErrati = false;
     /// UTM zone of every conversion.
     std::int16_t ZonaUTM = 32;
+    /// The one converter between latitude and longitude and UTM; never null.
+    std::unique_ptr<MarineGeoGeo> ConvertitoreGeo;
+    /// The info label of the picture: the zone ("WGS 84 - UTM 32") or the bad-GPS warning.
+    MarineLabel InfoLbl{"WGS 84 - UTM 32", false};
     /// Geometric factor of each channel, 1..10 used.
     std::array<float, kMarineChannels + 1> FattoreK{};
     /// Extremes of UTMx and UTMy over the data with a position [m].
@@ -106,6 +154,30 @@ struct MarineState
     /// Extremes of RhoCanale over every channel of every datum.
     float MinDati = 0.0f;
     float MaxDati = 0.0f;
+
+    /// East and north translations of the data, added to the track points [m].
+    double TraslazioneEstDati = 0.0;
+    double TraslazioneNordDati = 0.0;
+    /// Track points built by the analysis, 1..NumDati: x, y, 0 and the depth.
+    Array1<ScenePoint> Traiettoria{1, 0};
+    /// Centre of the rotations of the scene; the analysis sets it to the origin.
+    ScenePoint CentroScena;
+
+    /// The external GPS or navigation track last loaded, 1..NumGPS (entry 0 unused).
+    Array1<DatoGPS> GPSEsterno{0, 0};
+    std::int32_t NumGPS = 0;
+    /// The external track is shown; the links act only while it is.
+    bool MostraGPS2 = false;
+
+    /// Connections between data and GPS points defined so far: 0, 1 or 2. Reading files
+    /// does not reset them.
+    std::int16_t NumConnessioni = 0;
+    /// Datum index of connection 1 and 2.
+    std::int32_t DatoConnessione1 = 0;
+    std::int32_t DatoConnessione2 = 0;
+    /// GPS point index of connection 1 and 2 (1..NumGPS when set).
+    std::int32_t GPSConnessione1 = 0;
+    std::int32_t GPSConnessione2 = 0;
 
     /// The cable geometry.
     CablePositions PosizioniCavo{};

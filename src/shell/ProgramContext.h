@@ -8,11 +8,14 @@
 #include "shell/SharedSettings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace resivo
 {
+
+class InversionBar;
 
 /// The program-wide values of the main program, built once at start-up and passed to
 /// whoever needs them: the folders, the instrument kind of the next data-set window, the
@@ -53,6 +56,12 @@ struct ProgramContext : SharedSettings
     std::vector<std::string> RadiciSottoFile;
     /// The entry of RadiciSottoFile that the next sub-file window takes its name from.
     std::int16_t IndiceRadiciSottoFile = 0;
+    /// The main window's inversion bar, shared by every data-set window's run; null until
+    /// the main window exists (a run then shows nothing in it).
+    InversionBar* RunBar = nullptr;
+    /// "Load a control file (CTL)" of the main window (the argument is not used), handed to
+    /// core code that opens control files; empty until the main window sets it.
+    std::function<void(bool)> CaricaUnCTL;
 };
 
 /// A folder as the program keeps it: "\" turned to "/", ending in one "/".

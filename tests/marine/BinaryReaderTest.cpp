@@ -50,7 +50,7 @@ std::string ReadRecords(MarineState& state, const test::TempFolder& folder,
 
 TEST(MarineBinaryReaderTest, RunsOfEqualLatitudeBecomeData)
 {
-    MarineState state;
+    MarineState state = test::NewMarineState();
     ScriptedPrompts prompts;
     ASSERT_EQ(Read(state, MarineFixture("marine-bin/grouped_25_records.bin"), prompts).Status,
               LoadStatus::Loaded);
@@ -102,7 +102,7 @@ TEST(MarineBinaryReaderTest, OnlyTheFirstRunOfPositionsIsRead)
                           Case{true, &DatoMisura::UTMy, &DatoMisura::UTMx}})
     {
         SCOPED_TRACE(c.utm);
-        MarineState state;
+        MarineState state = test::NewMarineState();
         state.PosizioniUTM = c.utm;
         ASSERT_EQ(Read(state, MarineFixture("marine-bin/range_before_and_after.bin")).Status,
                   LoadStatus::Loaded);
@@ -138,7 +138,7 @@ TEST(MarineBinaryReaderTest, ChannelCountAskedWhenTheCountersGoFurther)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.answer);
-        MarineState state;
+        MarineState state = test::NewMarineState();
         state.NumCanali = 4;
         ScriptedPrompts prompts;
         prompts.AnswerInput(c.answer);
@@ -170,7 +170,7 @@ TEST(MarineBinaryReaderTest, ChannelCountAskedWhenTheCountersGoFurther)
 
 TEST(MarineBinaryReaderTest, TimeOfTheLastChannelOfEachDatum)
 {
-    MarineState state;
+    MarineState state = test::NewMarineState();
     ASSERT_EQ(Read(state, MarineFixture("marine-bin/timed_6_data.bin")).Status, LoadStatus::Loaded);
     ASSERT_EQ(state.NumDati, 6);
     for (const auto& [datum, time] : std::vector<std::pair<int, const char*>>{
@@ -185,7 +185,7 @@ TEST(MarineBinaryReaderTest, TimeOfTheLastChannelOfEachDatum)
 TEST(MarineBinaryReaderTest, RealLandFilesHaveNoPosition)
 {
     RESIVO_REQUIRE_SAMPLES();
-    MarineState state;
+    MarineState state = test::NewMarineState();
     ASSERT_EQ(Read(state, MarineFixture("marine-bin/three_data_a.bin")).Status, LoadStatus::Loaded);
     const std::string before = MarineSnapshot(state);
     for (const char* file : {"syscal-bin/resipy-parser/syscal-bin.bin",
@@ -232,7 +232,7 @@ TEST(MarineBinaryReaderTest, BadFilesAreRefusedAndAddNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MarineState state;
+        MarineState state = test::NewMarineState();
         ASSERT_EQ(Read(state, MarineFixture("marine-bin/three_data_a.bin")).Status,
                   LoadStatus::Loaded);
         const std::string before = MarineSnapshot(state);
@@ -247,7 +247,7 @@ TEST(MarineBinaryReaderTest, OddValuesAreReadAsTheyStand)
 {
     test::TempFolder folder;
     // A run that reaches the end of the file: five records, counters 1..5, one datum.
-    MarineState state;
+    MarineState state = test::NewMarineState();
     EXPECT_EQ(ReadRecords(state, folder, MarineDatumRecords({.Channels = 5})), "");
     EXPECT_EQ(state.NumCanali, 5);
     EXPECT_EQ(state.NumDati, 1);
@@ -260,7 +260,7 @@ TEST(MarineBinaryReaderTest, OddValuesAreReadAsTheyStand)
         singles.push_back(
             {.Datum = d, .Channels = 1, .Latitude = 45.0f + 0.001f * static_cast<float>(d)});
     }
-    state = MarineState();
+    state = test::NewMarineState();
     EXPECT_EQ(ReadRecords(state, folder, test::MarineRecords(singles)), "2");
     EXPECT_EQ(state.NumCanali, 2);
     EXPECT_EQ(state.NumDati, 2);
@@ -273,7 +273,7 @@ TEST(MarineBinaryReaderTest, OddValuesAreReadAsTheyStand)
     {
         r.Counter = -25536;
     }
-    state = MarineState();
+    state = test::NewMarineState();
     EXPECT_EQ(ReadRecords(state, folder, records), "10");
     ASSERT_EQ(state.NumDati, 2);
     EXPECT_TRUE(std::isnan(state.Dati(2).Latitudine));

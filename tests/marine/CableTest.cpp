@@ -22,7 +22,7 @@ const std::string kFixtureCable = "C1  0 C2  5 E1  10 E2  12 E3  14 E4  16 E5  1
 // 10, 12 ... 30, and taking the cable from it.
 MarineState WithFixtureCable()
 {
-    MarineState state;
+    MarineState state = test::NewMarineState();
     ScriptedPrompts prompts;
     BatOperation(state, {test::MarineFixture("marine-bin/three_data_a.bin")}, prompts);
     CreaCavoDaMisure(state);
@@ -62,7 +62,7 @@ TEST(MarineCableTest, NoDataNoCable)
     BatOperation(state, {}, prompts);
     EXPECT_THROW(CreaCavoDaMisure(state), RuntimeError);
     EXPECT_EQ(state.StringaCavo, before);
-    MarineState empty;
+    MarineState empty = test::NewMarineState();
     EXPECT_THROW(CreaCavoDaMisure(empty), RuntimeError);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "marine/MarineScene.h"
 #include "marine/MarineState.h"
+#include "platform/Prompts.h"
 #include "support/Samples.h"
 
 #include <bit>
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace resivo::test
 {
@@ -17,6 +20,55 @@ inline std::string MarineFixture(const std::string& relative)
 {
     return FixturePath(relative).string();
 }
+
+/// A state at its load values whose converter shows its warnings to a Prompts that no test
+/// reads (tests of the warnings give their own).
+inline MarineState NewMarineState()
+{
+    static ScriptedPrompts prompts;
+    return MarineState(prompts);
+}
+
+/// Appends a datum at a position (latitude and longitude, or northing and easting for UTM
+/// input) with a depth; returns it for the caller to fill further.
+inline DatoMisura& AppendDatum(MarineState& state, double first, double second, float depth = 0.0f)
+{
+    state.NumDati += 1;
+    state.Dati.RedimPreserve(1, state.NumDati);
+    DatoMisura& d = state.Dati[state.NumDati];
+    if (state.PosizioniUTM)
+    {
+        d.UTMy = first;
+        d.UTMx = second;
+    }
+    else
+    {
+        d.Latitudine = first;
+        d.Longitudine = second;
+    }
+    d.Profondita = depth;
+    return d;
+}
+
+/// A scene that records the name of every call, in order.
+class RecordingMarineScene : public MarineScene
+{
+public:
+    std::vector<std::string> Calls;
+
+    void ImpostaFinestra() override { Calls.emplace_back("ImpostaFinestra"); }
+    void AggiornaZoom() override { Calls.emplace_back("AggiornaZoom"); }
+    void GeneraContorno() override { Calls.emplace_back("GeneraContorno"); }
+    void GeneraEchoSounder() override { Calls.emplace_back("GeneraEchoSounder"); }
+    void GeneraNordG() override { Calls.emplace_back("GeneraNordG"); }
+    void GeneraGPS() override { Calls.emplace_back("GeneraGPS"); }
+    void GeneraGPSD() override { Calls.emplace_back("GeneraGPSD"); }
+    void CreaFourArray() override { Calls.emplace_back("CreaFourArray"); }
+    void DisegnaImmagineQ() override { Calls.emplace_back("DisegnaImmagineQ"); }
+    void GpsNonVisibile() override { Calls.emplace_back("GpsNonVisibile"); }
+    void UnloadDataLabels() override { Calls.emplace_back("UnloadDataLabels"); }
+    void UnloadGpsLabels() override { Calls.emplace_back("UnloadGpsLabels"); }
+};
 
 /// A value as exact text: floats and doubles by their bits.
 inline std::string Exact(float x)

@@ -46,7 +46,7 @@ TEST(MarineReadLoopTest, FirstEightBytesChooseTheReader)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MarineState state;
+        MarineState state = test::NewMarineState();
         state.NomeFileDati = folder.Write("choice.dat", c.bytes);
         ScriptedPrompts prompts;
         const LoadResult result = LeggiFile(state, prompts);
@@ -63,7 +63,7 @@ TEST(MarineReadLoopTest, FirstEightBytesChooseTheReader)
             EXPECT_NE(result.Reason.find("too short"), std::string::npos) << result.Reason;
         }
     }
-    MarineState state;
+    MarineState state = test::NewMarineState();
     state.NomeFileDati = folder.File("missing.bin");
     ScriptedPrompts prompts;
     EXPECT_NE(LeggiFile(state, prompts).Reason.find("Cannot open file"), std::string::npos);
@@ -77,7 +77,7 @@ TEST(MarineReadLoopTest, FilesFollowOneAnotherAndFailuresAreReported)
     test::TempFolder folder;
     const std::string a = MarineFixture("marine-bin/three_data_a.bin");
     const std::string b = MarineFixture("marine-bin/three_data_b.bin");
-    MarineState state;
+    MarineState state = test::NewMarineState();
     ScriptedPrompts prompts;
     MarineReadReport report = BatOperation(state, {a, b}, prompts);
     EXPECT_EQ(report.Donelbl, "Read  6 meas.");
@@ -113,7 +113,7 @@ TEST(MarineReadLoopTest, FilesFollowOneAnotherAndFailuresAreReported)
 
 TEST(MarineReadLoopTest, AFewerChannelReadShowsNothingOfTheEarlierFile)
 {
-    MarineState state;
+    MarineState state = test::NewMarineState();
     ScriptedPrompts prompts;
     BatOperation(state, {MarineFixture("marine-bin/three_data_a.bin")}, prompts);
     ASSERT_EQ(state.Dati(1).Tensione1[10], 10.0f / 4.0f + 1.0f);

@@ -41,7 +41,7 @@ TEST(MarineTextReaderTest, EachColumnGoesToItsField)
     for (const bool utm : {false, true})
     {
         SCOPED_TRACE(utm);
-        MarineState state;
+        MarineState state = test::NewMarineState();
         state.PosizioniUTM = utm;
         state.NumCanali = 4;
         ASSERT_EQ(ReadText(state, MarineFixture("marine-txt/three_data.txt")).Status,
@@ -95,7 +95,7 @@ TEST(MarineTextReaderTest, EveryDataLineIsReadWhateverTheFileEnding)
                                                           {"LF only", body + "\n"}})
     {
         SCOPED_TRACE(what);
-        MarineState state;
+        MarineState state = test::NewMarineState();
         ASSERT_EQ(ReadText(state, folder.Write("hundred.txt", text)).Status, LoadStatus::Loaded);
         ASSERT_EQ(state.NumDati, 100);
         EXPECT_EQ(state.Dati(1).Profondita, 3.0f);
@@ -105,7 +105,7 @@ TEST(MarineTextReaderTest, EveryDataLineIsReadWhateverTheFileEnding)
 
 TEST(MarineTextReaderTest, OnlyTheFirstRunOfPositionedLinesIsRead)
 {
-    MarineState state;
+    MarineState state = test::NewMarineState();
     ASSERT_EQ(ReadText(state, MarineFixture("marine-txt/range_and_short_lines.txt")).Status,
               LoadStatus::Loaded);
     // Line 2 has no latitude, line 5 neither, line 6 has one again: lines 3 and 4 are read.
@@ -122,7 +122,7 @@ TEST(MarineTextReaderTest, OnlyTheFirstRunOfPositionedLinesIsRead)
 
 TEST(MarineTextReaderTest, WithoutPositionsTheDataLinesAreReadButNeverTheHeader)
 {
-    MarineState state;
+    MarineState state = test::NewMarineState();
     ASSERT_EQ(ReadText(state, MarineFixture("marine-txt/no_positions.txt")).Status,
               LoadStatus::Loaded);
     ASSERT_EQ(state.NumDati, 2);
@@ -167,7 +167,7 @@ TEST(MarineTextReaderTest, BadLinesReadAsZeroOrRefuseTheFile)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        MarineState state;
+        MarineState state = test::NewMarineState();
         ASSERT_EQ(ReadText(state, MarineFixture("marine-txt/three_data.txt")).Status,
                   LoadStatus::Loaded);
         const std::string before = MarineSnapshot(state);
@@ -186,7 +186,7 @@ TEST(MarineTextReaderTest, BadLinesReadAsZeroOrRefuseTheFile)
             EXPECT_EQ(state.Dati(4).Profondita, c.depth);
         }
     }
-    MarineState state;
+    MarineState state = test::NewMarineState();
     const LoadResult missing = ReadText(state, folder.File("missing.txt"));
     EXPECT_EQ(missing.Status, LoadStatus::Failed);
     EXPECT_NE(missing.Reason.find("Cannot open file"), std::string::npos) << missing.Reason;

@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -74,20 +75,8 @@ protected:
     /// activation (which opens the command-line file) has run.
     void Start(std::vector<std::string> arguments = {})
     {
-        fs::create_directories(root_ / "program");
-        launch_.CurrentFolder = root_.string();
-        launch_.ProgramFolder = (root_ / "program").string();
-        launch_.Arguments = std::move(arguments);
-        context_.UserConfigurationFile = (root_ / "user" / "Resivo.cnf").string();
-        window_ = std::make_unique<Resy>(context_, launch_);
-        window_->SetNewDataSetWindow(
-            [this] { ArrayEl::Open(context_, *window_, *window_->InfoSB, Seams()); });
-        window_->MDIForm_Load();
-        window_->show();
-        platform_.Timers.Advance(1000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window_->MDIForm_Activate();
-        QCoreApplication::processEvents();
+        window_ = test::StartProgramWindow(context_, platform_.Timers, root_, std::move(arguments),
+                                           [this] { return Seams(); });
     }
 
     ArrayElSeams Seams()
@@ -150,7 +139,6 @@ protected:
     fs::path root_ = scratch_.Path();
     ScriptedPlatform platform_;
     ProgramContext context_{platform_.Services()};
-    LaunchInfo launch_;
     std::unique_ptr<Resy> window_;
     SeamLog log_;
     bool held_ = false;
@@ -576,7 +564,7 @@ TEST_F(ArrayElTest, RendersTheWindowOfARealFile)
     test::SavePng(*window_, "arrayel.png");
 }
 
-TEST_F(ArrayElTest, PseudosectionOperationsFillTheGridAndDrawThroughTheWindow)
+TEST_F(ArrayElTest, PseudosectionMenusBuildFillAndDrawThroughTheWindow)
 {
     RESIVO_REQUIRE_SAMPLES();
     const std::string path = Sample("syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin");
@@ -586,23 +574,30 @@ TEST_F(ArrayElTest, PseudosectionOperationsFillTheGridAndDrawThroughTheWindow)
     ASSERT_EQ(windows.size(), 1u);
     ArrayEl& w = *windows[0];
     log_.Calls.clear();
-    w.ImpostaArray(3);
-    w.CreaDatiPseudoSezione();
-    w.DisegnaPseudoSezione(0);
+    window_->MenuAction("dipolodipolo")->trigger();
     EXPECT_EQ(log_.Calls, std::vector<std::string>{"DisegnaSezione"});
     EXPECT_TRUE(w.Data().DatiPseudoPronti);
+    EXPECT_EQ(w.Data().TipoArrayRichiesto(), 3);
     EXPECT_EQ(w.Data().UltimoPuntoPseudo, 1249);
     EXPECT_EQ(w.Data().NumRighe, 88);
 
-    // The misfit command asks through the program's prompts and draws again.
+    // The misfit and modelled commands ask through the program's prompts and draw again.
     platform_.Ask.ClearHistory();
     platform_.Ask.AnswerInput("3/vi");
-    w.DisegnaPseudoError();
+    window_->MenuAction("PlotPseudosectionError")->trigger();
     ASSERT_EQ(platform_.Ask.History().size(), 1u);
     EXPECT_EQ(platform_.Ask.History()[0].title, "Select Array Type");
+    EXPECT_EQ(platform_.Ask.History()[0].text, "2 pp, 3 dd, 5 pd, 6 w, 7 ws, 8 wm. (3)");
     EXPECT_EQ(w.Data().CodiceGrandezzaPseudo, "VI");
     EXPECT_EQ(log_.Calls.size(), 2u);
+    platform_.Ask.AnswerInput("99999");
+    window_->MenuAction("PlotPSMOd")->trigger();
+    EXPECT_EQ(log_.Calls.size(), 2u);
     EXPECT_FALSE(BusyPointer());
+    platform_.Ask.CancelInput();
+    window_->MenuAction("PlotPSMOd")->trigger();
+    EXPECT_EQ(log_.Calls.size(), 2u);
+    EXPECT_EQ(w.Data().CodiceGrandezzaPseudo, "");
 }
 
 } // namespace

@@ -166,8 +166,8 @@ TEST_F(ResyTest, OnlyTheBuiltCommandsAreEnabled)
             enabled.insert(a->text().toStdString());
         }
     }
-    EXPECT_EQ(enabled,
-              (std::set<std::string>{"&Open new data file", "&Exit", "Configuration", "?"}));
+    EXPECT_EQ(enabled, (std::set<std::string>{"&Open new data file", "&Exit", "Configuration", "?",
+                                              "Single Inversion (Resivo)"}));
     ASSERT_NE(window_->MenuAction("Window"), nullptr);
     EXPECT_TRUE(window_->MenuAction("Window")->isEnabled());
     EXPECT_TRUE(window_->MenuAction("Window")->isVisible());
@@ -294,7 +294,12 @@ TEST_F(ResyCommandLineTest, FirstActivationNamesTheFileInTheStatusBar)
 TEST_F(ResyCommandLineTest, RegisteredSeamOpensTheFileOnce)
 {
     int opened = 0;
-    window_->SetNewDataSetWindow([&] { ++opened; });
+    window_->SetNewDataSetWindow(
+        [&]() -> QWidget*
+        {
+            ++opened;
+            return nullptr;
+        });
     Start();
     // The first showing counts as an activation, whatever the window system does.
     QCoreApplication::processEvents();

@@ -185,6 +185,11 @@ void ArrayEl::Form_Load(const EngineFactory& createEngine)
     {
         mOrvinta_.reset();
     }
+    if (mOrvinta_)
+    {
+        mOrvinta_->SetEvents(this);
+        mOrvinta_->SetYield(PumpMessages);
+    }
     InizializzaColori(ScaleColori, context_.TabellaColori);
     if (ds_.ScalaAttiva >= 0 && ds_.ScalaAttiva < TabellaColori::kScales)
     {
@@ -475,6 +480,45 @@ void ArrayEl::Form_Unload()
     }
 }
 
+ChildKind ArrayEl::Kind()
+{
+    return {kWindowTag, [](const std::string& name) { return Operations().Offers(name); },
+            [](std::string_view extension, std::string_view tipoStrumento)
+            {
+                const LoaderEntry* entry = ScegliCaricatore(extension, tipoStrumento);
+                return entry != nullptr && entry->Load != nullptr;
+            }};
+}
+
+std::string ArrayEl::KindTag() const
+{
+    return MdiFrame::Tag(this);
+}
+
+std::string ArrayEl::Caption() const
+{
+    return ToUtf8(windowTitle());
+}
+
+bool ArrayEl::Offers(const std::string& name) const
+{
+    return Operations().Offers(name);
+}
+
+void ArrayEl::Call(const std::string& name, const OperationArgs& args)
+{
+    Operations().Call(*this, name, args);
+}
+
+std::optional<std::string> ArrayEl::ControlTag(const std::string& control) const
+{
+    if (control == "Rcmd")
+    {
+        return ds_.RcmdTag;
+    }
+    return std::nullopt;
+}
+
 void ArrayEl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -486,6 +530,15 @@ void ArrayEl::resizeEvent(QResizeEvent* event)
 
 void ArrayEl::closeEvent(QCloseEvent* event)
 {
+    // During a run the window stays until Modeling2D has returned; the run stops at its next
+    // stop test and the window closes then.
+    if (running_)
+    {
+        mOrvinta_->StopInve(true);
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
     // Closing asks nothing and saves nothing.
     Form_Unload();
     event->accept();

@@ -9,7 +9,9 @@
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/StatusBar.h"
 #include "plot/ColourScaleCommands.h"
+#include "shell/ChildWindow.h"
 #include "shell/FattoriProfondita.h"
+#include "shell/OperationTable.h"
 #include "shell/ProgramContext.h"
 
 #include <QFrame>
@@ -86,11 +88,23 @@ struct ArrayElSeams
 /// window was made, analyses it, names itself, lays itself out and shows what the analysis
 /// found; later activations only name it in the main status bar. It is a child of an MDI
 /// frame, tagged "array", and lays out only while a data-set window is the active child.
-class ArrayEl : public QWidget
+class ArrayEl : public QWidget, public ChildWindow, private Inversione2DEvents
 {
     Q_OBJECT
 
 public:
+    /// The named operations of every data-set window, which the main window's commands call
+    /// (the list lies in ArrayElOperations.cpp). Tests may add or remove fakes.
+    static OperationTable<ArrayEl>& Operations();
+    /// The kind as the main window's enabling sees it: tag "array" and the operations above.
+    static ChildKind Kind();
+
+    std::string KindTag() const override;
+    std::string Caption() const override;
+    bool Offers(const std::string& name) const override;
+    void Call(const std::string& name, const OperationArgs& args) override;
+    std::optional<std::string> ControlTag(const std::string& control) const override;
+
     /// Width of GridFrame and MeshFrame, the inversion set-up panels, in twips.
     static constexpr double kSetUpPanelWidth = 3600.0;
     /// Interval of Timer1, in milliseconds.
@@ -141,6 +155,16 @@ public:
     void DisegnaPseudoSezione(std::int16_t k);
     void DisegnaPseudoMod();
     void DisegnaPseudoError();
+    /// Runs the engine on this data set (folder & root & ".CTL", ".ECH", ".IMA", the options
+    /// from the inversion bar's panels 12 and 13) and returns when the run has ended; the
+    /// engine's events write the bars. The stop request is cleared first. Raises the
+    /// invalid-argument error when the window has no engine; does nothing while its own run
+    /// is in progress.
+    void InversioneDati();
+    /// Asks the running engine to stop (nothing without an engine).
+    void StopInversioneDati();
+    /// Whether this window's run is in progress.
+    bool RunInProgress() const { return running_; }
 
     /// Replaces the drawing (null puts back SectionNotDrawnYet).
     void SetDrawing(std::unique_ptr<ArrayElDrawing> drawing);
@@ -190,6 +214,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void NuovoFile(const std::string& nfile, const TimeOfDay& tempo) override;
+    void NuovaIterazione(std::int16_t niter) override;
+    void NuovaIterazioneIP(std::int16_t ipiter) override;
+    void NuovoAlpha(double alpha) override;
+    void NuovoChi(double chisqr) override;
+    void StopUtente() override;
+    void TempoFine(const TimeOfDay& tempo) override;
+    void Informazione(const std::string& info) override;
+    void SetRunPanel(int index, const std::string& text);
+
     void Form_Load(const EngineFactory& createEngine);
     void BuildControls();
     void ReadDataFile();
@@ -221,6 +255,9 @@ private:
     // through meanwhile must not read it a second time.
     bool reading_ = false;
     bool unloaded_ = false;
+    // Set while Modeling2D runs; a close asked meanwhile waits for the run's end.
+    bool running_ = false;
+    bool closeAfterRun_ = false;
     // This window is the frame's current child, as the area last said.
     bool current_ = false;
 };

@@ -60,8 +60,10 @@ std::vector<MdiFrame::ChildEntry> MdiFrame::Children() const
 
 QWidget* MdiFrame::ActiveChild() const
 {
-    QMdiSubWindow* window = area_->activeSubWindow();
-    return window ? window->widget() : nullptr;
+    // The area's current child, also while another top-level window (a question box, the
+    // splash) has the focus; a hidden child (the configuration form) is not active.
+    QMdiSubWindow* window = area_->currentSubWindow();
+    return window != nullptr && !window->isHidden() ? window->widget() : nullptr;
 }
 
 QMenu* MdiFrame::CreateWindowMenu(const QString& caption)

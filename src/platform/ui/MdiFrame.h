@@ -40,7 +40,8 @@ public:
     };
     /// The children in the order they were created.
     std::vector<ChildEntry> Children() const;
-    /// The widget of the active child, or nullptr when none is active.
+    /// The widget of the active child (the area's current one, also while another top-level
+    /// window has the focus), or nullptr when none is active or it is hidden.
     QWidget* ActiveChild() const;
 
     /// Makes the "Window" menu with this caption; it is filled with the children each time

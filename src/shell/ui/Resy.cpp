@@ -1,6 +1,8 @@
 #include "shell/ui/Resy.h"
 
+#include "platform/MessagePump.h"
 #include "platform/ui/QtText.h"
+#include "shell/FileCommands.h"
 #include "shell/Messaggi.h"
 #include "shell/ui/ProgramArt.h"
 #include "shell/ui/frmAbout.h"
@@ -9,10 +11,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenuBar>
-#include <QStyle>
 #include <QTimer>
+#include <map>
 
-#include <set>
+// The resources of a static library are registered by hand, outside any namespace.
+static void LoadToolbarPictures()
+{
+    Q_INIT_RESOURCE(toolbar);
+}
 
 namespace resivo
 {
@@ -20,55 +26,20 @@ namespace resivo
 namespace
 {
 
-// The commands whose work is built; every other command stays disabled until it is.
-const std::set<std::string> kBuiltCommands = {"Esci", "About", "Configurazione", "Apri"};
-constexpr int kOpenButton = 2;
 constexpr int kExitButton = 27;
 
-// Toolbar faces: the index's command in a few letters.
-QIcon ToolbarIcon(QWidget* owner, int index)
+// The toolbar's pictures, by button index; the buttons without a command have none.
+QIcon ToolbarIcon(int index)
 {
-    switch (index)
-    {
-    case 2:
-        return owner->style()->standardIcon(QStyle::SP_DialogOpenButton);
-    case 3:
-        return GlyphIcon("+");
-    case 4:
-        return GlyphIcon("CTL");
-    case 6:
-        return GlyphIcon("/\\");
-    case 8:
-        return GlyphIcon("MK");
-    case 9:
-        return GlyphIcon("SPL");
-    case 11:
-        return GlyphIcon("INV");
-    case 12:
-        return GlyphIcon("IMA");
-    case 14:
-        return GlyphIcon("BMP");
-    case 15:
-        return GlyphIcon("HDF");
-    case 16:
-        return GlyphIcon("EVS");
-    case 18:
-        return GlyphIcon("DAT");
-    case 19:
-        return GlyphIcon("EL");
-    case 21:
-        return GlyphIcon("PS");
-    case 23:
-        return GlyphIcon("X+");
-    case 24:
-        return GlyphIcon("Z+");
-    case 25:
-        return GlyphIcon("1:1");
-    case kExitButton:
-        return owner->style()->standardIcon(QStyle::SP_DialogCloseButton);
-    default:
-        return {};
-    }
+    static const std::map<int, const char*> pictures = {
+        {2, "open"},        {3, "append"},         {4, "loadctl"}, {6, "topography"},
+        {8, "mesh"},        {9, "split"},          {11, "batch"},  {12, "results"},
+        {14, "bitmap"},     {15, "hdf"},           {16, "evs"},    {18, "datasheet"},
+        {19, "electrodes"}, {21, "pseudosection"}, {23, "zoomx"},  {24, "zoomz"},
+        {25, "zoomreset"},  {kExitButton, "exit"},
+    };
+    const auto it = pictures.find(index);
+    return it == pictures.end() ? QIcon() : QIcon(QString(":/toolbar/%1.svg").arg(it->second));
 }
 
 // The inversion bar's design: text, tooltip and width in twips of panels 1..13.
@@ -97,21 +68,100 @@ constexpr InvPanel kInvPanels[] = {
 
 } // namespace
 
+/// The time of day of whichever clock the window uses now.
+class Resy::ClockView : public Clock
+{
+public:
+    explicit ClockView(const Resy& owner) : owner_(owner) {}
+    LocalDateTime Now() const override { return owner_.clock_->Now(); }
+
+private:
+    const Resy& owner_;
+};
+
+/// A status bar's panels as the core sets them.
+class Resy::PanelsOf : public StatusPanels
+{
+public:
+    explicit PanelsOf(StatusBar& bar) : bar_(bar) {}
+    std::string Text(int index) const override { return bar_.Text(index); }
+    void SetText(int index, const std::string& text) override { bar_.SetText(index, text); }
+    Bevel PanelBevel(int index) const override
+    {
+        return bar_.Bevel(index) == resivo::PanelBevel::Inset ? Bevel::Inset : Bevel::Raised;
+    }
+    void SetPanelBevel(int index, Bevel bevel) override
+    {
+        bar_.SetBevel(index, bevel == Bevel::Inset ? resivo::PanelBevel::Inset
+                                                   : resivo::PanelBevel::Raised);
+    }
+    bool Visible() const override { return !bar_.isHidden(); }
+    void SetVisible(bool visible) override { bar_.setVisible(visible); }
+
+private:
+    StatusBar& bar_;
+};
+
 Resy::Resy(ProgramContext& context, LaunchInfo launch, QWidget* parent)
     : MdiFrame(parent), context_(context), launch_(std::move(launch))
 {
+    LoadToolbarPictures();
     setObjectName("Resy");
     setWindowIcon(ProgramIcon());
     resize(1024, 720);
+    BuildProcedures();
     BuildMenus();
     BuildToolbar();
     BuildStatusBars();
     Timer1 = context_.Platform.Timers.CreateTimer();
     Timer1->SetInterval(1000);
     Timer1->SetEnabled(false);
+    clockView_ = std::make_unique<ClockView>(*this);
+    invPanels_ = std::make_unique<PanelsOf>(*InvSB);
+    infoPanels_ = std::make_unique<PanelsOf>(*InfoSB);
+    bar_ = std::make_unique<InversionBar>(*invPanels_, *infoPanels_, *Timer1, *clockView_,
+                                          [this] { return ActiveChildWindow(); });
+    Timer1->SetTick([this] { bar_->Timer1_Timer(); });
+    connect(InvSB, &StatusBar::PanelClick, this,
+            [this](int index) { bar_->InvSB_PanelClick(index); });
+    context_.RunBar = bar_.get();
+    context_.CaricaUnCTL = [this](bool unused) { CaricaUnCTL(unused); };
+    UpdateEnabling();
 }
 
-Resy::~Resy() = default;
+Resy::~Resy()
+{
+    if (context_.RunBar == bar_.get())
+    {
+        context_.RunBar = nullptr;
+        context_.CaricaUnCTL = nullptr;
+    }
+}
+
+void Resy::BuildProcedures()
+{
+    OperationTable<Resy>& t = procedures_;
+    t.Add("Apri_Click", &Resy::Apri_Click);
+    t.Add("NuovoFileMisure", &Resy::NuovoFileMisure);
+    t.Add("NuovoFileSequenza", &Resy::NuovoFileSequenza);
+    t.Add("LoadTextSequence_Click", &Resy::NuovoFileSequenza);
+    t.Add("CaricaUnCTL", &Resy::CaricaUnCTL);
+    t.Add("CaricaCTL_Click", [](Resy& r, const OperationArgs&) { r.CaricaUnCTL(true); });
+    for (const char* handler :
+         {"Leggigrimis_Click", "LoadMatrix_Click", "FileMAE_Click", "FilePASI_Click"})
+    {
+        t.Add(handler, [handler](Resy& r, const OperationArgs&) { r.OpenFileCommand(handler); });
+    }
+    t.Add("OpenRsvx_Click", &Resy::OpenRsvx_Click);
+    t.Add("Aggiungi_Click", &Resy::Aggiungi_Click);
+    t.Add("AggiungiFile", &Resy::AggiungiFile);
+    t.Add("InvertiDatiInt", &Resy::InvertiDatiInt);
+    t.Add("InvertiDatiEst", &Resy::InvertiDatiEst);
+    t.Add("InterpDati_Click", &Resy::InterpDati_Click);
+    t.Add("VisualizzaConfigurazione", &Resy::VisualizzaConfigurazione);
+    t.Add("EsciProgramma", &Resy::EsciProgramma);
+    t.Add("About_Click", &Resy::ShowAbout);
+}
 
 void Resy::BuildMenus()
 {
@@ -130,7 +180,8 @@ void Resy::BuildMenus()
             // A top-level command ("?").
             QAction* action = menuBar()->addAction(ToQString(entry.Caption));
             action->setObjectName(ToQString(entry.Name));
-            action->setEnabled(kBuiltCommands.count(entry.Name) > 0);
+            const std::string name = entry.Name;
+            connect(action, &QAction::triggered, this, [this, name] { RunNamedCommand(name); });
             actions_[entry.Name] = action;
             continue;
         }
@@ -152,11 +203,6 @@ void Resy::BuildMenus()
             menuBar()->addMenu(menu);
         }
     }
-    connect(actions_.at("Esci"), &QAction::triggered, this, &Resy::EsciProgramma);
-    connect(actions_.at("About"), &QAction::triggered, this, &Resy::ShowAbout);
-    connect(actions_.at("Configurazione"), &QAction::triggered, this,
-            &Resy::VisualizzaConfigurazione);
-    connect(actions_.at("Apri"), &QAction::triggered, this, &Resy::Apri_Click);
 }
 
 void Resy::AddMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
@@ -175,7 +221,8 @@ void Resy::AddMenuEntries(QMenu* menu, const std::vector<MenuEntry>& entries)
         else
         {
             action = menu->addAction(ToQString(entry.Caption));
-            action->setEnabled(!entry.Disabled && kBuiltCommands.count(entry.Name) > 0);
+            const std::string name = entry.Name;
+            connect(action, &QAction::triggered, this, [this, name] { RunNamedCommand(name); });
             if (!entry.Shortcut.empty())
             {
                 action->setShortcut(QKeySequence(ToQString(entry.Shortcut)));
@@ -205,8 +252,7 @@ void Resy::BuildToolbar()
             UpToolBar->Button(UpToolBar->AddSeparator())->setEnabled(false);
             continue;
         }
-        const int index = UpToolBar->AddButton(ToolbarIcon(this, button.Index), button.ToolTip);
-        UpToolBar->Button(index)->setEnabled(index == kOpenButton || index == kExitButton);
+        UpToolBar->AddButton(ToolbarIcon(button.Index), button.ToolTip);
     }
     addToolBar(Qt::TopToolBarArea, UpToolBar);
     connect(UpToolBar, &IndexedToolBar::ButtonClick, this, &Resy::UpToolBar_ButtonClick);
@@ -232,14 +278,96 @@ void Resy::BuildStatusBars()
 
 void Resy::UpToolBar_ButtonClick(int index)
 {
-    if (index == kOpenButton)
+    RunNamedCommand(ToolbarCommand(index));
+}
+
+void Resy::RunNamedCommand(const std::string& command)
+{
+    if (const CommandRoute* route = FindRoute(command))
     {
-        Apri_Click();
+        RunCommand(*this, *route);
     }
-    else if (index == kExitButton)
+}
+
+void Resy::CallProcedure(const std::string& name, const OperationArgs& args)
+{
+    procedures_.Call(*this, name, args);
+}
+
+bool Resy::MainHas(const std::string& name) const
+{
+    return procedures_.Offers(name);
+}
+
+void Resy::AddChildKind(ChildKind kind)
+{
+    kinds_.push_back(std::move(kind));
+    UpdateEnabling();
+}
+
+void Resy::SetViewerWindow(std::function<void()> show)
+{
+    viewerWindow_ = std::move(show);
+    procedures_.Add("show3d_Click", [](Resy& r, const OperationArgs&) { r.viewerWindow_(); });
+    UpdateEnabling();
+}
+
+void Resy::SetCoordWindow(std::function<void()> show)
+{
+    coordWindow_ = std::move(show);
+    procedures_.Add("CoordList_Click", [](Resy& r, const OperationArgs&) { r.coordWindow_(); });
+    UpdateEnabling();
+}
+
+void Resy::UpdateEnabling()
+{
+    const auto mainHas = [this](const std::string& name) { return MainHas(name); };
+    const auto available = [&](const std::string& command)
     {
-        EsciProgramma();
+        const CommandRoute* route = FindRoute(command);
+        return route != nullptr && RouteAvailable(*route, kinds_, mainHas);
+    };
+    std::vector<const MenuEntry*> pending;
+    for (const MenuEntry& entry : MainMenu())
+    {
+        pending.push_back(&entry);
     }
+    while (!pending.empty())
+    {
+        const MenuEntry* entry = pending.back();
+        pending.pop_back();
+        for (const MenuEntry& item : entry->Items)
+        {
+            pending.push_back(&item);
+        }
+        QAction* action = MenuAction(entry->Name);
+        if (action == nullptr || !entry->Items.empty() || entry->Name == "Window")
+        {
+            continue;
+        }
+        // Hidden and design-disabled items are never reachable.
+        action->setEnabled(!entry->Hidden && !entry->Disabled && available(entry->Name));
+    }
+    for (const ToolbarEntry& button : MainToolbar())
+    {
+        if (!button.ToolTip.empty())
+        {
+            UpToolBar->Button(button.Index)->setEnabled(available(ToolbarCommand(button.Index)));
+        }
+    }
+}
+
+int Resy::LoadedWindowCount() const
+{
+    int count = 1 + static_cast<int>(Area()->subWindowList().size());
+    count += splash_ ? 1 : 0;
+    count += about_ ? 1 : 0;
+    return count;
+}
+
+ChildWindow* Resy::ActiveChildWindow() const
+{
+    return dynamic_cast<ChildWindow*>(ActiveChild());
 }
 
 QAction* Resy::MenuAction(const std::string& name) const
@@ -349,15 +477,15 @@ void Resy::MDIForm_Activate()
     OpenCommandLineFile(commandLine_, context_.DialogoFile, [this] { OpenDataSetWindow(); });
 }
 
-void Resy::OpenDataSetWindow()
+QWidget* Resy::OpenDataSetWindow()
 {
     if (newDataSetWindow_)
     {
-        newDataSetWindow_();
-        return;
+        return newDataSetWindow_();
     }
     InfoSB->SetText(1, "Data-set windows are not yet available: cannot open " +
                            context_.DialogoFile.FileName());
+    return nullptr;
 }
 
 void Resy::Apri_Click()
@@ -368,20 +496,109 @@ void Resy::Apri_Click()
 
 void Resy::NuovoFileMisure()
 {
+    OpenFileCommand("Apri_Click");
+}
+
+void Resy::NuovoFileSequenza()
+{
+    OpenFileCommand("LoadTextSequence_Click");
+}
+
+void Resy::CaricaUnCTL(bool)
+{
+    OpenFileCommand("CaricaUnCTL");
+}
+
+void Resy::OpenFileCommand(const std::string& handler)
+{
+    const FileCommand* command = FindFileCommand(handler);
+    if (command != nullptr && ChooseFile(*command, context_.DialogoFile, context_.TipoStrumento))
+    {
+        OpenDataSetWindow();
+    }
+}
+
+void Resy::Aggiungi_Click()
+{
+    context_.TipoStrumento.clear();
+    AggiungiFile();
+}
+
+void Resy::AggiungiFile()
+{
+    RunCommand(
+        *this,
+        {"", {{Guard::D, "AppendiNuovoFileDati", {}, StepTarget::ActiveChild}}, {}, std::nullopt});
+}
+
+void Resy::OpenRsvx_Click()
+{
     SaveOpen& dialog = context_.DialogoFile;
-    dialog.SetDialogTitle("Open New Data File");
-    dialog.SetFilterN(1);
-    dialog.FOpen();
-    if (dialog.FileName().empty())
+    if (!ChooseFile(*FindFileCommand("OpenRsvx_Click"), dialog, context_.TipoStrumento))
     {
         return;
     }
-    dialog.SetTag(dialog.FileTitle());
-    OpenDataSetWindow();
+    const std::string project = dialog.FileName();
+    const std::optional<std::string> dataFile = ProjectDataFile(project);
+    if (!dataFile)
+    {
+        InfoSB->SetText(1, "Error Loading " + project);
+        return;
+    }
+    dialog.SetFileName(*dataFile);
+    QPointer<QWidget> made = OpenDataSetWindow();
+    PumpMessages();
+    // The project goes to the window made for it, even when another one was activated
+    // while messages ran.
+    auto* window = dynamic_cast<ChildWindow*>(made.data());
+    if (window == nullptr)
+    {
+        return;
+    }
+    try
+    {
+        window->Call("CaricaFile_rsvx", {project});
+    }
+    catch (const std::exception&)
+    {
+        // The project reader reports its own failures.
+    }
+}
+
+void Resy::InvertiDatiInt()
+{
+    bar_->InvertiDatiInt();
+}
+
+void Resy::InvertiDatiEst()
+{
+    if (LoadedWindowCount() > 1)
+    {
+        procedures_.Call(*this, "LanciaInversioneBatch", {});
+        PumpMessages();
+        return;
+    }
+    InvSB->show();
+}
+
+void Resy::InterpDati_Click()
+{
+    InterpolazioneDati(*this, context_.Platform.Ask);
 }
 
 void Resy::EsciProgramma()
 {
+    // A run ends at its next stop test; the loop ends once the run's call has returned.
+    if (ChildWindow* running = bar_->RunningWindow())
+    {
+        try
+        {
+            running->Call("StopInversioneDati", {});
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
     QCoreApplication::exit(0);
 }
 

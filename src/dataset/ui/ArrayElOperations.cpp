@@ -1,0 +1,32 @@
+// The named operations of the data-set window, as the main window's commands call them. Each
+// feature adds its own operations here, one line each, under their given names.
+#include "dataset/ui/ArrayEl.h"
+
+namespace resivo
+{
+
+namespace
+{
+
+OperationTable<ArrayEl> MakeOperations()
+{
+    OperationTable<ArrayEl> t;
+    t.Add("InversioneDati", &ArrayEl::InversioneDati);
+    t.Add("StopInversioneDati", &ArrayEl::StopInversioneDati);
+    t.Add("ImpostaArray", &ArrayEl::ImpostaArray);
+    t.Add("CreaDatiPseudoSezione", &ArrayEl::CreaDatiPseudoSezione);
+    t.Add("DisegnaPseudoSezione", &ArrayEl::DisegnaPseudoSezione);
+    t.Add("DisegnaPseudoMod", &ArrayEl::DisegnaPseudoMod);
+    t.Add("DisegnaPseudoError", &ArrayEl::DisegnaPseudoError);
+    return t;
+}
+
+} // namespace
+
+OperationTable<ArrayEl>& ArrayEl::Operations()
+{
+    static OperationTable<ArrayEl> table = MakeOperations();
+    return table;
+}
+
+} // namespace resivo

@@ -1,0 +1,151 @@
+#include "shell/FileCommands.h"
+
+#include <fstream>
+
+namespace resivo
+{
+
+namespace
+{
+
+FileCommand Command(const char* name, const char* title, std::int16_t filter, bool tagFromTitle)
+{
+    FileCommand c;
+    c.Name = name;
+    c.DialogTitle = title;
+    c.FilterIndex = filter;
+    c.TagFromTitle = tagFromTitle;
+    return c;
+}
+
+FileCommand Import(const char* name, const char* title, const char* filter, const char* tipo)
+{
+    FileCommand c = Command(name, title, 1, true);
+    c.OwnFilter = filter;
+    c.ClearsTipoStrumento = false;
+    c.TipoStrumento = tipo;
+    return c;
+}
+
+// The filter list in the form SetFilter reads back.
+std::string FilterEntries(const std::vector<FileFilter>& filters)
+{
+    std::string entries;
+    for (const FileFilter& f : filters)
+    {
+        entries += (entries.empty() ? "" : " ; ") + f.Description + " ; " + f.Pattern;
+    }
+    return entries;
+}
+
+// One line of a text file ended by CR LF, LF or CR; false at the end of the file.
+bool ReadLine(std::istream& in, std::string& line)
+{
+    line.clear();
+    char c = 0;
+    bool any = false;
+    while (in.get(c))
+    {
+        any = true;
+        if (c == '\n')
+        {
+            return true;
+        }
+        if (c == '\r')
+        {
+            if (in.peek() == '\n')
+            {
+                in.get(c);
+            }
+            return true;
+        }
+        line += c;
+    }
+    return any;
+}
+
+} // namespace
+
+const std::vector<FileCommand>& FileCommands()
+{
+    static const std::vector<FileCommand> commands = {
+        Command("Apri_Click", "Open New Data File", 1, true),
+        Command("LoadTextSequence_Click", "Open New Data File (Sequence)", 11, false),
+        Command("CaricaUnCTL", "Load New CTL File", 2, true),
+        Command("Leggigrimis_Click", "Select GridMeasurement File", 5, false),
+        Command("LoadMatrix_Click", "Select Matrix File (X,Z, V)", 6, false),
+        Import("FileMAE_Click", "Open New Data File (.TSV)", "MAE [TSV] ; *.TSV", "MAE"),
+        Import("FilePASI_Click", "Open New Data File (.PAS)", "PASI [PAS] ; *.PAS", "PASI"),
+        Command("OpenRsvx_Click", "Select Resivo File", 3, false),
+    };
+    return commands;
+}
+
+const FileCommand* FindFileCommand(const std::string& name)
+{
+    for (const FileCommand& c : FileCommands())
+    {
+        if (c.Name == name)
+        {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+bool ChooseFile(const FileCommand& command, SaveOpen& dialog, std::string& tipoStrumento)
+{
+    if (command.ClearsTipoStrumento)
+    {
+        tipoStrumento.clear();
+    }
+    dialog.SetDialogTitle(command.DialogTitle);
+    if (command.OwnFilter.empty())
+    {
+        dialog.SetFilterN(command.FilterIndex);
+        dialog.FOpen();
+    }
+    else
+    {
+        const std::string mainList = FilterEntries(dialog.Filters());
+        dialog.SetFilter(command.OwnFilter);
+        dialog.SetIFilter(std::to_string(command.FilterIndex));
+        dialog.FOpen();
+        dialog.SetFilter(mainList);
+    }
+    if (dialog.FileName().empty())
+    {
+        return false;
+    }
+    if (command.TagFromTitle)
+    {
+        dialog.SetTag(dialog.FileTitle());
+    }
+    if (!command.TipoStrumento.empty())
+    {
+        tipoStrumento = command.TipoStrumento;
+    }
+    return true;
+}
+
+std::optional<std::string> ProjectDataFile(const std::string& projectPath)
+{
+    std::ifstream in(projectPath, std::ios::binary);
+    if (!in)
+    {
+        return std::nullopt;
+    }
+    std::string first;
+    std::string second;
+    if (!ReadLine(in, first) || !ReadLine(in, second))
+    {
+        return std::nullopt;
+    }
+    if (first.find('\0') != std::string::npos || second.find('\0') != std::string::npos)
+    {
+        return std::nullopt;
+    }
+    return second;
+}
+
+} // namespace resivo

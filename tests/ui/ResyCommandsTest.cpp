@@ -1,0 +1,612 @@
+#include "common/NumberText.h"
+#include "dataset/ui/ArrayEl.h"
+#include "engine/support/ControlFileGenerator.h"
+#include "platform/BusyCursor.h"
+#include "platform/MessagePump.h"
+#include "shell/ui/Resy.h"
+#include "support/FakeChildren.h"
+#include "support/Samples.h"
+#include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+/// A child window for the routing: a widget that records the operations called on it.
+class FakeChildWidget : public QWidget, public test::FakeChild
+{
+public:
+    FakeChildWidget(const std::string& tag, const std::string& caption,
+                    std::vector<std::string>& log)
+        : test::FakeChild(tag, caption, log)
+    {
+        setWindowTitle(QString::fromStdString(caption));
+    }
+};
+
+/// The main window started offscreen as the program starts it: data-set windows made by
+/// ArrayEl::Open and registered as a kind, the splash gone.
+class ResyCommandsTest : public ::testing::Test
+{
+protected:
+    ResyCommandsTest() { SetBusyPointer(false); }
+    ~ResyCommandsTest() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetBusyPointer(false);
+    }
+
+    void Start(std::vector<std::string> arguments = {})
+    {
+        window_ = test::StartProgramWindow(context_, platform_.Timers, root_, std::move(arguments),
+                                           [this] { return Seams(); });
+    }
+
+    ArrayElSeams Seams()
+    {
+        ArrayElSeams seams;
+        if (noEngine_)
+        {
+            seams.CreateEngine = [](std::string_view) { return nullptr; };
+        }
+        return seams;
+    }
+
+    std::vector<ArrayEl*> Windows() const { return test::DataSetWindows(*window_); }
+
+    ArrayEl& OpenWithDialog(const std::string& path)
+    {
+        platform_.FileDialogs.Choose({path});
+        window_->MenuAction("Apri")->trigger();
+        return *Windows().back();
+    }
+
+    FakeChildWidget& AddFake(const std::string& tag, const std::string& caption)
+    {
+        auto* fake = new FakeChildWidget(tag, caption, log_);
+        QMdiSubWindow* sub = window_->AddChild(fake, tag);
+        sub->show();
+        window_->Area()->setActiveSubWindow(sub);
+        return *fake;
+    }
+
+    static void Activate(QWidget& child)
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(child.parentWidget());
+        sub->mdiArea()->setActiveSubWindow(sub);
+    }
+
+    void Click(int panel) { emit window_->InvSB->PanelClick(panel); }
+
+    /// The texts of the enabled, visible menu commands.
+    std::set<std::string> EnabledCommands() const
+    {
+        std::set<std::string> enabled;
+        const QList<QAction*> top = window_->menuBar()->actions();
+        std::vector<QAction*> pending(top.begin(), top.end());
+        while (!pending.empty())
+        {
+            QAction* a = pending.back();
+            pending.pop_back();
+            if (a->menu() != nullptr)
+            {
+                for (QAction* sub : a->menu()->actions())
+                {
+                    pending.push_back(sub);
+                }
+            }
+            else if (!a->isSeparator() && a->isEnabled() && a->isVisible())
+            {
+                enabled.insert(a->text().toStdString());
+            }
+        }
+        return enabled;
+    }
+
+    test::TempFolder scratch_{"resy-commands"};
+    fs::path root_ = scratch_.Path();
+    ScriptedPlatform platform_;
+    ProgramContext context_{platform_.Services()};
+    std::unique_ptr<Resy> window_;
+    std::vector<std::string> log_;
+    bool noEngine_ = false;
+};
+
+TEST_F(ResyCommandsTest, MenusAndButtonsReachTheActiveChildByTheirGuards)
+{
+    Start();
+    // The main window and the hidden configuration form are loaded; no child is active.
+    EXPECT_EQ(window_->LoadedWindowCount(), 2);
+    EXPECT_EQ(window_->ActiveChildWindow(), nullptr);
+    window_->AddChildKind({"array", [](const std::string&) { return true; }, {}});
+    window_->AddChildKind({"3D", [](const std::string&) { return true; }, {}});
+    for (const char* command : {"dipolodipolo", "CambiaScala", "RecTrap", "Coordinates"})
+    {
+        window_->MenuAction(command)->trigger();
+    }
+    emit window_->UpToolBar->ButtonClick(23);
+    EXPECT_TRUE(log_.empty());
+
+    FakeChildWidget& data = AddFake("array", "/d/L1.bin");
+    FakeChildWidget& viewer = AddFake("3D", "3D");
+    EXPECT_EQ(window_->LoadedWindowCount(), 4);
+    EXPECT_EQ(window_->ActiveChildWindow(), &viewer);
+    window_->MenuAction("dipolodipolo")->trigger();
+    window_->MenuAction("CambiaScala")->trigger();
+    window_->MenuAction("RecTrap")->trigger();
+    emit window_->UpToolBar->ButtonClick(24);
+    Activate(data);
+    window_->MenuAction("Zoomxp")->trigger();
+    emit window_->UpToolBar->ButtonClick(23);
+    window_->MenuAction("Coordinates")->trigger();
+    window_->MenuAction("dipolodipolo")->trigger();
+    EXPECT_EQ(log_, (std::vector<std::string>{"3D: CambiaScala", "3D: RettangoloTrapezio",
+                                              "3D: ZoomPIA(3)", "/d/L1.bin: ZoomPIA(1)",
+                                              "/d/L1.bin: ZoomPIA(1)", "/d/L1.bin: ImpostaArray(3)",
+                                              "/d/L1.bin: CreaDatiPseudoSezione",
+                                              "/d/L1.bin: DisegnaPseudoSezione(0)"}));
+    EXPECT_EQ(window_->MenuAction("CambiaScala")->shortcut(), QKeySequence("F7"));
+    EXPECT_EQ(window_->MenuAction("ModificaColori")->shortcut(), QKeySequence("F8"));
+    EXPECT_EQ(window_->MenuAction("RecTrap")->shortcut(), QKeySequence("F9"));
+
+    // "Data Interpolation" proposes the window's array type.
+    data.rcmd = "3";
+    platform_.Ask.CancelInput();
+    log_.clear();
+    window_->MenuAction("InterpDati")->trigger();
+    ASSERT_EQ(platform_.Ask.History().size(), 1u);
+    EXPECT_EQ(platform_.Ask.History()[0].defaultText, "3");
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperationsExist)
+{
+    Start();
+    EXPECT_EQ(
+        EnabledCommands(),
+        (std::set<std::string>{"&Open new data file", "&Read Grid Measurements", "MAE File (.TSV)",
+                               "PASI File", "Single Inversion (Resivo)", "Configuration", "&Exit",
+                               "?", "Pole-Pole (2)", "Dipole-Dipole (3)", "Pole-Dipole (5)",
+                               "Wenner (6)", "Wenner Shlumb. (7)", "Wenner Sh. Asymmethric (8)",
+                               "Plot Pseudosection Mod.", "Plot Pseudosection Error"}));
+    for (int i = 1; i <= 27; ++i)
+    {
+        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 2 || i == 27) << i;
+    }
+
+    // A registered operation enables its items; hidden items stay out of reach.
+    ArrayEl::Operations().Add("CopyToClipBoard", [](ArrayEl&, const OperationArgs&) {});
+    ArrayEl::Operations().Add("VisualizzaCTL", [](ArrayEl&, const OperationArgs&) {});
+    ArrayEl::Operations().Add("EsportaBMP", [](ArrayEl&, const OperationArgs&) {});
+    window_->UpdateEnabling();
+    ArrayEl::Operations().Remove("CopyToClipBoard");
+    ArrayEl::Operations().Remove("VisualizzaCTL");
+    ArrayEl::Operations().Remove("EsportaBMP");
+    EXPECT_TRUE(window_->MenuAction("CopyToClip")->isEnabled());
+    EXPECT_TRUE(window_->MenuAction("EsportaBMP")->isEnabled());
+    EXPECT_TRUE(window_->UpToolBar->Button(14)->isEnabled());
+    EXPECT_FALSE(window_->MenuAction("VisCTL")->isEnabled());
+    EXPECT_FALSE(window_->MenuAction("VisCTL")->isVisible());
+
+    // The viewer's and the coordinate window's slots enable their commands.
+    int shown = 0;
+    window_->SetViewerWindow([&] { ++shown; });
+    window_->SetCoordWindow([&] { ++shown; });
+    for (const char* command : {"show3d", "Load3D", "CoordList"})
+    {
+        ASSERT_TRUE(window_->MenuAction(command)->isEnabled()) << command;
+        window_->MenuAction(command)->trigger();
+    }
+    EXPECT_EQ(shown, 3);
+}
+
+TEST_F(ResyCommandsTest, ImportKindsTravelToTheNewWindowAndAreClearedByOpen)
+{
+    Start();
+    const std::string filters = context_.DialogoFile.Filter();
+    context_.TipoStrumento = "PASI";
+    platform_.FileDialogs.Cancel();
+    window_->MenuAction("FileMAE")->trigger();
+    EXPECT_EQ(context_.TipoStrumento, "PASI");
+    EXPECT_EQ(context_.DialogoFile.Filters().size(), 14u);
+    EXPECT_EQ(context_.DialogoFile.Filter(), filters);
+    EXPECT_TRUE(Windows().empty());
+
+    platform_.FileDialogs.Choose({(root_ / "line.tsv").string()});
+    window_->MenuAction("FileMAE")->trigger();
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Windows()[0]->TipoStrumento(), "MAE");
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().Filters.size(), 1u);
+    EXPECT_EQ(context_.DialogoFile.Filter(), filters);
+
+    platform_.FileDialogs.Choose({(root_ / "line.bin").string()});
+    emit window_->UpToolBar->ButtonClick(2);
+    ASSERT_EQ(Windows().size(), 2u);
+    EXPECT_EQ(Windows()[1]->TipoStrumento(), "");
+    EXPECT_EQ(context_.TipoStrumento, "");
+
+    // Core code opens control files through the callback the main window hands it.
+    ASSERT_TRUE(context_.CaricaUnCTL);
+    context_.TipoStrumento = "MAE";
+    platform_.FileDialogs.Choose({(root_ / "part1.CTL").string()});
+    context_.CaricaUnCTL(true);
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().Title, "Load New CTL File");
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().FilterIndex, 2);
+    ASSERT_EQ(Windows().size(), 3u);
+    EXPECT_EQ(Windows()[2]->TipoStrumento(), "");
+    EXPECT_EQ(context_.DialogoFile.Tag(), "part1.CTL");
+}
+
+TEST_F(ResyCommandsTest, ProjectOpensItsDataFileAndGoesToTheWindowMadeForIt)
+{
+    Start();
+    std::vector<std::pair<ArrayEl*, std::string>> handed;
+    ArrayEl::Operations().Add("CaricaFile_rsvx", [&](ArrayEl& w, const OperationArgs& a)
+                              { handed.emplace_back(&w, TextArg(a, 0)); });
+    window_->UpdateEnabling();
+    ArrayEl::Operations().Remove("CaricaFile_rsvx");
+    ASSERT_TRUE(window_->MenuAction("OpenRsvx")->isEnabled());
+
+    ArrayEl& other = OpenWithDialog((root_ / "other.bin").string());
+    const std::string missing = (root_ / "gone.bin").string();
+    const std::string project = scratch_.Write("p.rsvx", "RESIVO\r\n" + missing + "\r\n");
+    // While messages run, the user activates another window.
+    ScopedMessagePump pump([&] { Activate(other); });
+    ArrayEl::Operations().Add("CaricaFile_rsvx", [&](ArrayEl& w, const OperationArgs& a)
+                              { handed.emplace_back(&w, TextArg(a, 0)); });
+    platform_.FileDialogs.Choose({project});
+    window_->MenuAction("OpenRsvx")->trigger();
+    ArrayEl::Operations().Remove("CaricaFile_rsvx");
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().Title, "Select Resivo File");
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().FilterIndex, 3);
+    ASSERT_EQ(Windows().size(), 2u);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].first, Windows()[1]);
+    EXPECT_EQ(handed[0].second, project);
+    // Its data file is missing: the window's load failed and said so.
+    EXPECT_EQ(Windows()[1]->Data().FileDati, missing);
+    EXPECT_EQ(Windows()[1]->Data().NumMisure, 0);
+
+    // Projects that cannot be read open nothing.
+    for (const std::string& bad :
+         {scratch_.Write("one.rsvx", "RESIVO\r\n"), scratch_.Write("empty.rsvx", ""),
+          scratch_.Write("binary.rsvx", std::string("\0\x01\r\n\0\x02\r\n", 8)),
+          (root_ / "absent.rsvx").string()})
+    {
+        platform_.FileDialogs.Choose({bad});
+        window_->MenuAction("OpenRsvx")->trigger();
+        EXPECT_EQ(Windows().size(), 2u) << bad;
+        EXPECT_EQ(window_->InfoSB->Text(1), "Error Loading " + bad);
+    }
+    EXPECT_EQ(handed.size(), 1u);
+}
+
+TEST_F(ResyCommandsTest, ProjectOfARealFileOpensItsWindow)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    Start();
+    const std::string data =
+        (test::SamplesFolder() / "syscal-bin/resipy-parser/syscal-bin.bin").string();
+    const std::string project = scratch_.Write("real.rsvx", "RESIVO\r\n" + data + "\r\n");
+    platform_.Ask.AnswerInput("1");
+    platform_.FileDialogs.Choose({project});
+    window_->OpenRsvx_Click();
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Windows()[0]->AStBar->Text(1), "Elec. 16");
+}
+
+TEST_F(ResyCommandsTest, EveryToolbarButtonWithACommandHasAPictureOfItsOwn)
+{
+    Start();
+    // Each picture at 48 pixels, enabled above and disabled below, in button order.
+    constexpr int kSide = 48;
+    QImage sheet(27 * (kSide + 8), 2 * (kSide + 8), QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    std::set<QByteArray> seen;
+    for (const ToolbarEntry& b : MainToolbar())
+    {
+        const QIcon icon = window_->UpToolBar->Button(b.Index)->icon();
+        EXPECT_EQ(icon.isNull(), b.ToolTip.empty()) << b.Index;
+        if (icon.isNull())
+        {
+            continue;
+        }
+        const QPixmap big = icon.pixmap(kSide, kSide);
+        EXPECT_EQ(big.width(), kSide) << b.Index;
+        const QImage pixels = big.toImage();
+        EXPECT_TRUE(seen.insert(QByteArray(reinterpret_cast<const char*>(pixels.constBits()),
+                                           pixels.sizeInBytes()))
+                        .second)
+            << b.Index;
+        painter.drawPixmap((b.Index - 1) * (kSide + 8) + 4, 4, big);
+        painter.drawPixmap((b.Index - 1) * (kSide + 8) + 4, kSide + 12,
+                           icon.pixmap(kSide, kSide, QIcon::Disabled));
+    }
+    painter.end();
+    test::SaveImagePng(sheet, "toolbar.png");
+}
+
+TEST_F(ResyCommandsTest, SingleInversionShowsTheBarAndItsPanelsAct)
+{
+    Start();
+    window_->MenuAction("InversionToolBar")->trigger();
+    StatusBar& bar = *window_->InvSB;
+    EXPECT_FALSE(bar.isHidden());
+    const std::vector<std::pair<int, std::string>> shown = {{1, "INVERSION"},   {2, "START"},
+                                                            {3, "STOP"},        {9, "EXIT Inv."},
+                                                            {12, "Full. Mat."}, {13, "Echo File"}};
+    for (const auto& [panel, text] : shown)
+    {
+        EXPECT_EQ(bar.Text(panel), text) << panel;
+    }
+    for (int panel : {4, 5, 6, 7, 8, 10, 11})
+    {
+        EXPECT_EQ(bar.Text(panel), "") << panel;
+    }
+    EXPECT_EQ(bar.Bevel(12), PanelBevel::Raised);
+    EXPECT_EQ(bar.Bevel(13), PanelBevel::Raised);
+    Click(12);
+    Click(12);
+    EXPECT_EQ(bar.Bevel(12), PanelBevel::Raised);
+
+    // START without a data-set window puts everything back and says why.
+    Click(2);
+    EXPECT_FALSE(BusyPointer());
+    EXPECT_FALSE(window_->Timer1->Enabled());
+    EXPECT_EQ(bar.Bevel(2), PanelBevel::Raised);
+    EXPECT_EQ(window_->InfoSB->Text(1), "Inversion not started: no data-set window is active");
+
+    // The clock ticks once a second into panel 11, across midnight too.
+    FixedClock beforeMidnight({.Hour = 23, .Minute = 59, .Second = 50});
+    FixedClock afterMidnight({.Hour = 0, .Minute = 0, .Second = 25});
+    window_->SetClock(beforeMidnight);
+    Click(2);
+    window_->SetClock(afterMidnight);
+    window_->Timer1->SetEnabled(true);
+    platform_.Timers.Advance(1000);
+    EXPECT_EQ(bar.Text(10), "86390");
+    EXPECT_EQ(bar.Text(11), "35");
+
+    // EXIT hides the bar and leaves the clock alone.
+    Click(9);
+    EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(bar.Text(11), "");
+    EXPECT_TRUE(window_->Timer1->Enabled());
+}
+
+TEST_F(ResyCommandsTest, StartWithoutAnEngineSaysSo)
+{
+    noEngine_ = true;
+    Start();
+    OpenWithDialog((root_ / "L1.bin").string());
+    window_->InvertiDatiInt();
+    Click(2);
+    EXPECT_FALSE(BusyPointer());
+    EXPECT_FALSE(window_->Timer1->Enabled());
+    EXPECT_EQ(window_->InvSB->Bevel(2), PanelBevel::Raised);
+    EXPECT_EQ(window_->InfoSB->Text(1),
+              "Inversion not started: the inversion engine is not available");
+}
+
+/// A data-set window on a copy of the bundled sample, with a Wenner control file of 24
+/// electrodes beside it whose data are the engine's response to a conductive block.
+class ResyRunTest : public ResyCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "L1.bin");
+        fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "L2.bin");
+        Start();
+        ctl_ = (root_ / "L1.CTL").string();
+        WriteControl(ctl_);
+    }
+
+    static void WriteControl(const std::string& path)
+    {
+        test::ControlDescription d;
+        d.electrodes = 24;
+        d.data = test::Quadrupoles(test::ArrayKind::WennerSchlumberger, 24, 7, 1);
+        d.erroreAssoluto = "0.005";
+        d.coefficienteErrore = 0.005f;
+        test::ControlDescription forward = d;
+        forward.flagInversione = 0;
+        forward.start = test::ModelBlock::Uniform(100, {{10, 24, 34, 2, 5}});
+        test::WriteControlFile(path, forward);
+        Inversione2D engine;
+        engine.CTLfile(path);
+        engine.Modeling2D();
+        for (std::size_t i = 0; i < d.data.size(); ++i)
+        {
+            d.data[i].value = engine.State().RispostaModello(static_cast<std::int32_t>(i) + 1);
+        }
+        d.inversionRecord = "1 0.00005 5 0.001 11 2 1 1 2 0 5 0.125 1 1 3 0";
+        test::WriteControlFile(path, d);
+    }
+
+    ArrayEl& L1()
+    {
+        if (l1_ == nullptr)
+        {
+            l1_ = &OpenWithDialog((root_ / "L1.bin").string());
+        }
+        return *l1_;
+    }
+
+    std::string ctl_;
+    ArrayEl* l1_ = nullptr;
+};
+
+TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
+{
+    ArrayEl& w = L1();
+    window_->InvertiDatiInt();
+    Click(12);
+    Click(2);
+    StatusBar& bar = *window_->InvSB;
+    EXPECT_EQ(bar.Text(4), "File: " + ctl_);
+    EXPECT_EQ(bar.Text(5), "Rho Iter. n.  2");
+    EXPECT_TRUE(std::regex_match(bar.Text(6), std::regex(R"(Alpha: \d*\.\d{0,4})"))) << bar.Text(6);
+    EXPECT_TRUE(std::regex_match(bar.Text(7), std::regex(R"(Chi Sqr\. :\d+\.\d{0,2})")))
+        << bar.Text(7);
+    EXPECT_EQ(bar.Text(8), "Inv. Done");
+    EXPECT_TRUE(std::regex_match(bar.Text(10), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(10);
+    EXPECT_TRUE(std::regex_match(bar.Text(11), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(11);
+    // "Full. Mat." inset, "Echo File" raised: a direct solution and no echo file.
+    ASSERT_NE(w.mOrvinta(), nullptr);
+    EXPECT_EQ(w.mOrvinta()->State().Full, -1);
+    EXPECT_TRUE(fs::exists(root_ / "L1.IMA"));
+    EXPECT_FALSE(fs::exists(root_ / "L1.ECH"));
+    EXPECT_FALSE(BusyPointer());
+    EXPECT_FALSE(window_->Timer1->Enabled());
+    EXPECT_FALSE(w.RunInProgress());
+
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(1400, 700);
+    qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 900, 450);
+    QCoreApplication::processEvents();
+    test::SavePng(*window_, "invsb.png");
+}
+
+TEST_F(ResyRunTest, AMissingControlFileEndsTheRunWithTheEnginesReport)
+{
+    fs::remove(ctl_);
+    L1();
+    window_->InvertiDatiInt();
+    Click(2);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    const std::string info = window_->InfoSB->Text(1);
+    EXPECT_NE(info.find("L1.CTL"), std::string::npos) << info;
+    EXPECT_FALSE(BusyPointer());
+    EXPECT_FALSE(window_->Timer1->Enabled());
+}
+
+TEST_F(ResyRunTest, StopBreaksTheRunAndTheNextStartRunsAndRefusesASecondStart)
+{
+    L1();
+    window_->InvertiDatiInt();
+    bool stopped = false;
+    {
+        ScopedMessagePump pump(
+            [&]
+            {
+                if (!stopped && window_->InvSB->Text(5) == "Rho Iter. n.  2")
+                {
+                    stopped = true;
+                    Click(3);
+                }
+            });
+        Click(2);
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
+    EXPECT_FALSE(window_->Timer1->Enabled());
+    EXPECT_FALSE(BusyPointer());
+
+    // The stop request does not outlive its run; a START inside the run is refused.
+    std::string refused;
+    {
+        ScopedMessagePump pump(
+            [&]
+            {
+                if (refused.empty())
+                {
+                    Click(2);
+                    refused = window_->InfoSB->Text(1);
+                }
+            });
+        Click(2);
+    }
+    EXPECT_EQ(refused, "Inversion already running");
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_EQ(window_->InvSB->Text(5), "Rho Iter. n.  2");
+    // Both options raised: the iterative solution.
+    EXPECT_EQ(L1().mOrvinta()->State().Full, 0);
+
+    // "&Exit" during a run stops it; the program ends once the run has returned.
+    bool exited = false;
+    {
+        ScopedMessagePump pump(
+            [&]
+            {
+                if (!exited)
+                {
+                    exited = true;
+                    window_->MenuAction("Esci")->trigger();
+                }
+            });
+        Click(2);
+    }
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
+}
+
+TEST_F(ResyRunTest, StopReachesTheRunningWindowAndClosingWaitsForTheRun)
+{
+    ArrayEl& running = L1();
+    ArrayEl& other = OpenWithDialog((root_ / "L2.bin").string());
+    Activate(running);
+    window_->InvertiDatiInt();
+    bool stopped = false;
+    {
+        ScopedMessagePump pump(
+            [&]
+            {
+                if (!stopped)
+                {
+                    stopped = true;
+                    Activate(other);
+                    Click(3);
+                }
+            });
+        Click(2);
+    }
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
+    EXPECT_EQ(window_->ActiveChildWindow(), &other);
+
+    // Closing the running window mid-run ends the run, then the window.
+    Activate(running);
+    QPointer<ArrayEl> guarded = &running;
+    bool closedDuringRun = false;
+    {
+        ScopedMessagePump pump(
+            [&]
+            {
+                if (!closedDuringRun && guarded)
+                {
+                    closedDuringRun = true;
+                    qobject_cast<QMdiSubWindow*>(guarded->parentWidget())->close();
+                    EXPECT_TRUE(guarded->RunInProgress());
+                    EXPECT_EQ(Windows().size(), 2u);
+                }
+            });
+        Click(2);
+    }
+    EXPECT_TRUE(closedDuringRun);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(guarded, nullptr);
+    EXPECT_EQ(Windows().size(), 1u);
+}
+
+} // namespace
+} // namespace resivo
