@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -101,6 +102,45 @@ struct ElectrodeMarkers
     std::set<std::int16_t> Loaded;
     /// Tag of element 0: the highest index loaded, as decimal text, or empty.
     std::string Tag;
+};
+
+/// One key node of the forward mesh.
+struct NodoFMesh
+{
+    /// Metres from the first electrode of the range, positive to the right.
+    float X = 0.0f;
+    /// Depth below the highest electrode elevation [m], positive downwards.
+    float Z = 0.0f;
+    /// Node column and node row of the full grid.
+    std::int16_t Colonna = 0;
+    std::int16_t Riga = 0;
+    /// Electrode on the node, 0 for none.
+    std::int16_t Elettrodo = 0;
+};
+
+/// The box that stands for one drawn cell of the section, kept so that the cell can be
+/// recoloured without placing it again: two opposite corners in the picture's user units and
+/// the value whose colour it takes. The sixth value is not set by the section drawing.
+struct CellaDisegnata
+{
+    float X1 = 0.0f;
+    float Z1 = 0.0f;
+    float X2 = 0.0f;
+    float Z2 = 0.0f;
+    float Valore = 0.0f;
+    float Sesto = 0.0f;
+};
+
+/// One user value label over the section picture (an element of rhoc). Fields 4 and 5 of Tag
+/// hold its place (x, z) in the picture's user units; Left and Top are where it stands now,
+/// in the same units. The window only shows it.
+struct EtichettaUtente
+{
+    std::string Caption;
+    std::string Tag;
+    float Left = 0.0f;
+    float Top = 0.0f;
+    bool Visible = false;
 };
 
 /// Whether a redimension keeps the entries that stay in range or clears every entry.
@@ -266,10 +306,6 @@ struct DataSet
     bool QuotaFondoImpostata = false;
     /// Columns of the pseudosection grid: 2 x NumElettrodi.
     std::int16_t NumColonnePseudo = 0;
-    /// Code of the quantity the pseudosection shows ("VI", "IP1"...); empty shows Rho.
-    std::string CodiceGrandezzaPseudo;
-    /// Drawn cell width [m].
-    float DimCellaX = 0.0f;
     /// The array type requested for the pseudosection, kept in Quadripoli(0).TipoArray.
     /// Raises the subscript error when Quadripoli has no entry 0.
     std::int16_t& TipoArrayRichiesto() { return Quadripoli.At(0).TipoArray; }
@@ -324,6 +360,37 @@ struct DataSet
     std::string FormatoValoriAlti = "######00";
     /// Sign of the vertical drawing direction.
     std::int16_t DirezioneVerticale = 1;
+    /// Code of the quantity of the pseudosection last built, shown by the colour bar's title;
+    /// empty until one is built.
+    std::string CodiceGrandezzaPseudo;
+    /// The user value labels over the section, elements 1..n of rhoc at 0..n-1; empty at load.
+    std::vector<EtichettaUtente> rhoc;
+    /// The boxes of the last full drawing of the section grid, 0..NumRighe x NumColonne.
+    std::vector<CellaDisegnata> CelleDisegnate;
+    /// How the cells are coloured (kModoPlot... of the section image).
+    std::int16_t ModoPlot = 0;
+    bool ElettrodiVisibili = false;
+    /// The line of the mesh's topography nodes is drawn over model sections.
+    bool ProfiloProfondita = false;
+    /// Grid-line modes of the horizontal (X) and vertical (Z) lines: 0 none, 1, 2.
+    std::int16_t ModoGrigliaX = 0;
+    std::int16_t ModoGrigliaZ = 0;
+    /// Drawn cell width and height [m], also the width and height of the mesh's first columns
+    /// and rows.
+    float DimCellaX = 0.0f;
+    float DimCellaZ = 0.0f;
+    /// 1 once the user has set the cell sizes; the layout then keeps them.
+    std::int16_t CellePersonalizzate = 0;
+    /// The section grid came from a control file or a matrix file.
+    bool GrigliaDaFile = false;
+    bool ScalaColoriVisibile = true;
+    /// Legend labels as logarithms (a legend format typed with "/").
+    bool LegendaLog = false;
+    /// Contour levels in use, LivelliContour items 1..NumLivelliContour.
+    std::int16_t NumLivelliContour = 0;
+    /// Topography nodes of the forward mesh: row i (from 1) holds the electrode number
+    /// (column 1) and its node's elevation (column 2). Empty until a mesh is built or read.
+    Array2<float> NodiTopografia{1, 0, 1, 2};
 
     /// Texts of the panels 1..16 of the window's status bar AStBar, as the loaders and
     /// commands set them; the window shows them.
@@ -347,6 +414,84 @@ struct DataSet
     std::string RcmdTag;
     /// Electrode markers EL of the topography strip.
     ElectrodeMarkers EL;
+
+    // Mesh and model panel, mesh builders and control-file writer.
+    /// Inversion cells of the background region left of the first electrode and right of
+    /// the last.
+    std::int16_t CelleBkgSinistra = 0;
+    std::int16_t CelleBkgDestra = 0;
+    /// Distance of the left remote electrode from the first electrode, and of the right one
+    /// from the last [m].
+    float PosRemotoSinistro = 0.0f;
+    float PosRemotoDestro = 0.0f;
+    /// Node column of the left remote electrode from the left mesh edge (1 = edge), and of
+    /// the right one from the last electrode's column (1 = that column).
+    std::int16_t NodoRemotoSinistro = 0;
+    std::int16_t NodoRemotoDestro = 0;
+    /// A left or right remote electrode goes into the control file.
+    bool RemotoSinistro = false;
+    bool RemotoDestro = false;
+    /// Distance of the left mesh edge from the first electrode, of the right one from the
+    /// last [m].
+    float EstensioneBkgSinistra = 0.0f;
+    float EstensioneBkgDestra = 0.0f;
+    /// Exploration depth [m].
+    float ProfonditaEsplorazione = 0.0f;
+    /// Vertical cells of the foreground (the inverted region) and of the background below.
+    std::int16_t CelleZPrimoPiano = 0;
+    std::int16_t CelleZBkg = 0;
+    /// Height of the foreground cells [m].
+    float AltezzaCelleZ = 0.0f;
+    /// The exploration depth is a fixed level below the highest electrode.
+    bool ProfonditaFissa = false;
+    /// Background resistivity [ohm m] and chargeability (a fraction).
+    float RhoBkg = 0.0f;
+    float IPBkg = 0.0f;
+    /// Node rows (Z) and columns (X) bounding the inverted region and the fixed-resistivity
+    /// region, first and last.
+    std::int16_t ModFNZ = 1;
+    std::int16_t ModTNZ = 1;
+    std::int16_t ModFNX = 1;
+    std::int16_t ModTNX = 1;
+    std::int16_t RhoFNZ = 1;
+    std::int16_t RhoTNZ = 1;
+    std::int16_t RhoFNX = 1;
+    std::int16_t RhoTNX = 1;
+    /// Resistivity of the fixed region [ohm m]; fixed chargeability [%].
+    float RhoFisso = 5.0f;
+    float IPFisso = 0.0f;
+    /// State of the "Abs(Rho)" box, 0 or 1.
+    std::int16_t ModelloAbsRho = 0;
+    bool PannelloConfermato = false;
+    bool PannelloAnnullato = false;
+    /// The panel values came from a control file that was read; the writer keeps them.
+    bool PannelloImpostato = false;
+    /// A background model goes into the control file.
+    bool BackgroundInCTL = false;
+    /// Key columns of the forward mesh, and their node columns (1..NumColonneFMesh) as a
+    /// control file read gives them.
+    std::int16_t NumColonneFMesh = 0;
+    Array1<std::int16_t> ColonneFMesh{0, 0};
+    /// Key rows of the forward mesh and their node rows (1..NumStratiFMesh).
+    std::int16_t NumStratiFMesh = 0;
+    Array1<std::int16_t> StratiFMesh{0, 0};
+    /// Key nodes, (key row 0..NumStratiFMesh, key column 0..NumColonneFMesh).
+    Array2<NodoFMesh> NodiFMesh{0, 0, 0, 0};
+    /// Column and row blocks of the inversion grid, values in 1..7.
+    std::int16_t NumBloccoIMeshX = 0;
+    std::int16_t NumBloccoIMeshZ = 0;
+    Array1<std::int16_t> BloccoIMeshX{0, 7};
+    Array1<std::int16_t> BloccoIMeshZ{0, 7};
+    bool IMeshCreata = false;
+    /// Node columns of the inversion mesh, as the last control file written gives them.
+    std::int16_t NumNodiXInversione = 0;
+    /// Column line of the control file the data set was read from; empty otherwise.
+    std::string RigaColonneCTL;
+    /// Count of the background cells set in GrigliaBkg.
+    std::int32_t NumCelleBkg = 0;
+    /// Background blocks read from a control file, (1..count, 1..5): value, first column,
+    /// end column, first row, end row.
+    Array2<float> BlocchiBkg{0, 0, 0, 5};
 };
 
 } // namespace resivo

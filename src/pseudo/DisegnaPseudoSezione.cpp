@@ -52,6 +52,8 @@ void Fill(DataSet& ds, std::int16_t k, bool base10)
     const std::int32_t rows = 2 * (ds.NumLivelli + 1);
     ds.GrigliaSezione.Redim(-3, 2, 0, columns, 0, rows);
     ds.GrigliaSezioneCopia.Redim(-3, 2, 0, columns, 0, rows);
+    ds.CelleDisegnate.assign(static_cast<std::size_t>(std::max(ds.UltimoPuntoPseudo, 0)) + 1,
+                             CellaDisegnata{});
     // Word -1 of a block is the measured value, as is the iteration index 0.
     const int word = k == 0 ? -1 : k;
     const std::int16_t requested = ds.TipoArrayRichiesto();

@@ -49,10 +49,13 @@ std::vector<float> Four(float v)
 TEST(RiempiGrigliaPseudoTest, OddLevelsFillTheirColumnAndEvenLevelsShiftLeft)
 {
     DataSet ds = TwoLevels();
+    ds.CelleDisegnate.assign(9, CellaDisegnata{1, 2, 3, 4, 5, 6});
     ASSERT_TRUE(RiempiGrigliaPseudo(ds, 0, true));
     EXPECT_EQ(ds.GrigliaSezione.Upper(1), 13);
     EXPECT_EQ(ds.GrigliaSezione.Upper(2), 6);
     EXPECT_EQ(ds.GrigliaSezioneCopia.Upper(1), 13);
+    EXPECT_EQ(ds.CelleDisegnate.size(), 4u);
+    EXPECT_EQ(ds.CelleDisegnate[3].Valore, 0.0f);
     // Point 1: c = 2 x Int(3 / 2 + 1.01) = 4, level 1, rows 1..2.
     EXPECT_EQ(Cells(ds, 0, 4, 2), Four(2.0f));
     EXPECT_EQ(Cells(ds, -1, 4, 2), Four(5.0f));

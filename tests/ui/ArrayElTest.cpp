@@ -1,4 +1,5 @@
 #include "dataset/ui/ArrayEl.h"
+#include "common/Fields.h"
 #include "import/FormatRecognition.h"
 #include "platform/BusyCursor.h"
 #include "platform/Twips.h"
@@ -9,6 +10,9 @@
 
 #include <QApplication>
 #include <QMdiArea>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -40,14 +44,26 @@ struct SeamLog
     int Loads = 0;
 };
 
+/// Logs the drawing steps; with `draw`, also draws them as the window does.
 class SpyDrawing : public ArrayElDrawing
 {
 public:
-    explicit SpyDrawing(SeamLog& log) : log_(log) {}
-    void DisegnaSezione(ArrayEl& window) override { Record(window, "DisegnaSezione"); }
+    explicit SpyDrawing(SeamLog& log, bool draw = false) : log_(log), draw_(draw) {}
+    void DisegnaSezione(ArrayEl& window) override
+    {
+        Record(window, "DisegnaSezione");
+        if (draw_)
+        {
+            real_.DisegnaSezione(window);
+        }
+    }
     void DisegnaTopografia(ArrayEl& window, bool flag) override
     {
         Record(window, flag ? "DisegnaTopografia(true)" : "DisegnaTopografia(false)");
+        if (draw_)
+        {
+            real_.DisegnaTopografia(window, flag);
+        }
     }
 
 private:
@@ -58,6 +74,8 @@ private:
         log_.PanelAtDrawing.push_back(window.Data().AStBarPanel(1));
     }
     SeamLog& log_;
+    bool draw_;
+    SectionDrawing real_;
 };
 
 /// The main window started offscreen with the scripted platform; its data-set windows are
@@ -82,7 +100,7 @@ protected:
     ArrayElSeams Seams()
     {
         ArrayElSeams seams;
-        seams.Drawing = std::make_unique<SpyDrawing>(log_);
+        seams.Drawing = std::make_unique<SpyDrawing>(log_, realDrawing_);
         seams.LeftButtonHeld = [this] { return held_; };
         if (spyLoader_)
         {
@@ -116,6 +134,27 @@ protected:
         return *ArrayEl::Open(context_, *window_, *window_->InfoSB, Seams());
     }
 
+    static std::string Rb2Path()
+    {
+        return Sample("syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin");
+    }
+
+    /// Starts with the RB2 sample on the command line (spacing 3); its window is 1100 x
+    /// `height` pixels in a main window of 1200 x 800.
+    ArrayEl& StartWithRb2(int height)
+    {
+        platform_.Ask.AnswerInput("3");
+        Start({Rb2Path()});
+        window_->setWindowState(Qt::WindowNoState);
+        window_->resize(1200, 800);
+        const std::vector<ArrayEl*> windows = Windows();
+        EXPECT_EQ(windows.size(), 1u);
+        ArrayEl& w = *windows.at(0);
+        SubWindow(w)->setGeometry(0, 0, 1100, height);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
     std::vector<ArrayEl*> Windows() const
     {
         std::vector<ArrayEl*> windows;
@@ -144,6 +183,7 @@ protected:
     bool held_ = false;
     bool spyLoader_ = false;
     bool nullEngine_ = false;
+    bool realDrawing_ = false;
     std::function<void(DataSet&)> spyLoad_ = [](DataSet&) {};
 };
 
@@ -538,16 +578,8 @@ TEST_F(ArrayElTest, BundledSampleOpensAsTheProgramOpensIt)
 TEST_F(ArrayElTest, RendersTheWindowOfARealFile)
 {
     RESIVO_REQUIRE_SAMPLES();
-    const std::string path = Sample("syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin");
-    platform_.Ask.AnswerInput("3");
-    Start({path});
-    window_->setWindowState(Qt::WindowNoState);
-    window_->resize(1200, 800);
-    const std::vector<ArrayEl*> windows = Windows();
-    ASSERT_EQ(windows.size(), 1u);
-    ArrayEl& w = *windows[0];
-    SubWindow(w)->setGeometry(0, 0, 1100, 600);
-    QCoreApplication::processEvents();
+    const std::string path = Rb2Path();
+    ArrayEl& w = StartWithRb2(600);
     EXPECT_EQ(w.AStBar->Text(1), "Elec. 72");
     EXPECT_EQ(w.AStBar->Text(2), "QP. 636");
     EXPECT_EQ(w.AStBar->Text(3), "Step. 3.0");
@@ -598,6 +630,160 @@ TEST_F(ArrayElTest, PseudosectionMenusBuildFillAndDrawThroughTheWindow)
     window_->MenuAction("PlotPSMOd")->trigger();
     EXPECT_EQ(log_.Calls.size(), 2u);
     EXPECT_EQ(w.Data().CodiceGrandezzaPseudo, "");
+}
+
+/// The elevations of the RB2 topography file, one per line (distance, elevation).
+std::vector<float> Rb2Elevations()
+{
+    std::ifstream file(Sample("syscal-bin/reda_testing-RB2_example/RB2_topo.txt"));
+    std::vector<float> elevations;
+    std::string line;
+    while (std::getline(file, line))
+    {
+        elevations.push_back(static_cast<float>(CampoNumerico(line, "", 2)));
+    }
+    return elevations;
+}
+
+TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(700);
+    DataSet& ds = w.Data();
+
+    const std::vector<float> elevations = Rb2Elevations();
+    ASSERT_EQ(elevations.size(), 72u);
+    for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+    {
+        DatiElettrodo& el = ds.Elettrodi(e);
+        el.Z = elevations[static_cast<std::size_t>(e - 1)];
+        el.ZTerreno = el.Z;
+        el.ZB = el.Z - 20;
+        el.NodoTopografia = 1;
+    }
+    ds.LimitiDati(6 + 3) = *std::min_element(elevations.begin(), elevations.end());
+    ds.LimitiDati(6 + 4) = *std::max_element(elevations.begin(), elevations.end());
+    ds.LimitiDati(6 - 1) = 20;
+    ds.LimitiDati(6 - 5) = 5;
+    ds.LimitiDati(6 - 2) = 10;
+    ds.LimitiDati(6 - 6) = 5;
+
+    // Two layers (100 ohm m to 10 m deep, 10 below) and a 1000 ohm m block under electrodes
+    // 30 to 40 from 3 to 9 m, as natural logarithms (the window's logarithm switch).
+    constexpr int kColumns = 142;
+    constexpr int kRows = 11;
+    ds.NumColonne = kColumns;
+    ds.NumRighe = kRows;
+    ds.GrigliaSezione.Redim(-3, 2, 0, kColumns, 0, kRows);
+    ds.LimitiDati(2) = kColumns;
+    for (int i = 1; i <= kColumns; ++i)
+    {
+        const double x = 1.5 * (i - 1) * 143 / 142;
+        for (int j = 1; j <= kRows; ++j)
+        {
+            const double depth = 2.0 * (j - 1);
+            double rho = depth > 10 ? 10 : 100;
+            if (x >= 87 && x <= 117 && depth >= 3 && depth <= 9)
+            {
+                rho = 1000;
+            }
+            ds.GrigliaSezione(0, i, j) = static_cast<float>(std::log(rho));
+        }
+    }
+    ds.ValoreMancante = -9999;
+    ds.LimitiScala(0) = {static_cast<float>(std::log(1000.0)), static_cast<float>(std::log(10.0))};
+    ds.ScalaAttiva = 1;
+    ds.RisultatiPresenti = true;
+    ds.SezioneVisibile = true;
+    ds.ElettrodiVisibili = true;
+
+    w.DisegnaSezione();
+    w.DisegnaTopografia(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    EXPECT_EQ(w.AStBar->Text(8).rfind("R(1): ", 0), 0u) << w.AStBar->Text(8);
+    EXPECT_TRUE(w.PicBlock->isVisibleTo(&w));
+    test::SavePng(w, "section.png");
+
+    // The block's colour under electrode 35, 6 m deep.
+    const ImagePicture& block = w.PicBlock->Surface();
+    const ScalaColori& scale = w.ScaleColori[1];
+    const double x35 = ds.Elettrodi(35).Progressiva;
+    const double z35 = ds.Elettrodi(35).Z - 6;
+    EXPECT_EQ(block.Point(x35, z35), (*scale.GetColour(1000))[1]);
+    // The two ends of the colour bar: blue at the left; at the right the last colour of scale
+    // 1 (R255 G5 B0), the one before it (R255 G9 B0) next to it.
+    const int barY = (scale.y1() + scale.Y2()) / 2;
+    const QColor left = block.Image().pixelColor(scale.x1() + 1, barY);
+    EXPECT_GT(left.blue(), left.red());
+    EXPECT_EQ(block.Image().pixelColor(scale.x2() - 1, barY), QColor(255, 5, 0));
+    EXPECT_EQ(block.Image().pixelColor(scale.x2() - 2, barY), QColor(255, 9, 0));
+    // Markers: 72, red at both ends, above the section.
+    int shown = 0;
+    for (const auto& [e, marker] : w.EL)
+    {
+        shown += e != 0 && marker->isVisibleTo(&w) ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 72);
+    EXPECT_EQ(ds.Elettrodi(1).Mark, 1);
+    EXPECT_EQ(ds.Elettrodi(72).Mark, 1);
+    EXPECT_EQ(w.EL.at(72)->toolTip(), "Elect. n.  72");
+    EXPECT_EQ(w.EL.at(72)->property("Tag").toString(), " 72");
+    EXPECT_LT(w.EL.at(72)->y(), w.EL.at(1)->y());
+}
+
+TEST_F(ArrayElTest, ZoomStaysWithinThePictureLimit)
+{
+    spyLoader_ = true;
+    Start();
+    ArrayEl& w = OpenFile("/a/one.bin");
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(2400, 500);
+    SubWindow(w)->setGeometry(0, 0, 2300, 320);
+    QCoreApplication::processEvents();
+    // The main window's zoom commands reach the active window.
+    window_->MenuAction("Zoomxp")->trigger();
+    window_->MenuAction("Zoomzp")->trigger();
+    EXPECT_EQ(w.Data().ZoomX, 2);
+    EXPECT_EQ(w.Data().ZoomZ, 2);
+    window_->UpToolBar->Button(25)->trigger();
+    EXPECT_EQ(w.Data().ZoomX, 1);
+    EXPECT_EQ(w.Data().ZoomZ, 1);
+
+    // Zoom X 16 would make PicBlock wider than the widest picture: refused, the zoom and the
+    // picture stay.
+    w.Data().ZoomX = 8;
+    ASSERT_TRUE(w.RidisponiFinestra());
+    const ArrayElPlaces& p = w.Places();
+    ASSERT_FALSE(PictureSizeAllowed(16 * p.PicCont.Box.Width / kTwipsPerPixel, 1));
+    const double width = p.PicBlock.Box.Width;
+    w.ZoomPIA(1);
+    EXPECT_EQ(w.Data().ZoomX, 8);
+    EXPECT_EQ(p.PicBlock.Box.Width, width);
+    EXPECT_EQ(w.PicBlock->Surface().PixelWidth(), TwipsToPixels(width));
+
+    // The reset button puts both zooms back to 1.
+    w.Rcmd->click();
+    EXPECT_EQ(w.Data().ZoomX, 1);
+    EXPECT_EQ(w.Data().ZoomZ, 1);
+    EXPECT_FALSE(p.Rcmd.Visible);
+}
+
+TEST_F(ArrayElTest, ZoomHandsOverToTheLayoutAlsoWhileHidden)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(600);
+    // The outer drawing, and the one the layout makes once Rcmd is shown.
+    window_->hide();
+    log_.Calls.clear();
+    w.Data().ZoomX = 2;
+    w.DisegnaSezione();
+    EXPECT_EQ(std::count(log_.Calls.begin(), log_.Calls.end(), "DisegnaSezione"), 2);
+    EXPECT_TRUE(w.Places().Rcmd.Visible);
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    EXPECT_FALSE(BusyPointer());
 }
 
 } // namespace

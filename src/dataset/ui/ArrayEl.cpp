@@ -3,10 +3,14 @@
 #include "dataset/AnalisiFile.h"
 #include "export/AggiornaNameSpace.h"
 #include "import/FormatRecognition.h"
+#include "inversion/MeshBuilders.h"
 #include "platform/BusyCursor.h"
 #include "platform/MessagePump.h"
 #include "platform/Twips.h"
 #include "platform/ui/QtText.h"
+#include "section/Decorazioni.h"
+#include "section/DisegnaSezione.h"
+#include "section/VistaSezione.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -48,6 +52,124 @@ void Place(QWidget* widget, const ControlPlace& place)
 
 } // namespace
 
+/// The data-set window as the section module sees it.
+class ArrayElSection : public SectionWindow
+{
+public:
+    explicit ArrayElSection(ArrayEl& w) : w_(w) {}
+
+    DataSet& Data() override { return w_.ds_; }
+    const SharedSettings& Settings() const override { return w_.context_; }
+    const TabellaColori& Colori() const override { return w_.context_.TabellaColori; }
+    bool InterruttoreLog() const override { return w_.context_.InterruttoreLog; }
+    Prompts& Ask() override { return w_.context_.Platform.Ask; }
+    Picture& PicBlock() override { return w_.PicBlock->Surface(); }
+    Picture& PicTom() override { return w_.PicTom->Surface(); }
+    std::span<ScalaColori> ScaleColori() override { return w_.ScaleColori; }
+    std::unique_ptr<AsseCartesiano>& AsseXSezione() override { return w_.asseXSezione_; }
+    std::unique_ptr<AsseCartesiano>& AsseZSezione() override { return w_.asseZSezione_; }
+    void SetPicBlockVisible(bool visible) override { w_.PicBlock->setVisible(visible); }
+    bool RcmdVisible() const override { return w_.places_.Rcmd.Visible; }
+    bool RidisponiFinestra() override { return w_.RidisponiFinestra(); }
+    TwipsSize PicBlockSize() const override
+    {
+        return {w_.places_.PicBlock.Box.Width, w_.places_.PicBlock.Box.Height};
+    }
+    TwipsSize PicContSize() const override
+    {
+        return {w_.places_.PicCont.Box.Width, w_.places_.PicCont.Box.Height};
+    }
+    void SetPicBlockSize(TwipsSize size) override
+    {
+        w_.places_.PicBlock.Box.Width = size.Width;
+        w_.places_.PicBlock.Box.Height = size.Height;
+        Place(w_.PicBlock, w_.places_.PicBlock);
+        w_.PicBlock->Surface().Resize(std::max(1, w_.PicBlock->width()),
+                                      std::max(1, w_.PicBlock->height()));
+    }
+    void AggiustaFinestra() override
+    {
+        resivo::AggiustaFinestra(w_.ds_, w_.places_.PicBlock.Box, w_.places_.PicCont.Box,
+                                 w_.HSB->value(), w_.VSB->value());
+    }
+    void SetAStBarPanel(int panel, const std::string& text) override
+    {
+        w_.ds_.AStBarPanel.At(panel) = text;
+        w_.AStBar->SetText(panel, text);
+    }
+    void SetInfoSBPanel1(const std::string& text) override
+    {
+        if (w_.infoSB_ != nullptr)
+        {
+            w_.infoSB_->SetText(1, text);
+        }
+    }
+    void HideFramePS0() override { w_.framePS[0]->hide(); }
+    void SetSP0Tag(const std::string& text) override { w_.sp0Tag_ = text; }
+    void SetGridFrameTag(const std::string& text) override { w_.gridFrameTag_ = text; }
+    bool HasMarker(int e) const override { return e != 0 && w_.EL.count(Marker(e)) != 0; }
+    MarkerSize ELSize(int e) const override
+    {
+        const QLabel* label = w_.EL.at(Marker(e));
+        const Picture& strip = w_.PicTom->Surface();
+        return {std::abs(strip.PixelsToUserX(label->width())),
+                std::abs(strip.PixelsToUserY(label->height()))};
+    }
+    void PlaceMarker(int e, const MarkerPlace& place) override
+    {
+        QLabel* label = w_.EL.at(Marker(e));
+        const Picture& strip = w_.PicTom->Surface();
+        label->move(strip.ToPixelX(place.Left), strip.ToPixelY(place.Top));
+        label->setToolTip(ToQString(place.ToolTip));
+        label->setText(ToQString(place.Caption));
+        label->setProperty("Tag", ToQString(place.Tag));
+        label->setStyleSheet(place.Red ? "color: rgb(255, 0, 0);" : "");
+    }
+    void SetMarkerVisible(int e, bool visible) override
+    {
+        w_.EL.at(Marker(e))->setVisible(visible);
+    }
+    void ShowLabels() override
+    {
+        const Picture& picture = w_.PicBlock->Surface();
+        for (std::size_t k = 0; k < w_.ds_.rhoc.size(); ++k)
+        {
+            if (w_.rhoc.size() <= k + 1)
+            {
+                w_.rhoc.push_back(Hidden(new QLabel(w_.PicBlock), "rhoc"));
+            }
+            const EtichettaUtente& label = w_.ds_.rhoc[k];
+            QLabel* shown = w_.rhoc[k + 1];
+            shown->setText(ToQString(label.Caption));
+            shown->adjustSize();
+            shown->move(picture.ToPixelX(label.Left), picture.ToPixelY(label.Top));
+            shown->setVisible(label.Visible);
+        }
+    }
+
+private:
+    static std::int16_t Marker(int e) { return static_cast<std::int16_t>(e); }
+
+    ArrayEl& w_;
+};
+
+void SectionDrawing::DisegnaSezione(ArrayEl& window)
+{
+    resivo::DisegnaSezione(window.Section());
+}
+
+void SectionDrawing::DisegnaTopografia(ArrayEl& window, bool flag)
+{
+    // A strip that cannot be laid out keeps its markers where they were.
+    try
+    {
+        resivo::DisegnaTopografia(window.Section(), flag ? 1 : 0);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
 DataSetLoading StandardDataSetLoading()
 {
     return {CaricaFileDati, AnalisiFile};
@@ -75,8 +197,9 @@ ArrayEl::ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, Ar
     }
     if (!drawing_)
     {
-        drawing_ = std::make_unique<SectionNotDrawnYet>();
+        drawing_ = std::make_unique<SectionDrawing>();
     }
+    section_ = std::make_unique<ArrayElSection>(*this);
     EngineFactory createEngine = std::move(seams.CreateEngine);
     if (!createEngine)
     {
@@ -85,6 +208,7 @@ ArrayEl::ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, Ar
 
     setObjectName(kWindowName);
     BuildControls();
+    BuildPanel();
     Form_Load(createEngine);
 }
 
@@ -138,6 +262,7 @@ void ArrayEl::BuildControls()
         bar->hide();
     }
     Rcmd = Hidden(new QPushButton(this), "Rcmd");
+    connect(Rcmd, &QPushButton::clicked, this, &ArrayEl::Rcmd_Click);
     connect(HSB, &QScrollBar::valueChanged, this, &ArrayEl::HSB_Change);
     connect(VSB, &QScrollBar::valueChanged, this, &ArrayEl::VSB_Change);
 
@@ -157,6 +282,7 @@ void ArrayEl::BuildControls()
     Label = Hidden(new QLabel(this), "Label");
     EL[0] = Hidden(new QLabel(PicTom), "EL");
     framePS.push_back(Hidden(new QLabel(PicBlock), "framePS"));
+    rhoc.push_back(Hidden(new QLabel(PicBlock), "rhoc"));
 
     // The design places: the set-up panels keep their width beside the section.
     places_.GridFrame.Box.Width = kSetUpPanelWidth;
@@ -284,7 +410,7 @@ void ArrayEl::ShowAnalysis(const std::string& infoSBPanel2Before)
     {
         if (EL.count(j) == 0)
         {
-            EL[j] = Hidden(new QLabel(PicTom), "EL");
+            EL[j] = NewMarker();
         }
     }
 }
@@ -331,11 +457,19 @@ LayoutWindow ArrayEl::WindowScale() const
     return {0.0, 0.0, PixelsToTwips(width()), PixelsToTwips(height()), PixelsToTwips(barHeight)};
 }
 
-void ArrayEl::RidisponiFinestra()
+QLabel* ArrayEl::NewMarker()
+{
+    QLabel* marker = Hidden(new QLabel(PicTom), "EL");
+    marker->setText(ToQString(kPuntoElettrodo));
+    marker->adjustSize();
+    return marker;
+}
+
+bool ArrayEl::RidisponiFinestra()
 {
     if (!IsActiveKind())
     {
-        return;
+        return false;
     }
     const bool pointer = BusyPointer();
     const std::optional<WindowLayoutResult> layout =
@@ -343,7 +477,7 @@ void ArrayEl::RidisponiFinestra()
     if (!layout)
     {
         SetBusyPointer(pointer);
-        return;
+        return false;
     }
     places_ = layout->Places;
     for (int i = 0; i < 4; ++i)
@@ -360,6 +494,7 @@ void ArrayEl::RidisponiFinestra()
         Grid1->setRowCount(kGridRows);
     }
     framePS[0]->hide();
+    return true;
 }
 
 void ArrayEl::ApplyPlaces()
@@ -428,6 +563,7 @@ void ArrayEl::ScaricaCaricaFrame(long n)
     for (long k = static_cast<long>(framePS.size()); k <= n; ++k)
     {
         framePS.push_back(Hidden(new QLabel(PicBlock), "framePS"));
+        rhoc.push_back(Hidden(new QLabel(PicBlock), "rhoc"));
     }
     framePSCount_ = std::max(n, 0L);
 }
@@ -460,9 +596,39 @@ void ArrayEl::DisegnaTopografia(bool flag)
     drawing_->DisegnaTopografia(*this, flag);
 }
 
+void ArrayEl::ZoomPIA(std::int16_t index)
+{
+    resivo::ZoomPIA(*section_, index);
+}
+
+void ArrayEl::ResetZoom()
+{
+    resivo::ResetZoom(*section_);
+}
+
+void ArrayEl::ImpostaBmp()
+{
+    resivo::ImpostaBmp(*section_);
+}
+
+void ArrayEl::ImpostaSection()
+{
+    resivo::ImpostaSection(*section_);
+}
+
+void ArrayEl::VisualizzaBackGround()
+{
+    resivo::VisualizzaBackGround(*section_);
+}
+
+void ArrayEl::Rcmd_Click()
+{
+    ResetZoom();
+}
+
 void ArrayEl::SetDrawing(std::unique_ptr<ArrayElDrawing> drawing)
 {
-    drawing_ = drawing ? std::move(drawing) : std::make_unique<SectionNotDrawnYet>();
+    drawing_ = drawing ? std::move(drawing) : std::make_unique<SectionDrawing>();
 }
 
 void ArrayEl::Form_Unload()
@@ -530,6 +696,8 @@ void ArrayEl::resizeEvent(QResizeEvent* event)
 
 void ArrayEl::closeEvent(QCloseEvent* event)
 {
+    // Closing asks nothing and saves nothing; a waiting panel ends without a file.
+    closing_ = true;
     // During a run the window stays until Modeling2D has returned; the run stops at its next
     // stop test and the window closes then.
     if (running_)
@@ -539,9 +707,103 @@ void ArrayEl::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // Closing asks nothing and saves nothing.
     Form_Unload();
     event->accept();
+}
+
+void ArrayEl::BuildPanel()
+{
+    panel_ = std::make_unique<InversionPanel>(
+        InversionPanel{ds_, panelControls_, grid1Table_, context_, context_.Platform.Ask});
+    pages_ = new InversionPages(
+        *panel_, *GridFrame, *MeshFrame, *Grid1, [this] { ApplyPanel(); },
+        [this] { ChooseCTLName(); });
+    panelWait_ = std::make_unique<QtPanelWait>(ds_, closing_,
+                                               [this]
+                                               {
+                                                   pages_->Show();
+                                                   ApplyPanel();
+                                                   pages_->OkCmd->setFocus();
+                                               });
+    writer_ = std::make_unique<ControlFileWriter>(*panel_, context_.Messaggi, clock_, *panelWait_,
+                                                  context_.Platform.Processes);
+}
+
+void ArrayEl::ApplyPanel()
+{
+    const PanelControls& c = panelControls_;
+    places_.GridFrame.Visible = c.GridFrameVisible;
+    places_.MeshFrame.Visible = c.MeshFrameVisible;
+    if (c.Grid1Visible)
+    {
+        // The block-model table lies over the window beside the panel.
+        const double inner = PixelsToTwips(width());
+        const TwipsRect& frame = places_.GridFrame.Box;
+        places_.Grid1.Box = {0.01 * inner, frame.Top, frame.Left - 0.01 * inner - 60.0,
+                             frame.Height};
+    }
+    places_.Grid1.Visible = c.Grid1Visible;
+    ApplyPlaces();
+    if (c.MeshFrameInFront)
+    {
+        MeshFrame->raise();
+    }
+    else
+    {
+        GridFrame->raise();
+    }
+    if (c.Grid1Visible)
+    {
+        Grid1->raise();
+    }
+    if (!c.InfoSBPanel1.empty() && infoSB_)
+    {
+        infoSB_->SetText(1, c.InfoSBPanel1);
+        panelControls_.InfoSBPanel1.clear();
+    }
+    AStBar->SetText(2, ds_.AStBarPanel(2));
+}
+
+void ArrayEl::ChooseCTLName()
+{
+    if (!CTLNameCmd_Click(*panel_, context_.DialogoFile))
+    {
+        return;
+    }
+    const NameSpaceView view =
+        AggiornaNameSpace(ds_, {fileName_, fileTitle_, tag_},
+                          {context_.RadiciSottoFile, context_.IndiceRadiciSottoFile});
+    setWindowTitle(ToQString(view.Caption));
+    fnrootlbl->setText(ToQString(view.fnrootlbl));
+    fnpathlbl->setText(ToQString(view.fnpathlbl));
+}
+
+void ArrayEl::CreaCtlArray()
+{
+    writer_->CreaCtlArray();
+    ApplyPanel();
+}
+
+void ArrayEl::VisualizzaCTL()
+{
+    writer_->VisualizzaCTL();
+    ApplyPanel();
+}
+
+void ArrayEl::AggiornaBkgRho()
+{
+    resivo::AggiornaBkgRho(*panel_);
+    pages_->Show();
+}
+
+void ArrayEl::ReadOnNode()
+{
+    resivo::ReadOnNode(ds_, context_.Platform.Ask);
+}
+
+void ArrayEl::SetRemote()
+{
+    resivo::SetRemote(*panel_);
 }
 
 } // namespace resivo

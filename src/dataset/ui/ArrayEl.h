@@ -1,14 +1,20 @@
 #pragma once
 
+#include "common/Clock.h"
 #include "dataset/DataSet.h"
+#include "dataset/GridTable.h"
 #include "dataset/WindowLayout.h"
 #include "engine/Inversione2D.h"
 #include "import/LoadResult.h"
+#include "inversion/ControlFileWriter.h"
+#include "inversion/Panel.h"
+#include "inversion/ui/InversionPages.h"
 #include "platform/Timer.h"
 #include "platform/ui/ImagePicture.h"
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/StatusBar.h"
 #include "plot/ColourScaleCommands.h"
+#include "section/SectionWindow.h"
 #include "shell/ChildWindow.h"
 #include "shell/FattoriProfondita.h"
 #include "shell/OperationTable.h"
@@ -48,13 +54,12 @@ public:
     virtual void DisegnaTopografia(ArrayEl& window, bool flag) = 0;
 };
 
-/// The drawing of a window while the section drawing is not there: it draws nothing, so the
-/// pictures stay as the layout cleared them and the markers stay hidden.
-class SectionNotDrawnYet : public ArrayElDrawing
+/// The window's own drawing: the section and the strip drawn by the section module.
+class SectionDrawing : public ArrayElDrawing
 {
 public:
-    void DisegnaSezione(ArrayEl&) override {}
-    void DisegnaTopografia(ArrayEl&, bool) override {}
+    void DisegnaSezione(ArrayEl& window) override;
+    void DisegnaTopografia(ArrayEl& window, bool flag) override;
 };
 
 /// How a data-set window reads its file: the loader chosen by the extension or the
@@ -73,7 +78,7 @@ using EngineFactory = std::function<std::unique_ptr<Inversione2D>(std::string_vi
 
 /// What a data-set window is made with besides the program's context. Empty members take
 /// their defaults: the standard loading, CreateComponent, the real left mouse button and
-/// SectionNotDrawnYet.
+/// SectionDrawing.
 struct ArrayElSeams
 {
     DataSetLoading Loading;
@@ -129,8 +134,9 @@ public:
     /// The unload step: releases the engine and empties InfoSB panel 1.
     void Form_Unload();
     /// Places the controls for the current view (nothing while another kind of window is
-    /// active, or when the layout fails: then the pointer is put back and nothing is drawn).
-    void RidisponiFinestra();
+    /// active, or when the layout fails: then the pointer is put back, nothing is drawn and
+    /// the result is false).
+    bool RidisponiFinestra();
     /// Scroll offsets from HSB and VSB, then PicBlock moved to (-ScostamentoX, -ScostamentoZ).
     void HSB_Change();
     void VSB_Change();
@@ -166,8 +172,35 @@ public:
     /// Whether this window's run is in progress.
     bool RunInProgress() const { return running_; }
 
-    /// Replaces the drawing (null puts back SectionNotDrawnYet).
+    /// The mesh and model operations called by name from the main window: make the control
+    /// file ("Make the Control File (.CTL)"), make and show it ("Show the control file"), the
+    /// median into the background box ("Update Bkg. Rho Value"), the topography row ("Read
+    /// Topography on Node Z") and "Set Remote", which does nothing. A second control-file
+    /// build while the panel waits is refused.
+    void CreaCtlArray();
+    void VisualizzaCTL();
+    void AggiornaBkgRho();
+    void ReadOnNode();
+    void SetRemote();
+    /// The panel's controls as the core sees them, its pages and the table Grid1 holds.
+    PanelControls& Panel() { return panelControls_; }
+    InversionPages& Pages() { return *pages_; }
+    GridTable& Grid1Table() { return grid1Table_; }
+
+    /// Replaces the drawing (null puts back SectionDrawing).
     void SetDrawing(std::unique_ptr<ArrayElDrawing> drawing);
+
+    /// The window as the section module sees it.
+    SectionWindow& Section() { return *section_; }
+    /// Zoom steps (1..4), the zoom reset, the two picture-size commands and the background
+    /// model view.
+    void ZoomPIA(std::int16_t index);
+    void ResetZoom();
+    void ImpostaBmp();
+    void ImpostaSection();
+    void VisualizzaBackGround();
+    /// The "Reset Zoom" button's click.
+    void Rcmd_Click();
 
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }
@@ -203,6 +236,12 @@ public:
     /// The pseudosection pick frames; element 0 is the hidden template.
     std::vector<QLabel*> framePS;
 
+    /// The user value labels over PicBlock; element 0 is the hidden template.
+    std::vector<QLabel*> rhoc;
+
+    /// The tags of SP(0) (the drawn cell height) and GridFrame as the last drawing wrote them.
+    const std::string& SP0Tag() const { return sp0Tag_; }
+    const std::string& GridFrameTag() const { return gridFrameTag_; }
     /// The tags of PicBlock, Rcmd, EL(0) and framePS(0), held as typed fields.
     const std::string& PicBlockTag() const { return ds_.PicBlockTag; }
     const std::string& RcmdTag() const { return ds_.RcmdTag; }
@@ -214,6 +253,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class ArrayElSection;
+
+    QLabel* NewMarker();
     void NuovoFile(const std::string& nfile, const TimeOfDay& tempo) override;
     void NuovaIterazione(std::int16_t niter) override;
     void NuovaIterazioneIP(std::int16_t ipiter) override;
@@ -234,6 +276,9 @@ private:
     void SubWindowActivated(const QMdiSubWindow* own, const QMdiSubWindow* activated);
     bool IsActiveKind() const;
     LayoutWindow WindowScale() const;
+    void BuildPanel();
+    void ApplyPanel();
+    void ChooseCTLName();
 
     ProgramContext& context_;
     QPointer<MdiFrame> frame_;
@@ -242,6 +287,11 @@ private:
     std::function<bool()> leftButtonHeld_;
     std::unique_ptr<ArrayElDrawing> drawing_;
     std::unique_ptr<Inversione2D> mOrvinta_;
+    std::unique_ptr<SectionWindow> section_;
+    std::unique_ptr<AsseCartesiano> asseXSezione_;
+    std::unique_ptr<AsseCartesiano> asseZSezione_;
+    std::string sp0Tag_;
+    std::string gridFrameTag_;
 
     DataSet ds_;
     ArrayElPlaces places_;
@@ -260,6 +310,17 @@ private:
     bool closeAfterRun_ = false;
     // This window is the frame's current child, as the area last said.
     bool current_ = false;
+
+    // The mesh and model panel and the control-file writer.
+    PanelControls panelControls_;
+    GridTable grid1Table_;
+    SystemClock clock_;
+    // Set when the window closes, so that a panel wait ends without a file.
+    bool closing_ = false;
+    std::unique_ptr<InversionPanel> panel_;
+    std::unique_ptr<QtPanelWait> panelWait_;
+    std::unique_ptr<ControlFileWriter> writer_;
+    InversionPages* pages_ = nullptr;
 };
 
 } // namespace resivo

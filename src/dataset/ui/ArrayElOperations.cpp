@@ -13,6 +13,17 @@ OperationTable<ArrayEl> MakeOperations()
     OperationTable<ArrayEl> t;
     t.Add("InversioneDati", &ArrayEl::InversioneDati);
     t.Add("StopInversioneDati", &ArrayEl::StopInversioneDati);
+    t.Add("CreaCtlArray", &ArrayEl::CreaCtlArray);
+    t.Add("VisualizzaCTL", &ArrayEl::VisualizzaCTL);
+    t.Add("AggiornaBkgRho", &ArrayEl::AggiornaBkgRho);
+    t.Add("ReadOnNode", &ArrayEl::ReadOnNode);
+    t.Add("SetRemote", &ArrayEl::SetRemote);
+    t.Add("DisegnaSezione", &ArrayEl::DisegnaSezione);
+    t.Add("ZoomPIA", &ArrayEl::ZoomPIA);
+    t.Add("ResetZoom", &ArrayEl::ResetZoom);
+    t.Add("ImpostaBmp", &ArrayEl::ImpostaBmp);
+    t.Add("ImpostaSection", &ArrayEl::ImpostaSection);
+    t.Add("VisualizzaBackGround", &ArrayEl::VisualizzaBackGround);
     t.Add("ImpostaArray", &ArrayEl::ImpostaArray);
     t.Add("CreaDatiPseudoSezione", &ArrayEl::CreaDatiPseudoSezione);
     t.Add("DisegnaPseudoSezione", &ArrayEl::DisegnaPseudoSezione);

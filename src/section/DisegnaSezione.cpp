@@ -1,0 +1,480 @@
+#include "section/DisegnaSezione.h"
+
+#include "common/Error.h"
+#include "common/LogScale.h"
+#include "common/NumberText.h"
+#include "common/Numeric.h"
+#include "platform/BusyCursor.h"
+#include "section/Decorazioni.h"
+#include "section/DisegnaGriglia.h"
+#include "section/DisegnaImmagineSezione.h"
+#include "section/SectionInputs.h"
+#include "section/VistaSezione.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace resivo
+{
+
+namespace
+{
+
+constexpr float kNonImpostato = 9999.0f;
+constexpr const char* kFormatoLimiti = "######.##";
+constexpr int kLarghezzaBarra = 256;
+constexpr int kAltezzaBarra = 20;
+
+// The quantity whose limits and titles a shown quantity takes: outside 0..4, the parameter.
+int QuantitaScala(std::int16_t grandezza)
+{
+    return grandezza >= kQuantityResistivity && grandezza <= kQuantityConductivity
+               ? grandezza
+               : kQuantityParameter;
+}
+
+// The value plane of a shown quantity: quantity 4 reads plane -3.
+int PianoValori(std::int16_t grandezza)
+{
+    return grandezza == kQuantityConductivity ? -3 : -grandezza;
+}
+
+double AntiLog(double x, bool base10)
+{
+    const std::optional<double> value = AntiLogScala(x, base10);
+    if (!value)
+    {
+        Raise(ErrorKind::Overflow, "antilogarithm of a colour limit");
+    }
+    return *value;
+}
+
+ScalaColori& ScalaAttiva(SectionWindow& window)
+{
+    const std::span<ScalaColori> scales = window.ScaleColori();
+    const std::int16_t s = window.Data().ScalaAttiva;
+    if (s < 0 || static_cast<std::size_t>(s) >= scales.size())
+    {
+        Raise(ErrorKind::SubscriptOutOfRange, "active colour scale");
+    }
+    return scales[static_cast<std::size_t>(s)];
+}
+
+float Elemento(const DataSet& ds, int element)
+{
+    return ds.LimitiDati.At(element + 6);
+}
+
+// step(k): the element when the labels run upwards, else its negative magnitude.
+double Passo(const AsseCartesiano& axis, const DataSet& ds, int element)
+{
+    const float value = Elemento(ds, element);
+    return axis.LabelMin() < axis.LabelMax() ? value : -std::abs(value);
+}
+
+AsseCartesiano& Asse(std::unique_ptr<AsseCartesiano>& axis)
+{
+    if (!axis)
+    {
+        axis = std::make_unique<AsseCartesiano>();
+    }
+    return *axis;
+}
+
+void ImpostaComuniZ(AsseCartesiano& axis, Picture& picture)
+{
+    axis.SetOrientation(2);
+    axis.SetScaleType(1);
+    axis.SetContainer(&picture);
+    axis.SetForeColour(0);
+}
+
+// The label, major-tick and minor-tick sequences of the depth axis from `from` to `to`, the
+// texts shifted by the Z offset.
+void SequenzeZ(AsseCartesiano& axis, const DataSet& ds, double from, double to)
+{
+    const double offset = Elemento(ds, 8);
+    axis.SetLabelMin(ToSingle(offset + from));
+    axis.SetLabelMax(ToSingle(offset + to));
+    const double step = Passo(axis, ds, -2);
+    axis.SetLabelStep(step);
+    axis.SetUnit("Depth [m]");
+    axis.SetLabelMinPos(ToSingle(from));
+    axis.SetLabelMaxPos(ToSingle(to));
+    axis.SetLabelStepPos(step);
+    axis.SetMajorThickMin(ToSingle(from));
+    axis.SetMajorThickMax(ToSingle(to));
+    axis.SetMajorThickStep(step);
+    axis.SetMinorThickMin(ToSingle(from));
+    axis.SetMinorThickMax(ToSingle(to));
+    axis.SetMinorThickStep(Passo(axis, ds, -6));
+}
+
+void DisegnaAsseZ(SectionWindow& window, bool pseudoLayout)
+{
+    DataSet& ds = window.Data();
+    Picture& picture = window.PicBlock();
+    AsseCartesiano& axis = Asse(window.AsseZSezione());
+    const double t = CheckFinite(Elemento(ds, 4), "highest elevation");
+    const double p = CheckFinite(std::abs(ds.AmpiezzaZ), "section depth");
+    const double bottom = ToSingle(t - p);
+    const float x1 = Elemento(ds, 1);
+    ImpostaComuniZ(axis, picture);
+    if (pseudoLayout)
+    {
+        const double x = ToSingle(x1 - ds.AmpiezzaX / 60.0);
+        axis.Setx1(x);
+        axis.Setx2(x);
+        axis.Sety1(t);
+        axis.SetY2(bottom);
+        axis.SetAMin(t);
+        axis.SetAMax(bottom);
+    }
+    else
+    {
+        const double x = ToSingle(x1 - ds.RapportiLayout.At(2) * ds.AmpiezzaX / 8.0);
+        axis.Setx1(x);
+        axis.Setx2(x);
+        axis.Sety1(t);
+        axis.SetY2(bottom);
+        axis.SetAMin(std::min(t, bottom));
+        axis.SetAMax(std::max(t, bottom));
+    }
+    axis.SetLabelInt(ds.DirezioneVerticale != 1 ? 2 : 1);
+    axis.SetThickPosition(1);
+    const float primaZ = Elemento(ds, 10);
+    if (pseudoLayout)
+    {
+        const double z0 = primaZ != kNonImpostato ? primaZ : t;
+        SequenzeZ(axis, ds, z0, ToSingle(z0 - p));
+    }
+    else if (primaZ != kNonImpostato)
+    {
+        SequenzeZ(axis, ds, primaZ, axis.AMax());
+    }
+    else
+    {
+        SequenzeZ(axis, ds, std::min(t, bottom), std::max(t, bottom));
+    }
+    axis.Draw();
+}
+
+void DisegnaAsseX(SectionWindow& window)
+{
+    DataSet& ds = window.Data();
+    Picture& picture = window.PicBlock();
+    AsseCartesiano& axis = Asse(window.AsseXSezione());
+    const double e1 = Elemento(ds, 1);
+    const double e2 = Elemento(ds, 2);
+    const float primaX = Elemento(ds, 9);
+    const bool set = primaX != kNonImpostato;
+    const double x0 = set ? primaX : e1;
+    const double x9 = set ? ToSingle(e2 + primaX - e1) : e2;
+    const double h = std::abs(picture.TextHeight("0"));
+    const double y = ToSingle(Elemento(ds, 4) - (h / 2 + ds.AmpiezzaZ));
+    const double offset = Elemento(ds, 7);
+    axis.SetOrientation(1);
+    axis.SetScaleType(1);
+    axis.SetContainer(&picture);
+    axis.SetForeColour(0);
+    axis.Setx1(e1);
+    axis.Setx2(e2);
+    axis.Sety1(y);
+    axis.SetY2(y);
+    axis.SetAMin(e1);
+    axis.SetAMax(e2);
+    axis.SetLabelInt(1);
+    axis.SetLabelMin(ToSingle(offset + x0));
+    axis.SetLabelMax(ToSingle(offset + x9));
+    axis.SetLabelStep(Elemento(ds, -1));
+    axis.SetUnit("[m]");
+    axis.SetLabelMinPos(x0);
+    axis.SetLabelMaxPos(x9);
+    axis.SetLabelStepPos(Elemento(ds, -1));
+    axis.SetThickPosition(1);
+    axis.SetMajorThickMin(x0);
+    axis.SetMajorThickMax(x9);
+    axis.SetMajorThickStep(Elemento(ds, -1));
+    axis.SetMinorThickMin(x0);
+    axis.SetMinorThickMax(x9);
+    axis.SetMinorThickStep(Elemento(ds, -5));
+    axis.Draw();
+}
+
+// Steps 3 to 12 of the drawing; raises on the first failure.
+void DisegnaGriglia(SectionWindow& window)
+{
+    DataSet& ds = window.Data();
+    ImpostaFinestreGrafiche(window);
+    window.SetSP0Tag(SignedText(ds.DimCellaZ));
+    if (ds.PseudoInterattivaVisibile)
+    {
+        // The interactive pseudosection draws itself with its own scale and axes.
+        return;
+    }
+    const bool pseudoLayout = ds.DatiPseudoPronti;
+    ImpostaScalaColori(window);
+    if (ds.Ridimensionamento)
+    {
+        AggiornaColoriSezione(window);
+    }
+    else
+    {
+        const bool gridFrame = ds.NumColonne <= ds.NumElettrodi;
+        window.SetGridFrameTag(gridFrame ? "1" : "0");
+        const UpperLower limits = ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
+        std::int16_t suddivisioni = 0;
+        DisegnaImmagineSezione(window.PicBlock(), ds.PicBlockTag, ds.GrigliaSezione,
+                               ds.GrandezzaVisualizzata, limits.Upper, limits.Lower, ds.NumColonne,
+                               ds.NumRighe, ds.LimitiDati, ds.Elettrodi, ds.FattoreTrapezio,
+                               window.ScaleColori(), ds.ScalaAttiva, ds.ValoreMancante, ds.ModoPlot,
+                               gridFrame ? 1 : 0, window.Settings().PuntiPerCella, suddivisioni,
+                               window.InterruttoreLog());
+        CostruisciCelleDisegnate(ds, pseudoLayout, window.InterruttoreLog());
+    }
+    if (ds.ElettrodiVisibili)
+    {
+        DisegnaElettrodi(window);
+    }
+    if (!pseudoLayout && ds.ProfiloProfondita)
+    {
+        DisegnaDepthXZ(window);
+    }
+    if (ds.ScalaColoriVisibile)
+    {
+        if (pseudoLayout)
+        {
+            ImpostaScalaColori(window);
+        }
+        ScalaAttiva(window).Draw();
+    }
+    DisegnaAssiSezione(window, pseudoLayout);
+    if (!ds.Ridimensionamento)
+    {
+        if (ds.ContourAutomatico)
+        {
+            window.ContourP();
+        }
+        if (ds.ContourAttivo)
+        {
+            const int n = std::min<int>(ds.NumLivelliContour, ds.LivelliContour.Upper());
+            for (int k = 1; k <= n; ++k)
+            {
+                window.SingleContour(ds.LivelliContour.At(k));
+            }
+        }
+        DisegnaGrid(window);
+    }
+    DisegnaLabel(window);
+}
+
+// Hand-over of a zoomed drawing to the layout, which draws again once Rcmd is shown.
+class ConsegnaZoom
+{
+public:
+    static bool InCorso() { return inCorso_; }
+    explicit ConsegnaZoom() { inCorso_ = true; }
+    ~ConsegnaZoom() { inCorso_ = false; }
+    ConsegnaZoom(const ConsegnaZoom&) = delete;
+    ConsegnaZoom& operator=(const ConsegnaZoom&) = delete;
+
+private:
+    static inline bool inCorso_ = false;
+};
+
+void Concludi(SectionWindow& window)
+{
+    window.SetPicBlockVisible(true);
+    SetBusyPointer(false);
+}
+
+} // namespace
+
+void ImpostaScalaColori(SectionWindow& window)
+{
+    DataSet& ds = window.Data();
+    Picture& picture = window.PicBlock();
+    ScalaColori& scale = ScalaAttiva(window);
+    const bool base10 = window.InterruttoreLog();
+    scale.SetNFormat(ds.FormatoScala);
+    scale.SetGHandle(0);
+    scale.SetBkgValue(ds.ValoreMancante);
+    scale.SetGraphContainer(&picture);
+
+    const double c = ToSingle(
+        CheckFinite(Divide(picture.ScaleWidth() / 2.0 * picture.PixelWidth(), picture.ScaleWidth()),
+                    "legend centre"));
+    scale.Setx1(c - kLarghezzaBarra / 2);
+    scale.Setx2(c + kLarghezzaBarra / 2);
+    const double p = std::abs(ds.AmpiezzaZ);
+    const double length =
+        p * ds.RapportiLayout.At(3) + p + 2.25 * std::abs(picture.TextHeight("0"));
+    const double y1 = std::abs(Divide(length * picture.PixelHeight(), picture.ScaleHeight()));
+    scale.Sety1(CheckFinite(y1, "legend top"));
+    scale.SetY2(scale.y1() + static_cast<double>(kAltezzaBarra));
+
+    const int q = QuantitaScala(ds.GrandezzaVisualizzata);
+    const UpperLower limits = ds.LimitiScala.At(q);
+    const auto& units = window.Settings().UnitaGrandezze;
+    const bool logarithmic = q == kQuantityResistivity || q == kQuantityConductivity;
+    std::string name;
+    std::string unit;
+    if (q == kQuantityConductivity)
+    {
+        name = "Conductivitiy";
+        unit = "[Siem/m]";
+    }
+    else
+    {
+        name = units[static_cast<std::size_t>(q)].Nome;
+        unit = units[static_cast<std::size_t>(q)].Unita;
+    }
+    const bool logLegend = logarithmic && ds.LegendaLog;
+    scale.SetLegendL(logLegend ? "Log(" + name + ")" : name);
+    scale.SetLegendR(unit);
+    if (logarithmic)
+    {
+        scale.Setcolmin(AntiLog(limits.Lower, base10));
+        scale.Setcolmax(AntiLog(limits.Upper, base10));
+        scale.SetLogScaleR(false);
+        scale.SetLogScaleV(true);
+    }
+    else
+    {
+        scale.Setcolmin(limits.Lower);
+        scale.Setcolmax(limits.Upper);
+        scale.SetLogScaleR(false);
+        scale.SetLogScaleV(false);
+    }
+    scale.SetLogLegend(logLegend);
+}
+
+void AggiornaColoriSezione(SectionWindow& window)
+{
+    DataSet& ds = window.Data();
+    Picture& picture = window.PicBlock();
+    const ScalaColori& scale = ScalaAttiva(window);
+    const std::int64_t last = std::int64_t{ds.NumRighe} * ds.NumColonne;
+    for (std::int64_t i = 1; i <= last && i < static_cast<std::int64_t>(ds.CelleDisegnate.size());
+         ++i)
+    {
+        const CellaDisegnata& cell = ds.CelleDisegnate[static_cast<std::size_t>(i)];
+        const std::optional<ColourResult> colour = scale.GetColour(cell.Valore);
+        if (colour)
+        {
+            picture.Box(cell.X1, cell.Z1, cell.X2, cell.Z2, (*colour)[1], true);
+        }
+    }
+    picture.Refresh();
+}
+
+void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10)
+{
+    const int righe = std::max<int>(ds.NumRighe, 0);
+    const int colonne = std::max<int>(ds.NumColonne, 0);
+    ds.CelleDisegnate.assign(static_cast<std::size_t>(righe) * colonne + 1, CellaDisegnata{});
+    const int plane = PianoValori(ds.GrandezzaVisualizzata);
+    const bool logarithmic = ds.GrandezzaVisualizzata == kQuantityResistivity ||
+                             ds.GrandezzaVisualizzata == kQuantityConductivity;
+    const Array3<float>& g = ds.GrigliaSezione;
+    for (int r = 1; r <= righe - 1; ++r)
+    {
+        for (int c = 1; c <= colonne - 1; ++c)
+        {
+            CellaDisegnata& cell =
+                ds.CelleDisegnate[static_cast<std::size_t>((r - 1) * colonne + c)];
+            const float x00 = g.At(1, c, r);
+            const float z00 = g.At(2, c, r);
+            const float x11 = g.At(1, c + 1, r + 1);
+            const float z11 = g.At(2, c + 1, r + 1);
+            const float v00 = g.At(plane, c, r);
+            const float v11 = g.At(plane, c + 1, r + 1);
+            if (pseudoLayout)
+            {
+                if (x11 <= x00 || std::abs(z11 - z00) > ds.PassoMedio)
+                {
+                    continue;
+                }
+                if (v00 == 0.0f || v11 == 0.0f)
+                {
+                    cell.Valore = 0.0f;
+                    continue;
+                }
+                cell.X1 = x00;
+                cell.Z1 = z00;
+                cell.X2 = x11;
+                cell.Z2 = z11;
+            }
+            else
+            {
+                cell.X1 = x00;
+                cell.Z1 = std::max(z00, g.At(2, c + 1, r));
+                cell.X2 = x11;
+                cell.Z2 = std::min(g.At(2, c, r + 1), z11);
+            }
+            const double a = logarithmic ? AntiLogScala(v00, base10).value_or(0.0) : v00;
+            const double b = logarithmic ? AntiLogScala(v11, base10).value_or(0.0) : v11;
+            const double mean = (a + b) / 2.0;
+            // A value missing from the grid (NaN) stays missing; one beyond single raises.
+            cell.Valore =
+                std::isnan(mean) ? std::numeric_limits<float>::quiet_NaN() : ToSingle(mean);
+        }
+    }
+}
+
+void DisegnaAssiSezione(SectionWindow& window, bool pseudoLayout)
+{
+    DisegnaAsseZ(window, pseudoLayout);
+    DisegnaAsseX(window);
+}
+
+std::string TestoLimitiColore(const DataSet& ds)
+{
+    const UpperLower limits = ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
+    return "R(" + std::to_string(ds.ScalaAttiva) +
+           "): " + FormatPattern(limits.Lower, kFormatoLimiti) + " ; " +
+           FormatPattern(limits.Upper, kFormatoLimiti);
+}
+
+void DisegnaSezione(SectionWindow& window)
+{
+    DataSet& ds = window.Data();
+    SetBusyPointer(true);
+    window.SetPicBlockVisible(false);
+    if (!window.RcmdVisible() && ds.ZoomX + ds.ZoomZ > 2.0f)
+    {
+        // The layout shows Rcmd and draws again; a layout that fails, or that leaves Rcmd
+        // hidden, ends the drawing here rather than handing over for ever.
+        if (!ConsegnaZoom::InCorso())
+        {
+            const ConsegnaZoom consegna;
+            if (window.RidisponiFinestra() && window.RcmdVisible())
+            {
+                return;
+            }
+        }
+        Concludi(window);
+        return;
+    }
+    try
+    {
+        DisegnaGriglia(window);
+        window.SetAStBarPanel(8, TestoLimitiColore(ds));
+    }
+    catch (const std::exception&)
+    {
+        Concludi(window);
+        window.SetInfoSBPanel1("Error on Plot");
+        ds.SezioneVisibile = false;
+        window.HideFramePS0();
+        return;
+    }
+    Concludi(window);
+    window.SetInfoSBPanel1("Plot OK");
+    ds.SezioneVisibile = true;
+    window.HideFramePS0();
+}
+
+} // namespace resivo

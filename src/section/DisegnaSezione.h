@@ -1,0 +1,46 @@
+#pragma once
+
+#include "section/SectionWindow.h"
+
+#include <string>
+
+namespace resivo
+{
+
+/// Prepares the active colour scale for PicBlock: format, background value, picture, the
+/// 256-pixel bar centred under the section (20 pixels high, 2.25 text lines below it), titles,
+/// limits and mapping of the shown quantity (a quantity outside 0..4 as the parameter).
+/// Expects PicBlock's user scale set. Raises the typed error when ScalaAttiva names no scale
+/// or a conversion fails (a zero scale, a limit whose antilogarithm overflows, a bar beyond
+/// 32 bits).
+void ImpostaScalaColori(SectionWindow& window);
+
+/// Repaints every box of CelleDisegnate (items 1..NumRighe x NumColonne that exist) filled in
+/// the active scale's colour of its Valore, then refreshes PicBlock. A box whose value has no
+/// colour is left as it is.
+void AggiornaColoriSezione(SectionWindow& window);
+
+/// Builds CelleDisegnate afresh from the node planes the image core has just written: one
+/// record per cell (rows and columns from 1, record (r - 1) x NumColonne + c), the
+/// pseudosection layout skipping cells that run backwards or are higher than PassoMedio on
+/// their diagonal. Valore is the mean of the diagonal's two values, of their antilogarithms
+/// for resistivity and conductivity. Raises the typed error on a read outside the grid.
+void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10);
+
+/// The two axes of the section over PicBlock, created on first use: the depth axis, then
+/// the distance axis. Raises the typed error when a value cannot be handed to an axis.
+void DisegnaAssiSezione(SectionWindow& window, bool pseudoLayout);
+
+/// Draws the window's section: layout, colour scale, cells (or, while Ridimensionamento,
+/// only the recorded boxes recoloured), records, electrodes, depth marks, legend, axes,
+/// contours, grid lines and labels; then the colour limits in AStBar panel 8, "Plot OK" in
+/// InfoSB panel 1 and SezioneVisibile. With a zoom and Rcmd hidden it hands over to the
+/// layout, which draws again (once at most). Every failure is caught here: "Error on Plot",
+/// SezioneVisibile false, PicBlock shown. The pointer ends at the default.
+void DisegnaSezione(SectionWindow& window);
+
+/// The colour-limit text of AStBar panel 8: "R(" ScalaAttiva "): " lower " ; " upper, the
+/// limits of the shown quantity as stored, with "######.##".
+std::string TestoLimitiColore(const DataSet& ds);
+
+} // namespace resivo

@@ -1,0 +1,508 @@
+// The section drawing over a fake window: order of the steps, status texts, failures, the
+// resize path, the zoom hand-over, the cell records and the axes.
+#include "common/Error.h"
+#include "platform/BusyCursor.h"
+#include "section/DisegnaSezione.h"
+#include "section/FakeSectionWindow.h"
+#include "section/SectionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace resivo
+{
+namespace
+{
+
+using Kind = RecordingPicture::CallKind;
+
+float& Elemento(DataSet& ds, int element)
+{
+    return ds.LimitiDati(element + 6);
+}
+
+/// A model section of 5 electrodes 2 m apart at 10 m, a grid of 5 x 4 nodes of 100 ohm m
+/// (base-10 logarithms), shown after a loaded result.
+void ModelSection(test::FakeSectionWindow& w)
+{
+    DataSet& ds = w.ds;
+    test::PlaceElectrodes(ds, 5, 2, 10, 2, 1);
+    for (int e = 1; e <= 5; ++e)
+    {
+        ds.Elettrodi(e).Z = 10;
+    }
+    test::MakeGrid(ds, 5, 4, 2.0f);
+    ds.PassoMedio = 2;
+    Elemento(ds, 1) = 0;
+    Elemento(ds, 2) = 8;
+    Elemento(ds, 3) = 10;
+    Elemento(ds, 4) = 10;
+    Elemento(ds, -1) = 2;
+    Elemento(ds, -2) = 2;
+    Elemento(ds, -5) = 1;
+    Elemento(ds, -6) = 1;
+    Elemento(ds, 9) = 9999;
+    Elemento(ds, 10) = 9999;
+    const float ratios[] = {1.5f, 3.0f, 0.2f, 0.1f};
+    for (int i = 0; i < 4; ++i)
+    {
+        ds.RapportiLayout(i) = ratios[i];
+    }
+    ds.LimitiScala(0) = {3.0f, 1.0f};
+    ds.RisultatiPresenti = true;
+    ds.SezioneVisibile = true;
+    ds.ContourAutomatico = false;
+    w.DrawAgain = [&w] { DisegnaSezione(w); };
+}
+
+int FirstCall(const RecordingPicture& picture, Kind kind, const std::string& text = "")
+{
+    const auto& calls = picture.Calls();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+    {
+        if (calls[i].Kind == kind && (text.empty() || calls[i].Text == text))
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The image core's first step: the white box over the picture's user area.
+int FirstWhiteBox(const RecordingPicture& picture)
+{
+    const auto& calls = picture.Calls();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+    {
+        if (calls[i].Kind == Kind::Box && calls[i].Filled && calls[i].Painted == 0xFFFFFF &&
+            calls[i].Coordinates[0] == picture.ScaleLeft() &&
+            calls[i].Coordinates[1] == picture.ScaleTop())
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int CountDashed(const RecordingPicture& picture)
+{
+    int n = 0;
+    for (const auto& call : picture.CallsOf(Kind::Line))
+    {
+        n += call.Style == DrawStyle::Dash ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(SectionDrawingTest, StepsRunInOrderAndEndWithPlotOk)
+{
+    test::FakeSectionWindow w;
+    ModelSection(w);
+    DataSet& ds = w.ds;
+    ds.ElettrodiVisibili = true;
+    ds.ModoGrigliaX = 1;
+    ds.ContourAutomatico = true;
+    ds.ContourAttivo = true;
+    ds.NumLivelliContour = 2;
+    ds.LivelliContour(1) = 1.5f;
+    ds.LivelliContour(2) = 2.5f;
+    SetBusyPointer(false);
+
+    DisegnaSezione(w);
+
+    // Layout and colour set-up before the image core.
+    EXPECT_FLOAT_EQ(static_cast<float>(w.block.ScaleLeft()), -1.6f);
+    EXPECT_EQ(w.scales[0].GraphContainer(), &w.block);
+    const int core = FirstWhiteBox(w.block);
+    const int electrodes = FirstCall(w.block, Kind::Circle);
+    const int legend = FirstCall(w.block, Kind::PolygonPixels);
+    const int depth = FirstCall(w.block, Kind::RotatedTextPixels, "Depth [m]");
+    const int distance = FirstCall(w.block, Kind::Print, "[m]");
+    ASSERT_GE(core, 0);
+    EXPECT_LT(core, electrodes);
+    EXPECT_LT(electrodes, legend);
+    EXPECT_LT(legend, depth);
+    EXPECT_LT(depth, distance);
+    EXPECT_GT(w.At("ContourP"), distance);
+    ASSERT_EQ(w.Events("SingleContour").size(), 2u);
+    EXPECT_EQ(w.Events("SingleContour")[0].rfind("SingleContour 1.5", 0), 0u);
+    EXPECT_GT(CountDashed(w.block), 0);
+    EXPECT_GT(w.At("labels"), w.At("ContourP"));
+    // Records built from the placed nodes: 4 x 3 cells at 100 ohm m.
+    ASSERT_EQ(ds.CelleDisegnate.size(), 21u);
+    EXPECT_FLOAT_EQ(ds.CelleDisegnate[1].Valore, 100.0f);
+
+    EXPECT_EQ(w.infoSB, std::vector<std::string>{"Plot OK"});
+    EXPECT_TRUE(ds.SezioneVisibile);
+    EXPECT_TRUE(w.picBlockVisible);
+    EXPECT_TRUE(w.framePS0Hidden);
+    EXPECT_FALSE(BusyPointer());
+    EXPECT_EQ(w.astBar[8], "R(0): 1. ; 3.");
+    EXPECT_EQ(w.gridFrameTag, "1");
+    EXPECT_EQ(w.sp0Tag, " 2");
+}
+
+TEST(SectionDrawingTest, ColourLimitTextNamesTheScaleAndTheStoredLimits)
+{
+    struct Case
+    {
+        std::int16_t quantity;
+        std::int16_t scale;
+        UpperLower limits;
+        std::string text;
+    };
+    for (const Case& c : {Case{2, 3, {12.5f, 1.25f}, "R(3): 1.25 ; 12.5"},
+                          Case{0, 1, {3.0f, 1.0f}, "R(1): 1. ; 3."},
+                          Case{4, 0, {-0.5f, -2.5f}, "R(0): -2.5 ; -.5"}})
+    {
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        w.ds.GrandezzaVisualizzata = c.quantity;
+        w.ds.ScalaAttiva = c.scale;
+        w.ds.LimitiScala(c.quantity) = c.limits;
+        DisegnaSezione(w);
+        EXPECT_EQ(w.astBar[8], c.text);
+    }
+}
+
+TEST(SectionDrawingTest, AFailingAxisGivesErrorOnPlotAndALaterDrawingRecovers)
+{
+    test::FakeSectionWindow w;
+    ModelSection(w);
+    DataSet& ds = w.ds;
+    w.astBar[8] = "before";
+    // The distance axis's label texts overflow single precision.
+    Elemento(ds, 7) = 3e38f;
+    Elemento(ds, 9) = 3e38f;
+    SetBusyPointer(true);
+    DisegnaSezione(w);
+    EXPECT_EQ(w.infoSB, std::vector<std::string>{"Error on Plot"});
+    EXPECT_FALSE(ds.SezioneVisibile);
+    EXPECT_EQ(w.astBar[8], "before");
+    EXPECT_TRUE(w.picBlockVisible);
+    EXPECT_TRUE(w.framePS0Hidden);
+    EXPECT_FALSE(BusyPointer());
+    // The depth axis was drawn before the failure.
+    EXPECT_GE(FirstCall(w.block, Kind::RotatedTextPixels, "Depth [m]"), 0);
+
+    Elemento(ds, 7) = 0;
+    ds.SezioneVisibile = true;
+    DisegnaSezione(w);
+    EXPECT_EQ(w.infoSB.back(), "Plot OK");
+    EXPECT_TRUE(ds.SezioneVisibile);
+    EXPECT_EQ(w.astBar[8], "R(0): 1. ; 3.");
+}
+
+TEST(SectionDrawingTest, WhileResizingOnlyTheRecordedBoxesAreRecoloured)
+{
+    test::FakeSectionWindow w;
+    ModelSection(w);
+    DataSet& ds = w.ds;
+    ds.ContourAutomatico = true;
+    ds.ModoGrigliaZ = 1;
+    DisegnaSezione(w);
+    const std::vector<CellaDisegnata> records = ds.CelleDisegnate;
+
+    w.block.ClearCalls();
+    w.events.clear();
+    w.astBar.clear();
+    ds.Ridimensionamento = true;
+    DisegnaSezione(w);
+    EXPECT_EQ(FirstWhiteBox(w.block), -1);
+    EXPECT_TRUE(w.Events("ContourP").empty());
+    EXPECT_EQ(CountDashed(w.block), 0);
+    EXPECT_EQ(w.Events("labels").size(), 1u);
+    EXPECT_EQ(w.astBar[8], "R(0): 1. ; 3.");
+    // One filled box per recorded cell, in its colour.
+    const Colour colour = (*w.scales[0].GetColour(records[1].Valore))[1];
+    int boxes = 0;
+    for (const auto& call : w.block.CallsOf(Kind::Box))
+    {
+        if (call.Filled && call.Coordinates[0] == records[1].X1 &&
+            call.Coordinates[3] == records[1].Z2)
+        {
+            ++boxes;
+            EXPECT_EQ(call.Painted, colour);
+        }
+    }
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(FirstCall(w.block, Kind::Refresh) >= 0, true);
+
+    // The release draws once in full.
+    w.block.ClearCalls();
+    w.events.clear();
+    ds.Ridimensionamento = false;
+    DisegnaSezione(w);
+    EXPECT_GE(FirstWhiteBox(w.block), 0);
+    EXPECT_EQ(w.Events("ContourP").size(), 1u);
+    EXPECT_GT(CountDashed(w.block), 0);
+}
+
+TEST(SectionDrawingTest, ZoomHandsOverToTheLayoutOnce)
+{
+    {
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        w.ds.ZoomX = 2;
+        DisegnaSezione(w);
+        EXPECT_EQ(w.layouts, 1);
+        EXPECT_EQ(w.infoSB, std::vector<std::string>{"Plot OK"});
+    }
+    {
+        // Exactly 2 counts as not zoomed.
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        DisegnaSezione(w);
+        EXPECT_EQ(w.layouts, 0);
+    }
+    {
+        // A layout that leaves Rcmd hidden: the nested drawing does not hand over again.
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        w.ds.ZoomZ = 4;
+        w.layout = [&w]
+        {
+            DisegnaSezione(w);
+            return true;
+        };
+        SetBusyPointer(true);
+        DisegnaSezione(w);
+        EXPECT_EQ(w.layouts, 1);
+        EXPECT_TRUE(w.infoSB.empty());
+        EXPECT_TRUE(w.picBlockVisible);
+        EXPECT_FALSE(BusyPointer());
+    }
+    {
+        // A layout that fails ends the drawing.
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        w.ds.ZoomX = 16;
+        w.layout = [] { return false; };
+        DisegnaSezione(w);
+        EXPECT_EQ(w.layouts, 1);
+        EXPECT_TRUE(w.infoSB.empty());
+        EXPECT_TRUE(w.picBlockVisible);
+    }
+}
+
+TEST(SectionDrawingTest, BadInputNeverCrashes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DataSet&)> change;
+        const char* status;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"limits both 0",
+         [](DataSet& ds) {
+             ds.LimitiScala(0) = {0, 0};
+         },
+         "Plot OK"},
+        {"flat line", [](DataSet& ds) { Elemento(ds, 3) = Elemento(ds, 4); }, "Plot OK"},
+        {"NaN values", [nan](DataSet& ds) { ds.GrigliaSezione(0, 2, 2) = nan; }, "Plot OK"},
+        {"no columns or rows",
+         [](DataSet& ds)
+         {
+             ds.NumColonne = 0;
+             ds.NumRighe = 0;
+         },
+         "Plot OK"},
+        {"zero extents",
+         [](DataSet& ds)
+         {
+             for (int e = 1; e <= 5; ++e)
+             {
+                 ds.Elettrodi(e).Progressiva = 0;
+             }
+             ds.PassoMedio = 0;
+             Elemento(ds, 2) = 0;
+         },
+         "Error on Plot"},
+        {"NaN elevation", [nan](DataSet& ds) { Elemento(ds, 4) = nan; }, "Error on Plot"},
+        {"no active scale", [](DataSet& ds) { ds.ScalaAttiva = 6; }, "Error on Plot"},
+        // A quantity without a value plane has no values to record.
+        {"quantity 7", [](DataSet& ds) { ds.GrandezzaVisualizzata = 7; }, "Error on Plot"},
+    };
+    for (const Case& c : cases)
+    {
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        c.change(w.ds);
+        DisegnaSezione(w);
+        EXPECT_EQ(w.infoSB, std::vector<std::string>{c.status}) << c.name;
+        EXPECT_TRUE(w.picBlockVisible) << c.name;
+    }
+    // Limits both 0: one colour and equal labels.
+    test::FakeSectionWindow w;
+    ModelSection(w);
+    w.ds.LimitiScala(0) = {0, 0};
+    DisegnaSezione(w);
+    EXPECT_EQ(w.scales[0].colmin(), 1.0);
+    EXPECT_EQ(w.scales[0].colmax(), 1.0);
+    // A zero column count is raised to 1.
+    w.ds.NumColonne = 0;
+    DisegnaSezione(w);
+    EXPECT_EQ(w.ds.NumColonne, 1);
+}
+
+// A grid of 2 x 2 nodes (one cell) with its node planes and values set by hand.
+struct OneCell
+{
+    float x00, z00, x10, z10, x01, z01, x11, z11;
+    float v00, v11;
+};
+
+DataSet OneCellGrid(const OneCell& c, std::int16_t quantity)
+{
+    DataSet ds(0);
+    ds.NumColonne = 2;
+    ds.NumRighe = 2;
+    ds.PassoMedio = 2;
+    ds.GrandezzaVisualizzata = quantity;
+    ds.GrigliaSezione.Redim(-3, 2, 0, 2, 0, 2);
+    // (column, row): 00 top-left, 10 top-right, 01 bottom-left, 11 bottom-right.
+    ds.GrigliaSezione(1, 1, 1) = c.x00;
+    ds.GrigliaSezione(2, 1, 1) = c.z00;
+    ds.GrigliaSezione(1, 2, 1) = c.x10;
+    ds.GrigliaSezione(2, 2, 1) = c.z10;
+    ds.GrigliaSezione(1, 1, 2) = c.x01;
+    ds.GrigliaSezione(2, 1, 2) = c.z01;
+    ds.GrigliaSezione(1, 2, 2) = c.x11;
+    ds.GrigliaSezione(2, 2, 2) = c.z11;
+    const int plane = quantity == 4 ? -3 : -quantity;
+    ds.GrigliaSezione(plane, 1, 1) = c.v00;
+    ds.GrigliaSezione(plane, 2, 2) = c.v11;
+    ds.GrigliaSezione(plane, 2, 1) = 7;
+    ds.GrigliaSezione(plane, 1, 2) = 7;
+    return ds;
+}
+
+TEST(SectionDrawingTest, CellRecords)
+{
+    // Model layout: the box spans the higher upper corner down to the lower lower corner.
+    DataSet model = OneCellGrid({0, 10, 2, 12, 0, 6, 2, 5, 1, 3}, 1);
+    CostruisciCelleDisegnate(model, false, true);
+    ASSERT_EQ(model.CelleDisegnate.size(), 5u);
+    const CellaDisegnata& m = model.CelleDisegnate[1];
+    EXPECT_EQ(m.X1, 0);
+    EXPECT_EQ(m.Z1, 12);
+    EXPECT_EQ(m.X2, 2);
+    EXPECT_EQ(m.Z2, 5);
+    EXPECT_EQ(m.Valore, 2);
+
+    // Resistivity and conductivity: the mean of the physical values.
+    for (std::int16_t q : {0, 4})
+    {
+        DataSet rho = OneCellGrid({0, 10, 2, 10, 0, 8, 2, 8, 1, 3}, q);
+        CostruisciCelleDisegnate(rho, false, true);
+        EXPECT_FLOAT_EQ(rho.CelleDisegnate[1].Valore, 505.0f) << q;
+    }
+
+    struct Case
+    {
+        const char* name;
+        OneCell cell;
+        bool recorded;
+        float valore;
+    };
+    const std::vector<Case> pseudo = {
+        {"exactly one spacing high", {0, 10, 2, 10, 0, 8, 2, 8, 1, 3}, true, 2},
+        {"higher than one spacing", {0, 10, 2, 10, 0, 8, 2, 7.99f, 1, 3}, false, 0},
+        {"running backwards", {2, 10, 2, 10, 0, 8, 2, 8, 1, 3}, false, 0},
+        {"0 at the top left", {0, 10, 2, 10, 0, 8, 2, 8, 0, 3}, false, 0},
+        {"0 at the bottom right", {0, 10, 2, 10, 0, 8, 2, 8, 1, 0}, false, 0},
+    };
+    for (const Case& c : pseudo)
+    {
+        DataSet ds = OneCellGrid(c.cell, 1);
+        CostruisciCelleDisegnate(ds, true, true);
+        const CellaDisegnata& r = ds.CelleDisegnate[1];
+        EXPECT_EQ(r.X2 != 0, c.recorded) << c.name;
+        EXPECT_EQ(r.Valore, c.valore) << c.name;
+        if (!c.recorded)
+        {
+            EXPECT_EQ(r.X1, 0) << c.name;
+            EXPECT_EQ(r.Z1, 0) << c.name;
+            EXPECT_EQ(r.Z2, 0) << c.name;
+        }
+    }
+}
+
+std::vector<double> LabelValues(const AsseCartesiano& axis)
+{
+    std::vector<double> values;
+    const auto& list = axis.ListaEtichette();
+    for (std::size_t i = 1; i < list.size(); ++i)
+    {
+        values.push_back(list[i].Valore);
+    }
+    return values;
+}
+
+std::vector<double> LabelPlaces(const AsseCartesiano& axis, bool vertical)
+{
+    std::vector<double> places;
+    const auto& list = axis.ListaEtichette();
+    for (std::size_t i = 1; i < list.size(); ++i)
+    {
+        places.push_back(vertical ? list[i].YInizio : list[i].XInizio);
+    }
+    return places;
+}
+
+TEST(SectionDrawingTest, Axes)
+{
+    test::FakeSectionWindow w;
+    ModelSection(w);
+    DataSet& ds = w.ds;
+    w.block.SetScale(-20, 20, 140, -70);
+    // A model from -40 m to 10 m, first Z label 0, step 10.
+    ds.AmpiezzaX = 8;
+    ds.AmpiezzaZ = 50;
+    Elemento(ds, 10) = 0;
+    Elemento(ds, -2) = 10;
+    Elemento(ds, -6) = 5;
+    for (float offset : {0.0f, 100.0f})
+    {
+        Elemento(ds, 8) = offset;
+        DisegnaAssiSezione(w, false);
+        EXPECT_EQ(LabelValues(*w.asseZ), (std::vector<double>{offset, offset + 10})) << offset;
+        EXPECT_EQ(LabelPlaces(*w.asseZ, true), (std::vector<double>{0, 10}));
+        EXPECT_GT(w.asseZ->LabelStep(), 0);
+        EXPECT_EQ(w.asseZ->LabelInt(), 1);
+        EXPECT_EQ(w.asseX->LabelInt(), 1);
+    }
+    ds.DirezioneVerticale = -1;
+    DisegnaAssiSezione(w, false);
+    EXPECT_EQ(w.asseZ->LabelInt(), 2);
+    EXPECT_EQ(w.asseX->LabelInt(), 1);
+
+    // A first X label of 0 counts as set: positions 0..8, texts from the X offset.
+    Elemento(ds, 1) = 4;
+    Elemento(ds, 2) = 12;
+    Elemento(ds, 9) = 0;
+    Elemento(ds, 7) = 50;
+    Elemento(ds, -1) = 4;
+    DisegnaAssiSezione(w, false);
+    EXPECT_EQ(w.asseX->LabelMinPos(), 0);
+    EXPECT_EQ(w.asseX->LabelMaxPos(), 8);
+    EXPECT_EQ(w.asseX->LabelMin(), 50);
+    EXPECT_EQ(w.asseX->LabelMax(), 58);
+    EXPECT_EQ(LabelPlaces(*w.asseX, false), (std::vector<double>{4, 8}));
+
+    // The pseudosection layout's labels fall from the highest elevation.
+    ds.DirezioneVerticale = 1;
+    Elemento(ds, 8) = 0;
+    Elemento(ds, 10) = 9999;
+    ds.AmpiezzaZ = 20;
+    DisegnaAssiSezione(w, true);
+    EXPECT_LT(w.asseZ->LabelStep(), 0);
+    EXPECT_EQ(LabelValues(*w.asseZ), (std::vector<double>{10, 0, -10}));
+}
+
+} // namespace
+} // namespace resivo
