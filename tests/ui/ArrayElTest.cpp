@@ -786,5 +786,49 @@ TEST_F(ArrayElTest, ZoomHandsOverToTheLayoutAlsoWhileHidden)
     EXPECT_FALSE(BusyPointer());
 }
 
+TEST_F(ArrayElTest, DrawsTheDipoleDipolePseudosectionOfARealLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    platform_.Ask.AnswerInput("1");
+    Start({Sample("syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin")});
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(1200, 800);
+    const std::vector<ArrayEl*> windows = Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    ArrayEl& w = *windows[0];
+    SubWindow(w)->setGeometry(0, 0, 1100, 600);
+    QCoreApplication::processEvents();
+
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    const DataSet& ds = w.Data();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    EXPECT_EQ(ds.NumLivelli, 44);
+    test::SavePng(w, "pseudosection.png");
+
+    // The centre of the cell of point 1 (its block's top-left node is column c - 1, row r - 1)
+    // has the active scale's colour of the resistivity written there last: every quadrupole of
+    // this file was measured twice, and the repeat, later on the list, covers the first.
+    const PuntoPseudo& p = ds.PuntiPseudo(ds.PrimoPuntoPseudo);
+    const PuntoPseudo& repeat = ds.PuntiPseudo(ds.PrimoPuntoPseudo + 1);
+    ASSERT_EQ(repeat.X, p.X);
+    ASSERT_EQ(repeat.IndiceLivello, p.IndiceLivello);
+    ASSERT_NE(ds.PuntiPseudo(ds.PrimoPuntoPseudo + 2).X, p.X);
+    int c = 2 * static_cast<int>(std::floor((p.X - ds.Elettrodi(1).X) / ds.PassoMedio + 1.01));
+    if (p.IndiceLivello % 2 == 0)
+    {
+        --c;
+    }
+    const int r = 2 * p.IndiceLivello;
+    const CellaDisegnata& cell =
+        ds.CelleDisegnate.at(static_cast<std::size_t>((r - 2) * ds.NumColonne + (c - 1)));
+    EXPECT_NEAR(cell.Valore, repeat.Rho, 1e-3 * repeat.Rho);
+    const ScalaColori& scale = w.ScaleColori[static_cast<std::size_t>(ds.ScalaAttiva)];
+    const ImagePicture& block = w.PicBlock->Surface();
+    EXPECT_EQ(block.Point((cell.X1 + cell.X2) / 2, (cell.Z1 + cell.Z2) / 2),
+              (*scale.GetColour(repeat.Rho))[1]);
+}
+
 } // namespace
 } // namespace resivo
