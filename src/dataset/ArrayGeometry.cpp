@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace resivo
@@ -19,6 +20,10 @@ namespace
 
 constexpr double kTwoPi = 6.28318530717958;
 constexpr double kFourPi = 12.56637061435916;
+// The constants of the two factor routines, kept as the data tables were computed with.
+constexpr double kPiKGeom = 3.1416;
+constexpr double kPiKGeomLivello = 3.1415;
+constexpr double kTwoPiKGeomLivello = 6.283;
 // Slope of the depth-factor tables above their last explicit levels.
 constexpr float kFactorStepPerLevel = 0.25f;
 
@@ -373,6 +378,166 @@ float DistanzaMinima(float xA, float xB, float xM, float xN, float yA, float yB,
     }
     std::sort(d.begin(), d.end());
     return d[0] == 0.0f ? d[1] : d[0];
+}
+
+namespace
+{
+
+// Electrode-number distance |p - q| in 16 bits; an overflow raises.
+double NumberDistance(std::int16_t p, std::int16_t q)
+{
+    const std::int16_t d = SubInt16(p, q);
+    if (d == std::numeric_limits<std::int16_t>::min())
+    {
+        Raise(ErrorKind::Overflow, "electrode distance beyond 16 bits");
+    }
+    return std::abs(d);
+}
+
+double Reciprocal(double d)
+{
+    return Divide(1.0, d);
+}
+
+// 1/|AM| - 1/|AN| - 1/|BM| + 1/|BN|, in double.
+double FourElectrodeSum(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n)
+{
+    return Reciprocal(NumberDistance(a, m)) - Reciprocal(NumberDistance(a, n)) -
+           Reciprocal(NumberDistance(b, m)) + Reciprocal(NumberDistance(b, n));
+}
+
+// The last products of KGeom: G held as a single, then 2 x G x 3.1416 x a.
+float ScaledFactor(double g, float spacing)
+{
+    const float gSingle = ToSingle(g);
+    return ToSingle(2.0 * gSingle * kPiKGeom * spacing);
+}
+
+float KGeomOrRaise(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n,
+                   std::int16_t code, float spacing, const Array1<DatiElettrodo>& elettrodi)
+{
+    switch (code)
+    {
+    case kArrayGeneral:
+        return FattoreGeometricoSuperficie(elettrodi.At(a), elettrodi.At(b), elettrodi.At(m),
+                                           elettrodi.At(n));
+    case kArrayPolePole:
+    {
+        double g = 0.0;
+        if (a == 0 && m == 0)
+        {
+            g = NumberDistance(b, n);
+        }
+        else if (a == 0 && n == 0)
+        {
+            g = -NumberDistance(b, m);
+        }
+        else if (b == 0 && m == 0)
+        {
+            g = -NumberDistance(a, n);
+        }
+        else if (b == 0 && n == 0)
+        {
+            g = NumberDistance(a, m);
+        }
+        return ScaledFactor(g, spacing);
+    }
+    case kArrayDipoleDipole:
+    case kArrayWenner:
+    case kArrayWennerSchlumberger:
+        return ScaledFactor(Reciprocal(FourElectrodeSum(a, b, m, n)), spacing);
+    case kArrayPoleDipole:
+        if (b == 0 && a != 0)
+        {
+            return ScaledFactor(
+                Reciprocal(Reciprocal(NumberDistance(a, m)) - Reciprocal(NumberDistance(a, n))),
+                spacing);
+        }
+        if (a == 0)
+        {
+            return ScaledFactor(
+                Reciprocal(Reciprocal(NumberDistance(b, n)) - Reciprocal(NumberDistance(b, m))),
+                spacing);
+        }
+        return 0.0f;
+    default:
+        if (a == 0 || b == 0 || m == 0 || n == 0)
+        {
+            return 1.0f;
+        }
+        return ScaledFactor(Reciprocal(FourElectrodeSum(a, b, m, n)), spacing);
+    }
+}
+
+bool InWindow(std::int16_t e, std::int16_t first, std::int16_t last)
+{
+    return first <= e && e <= last;
+}
+
+} // namespace
+
+float KGeom(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n, std::int16_t code,
+            float spacing, const Array1<DatiElettrodo>& elettrodi)
+{
+    try
+    {
+        return KGeomOrRaise(a, b, m, n, code, spacing, elettrodi);
+    }
+    catch (const RuntimeError&)
+    {
+        return 0.0f;
+    }
+}
+
+bool VerificaABMN(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n, std::int16_t code,
+                  std::int16_t first, std::int16_t last)
+{
+    const auto in = [first, last](std::int16_t e) { return InWindow(e, first, last); };
+    switch (code)
+    {
+    case kArrayPolePole:
+        return (a == 0 && m == 0 && in(b) && in(n)) || (a == 0 && n == 0 && in(b) && in(m)) ||
+               (b == 0 && m == 0 && in(a) && in(n)) || (b == 0 && n == 0 && in(a) && in(m));
+    case kArrayDipoleDipole:
+        return in(a) && in(n);
+    case kArrayPoleDipole:
+        return (a == 0 && in(b) && in(m) && in(n)) || (b == 0 && in(a) && in(m) && in(n));
+    case kArrayWenner:
+    case kArrayWennerSchlumberger:
+    case kArrayNestedDipoles:
+        return in(a) && in(b);
+    default:
+        return false;
+    }
+}
+
+float KGeomLivello(double a, float n, std::int16_t t, float s)
+{
+    const double na = static_cast<double>(n) * a;
+    double g = 0.0;
+    switch (t)
+    {
+    case kArrayGeneral:
+        return 1.0f;
+    case kArrayPolePole:
+    case kArrayWenner:
+        return ToSingle(kTwoPiKGeomLivello * s * a);
+    case kArrayDipoleDipole:
+        g = Divide(1.0, Divide(1.0, a + na) - Divide(1.0, 2.0 * a + na) - Divide(1.0, na) +
+                            Divide(1.0, a + na));
+        break;
+    case kArrayPoleDipole:
+        g = Divide(1.0, -Divide(1.0, na) + Divide(1.0, na + a));
+        break;
+    case kArrayWennerSchlumberger:
+        g = Divide(1.0, Divide(1.0, std::abs(na)) - Divide(1.0, std::abs(na + a)) -
+                            Divide(1.0, std::abs(na + a)) + Divide(1.0, std::abs(na)));
+        break;
+    default:
+        return s;
+    }
+    const float gSingle = ToSingle(g);
+    return ToSingle((static_cast<double>(gSingle) + gSingle) * kPiKGeomLivello * s);
 }
 
 } // namespace resivo

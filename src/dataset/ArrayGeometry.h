@@ -48,6 +48,25 @@ float FattoreGeometricoImmagini(const DatiElettrodo& a, const DatiElettrodo& b,
 /// numbers below 1 are absent or remote. 0 when every term cancels or is left out.
 float Kappa(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n, float passoMedio);
 
+/// Geometric factor K of quadrupole A, B, M, N of array type `code` on a line of electrodes
+/// `spacing` metres apart, distances counted in electrode numbers (0 is a remote electrode,
+/// -1000 a position like any other). Type 0 takes the electrodes' coordinates from
+/// `elettrodi` (looked up by number) and ignores the spacing. Every failure (a 16-bit
+/// difference that overflows, a zero divisor, a type-0 electrode with no record) gives 0.
+float KGeom(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n, std::int16_t code,
+            float spacing, const Array1<DatiElettrodo>& elettrodi);
+
+/// Whether the electrodes that array type `code` uses lie inside electrode numbers
+/// first..last (dipole-dipole tests only A and N; unknown codes never fit).
+bool VerificaABMN(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n, std::int16_t code,
+                  std::int16_t first, std::int16_t last);
+
+/// Geometric factor of one level of aperture `a` and order `n` of array type `t` on a
+/// line `s` metres apart: 1 for type 0, s for types 1, 4, 8 and unknown codes. A zero
+/// aperture or order of types 3, 5, 7 raises the division-by-zero error; a result beyond
+/// single precision raises the overflow error.
+float KGeomLivello(double a, float n, std::int16_t t, float s);
+
 /// Distance in space between two electrodes.
 float DistanzaElettrodi(const DatiElettrodo& p, const DatiElettrodo& q);
 

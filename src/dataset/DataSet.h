@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/BoundedArray.h"
+#include "dataset/PuntoPseudo.h"
 #include "dataset/Records.h"
 
 #include <cstddef>
@@ -286,6 +287,29 @@ struct DataSet
     std::int16_t ElettrodoFinaleCTL = 0;
     std::int32_t PrimoPuntoPseudo = 0;
     std::int32_t UltimoPuntoPseudo = 0;
+    /// Pseudosection points, indexed like Quadripoli (0..NumMisure; entry 0 holds no point).
+    Array1<PuntoPseudo> PuntiPseudo{0, 0};
+    /// Depth levels of the pseudosection, rows 1..NumLivelli (row 0 unused): column 1 the
+    /// depth [m], 2 the aperture a (DipoloA), 3 the order n (Livello); column 4 unused.
+    Array2<float> ProfonditaLivelli{0, 0, 0, 4};
+    /// Median Rho of the points of each level, 1..NumLivelli.
+    Array1<float> MedianeLivelli{1, 0};
+    /// Distinct apertures a (DipoloA) of the points shown; element 0 holds their count.
+    Array1<std::int16_t> AperturePseudo{0, 0};
+    /// Distinct orders n (Livello) of the points shown; element 0 holds their count.
+    Array1<float> OrdiniPseudo{0, 0};
+    /// Array type of measurement 1 after the measurements were ordered.
+    std::int16_t TipoArrayDati = 0;
+    /// The measurements are ordered for the pseudosection; cleared for every new data set.
+    bool DatiOrdinati = false;
+    /// The electrodes' bottom elevations ZB were set from the deepest level.
+    bool QuotaFondoImpostata = false;
+    /// Columns of the pseudosection grid: 2 x NumElettrodi.
+    std::int16_t NumColonnePseudo = 0;
+    /// The array type requested for the pseudosection, kept in Quadripoli(0).TipoArray.
+    /// Raises the subscript error when Quadripoli has no entry 0.
+    std::int16_t& TipoArrayRichiesto() { return Quadripoli.At(0).TipoArray; }
+    std::int16_t TipoArrayRichiesto() const { return Quadripoli.At(0).TipoArray; }
     bool FileAccodato = false;
     bool DatiInterpolati = false;
     /// Highest index of the user labels placed so far.
@@ -468,10 +492,6 @@ struct DataSet
     /// Background blocks read from a control file, (1..count, 1..5): value, first column,
     /// end column, first row, end row.
     Array2<float> BlocchiBkg{0, 0, 0, 5};
-    /// Pseudosection levels, (level 1..NumLivelli, 1..3): depth, aperture, order.
-    Array2<float> ProfonditaLivelli{0, 0, 0, 4};
-    /// Median apparent resistivity of each pseudosection level, 1..NumLivelli.
-    Array1<float> MedianeLivelli{0, 0};
 };
 
 } // namespace resivo

@@ -596,6 +596,42 @@ TEST_F(ArrayElTest, RendersTheWindowOfARealFile)
     test::SavePng(*window_, "arrayel.png");
 }
 
+TEST_F(ArrayElTest, PseudosectionMenusBuildFillAndDrawThroughTheWindow)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const std::string path = Sample("syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin");
+    platform_.Ask.AnswerInput("1");
+    Start({path});
+    const std::vector<ArrayEl*> windows = Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    ArrayEl& w = *windows[0];
+    log_.Calls.clear();
+    window_->MenuAction("dipolodipolo")->trigger();
+    EXPECT_EQ(log_.Calls, std::vector<std::string>{"DisegnaSezione"});
+    EXPECT_TRUE(w.Data().DatiPseudoPronti);
+    EXPECT_EQ(w.Data().TipoArrayRichiesto(), 3);
+    EXPECT_EQ(w.Data().UltimoPuntoPseudo, 1249);
+    EXPECT_EQ(w.Data().NumRighe, 88);
+
+    // The misfit and modelled commands ask through the program's prompts and draw again.
+    platform_.Ask.ClearHistory();
+    platform_.Ask.AnswerInput("3/vi");
+    window_->MenuAction("PlotPseudosectionError")->trigger();
+    ASSERT_EQ(platform_.Ask.History().size(), 1u);
+    EXPECT_EQ(platform_.Ask.History()[0].title, "Select Array Type");
+    EXPECT_EQ(platform_.Ask.History()[0].text, "2 pp, 3 dd, 5 pd, 6 w, 7 ws, 8 wm. (3)");
+    EXPECT_EQ(w.Data().CodiceGrandezzaPseudo, "VI");
+    EXPECT_EQ(log_.Calls.size(), 2u);
+    platform_.Ask.AnswerInput("99999");
+    window_->MenuAction("PlotPSMOd")->trigger();
+    EXPECT_EQ(log_.Calls.size(), 2u);
+    EXPECT_FALSE(BusyPointer());
+    platform_.Ask.CancelInput();
+    window_->MenuAction("PlotPSMOd")->trigger();
+    EXPECT_EQ(log_.Calls.size(), 2u);
+    EXPECT_EQ(w.Data().CodiceGrandezzaPseudo, "");
+}
+
 /// The elevations of the RB2 topography file, one per line (distance, elevation).
 std::vector<float> Rb2Elevations()
 {
@@ -748,6 +784,50 @@ TEST_F(ArrayElTest, ZoomHandsOverToTheLayoutAlsoWhileHidden)
     EXPECT_TRUE(w.Places().Rcmd.Visible);
     EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
     EXPECT_FALSE(BusyPointer());
+}
+
+TEST_F(ArrayElTest, DrawsTheDipoleDipolePseudosectionOfARealLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    platform_.Ask.AnswerInput("1");
+    Start({Sample("syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin")});
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(1200, 800);
+    const std::vector<ArrayEl*> windows = Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    ArrayEl& w = *windows[0];
+    SubWindow(w)->setGeometry(0, 0, 1100, 600);
+    QCoreApplication::processEvents();
+
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    const DataSet& ds = w.Data();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    EXPECT_EQ(ds.NumLivelli, 44);
+    test::SavePng(w, "pseudosection.png");
+
+    // The centre of the cell of point 1 (its block's top-left node is column c - 1, row r - 1)
+    // has the active scale's colour of the resistivity written there last: every quadrupole of
+    // this file was measured twice, and the repeat, later on the list, covers the first.
+    const PuntoPseudo& p = ds.PuntiPseudo(ds.PrimoPuntoPseudo);
+    const PuntoPseudo& repeat = ds.PuntiPseudo(ds.PrimoPuntoPseudo + 1);
+    ASSERT_EQ(repeat.X, p.X);
+    ASSERT_EQ(repeat.IndiceLivello, p.IndiceLivello);
+    ASSERT_NE(ds.PuntiPseudo(ds.PrimoPuntoPseudo + 2).X, p.X);
+    int c = 2 * static_cast<int>(std::floor((p.X - ds.Elettrodi(1).X) / ds.PassoMedio + 1.01));
+    if (p.IndiceLivello % 2 == 0)
+    {
+        --c;
+    }
+    const int r = 2 * p.IndiceLivello;
+    const CellaDisegnata& cell =
+        ds.CelleDisegnate.at(static_cast<std::size_t>((r - 2) * ds.NumColonne + (c - 1)));
+    EXPECT_NEAR(cell.Valore, repeat.Rho, 1e-3 * repeat.Rho);
+    const ScalaColori& scale = w.ScaleColori[static_cast<std::size_t>(ds.ScalaAttiva)];
+    const ImagePicture& block = w.PicBlock->Surface();
+    EXPECT_EQ(block.Point((cell.X1 + cell.X2) / 2, (cell.Z1 + cell.Z2) / 2),
+              (*scale.GetColour(repeat.Rho))[1]);
 }
 
 } // namespace

@@ -180,14 +180,33 @@ TEST_F(ResyCommandsTest, MenusAndButtonsReachTheActiveChildByTheirGuards)
 TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperationsExist)
 {
     Start();
-    EXPECT_EQ(EnabledCommands(),
-              (std::set<std::string>{"&Open new data file", "&Read Grid Measurements",
-                                     "MAE File (.TSV)", "PASI File", "Make the Control File (.CTL)",
-                                     "Update Bkg. Rho Value", "Read Topography on Node Z",
-                                     "Set Remote", "Single Inversion (Resivo)", "Configuration",
-                                     "&Exit", "?", "Set Image dimension (Pixel)",
-                                     "Set Section dimension (Pixel)", "View BackGround ",
-                                     "Zoom X +", "Zoom X -", "Zoom Z +", "Zoom Z -"}));
+    EXPECT_EQ(EnabledCommands(), (std::set<std::string>{"&Open new data file",
+                                                        "&Read Grid Measurements",
+                                                        "MAE File (.TSV)",
+                                                        "PASI File",
+                                                        "Make the Control File (.CTL)",
+                                                        "Update Bkg. Rho Value",
+                                                        "Read Topography on Node Z",
+                                                        "Set Remote",
+                                                        "Single Inversion (Resivo)",
+                                                        "Configuration",
+                                                        "&Exit",
+                                                        "?",
+                                                        "Set Image dimension (Pixel)",
+                                                        "Set Section dimension (Pixel)",
+                                                        "View BackGround ",
+                                                        "Zoom X +",
+                                                        "Zoom X -",
+                                                        "Zoom Z +",
+                                                        "Zoom Z -",
+                                                        "Pole-Pole (2)",
+                                                        "Dipole-Dipole (3)",
+                                                        "Pole-Dipole (5)",
+                                                        "Wenner (6)",
+                                                        "Wenner Shlumb. (7)",
+                                                        "Wenner Sh. Asymmethric (8)",
+                                                        "Plot Pseudosection Mod.",
+                                                        "Plot Pseudosection Error"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),

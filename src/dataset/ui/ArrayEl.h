@@ -153,6 +153,14 @@ public:
     void DisegnaSezione();
     void DisegnaTopografia(bool flag);
 
+    /// The pseudosection operations of the main window's Pseudosection menu: the requested
+    /// array type, the point set, the grid fill and drawing of iteration k, and the commands
+    /// that draw the modelled and the misfit pseudosection (asking for the type).
+    void ImpostaArray(std::int16_t code);
+    void CreaDatiPseudoSezione();
+    void DisegnaPseudoSezione(std::int16_t k);
+    void DisegnaPseudoMod();
+    void DisegnaPseudoError();
     /// Runs the engine on this data set (folder & root & ".CTL", ".ECH", ".IMA", the options
     /// from the inversion bar's panels 12 and 13) and returns when the run has ended; the
     /// engine's events write the bars. The stop request is cleared first. Raises the

@@ -24,6 +24,11 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("ImpostaBmp", &ArrayEl::ImpostaBmp);
     t.Add("ImpostaSection", &ArrayEl::ImpostaSection);
     t.Add("VisualizzaBackGround", &ArrayEl::VisualizzaBackGround);
+    t.Add("ImpostaArray", &ArrayEl::ImpostaArray);
+    t.Add("CreaDatiPseudoSezione", &ArrayEl::CreaDatiPseudoSezione);
+    t.Add("DisegnaPseudoSezione", &ArrayEl::DisegnaPseudoSezione);
+    t.Add("DisegnaPseudoMod", &ArrayEl::DisegnaPseudoMod);
+    t.Add("DisegnaPseudoError", &ArrayEl::DisegnaPseudoError);
     return t;
 }
 
