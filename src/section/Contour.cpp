@@ -1,5 +1,7 @@
 #include "section/Contour.h"
 
+#include "section/SectionWindow.h"
+
 #include "common/Compare.h"
 #include "common/Fields.h"
 #include "common/LogScale.h"
@@ -485,6 +487,17 @@ ContourSetting LeggiTestoContour(const DataSet& ds, std::string_view testoContou
         }
     }
     return setting;
+}
+
+void SectionWindow::ContourP()
+{
+    resivo::ContourP(PicBlock(), Data(), Settings().TestoContour, InterruttoreLog(),
+                     [this](float level) { SingleContour(level); });
+}
+
+void SectionWindow::SingleContour(float level)
+{
+    resivo::SingleContour(PicBlock(), Data(), level, Random());
 }
 
 } // namespace resivo

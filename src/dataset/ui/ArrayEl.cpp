@@ -63,6 +63,22 @@ public:
     const TabellaColori& Colori() const override { return w_.context_.TabellaColori; }
     bool InterruttoreLog() const override { return w_.context_.InterruttoreLog; }
     Prompts& Ask() override { return w_.context_.Platform.Ask; }
+    UniformRandom& Random() override { return *w_.context_.Random; }
+    ScalaColori& LSCE() override
+    {
+        if (w_.LSCE == nullptr)
+        {
+            Raise(ErrorKind::SubscriptOutOfRange, "colour scale");
+        }
+        return *w_.LSCE;
+    }
+    void SetLSCE(std::int16_t scale) override
+    {
+        if (scale >= 0 && scale < TabellaColori::kScales)
+        {
+            w_.LSCE = &w_.ScaleColori[static_cast<std::size_t>(scale)];
+        }
+    }
     Picture& PicBlock() override { return w_.PicBlock->Surface(); }
     Picture& PicTom() override { return w_.PicTom->Surface(); }
     std::span<ScalaColori> ScaleColori() override { return w_.ScaleColori; }
