@@ -180,14 +180,35 @@ TEST_F(ResyCommandsTest, MenusAndButtonsReachTheActiveChildByTheirGuards)
 TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperationsExist)
 {
     Start();
-    EXPECT_EQ(EnabledCommands(),
-              (std::set<std::string>{"&Open new data file", "&Read Grid Measurements",
-                                     "MAE File (.TSV)", "PASI File", "Make the Control File (.CTL)",
-                                     "Update Bkg. Rho Value", "Read Topography on Node Z",
-                                     "Set Remote", "Single Inversion (Resivo)", "Configuration",
-                                     "&Exit", "?", "Set Image dimension (Pixel)",
-                                     "Set Section dimension (Pixel)", "View BackGround ",
-                                     "Zoom X +", "Zoom X -", "Zoom Z +", "Zoom Z -"}));
+    EXPECT_EQ(EnabledCommands(), (std::set<std::string>{"&Open new data file",
+                                                        "&Read Grid Measurements",
+                                                        "MAE File (.TSV)",
+                                                        "PASI File",
+                                                        "Make the Control File (.CTL)",
+                                                        "Update Bkg. Rho Value",
+                                                        "Read Topography on Node Z",
+                                                        "Set Remote",
+                                                        "Single Inversion (Resivo)",
+                                                        "Configuration",
+                                                        "&Exit",
+                                                        "?",
+                                                        "Set Image dimension (Pixel)",
+                                                        "Set Section dimension (Pixel)",
+                                                        "View BackGround ",
+                                                        "Zoom X +",
+                                                        "Zoom X -",
+                                                        "Zoom Z +",
+                                                        "Zoom Z -",
+                                                        "Change Colours Scale",
+                                                        "View 8 Colours",
+                                                        "Invert Colours Scale",
+                                                        "Save Colour Scale",
+                                                        "Modify Colours Scale Range",
+                                                        "Set Colour Scale Legend",
+                                                        "Hide/Show Colour Scale",
+                                                        "Auto Contour Plot",
+                                                        "Manual Contour Plot",
+                                                        "Remove Contour Plot"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),

@@ -8,6 +8,7 @@
 #include "platform/MessagePump.h"
 #include "platform/Twips.h"
 #include "platform/ui/QtText.h"
+#include "section/ColourCommands.h"
 #include "section/Decorazioni.h"
 #include "section/DisegnaSezione.h"
 #include "section/VistaSezione.h"
@@ -640,6 +641,66 @@ void ArrayEl::VisualizzaBackGround()
 void ArrayEl::Rcmd_Click()
 {
     ResetZoom();
+}
+
+void ArrayEl::CambiaScala()
+{
+    resivo::CambiaScala(*section_);
+}
+
+void ArrayEl::View8()
+{
+    resivo::View8(*section_);
+}
+
+void ArrayEl::InvertiScalaColori()
+{
+    resivo::InvertiScalaColori(*section_);
+}
+
+void ArrayEl::SalvaColori()
+{
+    resivo::SalvaColori(*section_);
+}
+
+void ArrayEl::ImpostaLimitiScalaColori()
+{
+    resivo::ImpostaLimitiScalaColori(*section_);
+}
+
+void ArrayEl::ImpostaFormatSC()
+{
+    resivo::ImpostaFormatSC(*section_);
+}
+
+void ArrayEl::ScalaColoriSiNo()
+{
+    resivo::ScalaColoriSiNo(*section_);
+}
+
+void ArrayEl::AggiornaColoriPseudoIA()
+{
+    resivo::AggiornaColoriPseudoIA(*section_);
+}
+
+void ArrayEl::AutoContourPlot()
+{
+    resivo::AutoContourPlot(*section_);
+}
+
+void ArrayEl::ManualContourPlot()
+{
+    resivo::ManualContourPlot(*section_);
+}
+
+void ArrayEl::SwitchContourPlot()
+{
+    resivo::SwitchContourPlot(*section_);
+}
+
+void ArrayEl::RimuoviContourPlot()
+{
+    resivo::RimuoviContourPlot(*section_);
 }
 
 void ArrayEl::SetDrawing(std::unique_ptr<ArrayElDrawing> drawing)
