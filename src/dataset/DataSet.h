@@ -356,6 +356,8 @@ struct DataSet
     std::string ListaLivelliN = "1 2 3 4 5 6 7 8 9 10";
     std::string ListaLivelliCTL = "2 3 4 5 6 7 8 9 10 11";
     std::string FormatoScala = "######0.#";
+    /// The last trimmed answer to the colour-limits prompt.
+    std::string TestoLimitiColori;
     std::string FormatoValoriBassi = "0.0";
     std::string FormatoValoriAlti = "######00";
     /// Sign of the vertical drawing direction.

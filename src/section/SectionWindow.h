@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ColourTable.h"
+#include "common/UniformRandom.h"
 #include "dataset/DataSet.h"
 #include "platform/Picture.h"
 #include "platform/Prompts.h"
@@ -104,12 +105,22 @@ public:
     /// The user labels rhoc have moved: the window shows them where they now stand.
     virtual void ShowLabels() {}
 
-    /// Contours of the section: drawn by the contour commands' code, nothing until it is
-    /// there.
-    virtual void ContourP() {}
-    virtual void SingleContour(float /*level*/) {}
+    /// The program's one generator of the contour nudges; never re-seeded.
+    virtual UniformRandom& Random() = 0;
+    /// The scale whose events the window handles (LSCE), and pointing it at scale `scale`.
+    virtual ScalaColori& LSCE() = 0;
+    virtual void SetLSCE(std::int16_t scale) = 0;
+
+    /// The contours of the shared contour setting TestoContour over PicBlock: the automatic
+    /// levels, or SingleContour for every listed level.
+    virtual void ContourP();
+    /// One contour at `level` (value-plane units) over PicBlock.
+    virtual void SingleContour(float level);
     /// Hides the level lines of the interactive pseudosection: nothing until it is there.
     virtual void CancellaLineeLivello() {}
+    /// Draws the interactive pseudosection again (argument 0: no zoom step): nothing until it
+    /// is there.
+    virtual void DisegnaPseudoIAZoom(int /*zoom*/) {}
 };
 
 } // namespace resivo

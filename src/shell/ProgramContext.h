@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ColourTable.h"
+#include "common/UniformRandom.h"
 #include "platform/PlatformServices.h"
 #include "shell/FattoriProfondita.h"
 #include "shell/Messaggi.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ class InversionBar;
 /// services.
 struct ProgramContext : SharedSettings
 {
+    /// Seed of the program-wide generator.
+    static constexpr std::uint64_t kProgramSeed = 1;
+
     explicit ProgramContext(PlatformServices services);
     ProgramContext(const ProgramContext&) = delete;
     ProgramContext& operator=(const ProgramContext&) = delete;
@@ -51,6 +56,9 @@ struct ProgramContext : SharedSettings
     resivo::TabellaColori TabellaColori;
     /// True: logarithms in base 10; false: natural logarithms.
     bool InterruttoreLog = false;
+    /// The program's one pseudo-random sequence (contour nudges, jittered values): the same
+    /// from every start, never re-seeded. Tests may put their own generator here.
+    std::unique_ptr<UniformRandom> Random = std::make_unique<SeededRandom>(kProgramSeed);
     /// Roots of the sub-files made by the last split of a data set, from index 1 (entry 0
     /// unused); empty until a split fills it.
     std::vector<std::string> RadiciSottoFile;

@@ -2,6 +2,8 @@
 
 #include "common/NumberText.h"
 #include "platform/RecordingPicture.h"
+#include "section/DisegnaSezione.h"
+#include "section/SectionTestSupport.h"
 #include "section/SectionWindow.h"
 #include "shell/SharedSettings.h"
 #include "support/IndexScale.h"
@@ -63,6 +65,10 @@ public:
     std::map<int, MarkerPlace> markers;
     std::map<int, bool> markerVisible;
     std::vector<std::string> events;
+    SeededRandom random{1};
+    std::int16_t lsce = 0;
+    /// Contours drawn by the window's own code as well as logged.
+    bool realContours = false;
 
     DataSet& Data() override { return ds; }
     const SharedSettings& Settings() const override { return settings; }
@@ -99,8 +105,25 @@ public:
     void PlaceMarker(int e, const MarkerPlace& place) override { markers[e] = place; }
     void SetMarkerVisible(int e, bool visible) override { markerVisible[e] = visible; }
     void ShowLabels() override { Log("labels"); }
-    void ContourP() override { Log("ContourP"); }
-    void SingleContour(float level) override { Log("SingleContour " + PlainText(level)); }
+    UniformRandom& Random() override { return random; }
+    ScalaColori& LSCE() override { return scales[static_cast<std::size_t>(lsce)]; }
+    void SetLSCE(std::int16_t scale) override { lsce = scale; }
+    void ContourP() override
+    {
+        Log("ContourP");
+        if (realContours)
+        {
+            SectionWindow::ContourP();
+        }
+    }
+    void SingleContour(float level) override
+    {
+        Log("SingleContour " + PlainText(level));
+        if (realContours)
+        {
+            SectionWindow::SingleContour(level);
+        }
+    }
     void CancellaLineeLivello() override { Log("CancellaLineeLivello"); }
 
     void Log(const std::string& what)
@@ -127,5 +150,45 @@ public:
         return found.empty() ? -1 : std::stoi(found[0].substr(found[0].find('@') + 1));
     }
 };
+
+/// Element `element` of LimitiDati counted from 6 (the spacing).
+inline float& Elemento(DataSet& ds, int element)
+{
+    return ds.LimitiDati(element + 6);
+}
+
+/// A model section of 5 electrodes 2 m apart at 10 m, a grid of 5 x 4 nodes of 100 ohm m
+/// (base-10 logarithms), shown after a loaded result.
+inline void ModelSection(test::FakeSectionWindow& w)
+{
+    DataSet& ds = w.ds;
+    test::PlaceElectrodes(ds, 5, 2, 10, 2, 1);
+    for (int e = 1; e <= 5; ++e)
+    {
+        ds.Elettrodi(e).Z = 10;
+    }
+    test::MakeGrid(ds, 5, 4, 2.0f);
+    ds.PassoMedio = 2;
+    Elemento(ds, 1) = 0;
+    Elemento(ds, 2) = 8;
+    Elemento(ds, 3) = 10;
+    Elemento(ds, 4) = 10;
+    Elemento(ds, -1) = 2;
+    Elemento(ds, -2) = 2;
+    Elemento(ds, -5) = 1;
+    Elemento(ds, -6) = 1;
+    Elemento(ds, 9) = 9999;
+    Elemento(ds, 10) = 9999;
+    const float ratios[] = {1.5f, 3.0f, 0.2f, 0.1f};
+    for (int i = 0; i < 4; ++i)
+    {
+        ds.RapportiLayout(i) = ratios[i];
+    }
+    ds.LimitiScala(0) = {3.0f, 1.0f};
+    ds.RisultatiPresenti = true;
+    ds.SezioneVisibile = true;
+    ds.ContourAutomatico = false;
+    w.DrawAgain = [&w] { DisegnaSezione(w); };
+}
 
 } // namespace resivo::test

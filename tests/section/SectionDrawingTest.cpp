@@ -18,44 +18,8 @@ namespace
 
 using Kind = RecordingPicture::CallKind;
 
-float& Elemento(DataSet& ds, int element)
-{
-    return ds.LimitiDati(element + 6);
-}
-
-/// A model section of 5 electrodes 2 m apart at 10 m, a grid of 5 x 4 nodes of 100 ohm m
-/// (base-10 logarithms), shown after a loaded result.
-void ModelSection(test::FakeSectionWindow& w)
-{
-    DataSet& ds = w.ds;
-    test::PlaceElectrodes(ds, 5, 2, 10, 2, 1);
-    for (int e = 1; e <= 5; ++e)
-    {
-        ds.Elettrodi(e).Z = 10;
-    }
-    test::MakeGrid(ds, 5, 4, 2.0f);
-    ds.PassoMedio = 2;
-    Elemento(ds, 1) = 0;
-    Elemento(ds, 2) = 8;
-    Elemento(ds, 3) = 10;
-    Elemento(ds, 4) = 10;
-    Elemento(ds, -1) = 2;
-    Elemento(ds, -2) = 2;
-    Elemento(ds, -5) = 1;
-    Elemento(ds, -6) = 1;
-    Elemento(ds, 9) = 9999;
-    Elemento(ds, 10) = 9999;
-    const float ratios[] = {1.5f, 3.0f, 0.2f, 0.1f};
-    for (int i = 0; i < 4; ++i)
-    {
-        ds.RapportiLayout(i) = ratios[i];
-    }
-    ds.LimitiScala(0) = {3.0f, 1.0f};
-    ds.RisultatiPresenti = true;
-    ds.SezioneVisibile = true;
-    ds.ContourAutomatico = false;
-    w.DrawAgain = [&w] { DisegnaSezione(w); };
-}
+using test::Elemento;
+using test::ModelSection;
 
 int FirstCall(const RecordingPicture& picture, Kind kind, const std::string& text = "")
 {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -633,6 +634,18 @@ TEST_F(ArrayElTest, PseudosectionMenusBuildFillAndDrawThroughTheWindow)
 }
 
 /// The elevations of the RB2 topography file, one per line (distance, elevation).
+/// The elevation range of the line and the label steps of the section axes (first and
+/// second Z step 20 and 5, X steps 10 and 5).
+void SetSectionExtents(DataSet& ds, float lowest, float highest)
+{
+    ds.LimitiDati(6 + 3) = lowest;
+    ds.LimitiDati(6 + 4) = highest;
+    ds.LimitiDati(6 - 1) = 20;
+    ds.LimitiDati(6 - 5) = 5;
+    ds.LimitiDati(6 - 2) = 10;
+    ds.LimitiDati(6 - 6) = 5;
+}
+
 std::vector<float> Rb2Elevations()
 {
     std::ifstream file(Sample("syscal-bin/reda_testing-RB2_example/RB2_topo.txt"));
@@ -662,12 +675,8 @@ TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
         el.ZB = el.Z - 20;
         el.NodoTopografia = 1;
     }
-    ds.LimitiDati(6 + 3) = *std::min_element(elevations.begin(), elevations.end());
-    ds.LimitiDati(6 + 4) = *std::max_element(elevations.begin(), elevations.end());
-    ds.LimitiDati(6 - 1) = 20;
-    ds.LimitiDati(6 - 5) = 5;
-    ds.LimitiDati(6 - 2) = 10;
-    ds.LimitiDati(6 - 6) = 5;
+    SetSectionExtents(ds, *std::min_element(elevations.begin(), elevations.end()),
+                      *std::max_element(elevations.begin(), elevations.end()));
 
     // Two layers (100 ohm m to 10 m deep, 10 below) and a 1000 ohm m block under electrodes
     // 30 to 40 from 3 to 9 m, as natural logarithms (the window's logarithm switch).
@@ -731,6 +740,106 @@ TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
     EXPECT_EQ(w.EL.at(72)->toolTip(), "Elect. n.  72");
     EXPECT_EQ(w.EL.at(72)->property("Tag").toString(), " 72");
     EXPECT_LT(w.EL.at(72)->y(), w.EL.at(1)->y());
+}
+
+TEST_F(ArrayElTest, DrawsAutomaticAndManualContoursOverTheSection)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(700);
+    DataSet& ds = w.Data();
+    for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+    {
+        DatiElettrodo& el = ds.Elettrodi(e);
+        el.Z = 100;
+        el.ZTerreno = 100;
+        el.ZB = 80;
+        el.NodoTopografia = 1;
+    }
+    SetSectionExtents(ds, 100, 100);
+
+    // Log-resistivity rising linearly with the column, 10 to 1000 ohm m.
+    constexpr int kColumns = 142;
+    constexpr int kRows = 11;
+    const float low = static_cast<float>(std::log(10.0));
+    const float high = static_cast<float>(std::log(1000.0));
+    ds.NumColonne = kColumns;
+    ds.NumRighe = kRows;
+    ds.GrigliaSezione.Redim(-3, 2, 0, kColumns, 0, kRows);
+    ds.LimitiDati(2) = kColumns;
+    for (int i = 1; i <= kColumns; ++i)
+    {
+        for (int j = 1; j <= kRows; ++j)
+        {
+            ds.GrigliaSezione(0, i, j) = low + (high - low) * (i - 1) / (kColumns - 1);
+        }
+    }
+    ds.ValoreMancante = -9999;
+    ds.LimitiScala(0) = {high, low};
+    ds.NumBandeColori = 15;
+    ds.ScalaAttiva = 1;
+    ds.RisultatiPresenti = true;
+    w.Context().TestoContour = "AUTO";
+    ds.ContourAutomatico = true;
+    ds.ContourAttivo = true;
+    ds.NumLivelliContour = 1;
+    ds.LivelliContour(1) = low + (high - low) * 0.1f;
+
+    w.DisegnaSezione();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    test::SavePng(w, "contours.png");
+
+    const ImagePicture& block = w.PicBlock->Surface();
+    const QImage image = block.Image();
+    const int row = kRows / 2 + 1;
+    const double x0 = ds.GrigliaSezione(1, 1, row);
+    const double x1 = ds.GrigliaSezione(1, kColumns, row);
+    const int y =
+        block.ToPixelY(0.5 * (ds.GrigliaSezione(2, 1, row) + ds.GrigliaSezione(2, 1, row + 1)));
+    std::set<Colour> palette;
+    for (int i = 1; i <= 256; ++i)
+    {
+        palette.insert(w.ScaleColori[1].Colour(i));
+    }
+    std::vector<int> contour;
+    std::vector<int> manual;
+    for (int px = block.ToPixelX(x0) + 2; px <= block.ToPixelX(x1) - 2; ++px)
+    {
+        const QColor c = image.pixelColor(px, y);
+        const Colour packed = c.red() + 256 * c.green() + 65536 * c.blue();
+        if (c == QColor(0, 0, 128))
+        {
+            manual.push_back(px);
+        }
+        else if (palette.count(packed) == 0)
+        {
+            contour.push_back(px);
+        }
+    }
+    const auto near = [](const std::vector<int>& pixels, double target)
+    {
+        return std::any_of(pixels.begin(), pixels.end(),
+                           [target](int p) { return std::abs(p - target) <= 1.0; });
+    };
+    std::vector<double> expected;
+    for (int k = 1; k <= 14; ++k)
+    {
+        expected.push_back(block.ToPixelX(x0 + (x1 - x0) * k / 15.0));
+        EXPECT_TRUE(near(contour, expected.back())) << "level " << k;
+        EXPECT_FALSE(near(contour, block.ToPixelX(x0 + (x1 - x0) * (k - 0.5) / 15.0)))
+            << "halfway before level " << k;
+    }
+    for (const int p : contour)
+    {
+        EXPECT_TRUE(near(std::vector<int>{p},
+                         *std::min_element(expected.begin(), expected.end(),
+                                           [p](double a, double b)
+                                           { return std::abs(a - p) < std::abs(b - p); })))
+            << "contour pixel at " << p;
+    }
+    ASSERT_FALSE(manual.empty());
+    EXPECT_NEAR(manual.front(), block.ToPixelX(x0 + (x1 - x0) * 0.1), 1.5);
 }
 
 TEST_F(ArrayElTest, ZoomStaysWithinThePictureLimit)

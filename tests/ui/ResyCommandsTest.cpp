@@ -206,7 +206,17 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Wenner Shlumb. (7)",
                                                         "Wenner Sh. Asymmethric (8)",
                                                         "Plot Pseudosection Mod.",
-                                                        "Plot Pseudosection Error"}));
+                                                        "Plot Pseudosection Error",
+                                                        "Change Colours Scale",
+                                                        "View 8 Colours",
+                                                        "Invert Colours Scale",
+                                                        "Save Colour Scale",
+                                                        "Modify Colours Scale Range",
+                                                        "Set Colour Scale Legend",
+                                                        "Hide/Show Colour Scale",
+                                                        "Auto Contour Plot",
+                                                        "Manual Contour Plot",
+                                                        "Remove Contour Plot"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),

@@ -8,6 +8,7 @@
 #include "platform/MessagePump.h"
 #include "platform/Twips.h"
 #include "platform/ui/QtText.h"
+#include "section/ColourCommands.h"
 #include "section/Decorazioni.h"
 #include "section/DisegnaSezione.h"
 #include "section/VistaSezione.h"
@@ -63,6 +64,22 @@ public:
     const TabellaColori& Colori() const override { return w_.context_.TabellaColori; }
     bool InterruttoreLog() const override { return w_.context_.InterruttoreLog; }
     Prompts& Ask() override { return w_.context_.Platform.Ask; }
+    UniformRandom& Random() override { return *w_.context_.Random; }
+    ScalaColori& LSCE() override
+    {
+        if (w_.LSCE == nullptr)
+        {
+            Raise(ErrorKind::SubscriptOutOfRange, "colour scale");
+        }
+        return *w_.LSCE;
+    }
+    void SetLSCE(std::int16_t scale) override
+    {
+        if (scale >= 0 && scale < TabellaColori::kScales)
+        {
+            w_.LSCE = &w_.ScaleColori[static_cast<std::size_t>(scale)];
+        }
+    }
     Picture& PicBlock() override { return w_.PicBlock->Surface(); }
     Picture& PicTom() override { return w_.PicTom->Surface(); }
     std::span<ScalaColori> ScaleColori() override { return w_.ScaleColori; }
@@ -624,6 +641,66 @@ void ArrayEl::VisualizzaBackGround()
 void ArrayEl::Rcmd_Click()
 {
     ResetZoom();
+}
+
+void ArrayEl::CambiaScala()
+{
+    resivo::CambiaScala(*section_);
+}
+
+void ArrayEl::View8()
+{
+    resivo::View8(*section_);
+}
+
+void ArrayEl::InvertiScalaColori()
+{
+    resivo::InvertiScalaColori(*section_);
+}
+
+void ArrayEl::SalvaColori()
+{
+    resivo::SalvaColori(*section_);
+}
+
+void ArrayEl::ImpostaLimitiScalaColori()
+{
+    resivo::ImpostaLimitiScalaColori(*section_);
+}
+
+void ArrayEl::ImpostaFormatSC()
+{
+    resivo::ImpostaFormatSC(*section_);
+}
+
+void ArrayEl::ScalaColoriSiNo()
+{
+    resivo::ScalaColoriSiNo(*section_);
+}
+
+void ArrayEl::AggiornaColoriPseudoIA()
+{
+    resivo::AggiornaColoriPseudoIA(*section_);
+}
+
+void ArrayEl::AutoContourPlot()
+{
+    resivo::AutoContourPlot(*section_);
+}
+
+void ArrayEl::ManualContourPlot()
+{
+    resivo::ManualContourPlot(*section_);
+}
+
+void ArrayEl::SwitchContourPlot()
+{
+    resivo::SwitchContourPlot(*section_);
+}
+
+void ArrayEl::RimuoviContourPlot()
+{
+    resivo::RimuoviContourPlot(*section_);
 }
 
 void ArrayEl::SetDrawing(std::unique_ptr<ArrayElDrawing> drawing)

@@ -201,6 +201,22 @@ public:
     void VisualizzaBackGround();
     /// The "Reset Zoom" button's click.
     void Rcmd_Click();
+    /// The colour commands: scale cycling, eight colours, reversal, "RAINBOW.DAT" in the
+    /// current folder, colour limits, legend format, legend shown or hidden, and the
+    /// recolouring of the interactive pseudosection.
+    void CambiaScala();
+    void View8();
+    void InvertiScalaColori();
+    void SalvaColori();
+    void ImpostaLimitiScalaColori();
+    void ImpostaFormatSC();
+    void ScalaColoriSiNo();
+    void AggiornaColoriPseudoIA();
+    /// The contour switches.
+    void AutoContourPlot();
+    void ManualContourPlot();
+    void SwitchContourPlot();
+    void RimuoviContourPlot();
 
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }

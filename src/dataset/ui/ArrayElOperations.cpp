@@ -29,6 +29,16 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("DisegnaPseudoSezione", &ArrayEl::DisegnaPseudoSezione);
     t.Add("DisegnaPseudoMod", &ArrayEl::DisegnaPseudoMod);
     t.Add("DisegnaPseudoError", &ArrayEl::DisegnaPseudoError);
+    t.Add("CambiaScala", &ArrayEl::CambiaScala);
+    t.Add("View8", &ArrayEl::View8);
+    t.Add("InvertiScalaColori", &ArrayEl::InvertiScalaColori);
+    t.Add("SalvaColori", &ArrayEl::SalvaColori);
+    t.Add("ImpostaLimitiScalaColori", &ArrayEl::ImpostaLimitiScalaColori);
+    t.Add("ImpostaFormatSC", &ArrayEl::ImpostaFormatSC);
+    t.Add("ScalaColoriSiNo", &ArrayEl::ScalaColoriSiNo);
+    t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
+    t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
+    t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
     return t;
 }
 
