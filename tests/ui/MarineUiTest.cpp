@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,13 @@ TEST(MarineUiTest, StartsWithItsCaptionsMenusAndLayout)
     EXPECT_EQ(s.Layout().PixelYMax, 610);
     EXPECT_EQ(s.CoordPic->geometry(), QRect(0, 0, 972, 610));
     EXPECT_EQ(s.Frame1->geometry().top(), 49);
+}
+
+TEST(MarineUiTest, ExitEndsTheProgramsEventLoop)
+{
+    MarineWindow w;
+    QTimer::singleShot(0, w.window.Exit, &QAction::trigger);
+    EXPECT_EQ(QApplication::exec(), 0);
 }
 
 TEST(MarineUiTest, ReadFileThenSaveABinaryFileThatResivoOpens)
