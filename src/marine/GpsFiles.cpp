@@ -372,6 +372,20 @@ void ShowTrack(MarineScene& scene)
     scene.GeneraGPSD();
 }
 
+// A track of fixes read from a file becomes the external track and is shown, in the order the
+// fix readers share.
+void ShowFixes(MarineState& state, MarineScene& scene, std::vector<DatoGPS>& points)
+{
+    FillDistances(points);
+    UseTrack(state, points);
+    ShowTrack(scene);
+    state.MostraGPS2 = true;
+    scene.UnloadGpsLabels();
+    scene.ImpostaFinestra();
+    scene.AggiornaZoom();
+    scene.DisegnaImmagineQ();
+}
+
 } // namespace
 
 std::optional<LocalDateTime> GpsDateTime(std::string_view text)
@@ -487,15 +501,8 @@ LoadResult LeggiFileCSV(MarineState& state, const std::string& path, Prompts& pr
     {
         GeoFromUtm(geo, point);
     }
-    FillDistances(points);
     state.ZonaUTM = zone;
-    UseTrack(state, points);
-    ShowTrack(scene);
-    state.MostraGPS2 = true;
-    scene.UnloadGpsLabels();
-    scene.ImpostaFinestra();
-    scene.AggiornaZoom();
-    scene.DisegnaImmagineQ();
+    ShowFixes(state, scene, points);
     return {};
 }
 
@@ -596,14 +603,7 @@ LoadResult LeggiFileNav(MarineState& state, const std::string& path, Prompts& pr
     {
         return Refuse(prompts, path, ReasonOf(e));
     }
-    FillDistances(points);
-    UseTrack(state, points);
-    ShowTrack(scene);
-    state.MostraGPS2 = true;
-    scene.UnloadGpsLabels();
-    scene.ImpostaFinestra();
-    scene.AggiornaZoom();
-    scene.DisegnaImmagineQ();
+    ShowFixes(state, scene, points);
     return {};
 }
 

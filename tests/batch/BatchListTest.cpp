@@ -145,10 +145,10 @@ TEST(BatchListErrorTest, MissingListOrAFolderIsAnError)
 TEST(BatchListPathTest, NamedFileThenTheUserConfigurationFolder)
 {
     test::ScopedEnvironment env;
-    env.Set("RESIVO_BATCH_LIST", "/work/my list.ent");
+    env.Set("RESIVO_BATCH_LIST", "/survey/my list.ent");
     env.Set("XDG_CONFIG_HOME", "/tmp/xdg");
     env.Set("HOME", "/home/someone");
-    EXPECT_EQ(BatchListPath(), "/work/my list.ent");
+    EXPECT_EQ(BatchListPath(), "/survey/my list.ent");
     ::setenv("RESIVO_BATCH_LIST", "", 1);
     EXPECT_EQ(BatchListPath(), "/tmp/xdg/resivo/batch.ent");
     ::unsetenv("RESIVO_BATCH_LIST");

@@ -273,21 +273,21 @@ TEST(PanelTest, ControlFileNameFromTheSaveDialog)
     PanelFixture f;
     ScriptedFileDialog dialogs;
     SaveOpen dialog(dialogs);
-    dialogs.Choose({"/work/x/name"}, 2);
+    dialogs.Choose({"/survey/x/name"}, 2);
     ASSERT_TRUE(CTLNameCmd_Click(f.panel, dialog));
-    EXPECT_EQ(f.ds.FileCTL, "/work/x/name.CTL");
-    EXPECT_EQ(f.controls.CTLNameCmdToolTip, "CTL out -> /work/x/name.CTL");
-    EXPECT_EQ(f.controls.CTLNameCmdTag, "/work/x/name.CTL");
+    EXPECT_EQ(f.ds.FileCTL, "/survey/x/name.CTL");
+    EXPECT_EQ(f.controls.CTLNameCmdToolTip, "CTL out -> /survey/x/name.CTL");
+    EXPECT_EQ(f.controls.CTLNameCmdTag, "/survey/x/name.CTL");
     ASSERT_EQ(dialogs.Requests().size(), 1u);
     EXPECT_EQ(dialogs.Requests()[0].Title, "Select New CTL File Name");
 
-    dialogs.Choose({"/work/x.d/other.ctl"}, 2);
+    dialogs.Choose({"/survey/x.d/other.ctl"}, 2);
     ASSERT_TRUE(CTLNameCmd_Click(f.panel, dialog));
-    EXPECT_EQ(f.ds.FileCTL, "/work/x.d/other.ctl");
+    EXPECT_EQ(f.ds.FileCTL, "/survey/x.d/other.ctl");
 
     dialogs.Cancel();
     EXPECT_FALSE(CTLNameCmd_Click(f.panel, dialog));
-    EXPECT_EQ(f.ds.FileCTL, "/work/x.d/other.ctl");
+    EXPECT_EQ(f.ds.FileCTL, "/survey/x.d/other.ctl");
 }
 
 } // namespace

@@ -58,6 +58,21 @@ Qt::Alignment AlignmentOf(std::int16_t code)
     return a;
 }
 
+// Sets up one page of the panel: its font, box and grid.
+QGridLayout* PageGrid(QFrame& frame)
+{
+    QFont font = frame.font();
+    font.setPointSize(kPagePointSize);
+    frame.setFont(font);
+    frame.setFrameShape(QFrame::Box);
+    frame.setAutoFillBackground(true);
+    auto* grid = new QGridLayout(&frame);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setHorizontalSpacing(3);
+    grid->setVerticalSpacing(2);
+    return grid;
+}
+
 } // namespace
 
 InversionPages::InversionPages(InversionPanel& panel, QFrame& gridFrame, QFrame& meshFrame,
@@ -130,15 +145,7 @@ QLineEdit* InversionPages::Box(const std::string& name) const
 
 void InversionPages::BuildBasePage(QFrame& frame)
 {
-    QFont font = frame.font();
-    font.setPointSize(kPagePointSize);
-    frame.setFont(font);
-    frame.setFrameShape(QFrame::Box);
-    frame.setAutoFillBackground(true);
-    auto* grid = new QGridLayout(&frame);
-    grid->setContentsMargins(3, 3, 3, 3);
-    grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(2);
+    QGridLayout* grid = PageGrid(frame);
     int row = 0;
     grid->addWidget(Caption(&frame, panel_text::kGridFrame, true), row++, 0, 1, 4);
     NelLbl = new QLabel(&frame);
@@ -276,15 +283,7 @@ void InversionPages::BuildBasePage(QFrame& frame)
 
 void InversionPages::BuildDetailsPage(QFrame& frame)
 {
-    QFont font = frame.font();
-    font.setPointSize(kPagePointSize);
-    frame.setFont(font);
-    frame.setFrameShape(QFrame::Box);
-    frame.setAutoFillBackground(true);
-    auto* grid = new QGridLayout(&frame);
-    grid->setContentsMargins(3, 3, 3, 3);
-    grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(2);
+    QGridLayout* grid = PageGrid(frame);
     int row = 0;
     grid->addWidget(Caption(&frame, panel_text::kMeshFrame, true), row++, 0, 1, 2);
     grid->addWidget(Caption(&frame, "Electrodes on node Z"), row, 0);
