@@ -44,7 +44,8 @@ bool AppendiTopografiaSuElettrodi(DataSet& ds);
 /// Fills the electrodes between those with Mark above 0 (and the line's ends) on straight
 /// lines by the rule of C, then sets the extents (LimitiDati items 7..10), ZTerreno = Z and
 /// QuotaMassima. A segment whose elevation change exceeds its length keeps its X and takes
-/// Z on the straight line. Returns false when a run-time fault ended it, keeping what it did.
+/// Z on the straight line. Fewer than two electrodes: nothing. Returns false when a run-time
+/// fault ended it, keeping what it did.
 bool InterpolaTopografia(DataSet& ds);
 
 /// "Reset Topography": every electrode at elevation 0 with ZB the first electrode's depth
