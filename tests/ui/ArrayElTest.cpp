@@ -1,5 +1,6 @@
 #include "dataset/ui/ArrayEl.h"
 #include "common/Fields.h"
+#include "common/NumberText.h"
 #include "import/FormatRecognition.h"
 #include "platform/BusyCursor.h"
 #include "platform/Twips.h"
@@ -937,6 +938,90 @@ TEST_F(ArrayElTest, DrawsTheDipoleDipolePseudosectionOfARealLine)
     const ImagePicture& block = w.PicBlock->Surface();
     EXPECT_EQ(block.Point((cell.X1 + cell.X2) / 2, (cell.Z1 + cell.Z2) / 2),
               (*scale.GetColour(repeat.Rho))[1]);
+}
+
+TEST_F(ArrayElTest, TopographyCommandsOnARealLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(600);
+    // The RB2 elevations by electrode number.
+    std::string text;
+    const std::vector<float> elevations = Rb2Elevations();
+    for (std::size_t k = 0; k < elevations.size(); ++k)
+    {
+        text += std::to_string(k + 1) + ";" + PlainText(elevations[k]) + "\r\n";
+    }
+    const std::string path = (root_ / "topography.txt").string();
+    std::ofstream(path, std::ios::binary) << text;
+    platform_.FileDialogs.Choose({path});
+    log_.Calls.clear();
+    window_->MenuAction("CaricaTopo")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(platform_.FileDialogs.Requests().size(), 1u);
+    EXPECT_EQ(platform_.FileDialogs.Requests()[0].Title,
+              "Open Topography Coordinate File (El, Z, ....)");
+    EXPECT_EQ(log_.Calls, (std::vector<std::string>{"DisegnaTopografia(false)", "DisegnaSezione"}));
+    const DataSet& ds = w.Data();
+    EXPECT_EQ(ds.Elettrodi(36).Mark, 2);
+    EXPECT_NEAR(ds.QuotaMassima, 50.8, 1e-5);
+    EXPECT_NEAR(ds.Elettrodi(72).X, 203.31, 0.01);
+    test::SavePng(w, "topography.png");
+
+    // The interpolation button and "Reset Topography".
+    log_.Calls.clear();
+    emit window_->UpToolBar->ButtonClick(6);
+    EXPECT_EQ(log_.Calls, std::vector<std::string>{"DisegnaTopografia(false)"});
+    window_->MenuAction("ResTopo")->trigger();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Topography Reset");
+    EXPECT_EQ(ds.Elettrodi(36).Z, 0.0f);
+    EXPECT_EQ(ds.Elettrodi(36).Mark, 0);
+}
+
+TEST_F(ArrayElTest, UndoSkipTakesOneStepPerCallAndLabelsChangeTheirBackground)
+{
+    spyLoader_ = true;
+    spyLoad_ = [](DataSet& ds)
+    {
+        ds.ResizeMeasurements(5, Contents::Clear);
+        ds.PuntiPseudo.Redim(0, 5);
+        ds.NumMisure = 5;
+        // Data 2, 4 and 5 skipped in this order.
+        for (const auto& [i, order] : std::vector<std::pair<int, int>>{{2, 3}, {4, 2}, {5, 1}})
+        {
+            ds.Misure(i).Escluso = -1;
+            ds.PuntiPseudo(i).Escluso = -1;
+            ds.Misure(i).OrdineEsclusione = order;
+            ds.PuntiPseudo(i).OrdineEsclusione = order;
+        }
+    };
+    Start();
+    ArrayEl& w = OpenFile("/survey/L1.bin");
+    w.ScaricaCaricaFrame(5);
+    const DataSet& ds = w.Data();
+    for (const auto& [shown, order] :
+         std::vector<std::pair<int, std::vector<int>>>{{5, {0, 2, 0, 1, 0}}, {4, {0, 1, 0, 0, 0}}})
+    {
+        window_->RunNamedCommand("UndoSkip");
+        for (int i = 1; i <= 5; ++i)
+        {
+            EXPECT_EQ(ds.Misure(i).OrdineEsclusione, order[static_cast<std::size_t>(i - 1)]) << i;
+        }
+        EXPECT_EQ(ds.Misure(shown).Escluso, 0);
+        EXPECT_EQ(ds.PuntiPseudo(shown).Escluso, 0);
+        EXPECT_TRUE(w.framePS[static_cast<std::size_t>(shown)]->isVisibleTo(w.PicBlock));
+        EXPECT_FALSE(w.framePS[2]->isVisibleTo(w.PicBlock));
+    }
+
+    window_->RunNamedCommand("LabelOpTs");
+    EXPECT_EQ(ds.LabelBackStyle, 0);
+    EXPECT_FALSE(w.rhoc[0]->autoFillBackground());
+    window_->RunNamedCommand("LabelOpTs");
+    EXPECT_EQ(ds.LabelBackStyle, 1);
+    for (QLabel* label : w.rhoc)
+    {
+        EXPECT_TRUE(label->autoFillBackground());
+    }
 }
 
 } // namespace

@@ -216,11 +216,23 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Hide/Show Colour Scale",
                                                         "Auto Contour Plot",
                                                         "Manual Contour Plot",
-                                                        "Remove Contour Plot"}));
+                                                        "Remove Contour Plot",
+                                                        "Load a Topography File",
+                                                        "Topography Interpolation",
+                                                        "Link Topography to Electrodes",
+                                                        "Reset Topography",
+                                                        "Flip Electrodes",
+                                                        "Edit GeoCoord",
+                                                        "Remove Duplicates",
+                                                        "Select m1",
+                                                        "Select m2",
+                                                        "Select m3",
+                                                        "Reset m",
+                                                        "Label Opaque/Transparent"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 8 || i == 23 || i == 24 || i == 25 || i == 27)
+                  i == 2 || i == 6 || i == 8 || i == 23 || i == 24 || i == 25 || i == 27)
             << i;
     }
 
@@ -235,6 +247,12 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
     EXPECT_TRUE(window_->UpToolBar->Button(14)->isEnabled());
     EXPECT_FALSE(window_->MenuAction("VisCTL")->isEnabled());
     EXPECT_FALSE(window_->MenuAction("VisCTL")->isVisible());
+    for (const char* item : {"statis", "correct", "SurfCrossHole"})
+    {
+        EXPECT_FALSE(window_->MenuAction(item)->isEnabled()) << item;
+        EXPECT_FALSE(window_->MenuAction(item)->isVisible()) << item;
+    }
+    EXPECT_TRUE(window_->MenuAction("UndoSkip")->isEnabled());
 
     // The viewer's and the coordinate window's slots enable their commands.
     int shown = 0;

@@ -160,6 +160,7 @@ public:
             shown->setText(ToQString(label.Caption));
             shown->adjustSize();
             shown->move(picture.ToPixelX(label.Left), picture.ToPixelY(label.Top));
+            shown->setAutoFillBackground(w_.ds_.LabelBackStyle == 1);
             shown->setVisible(label.Visible);
         }
     }

@@ -217,6 +217,31 @@ public:
     void ManualContourPlot();
     void SwitchContourPlot();
     void RimuoviContourPlot();
+    /// The topography, data-edit and cable-statistics commands: the Topography menu's
+    /// loading, interpolation, linking and reset (and the older loader, the regular layout
+    /// and the empty coordinate link), the IP windows, the surface / cross-hole switch, the
+    /// label background, duplicates, flipping, undoing a skip, the line ends' map
+    /// coordinates, "Statistics" and "Correct". They act on the data set through
+    /// dataset/Topografia.h, dataset/DataEdits.h and dataset/Statistica.h.
+    void CaricaTopoGLinear();
+    void CaricaTopoG();
+    void AppendiTopografiaSuElettrodi();
+    void InterpolaTopografia();
+    void ResetTopografia();
+    void ReSetCoordinateElettrodi();
+    void AppendiCoordinateElettrodiSuMisure();
+    void SelezionaM1();
+    void SelezionaM2();
+    void SelezionaM3();
+    void RipristinaM();
+    void SupCrossHole();
+    void LabelTrOp();
+    void CutDuplicates();
+    void FlipElectrodes();
+    void UnDoSkipDato();
+    void EditGeoCoord();
+    void Statistica();
+    void Correggi();
 
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }

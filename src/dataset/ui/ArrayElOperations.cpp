@@ -39,6 +39,26 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
     t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
     t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
+    t.Add("CaricaTopoGLinear", &ArrayEl::CaricaTopoGLinear);
+    t.Add("CaricaTopoG", &ArrayEl::CaricaTopoG);
+    t.Add("AppendiTopografiaSuElettrodi", &ArrayEl::AppendiTopografiaSuElettrodi);
+    t.Add("InterpolaTopografia", &ArrayEl::InterpolaTopografia);
+    t.Add("DisegnaTopografia", &ArrayEl::DisegnaTopografia);
+    t.Add("ResetTopografia", &ArrayEl::ResetTopografia);
+    t.Add("ReSetCoordinateElettrodi", &ArrayEl::ReSetCoordinateElettrodi);
+    t.Add("AppendiCoordinateElettrodiSuMisure", &ArrayEl::AppendiCoordinateElettrodiSuMisure);
+    t.Add("SelezionaM1", &ArrayEl::SelezionaM1);
+    t.Add("SelezionaM2", &ArrayEl::SelezionaM2);
+    t.Add("SelezionaM3", &ArrayEl::SelezionaM3);
+    t.Add("RipristinaM", &ArrayEl::RipristinaM);
+    t.Add("SupCrossHole", &ArrayEl::SupCrossHole);
+    t.Add("LabelTrOp", &ArrayEl::LabelTrOp);
+    t.Add("CutDuplicates", &ArrayEl::CutDuplicates);
+    t.Add("FlipElectrodes", &ArrayEl::FlipElectrodes);
+    t.Add("UnDoSkipDato", &ArrayEl::UnDoSkipDato);
+    t.Add("EditGeoCoord", &ArrayEl::EditGeoCoord);
+    t.Add("Statistica", &ArrayEl::Statistica);
+    t.Add("Correggi", &ArrayEl::Correggi);
     return t;
 }
 

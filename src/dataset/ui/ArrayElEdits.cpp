@@ -1,0 +1,164 @@
+#include "dataset/ui/ArrayEl.h"
+
+#include "dataset/AnalisiFile.h"
+#include "dataset/DataEdits.h"
+#include "dataset/EditWindow.h"
+#include "dataset/Statistica.h"
+#include "dataset/Topografia.h"
+
+namespace resivo
+{
+
+namespace
+{
+
+// The window as the topography, edit and statistics commands see it.
+class ArrayElEditWindow : public EditWindow
+{
+public:
+    explicit ArrayElEditWindow(ArrayEl& window) : window_(window) {}
+
+    DataSet& Data() override { return window_.Data(); }
+    Prompts& Ask() override { return window_.Context().Platform.Ask; }
+    SaveOpen& DialogoFile() override { return window_.Context().DialogoFile; }
+    std::string PercorsoCorrente() const override { return window_.Context().PercorsoCorrente; }
+    bool AnalisiFile() override
+    {
+        return resivo::AnalisiFile(window_.Data(), window_.Context().FattoriProfondita);
+    }
+    void DisegnaTopografia(bool flag) override { window_.DisegnaTopografia(flag); }
+    void DisegnaSezione() override { window_.DisegnaSezione(); }
+    bool RidisponiFinestra() override { return window_.RidisponiFinestra(); }
+    void SetInfoSBPanel1(const std::string& text) override
+    {
+        window_.Section().SetInfoSBPanel1(text);
+    }
+    void SetFramePSVisible(std::int32_t i, bool visible) override
+    {
+        if (i > 0 && static_cast<std::size_t>(i) < window_.framePS.size())
+        {
+            window_.framePS[static_cast<std::size_t>(i)]->setVisible(visible);
+        }
+    }
+    void ShowLabelBackground() override
+    {
+        const bool opaque = window_.Data().LabelBackStyle == 1;
+        for (QLabel* label : window_.rhoc)
+        {
+            label->setAutoFillBackground(opaque);
+        }
+    }
+
+private:
+    ArrayEl& window_;
+};
+
+} // namespace
+
+void ArrayEl::CaricaTopoGLinear()
+{
+    ArrayElEditWindow window(*this);
+    resivo::CaricaTopoGLinear(window);
+}
+
+void ArrayEl::CaricaTopoG()
+{
+    ArrayElEditWindow window(*this);
+    resivo::CaricaTopoG(window);
+}
+
+void ArrayEl::AppendiTopografiaSuElettrodi()
+{
+    resivo::AppendiTopografiaSuElettrodi(Data());
+}
+
+void ArrayEl::InterpolaTopografia()
+{
+    resivo::InterpolaTopografia(Data());
+}
+
+void ArrayEl::ResetTopografia()
+{
+    ArrayElEditWindow window(*this);
+    resivo::ResetTopografia(window);
+}
+
+void ArrayEl::ReSetCoordinateElettrodi()
+{
+    resivo::ReSetCoordinateElettrodi(Data());
+}
+
+void ArrayEl::AppendiCoordinateElettrodiSuMisure()
+{
+    resivo::AppendiCoordinateElettrodiSuMisure(Data());
+}
+
+void ArrayEl::SelezionaM1()
+{
+    resivo::SelezionaM1(Data());
+}
+
+void ArrayEl::SelezionaM2()
+{
+    resivo::SelezionaM2(Data());
+}
+
+void ArrayEl::SelezionaM3()
+{
+    resivo::SelezionaM3(Data());
+}
+
+void ArrayEl::RipristinaM()
+{
+    resivo::RipristinaM(Data());
+}
+
+void ArrayEl::SupCrossHole()
+{
+    ArrayElEditWindow window(*this);
+    resivo::SupCrossHole(window);
+}
+
+void ArrayEl::LabelTrOp()
+{
+    ArrayElEditWindow window(*this);
+    resivo::LabelTrOp(window);
+}
+
+void ArrayEl::CutDuplicates()
+{
+    ArrayElEditWindow window(*this);
+    resivo::CutDuplicates(window);
+}
+
+void ArrayEl::FlipElectrodes()
+{
+    ArrayElEditWindow window(*this);
+    resivo::FlipElectrodes(window);
+}
+
+void ArrayEl::UnDoSkipDato()
+{
+    ArrayElEditWindow window(*this);
+    resivo::UnDoSkipDato(window);
+}
+
+void ArrayEl::EditGeoCoord()
+{
+    ArrayElEditWindow window(*this);
+    resivo::EditGeoCoord(window);
+}
+
+void ArrayEl::Statistica()
+{
+    ArrayElEditWindow window(*this);
+    resivo::Statistica(window);
+}
+
+void ArrayEl::Correggi()
+{
+    ArrayElEditWindow window(*this);
+    resivo::Correggi(window);
+}
+
+} // namespace resivo
