@@ -39,6 +39,13 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
     t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
     t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
+    t.Add("CreaPseudoSezioneInterattiva", &ArrayEl::CreaPseudoSezioneInterattiva);
+    t.Add("DisegnaPseudoInterattiva", &ArrayEl::DisegnaPseudoInterattiva);
+    t.Add("DisegnaPseudoIAZoom", &ArrayEl::DisegnaPseudoIAZoom);
+    t.Add("ImpostaZPS", &ArrayEl::ImpostaZPS);
+    t.Add("OrdinaPerPosizione", &ArrayEl::OrdinaPerPosizione);
+    t.Add("LogLog", &ArrayEl::LogLog);
+    t.Add("ImpostaXZProporzionali", &ArrayEl::ImpostaXZProporzionali);
     return t;
 }
 
