@@ -257,5 +257,40 @@ TEST(InteractivePrompt, AnswersKeywordAndCancel)
     }
 }
 
+// The section window that notes the full redraws of the interactive pseudosection.
+class InteractiveSection : public test::FakeSectionWindow
+{
+public:
+    int redraws = 0;
+    void DisegnaPseudoIAZoom(int) override { ++redraws; }
+};
+
+TEST(InteractiveSectionDrawing, FullRedrawOrRecolouringWhileResizing)
+{
+    for (const bool resizing : {false, true})
+    {
+        InteractiveSection w;
+        Livelli(w);
+        w.ds.PseudoInterattivaVisibile = true;
+        w.ds.DatiPseudoPronti = true;
+        w.ds.Ridimensionamento = resizing;
+        w.ds.AmpiezzaX = 100;
+        w.ds.AmpiezzaZ = 17.5f;
+        w.ds.LimitiScala(0) = {3, 1};
+        w.ds.PrimoPuntoPseudo = 1;
+        w.ds.UltimoPuntoPseudo = 1;
+        w.ds.CelleDisegnate.assign(2, CellaDisegnata{});
+        w.ds.CelleDisegnate[1] = {10, 2, 12, 4, 100, 0};
+        DisegnaSezione(w);
+        EXPECT_EQ(w.redraws, resizing ? 0 : 1) << resizing;
+        EXPECT_EQ(w.infoSB.back(), "Plot OK") << resizing;
+        if (resizing)
+        {
+            EXPECT_EQ(w.asseZ->Unit(), "Levels");
+            EXPECT_EQ(w.block.Point(11, 3), (*w.scales[0].GetColour(100))[1]);
+        }
+    }
+}
+
 } // namespace
 } // namespace resivo
