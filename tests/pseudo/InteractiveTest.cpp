@@ -88,6 +88,23 @@ TEST(InteractiveSetUp, LevelSpacingByArrayType)
     EXPECT_NEAR(PassoLivelli(dd.section.ds), dd.section.ds.PassoMedio, 1e-5);
 }
 
+TEST(InteractiveSetUp, BlockSectionSpansTheElectrodes)
+{
+    FakeInteractiveWindow w;
+    test::PuntiFatti(w, 8, 2.0f, {{2, 1, 10}, {4, 2, 20}}, 3);
+    DataSet& ds = w.section.ds;
+    ds.Quadripoli(0).TipoArray = 6;
+    CreaSezioneBlocchi(w);
+    EXPECT_FLOAT_EQ(ds.FattoreZPseudo, 0.52f);
+    EXPECT_FLOAT_EQ(ds.DimCellaZ, 0.52f);
+    EXPECT_FLOAT_EQ(ds.AmpiezzaZ, 6 * 0.52f);
+    EXPECT_FLOAT_EQ(ds.FinestraPseudoIA(0), 0.0f);
+    EXPECT_FLOAT_EQ(ds.FinestraPseudoIA(1), 14.0f);
+    EXPECT_FLOAT_EQ(ds.FinestraPseudoIA(3), 6 * 0.52f);
+    EXPECT_TRUE(ds.PseudoInterattivaVisibile);
+    EXPECT_EQ(w.section.infoSB.back(), "Pseudo Section OK");
+}
+
 TEST(InteractiveSetUp, BadDataEndQuietly)
 {
     struct Case
