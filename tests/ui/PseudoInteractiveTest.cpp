@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace resivo
@@ -120,6 +121,35 @@ TEST_F(PseudoInteractiveTest, WennerBoxesOfARealLineWithOneSkipped)
     QTest::mouseRelease(w.PicBlock, Qt::RightButton, Qt::ShiftModifier, c);
     EXPECT_FALSE(w.lblA->isVisibleTo(w.PicTom));
     EXPECT_FALSE(w.Label->isVisibleTo(w.PicTom));
+}
+
+TEST_F(PseudoInteractiveTest, SortByPositionRenumbersAnalysesAndRedraws)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = Open();
+    DataSet& ds = w.Data();
+    // Electrodes 1 and 2 change places along the line.
+    std::swap(ds.Elettrodi(1).X, ds.Elettrodi(2).X);
+    const auto swapped = [](std::int16_t e) -> std::int16_t { return e == 1 ? 2 : e == 2 ? 1 : e; };
+    std::vector<DatiQuadripolo> before;
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        before.push_back(ds.Quadripoli(i));
+    }
+    window_->InfoSB->SetText(1, "");
+    window_->MenuAction("SortByPos")->trigger();
+    EXPECT_EQ(ds.Elettrodi(1).X, 0.0);
+    EXPECT_EQ(ds.Elettrodi(2).X, 3.0);
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        const DatiQuadripolo& b = before[static_cast<std::size_t>(i - 1)];
+        const DatiQuadripolo& q = ds.Quadripoli(i);
+        ASSERT_EQ(q.A, swapped(b.A)) << i;
+        ASSERT_EQ(q.B, swapped(b.B)) << i;
+        ASSERT_EQ(q.M, swapped(b.M)) << i;
+        ASSERT_EQ(q.N, swapped(b.N)) << i;
+    }
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
 }
 
 } // namespace
