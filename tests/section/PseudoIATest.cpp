@@ -236,6 +236,7 @@ TEST(InteractivePrompt, AnswersKeywordAndCancel)
     const std::vector<Case> cases = {
         {"3/ip", "35", true, "IP"}, {"7", "35", true, ""},    {"", "35", true, "OLD"},
         {"abc", "35", true, ""},    {"1e40", "35", true, ""}, {"3", "", false, "OLD"},
+        {"0", "35", true, ""},      {"-2", "35", true, ""},
     };
     for (const Case& c : cases)
     {
