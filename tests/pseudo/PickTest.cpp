@@ -254,7 +254,7 @@ TEST_F(PickTest, EqualColourLimitsDrawNoProfile)
 
 TEST_F(PickTest, LongRowsAndPairsGrowTheLists)
 {
-    // Forty points on one row of a line of 8 electrodes (room for 16 in the Part's lists).
+    // Forty points on one row of a line of 8 electrodes (the lists start with room for 16).
     FakeInteractiveWindow w;
     std::vector<Punto> punti;
     for (int k = 0; k < 40; ++k)
