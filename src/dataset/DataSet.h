@@ -4,7 +4,9 @@
 #include "dataset/PuntoPseudo.h"
 #include "dataset/Records.h"
 #include "dataset/StatisticaLivello.h"
+#include "dataset/RiquadriPS.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -255,8 +257,6 @@ struct DataSet
     /// Value range found per quantity 0..4.
     Array1<UpperLower> IntervalloValori{0, 4};
     std::int16_t NumLivelli = 0;
-    /// Array type chosen interactively for the interactive pseudosection.
-    std::int32_t TipoArrayPseudo = 0;
     /// Array type of the interactive pseudosection being browsed; the analysis sets it to the
     /// type of quadrupole 1.
     std::int16_t TipoArrayCorrente = 0;
@@ -506,6 +506,36 @@ struct DataSet
     /// Background blocks read from a control file, (1..count, 1..5): value, first column,
     /// end column, first row, end row.
     Array2<float> BlocchiBkg{0, 0, 0, 5};
+
+    // The interactive pseudosection: its boxes, the picking of its points and the level lines.
+    /// Rows and columns of cross-hole data, as the cross-hole reader sets them.
+    std::int16_t RigheCrossHole = 0;
+    std::int16_t ColonneCrossHole = 0;
+    /// Size factors of the boxes across and down.
+    float FattoreEtichettePSX = 1.0f;
+    float FattoreEtichettePSZ = 1.0f;
+    /// The boxes framePS(0..n), one per point; element 0 is the hidden template.
+    std::vector<RiquadroPS> framePS = std::vector<RiquadroPS>(1);
+    /// Tag of framePS(0): the number of boxes loaded.
+    std::int32_t framePSTag = 0;
+    /// Colours of the markers of A, B, M and N before the last right-button press.
+    std::array<std::int32_t, 4> ColoriMarcatoriABMN{};
+    /// Picked groups (column 1 the first, 2 the second; rows 1..NumPuntiSelezionati, row 0
+    /// the first group's rightmost and the second group's leftmost point).
+    Array2<std::int16_t> PuntiSelezionati{0, 2, 0, 0};
+    std::int16_t NumPuntiSelezionati = 0;
+    /// 1 after the first Alt press of a pair, 2 after the second; 0 before any.
+    std::int16_t FaseSelezione = 0;
+    /// The points of the row picked by the last first-phase Alt press, in point order.
+    std::vector<std::int16_t> PuntiRiga;
+    /// The level-line segments Lna(0..n) of the strip; element 0 is never drawn.
+    std::vector<SegmentoLivello> Lna = std::vector<SegmentoLivello>(1);
+    /// Tag of Lna(0): the number of segments placed by the last profile, as text.
+    std::string LnaTag;
+    /// The electrode letters lblA, lblB, lblM, lblN and the description label Label of the
+    /// strip.
+    std::array<EtichettaStriscia, 4> lblABMN;
+    EtichettaStriscia LabelPS;
 };
 
 } // namespace resivo

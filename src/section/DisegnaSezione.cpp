@@ -5,9 +5,11 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "platform/BusyCursor.h"
+#include "section/ColourCommands.h"
 #include "section/Decorazioni.h"
 #include "section/DisegnaGriglia.h"
 #include "section/DisegnaImmagineSezione.h"
+#include "section/PseudoIA.h"
 #include "section/SectionInputs.h"
 #include "section/VistaSezione.h"
 
@@ -211,7 +213,19 @@ void DisegnaGriglia(SectionWindow& window)
     window.SetSP0Tag(SignedText(ds.DimCellaZ));
     if (ds.PseudoInterattivaVisibile)
     {
-        // The interactive pseudosection draws itself with its own scale and axes.
+        // The interactive pseudosection draws itself with its own scale and axes; while the
+        // border is dragged only its recorded boxes are recoloured.
+        if (ds.Ridimensionamento)
+        {
+            ImpostaScalaColoriPseudoIA(window);
+            AggiornaColoriPseudoIA(window);
+            DisegnaAssiPseudoIA(window);
+            DisegnaScalaColoriPseudoIA(window);
+        }
+        else
+        {
+            window.DisegnaPseudoIAZoom(0);
+        }
         return;
     }
     const bool pseudoLayout = ds.DatiPseudoPronti;

@@ -9,6 +9,7 @@
 #include "plot/ScalaColori.h"
 #include "shell/SharedSettings.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -121,6 +122,12 @@ public:
     /// Draws the interactive pseudosection again (argument 0: no zoom step): nothing until it
     /// is there.
     virtual void DisegnaPseudoIAZoom(int /*zoom*/) {}
+    /// The pseudosection steps that the interactive pseudosection command runs: the requested
+    /// type, the points, the boxes hidden, and the set-up and drawing; nothing until there.
+    virtual void ImpostaArray(std::int16_t /*code*/) {}
+    virtual void CreaDatiPseudoSezione() {}
+    virtual void FrameNonVisibili(std::int32_t /*n*/) {}
+    virtual void CreaPseudoSezioneInterattiva() {}
 };
 
 } // namespace resivo

@@ -453,8 +453,8 @@ TEST_F(ArrayElTest, ResizeWithTheButtonHeldRedrawsOnceOnRelease)
     w.ScaricaCaricaFrame(3);
     EXPECT_EQ(w.framePSTag(), 3);
     w.FrameVisibili(1, 3);
-    EXPECT_TRUE(w.framePS[3]->isVisibleTo(w.PicBlock));
-    EXPECT_TRUE(w.framePS[0]->isHidden());
+    EXPECT_TRUE(w.Data().framePS[3].Visible);
+    EXPECT_FALSE(w.Data().framePS[0].Visible);
     log_.Calls.clear();
 
     held_ = true;
@@ -467,7 +467,7 @@ TEST_F(ArrayElTest, ResizeWithTheButtonHeldRedrawsOnceOnRelease)
     EXPECT_NEAR(w.Places().PicCont.Box.Width, widthBefore - 0.98 * PixelsToTwips(60), 20.0);
     for (int k = 0; k <= 3; ++k)
     {
-        EXPECT_TRUE(w.framePS[static_cast<std::size_t>(k)]->isHidden()) << k;
+        EXPECT_FALSE(w.Data().framePS[static_cast<std::size_t>(k)].Visible) << k;
     }
     const auto sections = [&]
     { return std::count(log_.Calls.begin(), log_.Calls.end(), "DisegnaSezione"); };
@@ -1009,8 +1009,8 @@ TEST_F(ArrayElTest, UndoSkipTakesOneStepPerCallAndLabelsChangeTheirBackground)
         }
         EXPECT_EQ(ds.Misure(shown).Escluso, 0);
         EXPECT_EQ(ds.PuntiPseudo(shown).Escluso, 0);
-        EXPECT_TRUE(w.framePS[static_cast<std::size_t>(shown)]->isVisibleTo(w.PicBlock));
-        EXPECT_FALSE(w.framePS[2]->isVisibleTo(w.PicBlock));
+        EXPECT_TRUE(ds.framePS[static_cast<std::size_t>(shown)].Visible);
+        EXPECT_FALSE(ds.framePS[2].Visible);
     }
 
     window_->RunNamedCommand("LabelOpTs");

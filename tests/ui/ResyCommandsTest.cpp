@@ -228,11 +228,16 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Select m2",
                                                         "Select m3",
                                                         "Reset m",
-                                                        "Label Opaque/Transparent"}));
+                                                        "Label Opaque/Transparent",
+                                                        "Parameter",
+                                                        "Set Depth Scale",
+                                                        "Sort Electrodes by position",
+                                                        "Log10 <-> Ln",
+                                                        "XZ fix proportion (1:1)"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 6 || i == 8 || i == 23 || i == 24 || i == 25 || i == 27)
+                  i == 2 || i == 6 || i == 8 || i == 21 || i == 23 || i == 24 || i == 25 || i == 27)
             << i;
     }
 

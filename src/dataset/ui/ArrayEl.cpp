@@ -8,6 +8,7 @@
 #include "platform/MessagePump.h"
 #include "platform/Twips.h"
 #include "platform/ui/QtText.h"
+#include "pseudo/PseudoInterattiva.h"
 #include "section/ColourCommands.h"
 #include "section/Decorazioni.h"
 #include "section/DisegnaSezione.h"
@@ -20,6 +21,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 namespace resivo
@@ -34,6 +36,11 @@ constexpr const char* kWindowTag = "array";
 constexpr int kAStBarPanels = 16;
 constexpr int kAStBarPanelTwips = 1020;
 constexpr int kGridRows = 2;
+
+std::int32_t ClampedCount(long n)
+{
+    return static_cast<std::int32_t>(std::clamp<long>(n, -1, INT32_MAX));
+}
 
 // A control made hidden, named as the window's code knows it.
 template <class Control> Control* Hidden(Control* control, const char* name)
@@ -121,7 +128,7 @@ public:
             w_.infoSB_->SetText(1, text);
         }
     }
-    void HideFramePS0() override { w_.framePS[0]->hide(); }
+    void HideFramePS0() override { w_.ds_.framePS.front().Visible = false; }
     void SetSP0Tag(const std::string& text) override { w_.sp0Tag_ = text; }
     void SetGridFrameTag(const std::string& text) override { w_.gridFrameTag_ = text; }
     bool HasMarker(int e) const override { return e != 0 && w_.EL.count(Marker(e)) != 0; }
@@ -140,7 +147,7 @@ public:
         label->setToolTip(ToQString(place.ToolTip));
         label->setText(ToQString(place.Caption));
         label->setProperty("Tag", ToQString(place.Tag));
-        label->setStyleSheet(place.Red ? "color: rgb(255, 0, 0);" : "");
+        w_.SetMarkerColour(e, place.Red ? Rgb(255, 0, 0) : Rgb(0, 0, 0));
     }
     void SetMarkerVisible(int e, bool visible) override
     {
@@ -164,6 +171,13 @@ public:
             shown->setVisible(label.Visible);
         }
     }
+
+    void CancellaLineeLivello() override { w_.CancellaLineeLivello(); }
+    void DisegnaPseudoIAZoom(int /*zoom*/) override { w_.DisegnaPseudoIAZoom(0); }
+    void ImpostaArray(std::int16_t code) override { w_.ImpostaArray(code); }
+    void CreaDatiPseudoSezione() override { w_.CreaDatiPseudoSezione(); }
+    void FrameNonVisibili(std::int32_t n) override { w_.FrameNonVisibili(n); }
+    void CreaPseudoSezioneInterattiva() override { w_.CreaPseudoSezioneInterattiva(); }
 
 private:
     static std::int16_t Marker(int e) { return static_cast<std::int16_t>(e); }
@@ -218,6 +232,7 @@ ArrayEl::ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, Ar
         drawing_ = std::make_unique<SectionDrawing>();
     }
     section_ = std::make_unique<ArrayElSection>(*this);
+    interactive_ = MakeInteractive(*this);
     EngineFactory createEngine = std::move(seams.CreateEngine);
     if (!createEngine)
     {
@@ -297,10 +312,14 @@ void ArrayEl::BuildControls()
     MeshFrame = Hidden(new QFrame(this), "MeshFrame");
     fnpathlbl = Hidden(new QLabel(this), "fnpathlbl");
     fnrootlbl = Hidden(new QLabel(this), "fnrootlbl");
-    Label = Hidden(new QLabel(this), "Label");
+    Label = Hidden(new QLabel(PicTom), "Label");
+    lblA = Hidden(new QLabel(PicTom), "lblA");
+    lblB = Hidden(new QLabel(PicTom), "lblB");
+    lblM = Hidden(new QLabel(PicTom), "lblM");
+    lblN = Hidden(new QLabel(PicTom), "lblN");
     EL[0] = Hidden(new QLabel(PicTom), "EL");
-    framePS.push_back(Hidden(new QLabel(PicBlock), "framePS"));
     rhoc.push_back(Hidden(new QLabel(PicBlock), "rhoc"));
+    ConnectPicBlock();
 
     // The design places: the set-up panels keep their width beside the section.
     places_.GridFrame.Box.Width = kSetUpPanelWidth;
@@ -511,7 +530,7 @@ bool ArrayEl::RidisponiFinestra()
         DisegnaSezione();
         Grid1->setRowCount(kGridRows);
     }
-    framePS[0]->hide();
+    ds_.framePS.front().Visible = false;
     return true;
 }
 
@@ -559,7 +578,7 @@ void ArrayEl::Form_Resize()
     }
     ds_.Ridimensionamento = leftButtonHeld_();
     Timer1->SetEnabled(ds_.Ridimensionamento);
-    FrameNonVisibili(framePSCount_);
+    FrameNonVisibili(ds_.framePSTag);
     RidisponiFinestra();
 }
 
@@ -578,30 +597,38 @@ void ArrayEl::Timer1_Timer()
 
 void ArrayEl::ScaricaCaricaFrame(long n)
 {
-    for (long k = static_cast<long>(framePS.size()); k <= n; ++k)
-    {
-        framePS.push_back(Hidden(new QLabel(PicBlock), "framePS"));
-        rhoc.push_back(Hidden(new QLabel(PicBlock), "rhoc"));
-    }
-    framePSCount_ = std::max(n, 0L);
+    resivo::ScaricaCaricaFrame(ds_, ClampedCount(n));
 }
 
 void ArrayEl::FrameNonVisibili(long n)
 {
-    for (long k = 0; k <= n && k < static_cast<long>(framePS.size()); ++k)
-    {
-        framePS[static_cast<std::size_t>(k)]->hide();
-    }
-    framePS[0]->hide();
+    resivo::FrameNonVisibili(ds_, ClampedCount(n));
 }
 
 void ArrayEl::FrameVisibili(long first, long last)
 {
-    for (long k = std::max(first, 0L); k <= last && k < static_cast<long>(framePS.size()); ++k)
+    resivo::FrameVisibili(ds_, ClampedCount(first), ClampedCount(last));
+}
+
+Colour ArrayEl::MarkerColour(int e) const
+{
+    const auto found = markerColours_.find(e);
+    return found == markerColours_.end() ? Rgb(0, 0, 0) : found->second;
+}
+
+void ArrayEl::SetMarkerColour(int e, Colour colour)
+{
+    const auto marker = EL.find(static_cast<std::int16_t>(e));
+    if (marker == EL.end())
     {
-        framePS[static_cast<std::size_t>(k)]->show();
+        return;
     }
-    framePS[0]->hide();
+    markerColours_[e] = colour;
+    marker->second->setStyleSheet(colour == 0 ? QString()
+                                              : QString("color: rgb(%1, %2, %3);")
+                                                    .arg(colour & 0xFF)
+                                                    .arg((colour >> 8) & 0xFF)
+                                                    .arg((colour >> 16) & 0xFF));
 }
 
 void ArrayEl::DisegnaSezione()

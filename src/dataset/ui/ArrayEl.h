@@ -41,6 +41,7 @@ namespace resivo
 {
 
 class ArrayEl;
+class InteractiveWindow;
 
 /// The drawing of a data-set window's topography strip and section. The window calls only
 /// these two; the default draws nothing.
@@ -143,7 +144,8 @@ public:
     /// Timer1's tick: waits (pumping messages) while the button is held, then clears
     /// Ridimensionamento, clears PicBlock, draws the section once and stops the timer.
     void Timer1_Timer();
-    /// Loads framePS elements up to n and writes n into the tag of element 0.
+    /// Loads the pseudosection boxes framePS (Data().framePS, drawn on PicBlock) up to n and
+    /// writes n into the tag of element 0.
     void ScaricaCaricaFrame(long n);
     /// Hides framePS elements 0..n (those loaded), then element 0 again.
     void FrameNonVisibili(long n);
@@ -161,6 +163,26 @@ public:
     void DisegnaPseudoSezione(std::int16_t k);
     void DisegnaPseudoMod();
     void DisegnaPseudoError();
+    /// The interactive pseudosection: its set-up and drawing, the block variant, the redraw,
+    /// the level lines hidden, the command that asks for the type (0) or takes it, and the
+    /// settings of the Pseudosection and Image menus (Z factor, position sort, logarithm
+    /// base, proportional axes).
+    void CreaPseudoSezioneInterattiva();
+    void CreaSezioneBlocchi();
+    void DisegnaPseudoIAZoom(std::int16_t k);
+    void CancellaLineeLivello();
+    void DisegnaPseudoInterattiva(std::int16_t tipo);
+    void ImpostaZPS();
+    void OrdinaPerPosizione();
+    void LogLog();
+    void ImpostaXZProporzionali();
+    /// The mouse on box `index` of the interactive pseudosection: button 1 left, 2 right;
+    /// shift the sum of 1 Shift, 2 Ctrl, 4 Alt.
+    void framePS_MouseDown(long index, int button, int shift);
+    void framePS_MouseUp(long index, int button, int shift);
+    void framePS_DblClick(long index);
+    /// The window as the interactive pseudosection sees it.
+    InteractiveWindow& Interactive() { return *interactive_; }
     /// Runs the engine on this data set (folder & root & ".CTL", ".ECH", ".IMA", the options
     /// from the inversion bar's panels 12 and 13) and returns when the run has ended; the
     /// engine's events write the bars. The stop request is cleared first. Raises the
@@ -274,8 +296,12 @@ public:
     std::unique_ptr<Timer> Timer1;
     /// The electrode markers; element 0 is the hidden template, element j marks electrode j.
     std::map<std::int16_t, QLabel*> EL;
-    /// The pseudosection pick frames; element 0 is the hidden template.
-    std::vector<QLabel*> framePS;
+    /// The letters of the picked point's electrodes in PicTom; Label (in PicTom too) shows
+    /// its description.
+    QLabel* lblA;
+    QLabel* lblB;
+    QLabel* lblM;
+    QLabel* lblN;
 
     /// The user value labels over PicBlock; element 0 is the hidden template.
     std::vector<QLabel*> rhoc;
@@ -287,7 +313,12 @@ public:
     const std::string& PicBlockTag() const { return ds_.PicBlockTag; }
     const std::string& RcmdTag() const { return ds_.RcmdTag; }
     const std::string& ELTag() const { return ds_.EL.Tag; }
-    long framePSTag() const { return framePSCount_; }
+    long framePSTag() const { return ds_.framePSTag; }
+    /// The colour of electrode marker e as last set (black until placed).
+    Colour MarkerColour(int e) const;
+    void SetMarkerColour(int e, Colour colour);
+    /// Shows the strip's letters, description and level lines as the data set holds them.
+    void ShowStrip();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -295,6 +326,8 @@ protected:
 
 private:
     friend class ArrayElSection;
+    static std::unique_ptr<InteractiveWindow> MakeInteractive(ArrayEl& window);
+    void ConnectPicBlock();
 
     QLabel* NewMarker();
     void NuovoFile(const std::string& nfile, const TimeOfDay& tempo) override;
@@ -341,7 +374,10 @@ private:
     std::string fileTitle_;
     std::string tag_;
     std::string tipoStrumento_;
-    long framePSCount_ = 0;
+    std::unique_ptr<InteractiveWindow> interactive_;
+    std::map<int, Colour> markerColours_;
+    // The box a press landed on: its release goes to the same box.
+    long pressedBox_ = 0;
     // Set while the first activation reads the file: an activation that a question box lets
     // through meanwhile must not read it a second time.
     bool reading_ = false;

@@ -5,6 +5,7 @@
 #include "dataset/EditWindow.h"
 #include "dataset/Statistica.h"
 #include "dataset/Topografia.h"
+#include "pseudo/PseudoInterattiva.h"
 
 namespace resivo
 {
@@ -35,9 +36,11 @@ public:
     }
     void SetFramePSVisible(std::int32_t i, bool visible) override
     {
-        if (i > 0 && static_cast<std::size_t>(i) < window_.framePS.size())
+        DataSet& ds = window_.Data();
+        if (i > 0 && static_cast<std::size_t>(i) < ds.framePS.size())
         {
-            window_.framePS[static_cast<std::size_t>(i)]->setVisible(visible);
+            ds.framePS[static_cast<std::size_t>(i)].Visible = visible;
+            DisegnaRiquadro(window_.Section().PicBlock(), ds, i);
         }
     }
     void ShowLabelBackground() override

@@ -59,6 +59,13 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("EditGeoCoord", &ArrayEl::EditGeoCoord);
     t.Add("Statistica", &ArrayEl::Statistica);
     t.Add("Correggi", &ArrayEl::Correggi);
+    t.Add("CreaPseudoSezioneInterattiva", &ArrayEl::CreaPseudoSezioneInterattiva);
+    t.Add("DisegnaPseudoInterattiva", &ArrayEl::DisegnaPseudoInterattiva);
+    t.Add("DisegnaPseudoIAZoom", &ArrayEl::DisegnaPseudoIAZoom);
+    t.Add("ImpostaZPS", &ArrayEl::ImpostaZPS);
+    t.Add("OrdinaPerPosizione", &ArrayEl::OrdinaPerPosizione);
+    t.Add("LogLog", &ArrayEl::LogLog);
+    t.Add("ImpostaXZProporzionali", &ArrayEl::ImpostaXZProporzionali);
     return t;
 }
 

@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QSaveFile>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -437,13 +440,50 @@ int ButtonCode(Qt::MouseButtons buttons)
            (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
+int ShiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
 } // namespace
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    emit MouseDown(ButtonCode(event->button()), picture_.FromPixelX(at.x()),
-                   picture_.FromPixelY(at.y()));
+    const double x = picture_.FromPixelX(at.x());
+    const double y = picture_.FromPixelY(at.y());
+    emit MouseDown(ButtonCode(event->button()), x, y);
+    emit MouseDownShift(ButtonCode(event->buttons() | event->button()) & 3,
+                        ShiftCode(event->modifiers()), x, y);
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPointF at = event->position();
+    emit DoubleClick(picture_.FromPixelX(at.x()), picture_.FromPixelY(at.y()));
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    emit KeyDown(event->key(), ShiftCode(event->modifiers()));
+    QWidget::keyPressEvent(event);
+}
+
+bool PictureBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTipAt_)
+    {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::string text =
+            toolTipAt_(picture_.FromPixelX(help->pos().x()), picture_.FromPixelY(help->pos().y()));
+        if (!text.empty())
+        {
+            QToolTip::showText(help->globalPos(), ToQString(text), this);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event)
@@ -456,8 +496,10 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event)
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    emit MouseUp(ButtonCode(event->button()), picture_.FromPixelX(at.x()),
-                 picture_.FromPixelY(at.y()));
+    const double x = picture_.FromPixelX(at.x());
+    const double y = picture_.FromPixelY(at.y());
+    emit MouseUp(ButtonCode(event->button()), x, y);
+    emit MouseUpShift(ButtonCode(event->button()) & 3, ShiftCode(event->modifiers()), x, y);
 }
 
 } // namespace resivo

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace resivo
 {
@@ -63,14 +64,33 @@ public:
     ImagePicture& Surface() { return picture_; }
     const ImagePicture& Surface() const { return picture_; }
 
+    /// The tooltip shown for the point (x, y) in user coordinates; an empty text falls back
+    /// to the widget's own tooltip.
+    void SetToolTipAt(std::function<std::string(double x, double y)> toolTipAt)
+    {
+        toolTipAt_ = std::move(toolTipAt);
+    }
+
 signals:
     /// A mouse button went down, moved or came up at (x, y) in user coordinates; `button`
     /// is 1 left, 2 right, 4 middle (0 for a move with no button).
     void MouseDown(int button, double x, double y);
     void MouseMove(int button, double x, double y);
     void MouseUp(int button, double x, double y);
+    /// The same press and release with the buttons as a mask (1 left, 2 right, 3 both: on a
+    /// press the buttons held, on a release the one released) and the keys held (1 Shift,
+    /// 2 Ctrl, 4 Alt, summed).
+    void MouseDownShift(int button, int shift, double x, double y);
+    void MouseUpShift(int button, int shift, double x, double y);
+    /// The second press of a double-click, at (x, y) in user coordinates.
+    void DoubleClick(double x, double y);
+    /// A key pressed while the picture has the focus: its Qt key code and the keys held.
+    void KeyDown(int key, int shift);
 
 protected:
+    bool event(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -79,6 +99,7 @@ protected:
 
 private:
     ImagePicture picture_;
+    std::function<std::string(double x, double y)> toolTipAt_;
 };
 
 } // namespace resivo
