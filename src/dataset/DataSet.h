@@ -494,6 +494,12 @@ struct DataSet
     /// Background blocks read from a control file, (1..count, 1..5): value, first column,
     /// end column, first row, end row.
     Array2<float> BlocchiBkg{0, 0, 0, 5};
+
+    // Results of an inversion.
+    /// Every iteration of the result file, (row 0..NumRighe, column 0..NumColonne, iteration
+    /// 0..the larger of IterazioneRhoMax and IterazioneIPMax): cells from row and column 1;
+    /// (0, 0, n) the squared error and (0, 1, n) alpha of iteration n.
+    Array3<float> RisultatiIterazioni{0, 0, 0, 0, 0, 0};
 };
 
 } // namespace resivo

@@ -523,7 +523,8 @@ TEST_F(ResyRunTest, AMissingControlFileEndsTheRunWithTheEnginesReport)
     L1();
     window_->InvertiDatiInt();
     Click(2);
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    // A failed run is not shown as done; the engine's report stays.
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Error");
     const std::string info = window_->InfoSB->Text(1);
     EXPECT_NE(info.find("L1.CTL"), std::string::npos) << info;
     EXPECT_FALSE(BusyPointer());

@@ -39,6 +39,12 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
     t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
     t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
+    t.Add("CaricaRisultati", &ArrayEl::CaricaRisultati);
+    t.Add("CaricaIterazione", &ArrayEl::CaricaIterazione);
+    t.Add("CaricaRisultatoIMA", &ArrayEl::CaricaRisultatoIMA);
+    t.Add("CaricaRisultatoNuovo", &ArrayEl::CaricaRisultatoNuovo);
+    t.Add("CalcolaNormIP", &ArrayEl::CalcolaNormIP);
+    t.Add("CalcolaConducibilit\xC3\xA0", &ArrayEl::CalcolaConducibilità);
     return t;
 }
 
