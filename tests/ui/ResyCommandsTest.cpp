@@ -216,11 +216,21 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Hide/Show Colour Scale",
                                                         "Auto Contour Plot",
                                                         "Manual Contour Plot",
-                                                        "Remove Contour Plot"}));
+                                                        "Remove Contour Plot",
+                                                        "Load Results",
+                                                        "Load Results (.IMA) Rho",
+                                                        "Load Results (.IMA) IP",
+                                                        "Use Results as Background",
+                                                        "Use Selection as Background",
+                                                        "Average Selection over the Section",
+                                                        "Two Layers Model",
+                                                        "Save Bkg Information (evs format)",
+                                                        "Load Bkg File (evs format)",
+                                                        "Load a control file (CTL)"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 8 || i == 23 || i == 24 || i == 25 || i == 27)
+                  i == 2 || i == 4 || i == 8 || i == 12 || i == 23 || i == 24 || i == 25 || i == 27)
             << i;
     }
 

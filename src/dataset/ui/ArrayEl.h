@@ -183,6 +183,15 @@ public:
     void CalcolaNormIP();
     void CalcolaConducibilità();
 
+    /// The "Model" menu's background commands: the result shown, the selection (Shape1), the
+    /// row means, a two-layer model from three questions, and the point files.
+    void ResultAsBkg();
+    void SelectionAsBkg();
+    void AverageBkg();
+    void TopografiaProfondità();
+    void SalvaBackGround();
+    void CaricaBkgEvs();
+
     /// The mesh and model operations called by name from the main window: make the control
     /// file ("Make the Control File (.CTL)"), make and show it ("Show the control file"), the
     /// median into the background box ("Update Bkg. Rho Value"), the topography row ("Read

@@ -45,6 +45,12 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("CaricaRisultatoNuovo", &ArrayEl::CaricaRisultatoNuovo);
     t.Add("CalcolaNormIP", &ArrayEl::CalcolaNormIP);
     t.Add("CalcolaConducibilit\xC3\xA0", &ArrayEl::CalcolaConducibilità);
+    t.Add("ResultAsBkg", &ArrayEl::ResultAsBkg);
+    t.Add("SelectionAsBkg", &ArrayEl::SelectionAsBkg);
+    t.Add("AverageBkg", &ArrayEl::AverageBkg);
+    t.Add("TopografiaProfondit\xC3\xA0", &ArrayEl::TopografiaProfondità);
+    t.Add("SalvaBackGround", &ArrayEl::SalvaBackGround);
+    t.Add("CaricaBkgEvs", &ArrayEl::CaricaBkgEvs);
     return t;
 }
 
