@@ -1,4 +1,6 @@
+#include "common/Fields.h"
 #include "common/LogScale.h"
+#include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
 #include "engine/support/ControlFileGenerator.h"
 #include "platform/BusyCursor.h"
@@ -268,6 +270,72 @@ TEST_F(InversionResultsTest, RealFileRunsAndShowsEveryIteration)
         qobject_cast<QMdiSubWindow*>(w.parentWidget())->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(InversionResultsTest, ControlFileOfARealLineOpensAsADataSetAndWritesAgain)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    Start();
+    const fs::path bin = root_ / "RB2_W3m_ab_raw.bin";
+    fs::copy_file(test::SamplesFolder() / "syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin",
+                  bin);
+    platform_.Ask.AnswerInput("3");
+    ArrayEl& source = Open(bin);
+    MakeControlFile(source);
+    const fs::path ctl = root_ / "RB2_W3m_ab_raw.CTL";
+    ASSERT_TRUE(fs::exists(ctl));
+    const std::string written = Slurp(ctl);
+
+    ArrayEl& w = Open(ctl);
+    const DataSet& ds = w.Data();
+    EXPECT_EQ(w.AStBar->Text(1), "Elec. 72");
+    EXPECT_EQ(w.AStBar->Text(2), "QP. 590");
+    EXPECT_EQ(w.AStBar->Text(3), "Step. 3.0");
+    EXPECT_EQ(ds.InfoSBPanel1, ctl.string() + " Loaded");
+    for (std::int16_t e = 1; e <= 72; ++e)
+    {
+        EXPECT_DOUBLE_EQ(ds.Elettrodi.At(e).X, 3.0 * (e - 1)) << e;
+    }
+
+    MakeControlFile(w);
+    const std::string again = Slurp(ctl);
+    // The same file but line 1; a data line's value (V / I) may differ in its last digit,
+    // since the file keeps V to four decimals while the instrument's had more.
+    const std::vector<std::string> a = SplitFileLines(written);
+    const std::vector<std::string> b = SplitFileLines(again);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 1; i < a.size(); ++i)
+    {
+        if (a[i] == b[i])
+        {
+            continue;
+        }
+        const std::string_view x = TrimSpaces(a[i]);
+        const std::string_view y = TrimSpaces(b[i]);
+        ASSERT_EQ(ContaCampi(x, ""), ContaCampi(y, "")) << a[i];
+        for (int f = 1; f <= ContaCampi(x, ""); ++f)
+        {
+            if (f == 10)
+            {
+                EXPECT_NEAR(CampoNumerico(x, "", f) / CampoNumerico(y, "", f), 1.0, 1e-5) << a[i];
+            }
+            else
+            {
+                EXPECT_EQ(CampoTesto(x, "", f), CampoTesto(y, "", f)) << a[i];
+            }
+        }
+    }
+    EXPECT_EQ(again.substr(0, again.find("\r\n")), "FILE " + ctl.string());
+
+    w.ImpostaArray(w.Data().Quadripoli.At(1).TipoArray);
+    w.CreaDatiPseudoSezione();
+    w.DisegnaPseudoSezione(0);
+    test::SavePng(w, "ctl-pseudosection.png");
+    // The .bin's own pseudosection, for comparison.
+    source.ImpostaArray(source.Data().Quadripoli.At(1).TipoArray);
+    source.CreaDatiPseudoSezione();
+    source.DisegnaPseudoSezione(0);
+    test::SavePng(source, "bin-pseudosection.png");
 }
 
 /// A data-set window on a copy of the bundled sample whose model region matches a control
