@@ -145,6 +145,110 @@ TEST(ControlFileReaderTest, WriterReaderWriterGivesTheSameFile)
     EXPECT_EQ(b.substr(0, b.find("\r\n")), "FILE " + ctl.string());
 }
 
+TEST(ControlFileReaderTest, ChargeabilityRemotesAndAShortTitleLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<test::Quad> quads;
+        bool ip;
+    };
+    std::vector<test::Quad> polePole;
+    std::vector<test::Quad> poleDipole;
+    for (std::int16_t i = 1; i + 1 <= 24; ++i)
+    {
+        polePole.push_back({static_cast<std::int16_t>(i + 1), 0, i, 0});
+    }
+    for (std::int16_t i = 1; i + 2 <= 24; ++i)
+    {
+        poleDipole.push_back(
+            {static_cast<std::int16_t>(i + 1), static_cast<std::int16_t>(i + 2), 0, i});
+    }
+    const std::vector<Case> cases = {
+        {"chargeability", test::DipoleDipole(24, 2), true},
+        {"pole-pole", polePole, false},
+        {"pole-dipole", poleDipole, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriterHarness h;
+        test::FlatLine(h.ds, 24);
+        test::Measure(h.ds, c.quads);
+        if (c.ip)
+        {
+            for (std::int32_t i = 1; i <= h.ds.NumMisure; ++i)
+            {
+                DatiMisura& m = h.ds.Misure.At(i);
+                m.V = ToSingle(RoundHalfEven(m.V * 1e4) / 1e4);
+                m.M = 2.5f;
+                m.IPUsato = m.V / m.I * m.M / 100.0f;
+            }
+            h.ds.Misure.At(1).V = 0.0f;
+            h.ds.Misure.At(1).IPUsato = 0.0f;
+            h.ds.DatiIP = 1;
+        }
+        const std::filesystem::path ctl = WriteFile(h, folder,
+                                                    [&](PanelControls& p)
+                                                    {
+                                                        DepthEight(p);
+                                                        p.IPchk = c.ip ? 1 : 0;
+                                                    });
+        WriterHarness again;
+        OpenAsDataSet(again.ds, ctl);
+        const DataSet& ds = again.ds;
+        EXPECT_EQ(ds.RemotoSinistro, h.ds.RemotoSinistro);
+        EXPECT_EQ(ds.RemotoDestro, h.ds.RemotoDestro);
+        if (c.ip)
+        {
+            EXPECT_EQ(ds.DatiIP, 1);
+            EXPECT_FLOAT_EQ(ds.IPBkg, h.ds.IPBkg);
+            EXPECT_FLOAT_EQ(ds.CoefficienteErroreIP, h.ds.CoefficienteErroreIP);
+            EXPECT_FLOAT_EQ(ds.Misure.At(1).M, 0.0f);
+            EXPECT_FLOAT_EQ(ds.Misure.At(1).V, 0.0f);
+            EXPECT_FLOAT_EQ(ds.Misure.At(1).I, 1.0f);
+            EXPECT_NEAR(ds.Misure.At(2).M, 2.5f, 1e-4);
+            EXPECT_NEAR(ds.Misure.At(2).V, h.ds.Misure.At(2).V, 1e-4);
+        }
+        else if (c.quads[0].B == 0 && c.quads[0].N == 0)
+        {
+            EXPECT_EQ(ds.DueRemoti, 1);
+            EXPECT_TRUE(ds.RemotoSinistro && ds.RemotoDestro);
+            EXPECT_EQ(ds.UltimoElettrodo, 24);
+        }
+        else
+        {
+            EXPECT_EQ(ds.UnRemoto, 1);
+            EXPECT_TRUE(ds.RemotoSinistro);
+            EXPECT_EQ(ds.Quadripoli.At(1).A, 0);
+            EXPECT_EQ(ds.NodoRemotoSinistro, h.ds.NodoRemotoSinistro);
+        }
+        if (ds.DueRemoti == 1)
+        {
+            EXPECT_EQ(ds.NodoRemotoDestro, h.ds.NodoRemotoDestro);
+        }
+    }
+
+    // A title line 2 of fewer than six fields clears the coordinates.
+    TempFolder folder;
+    WriterHarness h;
+    DipoleDipole48(h);
+    h.ds.BackgroundInCTL = false;
+    const std::filesystem::path ctl = WriteFile(h, folder, DepthEight);
+    std::string text = ReadAll(ctl);
+    const std::size_t start = text.find("\r\n") + 2;
+    text.replace(start, text.find("\r\n", start) - start, "03-07-2026 12.5 1 2");
+    WriteAll(ctl, text);
+    DataSet ds(0);
+    ds.CoordinateImpostate = true;
+    ds.CoordinateEstremi.X1 = 5.0;
+    OpenAsDataSet(ds, ctl);
+    EXPECT_FALSE(ds.CoordinateImpostate);
+    EXPECT_EQ(ds.CoordinateEstremi.X1, 0.0);
+    EXPECT_EQ(ds.NumMisure, 255);
+}
+
 TEST(ControlFileReaderTest, BadFilesChangeNothing)
 {
     TempFolder folder;
