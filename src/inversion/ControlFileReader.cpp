@@ -118,7 +118,8 @@ std::int32_t ReadSetUp(DataSet& ds, CtlInput& in, std::size_t lineCount, std::si
         ds.CoordinateImpostate = ends.X1 != 0 || ends.Y1 != 0 || ends.X2 != 0 || ends.Y2 != 0;
     }
     (void)in.Line();
-    const std::string_view run = TrimSpaces(in.Line());
+    const std::string runLine = in.Line();
+    const std::string_view run = TrimSpaces(runLine);
     if (run.size() >= 3 && run[2] != '0')
     {
         ds.DatiIP = 1;
