@@ -66,6 +66,18 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("OrdinaPerPosizione", &ArrayEl::OrdinaPerPosizione);
     t.Add("LogLog", &ArrayEl::LogLog);
     t.Add("ImpostaXZProporzionali", &ArrayEl::ImpostaXZProporzionali);
+    t.Add("CaricaRisultati", &ArrayEl::CaricaRisultati);
+    t.Add("CaricaIterazione", &ArrayEl::CaricaIterazione);
+    t.Add("CaricaRisultatoIMA", &ArrayEl::CaricaRisultatoIMA);
+    t.Add("CaricaRisultatoNuovo", &ArrayEl::CaricaRisultatoNuovo);
+    t.Add("CalcolaNormIP", &ArrayEl::CalcolaNormIP);
+    t.Add("CalcolaConducibilit\xC3\xA0", &ArrayEl::CalcolaConducibilità);
+    t.Add("ResultAsBkg", &ArrayEl::ResultAsBkg);
+    t.Add("SelectionAsBkg", &ArrayEl::SelectionAsBkg);
+    t.Add("AverageBkg", &ArrayEl::AverageBkg);
+    t.Add("TopografiaProfondit\xC3\xA0", &ArrayEl::TopografiaProfondità);
+    t.Add("SalvaBackGround", &ArrayEl::SalvaBackGround);
+    t.Add("CaricaBkgEvs", &ArrayEl::CaricaBkgEvs);
     return t;
 }
 
