@@ -216,11 +216,14 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Hide/Show Colour Scale",
                                                         "Auto Contour Plot",
                                                         "Manual Contour Plot",
-                                                        "Remove Contour Plot"}));
+                                                        "Remove Contour Plot",
+                                                        "Edit Measurements",
+                                                        "Edit Electrodes"}));
     for (int i = 1; i <= 27; ++i)
     {
-        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 8 || i == 23 || i == 24 || i == 25 || i == 27)
+        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 2 || i == 8 || i == 23 ||
+                                                                  i == 24 || i == 25 || i == 27 ||
+                                                                  i == 18 || i == 19)
             << i;
     }
 

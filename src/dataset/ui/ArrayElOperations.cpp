@@ -39,6 +39,10 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
     t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
     t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
+    t.Add("EditaDati", &ArrayEl::EditaDati);
+    t.Add("EditaElettrodi", &ArrayEl::EditaElettrodi);
+    t.Add("RidisponiFinestra", &ArrayEl::RidisponiFinestra);
+    t.Add("DisegnaTopografia", &ArrayEl::DisegnaTopografia);
     return t;
 }
 
