@@ -198,8 +198,9 @@ void BlockOperation(GridTable& grid, Prompts& prompts, std::int32_t r1, std::int
     {
         std::swap(c1, c2);
     }
-    r1 = std::max(r1, 0);
-    c1 = std::max(c1, 0);
+    // The fixed header row and column hold no numbers.
+    r1 = std::max(r1, 1);
+    c1 = std::max(c1, 1);
     r2 = std::min(r2, grid.Rows() - 1);
     c2 = std::min(c2, grid.Columns() - 1);
     // Every result is computed before any cell changes: a value beyond the double range

@@ -3,12 +3,15 @@
 #include "dataset/AnalisiFile.h"
 #include "dataset/ArrayTypes.h"
 #include "import/FormatRecognition.h"
+#include "import/SyscalBinWriter.h"
 #include "support/FakeChildren.h"
 #include "support/Samples.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,8 @@ namespace resivo
 {
 namespace
 {
+
+namespace fs = std::filesystem;
 
 struct Quad
 {
@@ -59,10 +64,13 @@ DataSet MakeLine(std::int16_t electrodes, float step, const std::vector<Quad>& q
     return ds;
 }
 
-// A real Syscal binary sample, read with the spacing answer given and analysed.
-void LoadAnalysed(DataSet& ds, const char* file, const char* spacing)
+// A Syscal binary file (a path, or a sample below the samples' syscal-bin folder), read with
+// the spacing answer given and analysed.
+void LoadAnalysed(DataSet& ds, const std::string& file, const char* spacing)
 {
-    ds.FileDati = (test::SamplesFolder() / "syscal-bin" / file).string();
+    ds.FileDati = fs::path(file).is_absolute()
+                      ? file
+                      : (test::SamplesFolder() / "syscal-bin" / file).string();
     ScriptedPrompts prompts;
     prompts.AnswerInput(spacing);
     ASSERT_EQ(LeggiFile(ds, prompts).Status, LoadStatus::Loaded);
@@ -231,6 +239,35 @@ TEST(DataTable, DeletedRowsTakeTheirWholeRecordsAway)
         EXPECT_TRUE(SameQuadrupole(ds.Quadripoli(i), before.Quadripoli(old))) << i;
         EXPECT_EQ(ds.RecordPro(i).Bytes, before.RecordPro(old).Bytes) << i;
     }
+}
+
+TEST(DataTable, DeletedRowsExportWithTheirOwnIpWindows)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    DataSet ds(0);
+    ASSERT_NO_FATAL_FAILURE(LoadAnalysed(ds, "reda-02_data_normal_thinned/data.bin", "1"));
+    const DataSet before = ds;
+    GridTable grid = OpenData(ds);
+    ScriptedPrompts prompts;
+    SelectRows(grid, 3, 5);
+    Grid1_KeyDown(grid, prompts, kKeyDelete);
+    ASSERT_TRUE(LeggiGrid(ds, grid, prompts));
+    test::TempFolder folder("datatable");
+    const std::string path = (folder.Path() / "thinned.bin").string();
+    SeededRandom random(1);
+    ASSERT_EQ(ScriviFileBin(ds, path, random).Status, SaveStatus::Saved);
+    DataSet back(0);
+    ASSERT_NO_FATAL_FAILURE(LoadAnalysed(back, path, "1"));
+    ASSERT_EQ(back.NumMisure, 13);
+    for (std::int32_t i = 1; i <= 13; ++i)
+    {
+        const std::int32_t old = i <= 2 ? i : i + 3;
+        EXPECT_EQ(back.Misure(i).V, before.Misure(old).V) << i;
+        EXPECT_EQ(back.Misure(i).M1, before.Misure(old).M1) << i;
+        EXPECT_EQ(back.Misure(i).M2, before.Misure(old).M2) << i;
+        EXPECT_EQ(back.Misure(i).M3, before.Misure(old).M3) << i;
+    }
+    EXPECT_NE(before.Misure(3).M1, before.Misure(6).M1);
 }
 
 TEST(DataTable, TheLastDataRowStaysAndIsReadBack)
