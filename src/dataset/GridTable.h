@@ -26,7 +26,8 @@ public:
     const std::string& Text(std::int32_t row, std::int32_t column) const;
     void SetText(std::int32_t row, std::int32_t column, std::string text);
 
-    /// Column width [twips] and alignment code (6 = centre-bottom, the block-model setting).
+    /// Column width [twips] and alignment code (0-2 left, 3-5 centre, 6-8 right; top, centre,
+    /// bottom within each: 6 = right and top, the setting of every table).
     std::int32_t ColWidth(std::int32_t column) const;
     void SetColWidth(std::int32_t column, std::int32_t twips);
     std::int16_t ColAlignment(std::int32_t column) const;
