@@ -268,8 +268,7 @@ void PanelAction(DataSetCommands& c, int panel)
         EditaElettrodi(c);
         break;
     case 2:
-        // EditaDati itself switches the data table's flag.
-        c.ds.TabellaElettrodi = false;
+        // EditaDati clears the electrode table's flag and switches the data table's itself.
         EditaDati(c);
         break;
     case 3:
