@@ -559,6 +559,10 @@ struct DataSet
     /// respectively one; never reset by the reader.
     std::int16_t DueRemoti = 0;
     std::int16_t UnRemoto = 0;
+    // Data and electrode tables and the status-bar commands.
+    /// Panels 1..16 of AStBar shown raised (1); the others (0) are shown pressed (inset).
+    /// Panels 13 to 16 change on a click, one of them pressed.
+    Array1<std::int16_t> AStBarPanelRaised{1, 16};
 };
 
 } // namespace resivo

@@ -243,11 +243,13 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Two Layers Model",
                                                         "Save Bkg Information (evs format)",
                                                         "Load Bkg File (evs format)",
-                                                        "Load a control file (CTL)"}));
+                                                        "Load a control file (CTL)",
+                                                        "Edit Measurements",
+                                                        "Edit Electrodes"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 4 || i == 6 || i == 8 || i == 12 || i == 21 || i == 23 || i == 24 || i == 25 || i == 27)
+                  i == 2 || i == 4 || i == 6 || i == 8 || i == 12 || i == 18 || i == 19 || i == 21 || i == 23 || i == 24 || i == 25 || i == 27)
             << i;
     }
 

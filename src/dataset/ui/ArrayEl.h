@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "dataset/DataSet.h"
 #include "dataset/GridTable.h"
+#include "dataset/TableEditing.h"
 #include "dataset/WindowLayout.h"
 #include "engine/Inversione2D.h"
 #include "import/LoadResult.h"
@@ -285,6 +286,17 @@ public:
     void Statistica();
     void Correggi();
 
+    /// The data and electrode tables ("Edit Measurements", "Edit Electrodes"), each opening
+    /// its table in place of the section or reading it back and closing it.
+    void EditaDati();
+    void EditaElettrodi();
+    /// A click on panel 1..16 of AStBar.
+    void AStBar_PanelClick(int panel);
+    /// The table's editor: a double-click (or Enter in the table) opens grtxt over the
+    /// current cell with its text selected; Enter in grtxt writes the text into the cell.
+    void Grid1_DblClick();
+    void grtxt_KeyPress(int keyAscii);
+
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }
     ProgramContext& Context() const { return context_; }
@@ -341,6 +353,7 @@ public:
     void ShowStrip();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -376,6 +389,12 @@ private:
     void BuildPanel();
     void ApplyPanel();
     void ChooseCTLName();
+    DataSetCommands Commands();
+    void BuildTables();
+    bool TableShown() const;
+    void ShowCommandResult(const std::string& infoSBPanel2Before);
+    void ShowGrid1();
+    void SelectGrid1();
 
     ProgramContext& context_;
     QPointer<MdiFrame> frame_;
@@ -424,6 +443,10 @@ private:
     std::unique_ptr<QtPanelWait> panelWait_;
     std::unique_ptr<ControlFileWriter> writer_;
     InversionPages* pages_ = nullptr;
+
+    // The data and electrode tables: the cell where the selection began.
+    int pressRow_ = 0;
+    int pressColumn_ = 0;
 };
 
 } // namespace resivo

@@ -78,6 +78,10 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("TopografiaProfondit\xC3\xA0", &ArrayEl::TopografiaProfondità);
     t.Add("SalvaBackGround", &ArrayEl::SalvaBackGround);
     t.Add("CaricaBkgEvs", &ArrayEl::CaricaBkgEvs);
+    t.Add("EditaDati", &ArrayEl::EditaDati);
+    t.Add("EditaElettrodi", &ArrayEl::EditaElettrodi);
+    t.Add("RidisponiFinestra", &ArrayEl::RidisponiFinestra);
+    t.Add("DisegnaTopografia", &ArrayEl::DisegnaTopografia);
     return t;
 }
 
