@@ -180,56 +180,62 @@ TEST_F(ResyCommandsTest, MenusAndButtonsReachTheActiveChildByTheirGuards)
 TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperationsExist)
 {
     Start();
-    EXPECT_EQ(EnabledCommands(), (std::set<std::string>{"&Open new data file",
-                                                        "&Read Grid Measurements",
-                                                        "MAE File (.TSV)",
-                                                        "PASI File",
-                                                        "Make the Control File (.CTL)",
-                                                        "Update Bkg. Rho Value",
-                                                        "Read Topography on Node Z",
-                                                        "Set Remote",
-                                                        "Single Inversion (Resivo)",
-                                                        "Configuration",
-                                                        "&Exit",
-                                                        "?",
-                                                        "Set Image dimension (Pixel)",
-                                                        "Set Section dimension (Pixel)",
-                                                        "View BackGround ",
-                                                        "Zoom X +",
-                                                        "Zoom X -",
-                                                        "Zoom Z +",
-                                                        "Zoom Z -",
-                                                        "Pole-Pole (2)",
-                                                        "Dipole-Dipole (3)",
-                                                        "Pole-Dipole (5)",
-                                                        "Wenner (6)",
-                                                        "Wenner Shlumb. (7)",
-                                                        "Wenner Sh. Asymmethric (8)",
-                                                        "Plot Pseudosection Mod.",
-                                                        "Plot Pseudosection Error",
-                                                        "Change Colours Scale",
-                                                        "View 8 Colours",
-                                                        "Invert Colours Scale",
-                                                        "Save Colour Scale",
-                                                        "Modify Colours Scale Range",
-                                                        "Set Colour Scale Legend",
-                                                        "Hide/Show Colour Scale",
-                                                        "Auto Contour Plot",
-                                                        "Manual Contour Plot",
-                                                        "Remove Contour Plot"}));
+    EXPECT_EQ(EnabledCommands(),
+              (std::set<std::string>{"&Open new data file",
+                                     "&Read Grid Measurements",
+                                     "MAE File (.TSV)",
+                                     "PASI File",
+                                     "Make the Control File (.CTL)",
+                                     "Update Bkg. Rho Value",
+                                     "Read Topography on Node Z",
+                                     "Set Remote",
+                                     "Single Inversion (Resivo)",
+                                     "Configuration",
+                                     "&Exit",
+                                     "?",
+                                     "Set Image dimension (Pixel)",
+                                     "Set Section dimension (Pixel)",
+                                     "View BackGround ",
+                                     "Zoom X +",
+                                     "Zoom X -",
+                                     "Zoom Z +",
+                                     "Zoom Z -",
+                                     "Pole-Pole (2)",
+                                     "Dipole-Dipole (3)",
+                                     "Pole-Dipole (5)",
+                                     "Wenner (6)",
+                                     "Wenner Shlumb. (7)",
+                                     "Wenner Sh. Asymmethric (8)",
+                                     "Plot Pseudosection Mod.",
+                                     "Plot Pseudosection Error",
+                                     "Change Colours Scale",
+                                     "View 8 Colours",
+                                     "Invert Colours Scale",
+                                     "Save Colour Scale",
+                                     "Modify Colours Scale Range",
+                                     "Set Colour Scale Legend",
+                                     "Hide/Show Colour Scale",
+                                     "Auto Contour Plot",
+                                     "Manual Contour Plot",
+                                     "Remove Contour Plot",
+                                     "Export Image as BitMap",
+                                     "Export Image Results as Matrx (hdf)",
+                                     "Export Image Results in EVS format",
+                                     "Export Image Results in EVS Format (True Coord)",
+                                     "Export Measurements Grid",
+                                     "Save PS Data"}));
     for (int i = 1; i <= 27; ++i)
     {
-        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 8 || i == 23 || i == 24 || i == 25 || i == 27)
+        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 2 || i == 8 ||
+                                                                  (i >= 14 && i <= 16) || i == 23 ||
+                                                                  i == 24 || i == 25 || i == 27)
             << i;
     }
 
     // A registered operation enables its items; hidden items stay out of reach.
     ArrayEl::Operations().Add("CopyToClipBoard", [](ArrayEl&, const OperationArgs&) {});
-    ArrayEl::Operations().Add("EsportaBMP", [](ArrayEl&, const OperationArgs&) {});
     window_->UpdateEnabling();
     ArrayEl::Operations().Remove("CopyToClipBoard");
-    ArrayEl::Operations().Remove("EsportaBMP");
     EXPECT_TRUE(window_->MenuAction("CopyToClip")->isEnabled());
     EXPECT_TRUE(window_->MenuAction("EsportaBMP")->isEnabled());
     EXPECT_TRUE(window_->UpToolBar->Button(14)->isEnabled());

@@ -5,6 +5,8 @@
 #include "dataset/GridTable.h"
 #include "dataset/WindowLayout.h"
 #include "engine/Inversione2D.h"
+#include "export/EsportaBMP.h"
+#include "export/ExportConventions.h"
 #include "import/LoadResult.h"
 #include "inversion/ControlFileWriter.h"
 #include "inversion/Panel.h"
@@ -218,6 +220,20 @@ public:
     void SwitchContourPlot();
     void RimuoviContourPlot();
 
+    /// The exports of the section and the grid table, and the hand-over to the plotting
+    /// tool: each shows its status text in InfoSB panel 1 and beeps as its result says.
+    void EsportaEVS();
+    void EsportaEVS_Coordinate();
+    void EsportaHDF();
+    void EsportaGM();
+    void SalvaPSC();
+    void EsportaBMP();
+    void EspDT();
+    void EspPS();
+    void CreaMacroPS();
+    /// The point frames framePS as the bitmap export paints them, indexed by point number.
+    std::vector<RiquadroPunto> FramePSValues() const;
+
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }
     ProgramContext& Context() const { return context_; }
@@ -295,6 +311,7 @@ private:
     void BuildPanel();
     void ApplyPanel();
     void ChooseCTLName();
+    void MostraEsito(const EsitoEsportazione& esito);
 
     ProgramContext& context_;
     QPointer<MdiFrame> frame_;
