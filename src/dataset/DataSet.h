@@ -502,6 +502,11 @@ struct DataSet
     /// Background blocks read from a control file, (1..count, 1..5): value, first column,
     /// end column, first row, end row.
     Array2<float> BlocchiBkg{0, 0, 0, 5};
+
+    // Data and electrode tables and the status-bar commands.
+    /// Panels 1..16 of AStBar shown raised (1); the others (0) are shown pressed (inset).
+    /// Panels 13 to 16 change on a click, one of them pressed.
+    Array1<std::int16_t> AStBarPanelRaised{1, 16};
 };
 
 } // namespace resivo

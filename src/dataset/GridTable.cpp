@@ -26,6 +26,7 @@ void GridTable::Resize(std::int32_t rows, std::int32_t columns)
         }
     }
     cells_ = std::move(cells);
+    records_.resize(static_cast<std::size_t>(rows), 0);
     widths_.resize(columns, kDefaultWidth);
     alignments_.resize(columns, 0);
     rows_ = rows;
@@ -96,6 +97,34 @@ void GridTable::Click(std::int32_t row, std::int32_t column)
     Col = column == 0 ? std::min<std::int32_t>(1, columns_ - 1) : column;
     RowSel = row;
     ColSel = column == 0 ? columns_ - 1 : column;
+}
+
+std::int32_t GridTable::RowRecord(std::int32_t row) const
+{
+    return row >= 0 && row < rows_ ? records_[static_cast<std::size_t>(row)] : 0;
+}
+
+void GridTable::SetRowRecord(std::int32_t row, std::int32_t record)
+{
+    if (row < 0 || row >= rows_)
+    {
+        Raise(ErrorKind::SubscriptOutOfRange, "table row " + std::to_string(row));
+    }
+    records_[static_cast<std::size_t>(row)] = record;
+}
+
+void GridTable::RemoveRow(std::int32_t row)
+{
+    if (row < 1 || row >= rows_)
+    {
+        Raise(ErrorKind::SubscriptOutOfRange, "table row " + std::to_string(row));
+    }
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Offset(row, 0));
+    cells_.erase(first, first + columns_);
+    records_.erase(records_.begin() + row);
+    --rows_;
+    Row = std::min(Row, rows_ - 1);
+    RowSel = std::min(RowSel, rows_ - 1);
 }
 
 } // namespace resivo

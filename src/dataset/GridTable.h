@@ -44,12 +44,22 @@ public:
     /// is selected (the current cell goes to column 1, the far corner to the last column).
     void Click(std::int32_t row, std::int32_t column);
 
+    /// The record a row stands for (0 until set); a row keeps it when rows above it are
+    /// removed. Outside the table: 0 to read; writing raises the subscript error.
+    std::int32_t RowRecord(std::int32_t row) const;
+    void SetRowRecord(std::int32_t row, std::int32_t record);
+    /// Removes data row `row` (1..Rows() - 1), moving the rows below up with their records;
+    /// the current cell and the far corner stay inside the table. Raises the subscript error
+    /// for another row.
+    void RemoveRow(std::int32_t row);
+
 private:
     std::size_t Offset(std::int32_t row, std::int32_t column) const;
 
     std::int32_t rows_ = 0;
     std::int32_t columns_ = 0;
     std::vector<std::string> cells_;
+    std::vector<std::int32_t> records_;
     std::vector<std::int32_t> widths_;
     std::vector<std::int16_t> alignments_;
 };

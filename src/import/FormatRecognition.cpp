@@ -4,6 +4,7 @@
 #include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "dataset/StatusBarCommands.h"
 #include "import/ElectreReader.h"
 #include "import/MeasurementGridReader.h"
 #include "import/ReaderClassLoading.h"
@@ -192,17 +193,7 @@ void ShowSizeAndLabelSteps(DataSet& ds)
     ds.AStBarPanel(2) = "QP. " + std::to_string(ds.NumMisure);
     ds.AStBarPanel(3) = "Step. " + FormatPattern(ds.PassoMedio, "##0.0#");
 
-    Array1<float>& limits = ds.LimitiDati;
-    const float length = limits(8) - limits(7);
-    float xStep = 10.0f * static_cast<float>(RoundHalfEven(length / 200.0f));
-    if (!(xStep > 0.0f))
-    {
-        xStep = 2.0f * ds.PassoMedio;
-    }
-    limits(5) = xStep;
-    limits(4) = 2.0f * ds.PassoMedio;
-    limits(1) = limits(5);
-    limits(0) = limits(4);
+    ImpostaPassiEtichette(ds);
 }
 
 const LoaderEntry* ScegliCaricatore(std::string_view estensioneDati, std::string_view tipoStrumento)

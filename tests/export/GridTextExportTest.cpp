@@ -1,7 +1,12 @@
+#include "common/NumberText.h"
+#include "dataset/AnalisiFile.h"
+#include "dataset/TableEditing.h"
 #include "export/EsportaBMP.h"
 #include "export/EsportaEVS.h"
 #include "export/ExportFixture.h"
 #include "export/GridTextExports.h"
+#include "import/FormatRecognition.h"
+#include "import/MeasurementGridReader.h"
 #include "platform/RecordingPicture.h"
 #include "support/Samples.h"
 
@@ -155,6 +160,47 @@ TEST_F(GridTextExportTest, GrmCells)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 42), "0" + std::string(13, ' ') + "0" + std::string(13, ' ') +
                                           "  12 " + std::string(9, ' '));
+}
+
+TEST_F(GridTextExportTest, DataTableOfARealFileReadsBackAsAMeasurementGrid)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("1");
+    ds_.FileDati = (SamplesFolder() / "syscal-bin/resipy-parser/syscal-bin.bin").string();
+    ASSERT_EQ(LeggiFile(ds_, prompts).Status, LoadStatus::Loaded);
+    ASSERT_TRUE(AnalisiFile(ds_, context_.FattoriProfondita));
+    GridTable grid;
+    ConfiguraEditData(grid);
+    ScriviGrid(ds_, grid);
+    const std::string file = folder_.File("L1.GRM");
+    Choose(file);
+    EXPECT_FALSE(EsportaGM(ds_, grid, context_).InfoSBPanel1);
+
+    DataSet back(0);
+    back.FileDati = file;
+    ASSERT_EQ(CaricaDaGrigliaMIsure(back, prompts).Status, LoadStatus::Loaded);
+    ASSERT_EQ(back.NumMisure, 68);
+    // Columns: Num., A, B, M, N, V, I, V/I, K, Rho, m, q, Array, Skip.
+    const auto shown = [&grid](int row, int column)
+    { return static_cast<float>(LeadingNumber(grid.Text(row, column))); };
+    for (int i = 1; i <= 68; ++i)
+    {
+        SCOPED_TRACE(i);
+        const DatiQuadripolo& q = back.Quadripoli.At(i);
+        const DatiQuadripolo& original = ds_.Quadripoli.At(i);
+        EXPECT_EQ(q.A, original.A);
+        EXPECT_EQ(q.B, original.B);
+        EXPECT_EQ(q.M, original.M);
+        EXPECT_EQ(q.N, original.N);
+        EXPECT_EQ(q.TipoArray, original.TipoArray);
+        const DatiMisura& m = back.Misure.At(i);
+        EXPECT_FLOAT_EQ(m.V, shown(i, 5));
+        EXPECT_FLOAT_EQ(m.I, shown(i, 6));
+        EXPECT_FLOAT_EQ(q.K, shown(i, 8));
+        EXPECT_FLOAT_EQ(m.Rho, shown(i, 9));
+        EXPECT_FLOAT_EQ(m.Q, shown(i, 11));
+    }
 }
 
 TEST_F(GridTextExportTest, PscPoints)

@@ -223,12 +223,14 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                      "Export Image Results in EVS format",
                                      "Export Image Results in EVS Format (True Coord)",
                                      "Export Measurements Grid",
-                                     "Save PS Data"}));
+                                     "Save PS Data",
+                                     "Edit Measurements",
+                                     "Edit Electrodes"}));
     for (int i = 1; i <= 27; ++i)
     {
-        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(), i == 2 || i == 8 ||
-                                                                  (i >= 14 && i <= 16) || i == 23 ||
-                                                                  i == 24 || i == 25 || i == 27)
+        EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
+                  i == 2 || i == 8 || (i >= 14 && i <= 16) || i == 23 || i == 24 || i == 25 ||
+                      i == 27 || i == 18 || i == 19)
             << i;
     }
 

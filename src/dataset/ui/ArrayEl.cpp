@@ -228,11 +228,18 @@ ArrayEl::ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, Ar
     setObjectName(kWindowName);
     BuildControls();
     BuildPanel();
+    BuildTables();
     Form_Load(createEngine);
 }
 
 ArrayEl::~ArrayEl()
 {
+    // The table's signals and events stop here: the state they reach goes before the controls.
+    grtxt->removeEventFilter(this);
+    Grid1->removeEventFilter(this);
+    Grid1->viewport()->removeEventFilter(this);
+    Grid1->disconnect(this);
+    grtxt->disconnect(this);
     Form_Unload();
 }
 

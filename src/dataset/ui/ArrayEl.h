@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "dataset/DataSet.h"
 #include "dataset/GridTable.h"
+#include "dataset/TableEditing.h"
 #include "dataset/WindowLayout.h"
 #include "engine/Inversione2D.h"
 #include "export/EsportaBMP.h"
@@ -220,6 +221,16 @@ public:
     void SwitchContourPlot();
     void RimuoviContourPlot();
 
+    /// The data and electrode tables ("Edit Measurements", "Edit Electrodes"), each opening
+    /// its table in place of the section or reading it back and closing it.
+    void EditaDati();
+    void EditaElettrodi();
+    /// A click on panel 1..16 of AStBar.
+    void AStBar_PanelClick(int panel);
+    /// The table's editor: a double-click (or Enter in the table) opens grtxt over the
+    /// current cell with its text selected; Enter in grtxt writes the text into the cell.
+    void Grid1_DblClick();
+    void grtxt_KeyPress(int keyAscii);
     /// The exports of the section and the grid table, and the hand-over to the plotting
     /// tool: each shows its status text in InfoSB panel 1 and beeps as its result says.
     void EsportaEVS();
@@ -281,6 +292,7 @@ public:
     long framePSTag() const { return framePSCount_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -311,6 +323,12 @@ private:
     void BuildPanel();
     void ApplyPanel();
     void ChooseCTLName();
+    DataSetCommands Commands();
+    void BuildTables();
+    bool TableShown() const;
+    void ShowCommandResult(const std::string& infoSBPanel2Before);
+    void ShowGrid1();
+    void SelectGrid1();
     void MostraEsito(const EsitoEsportazione& esito);
 
     ProgramContext& context_;
@@ -354,6 +372,10 @@ private:
     std::unique_ptr<QtPanelWait> panelWait_;
     std::unique_ptr<ControlFileWriter> writer_;
     InversionPages* pages_ = nullptr;
+
+    // The data and electrode tables: the cell where the selection began.
+    int pressRow_ = 0;
+    int pressColumn_ = 0;
 };
 
 } // namespace resivo

@@ -40,6 +40,10 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
     t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
     t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
+    t.Add("EditaDati", &ArrayEl::EditaDati);
+    t.Add("EditaElettrodi", &ArrayEl::EditaElettrodi);
+    t.Add("RidisponiFinestra", &ArrayEl::RidisponiFinestra);
+    t.Add("DisegnaTopografia", &ArrayEl::DisegnaTopografia);
     t.Add("EsportaEVS", &ArrayEl::EsportaEVS);
     t.Add("EsportaEVS_Coordinate", &ArrayEl::EsportaEVS_Coordinate);
     t.Add("CaricaCoordinate", [](ArrayEl&, const OperationArgs&) { CaricaCoordinate(); });

@@ -1,6 +1,7 @@
 #include "inversion/ui/InversionPages.h"
 
 #include "platform/Twips.h"
+#include "platform/ui/GridAlignment.h"
 #include "platform/ui/QtText.h"
 
 #include <QApplication>
@@ -44,18 +45,6 @@ QPushButton* PictureButton(QWidget* parent, const char* name, QStyle::StandardPi
     button->setIcon(parent->style()->standardIcon(pixmap));
     button->setToolTip(QString::fromUtf8(toolTip));
     return button;
-}
-
-Qt::Alignment AlignmentOf(std::int16_t code)
-{
-    // The grid's codes: 0-2 left, 3-5 centre, 6-8 right; top, centre, bottom within each.
-    const int horizontal = code / 3;
-    const int vertical = code % 3;
-    Qt::Alignment a = horizontal == 0   ? Qt::AlignLeft
-                      : horizontal == 1 ? Qt::AlignHCenter
-                                        : Qt::AlignRight;
-    a |= vertical == 0 ? Qt::AlignTop : vertical == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
-    return a;
 }
 
 // Sets up one page of the panel: its font, box and grid.
@@ -390,7 +379,7 @@ void InversionPages::ShowTable()
         for (int row = 0; row < table.Rows(); ++row)
         {
             auto* item = new QTableWidgetItem(ToQString(table.Text(row, column)));
-            item->setTextAlignment(AlignmentOf(table.ColAlignment(column)));
+            item->setTextAlignment(GridAlignment(table.ColAlignment(column)));
             if (row == 0 || column == 0)
             {
                 // Row 0 and column 0 are the fixed headers.
