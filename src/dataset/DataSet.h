@@ -144,6 +144,9 @@ struct EtichettaUtente
     float Left = 0.0f;
     float Top = 0.0f;
     bool Visible = false;
+    /// Its size as the window shows it, in the picture's user units, both positive.
+    float Width = 0.0f;
+    float Height = 0.0f;
 };
 
 /// Whether a redimension keeps the entries that stay in range or clears every entry.
@@ -379,6 +382,11 @@ struct DataSet
     std::string CodiceGrandezzaPseudo;
     /// The user value labels over the section, elements 1..n of rhoc at 0..n-1; empty at load.
     std::vector<EtichettaUtente> rhoc;
+    /// Background style of the user labels, the setting of rhoc element 0: 1 opaque,
+    /// 0 transparent.
+    std::int16_t StileEtichette = 1;
+    /// Pictures saved from this window by the bitmap export; numbers its default names.
+    std::int16_t ContatoreBMP = 0;
     /// The boxes of the last full drawing of the section grid, 0..NumRighe x NumColonne.
     std::vector<CellaDisegnata> CelleDisegnate;
     /// How the cells are coloured (kModoPlot... of the section image).

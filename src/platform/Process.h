@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -26,6 +27,14 @@ public:
 
     /// Starts the program and returns at once; false when it could not be started.
     virtual bool StartDetached(const ProcessRequest& request) = 0;
+
+    /// Starts the program like StartDetached and returns its task number (the process id),
+    /// through which its window can be reached; no value when it could not be started. The
+    /// default starts it through StartDetached and numbers every task 0.
+    virtual std::optional<std::int64_t> StartTask(const ProcessRequest& request)
+    {
+        return StartDetached(request) ? std::optional<std::int64_t>(0) : std::nullopt;
+    }
 
     /// Starts the program and waits for it to end, polling every `pollMilliseconds` and
     /// pumping window messages between polls. Returns its exit code, or no value when it

@@ -59,8 +59,7 @@ const std::map<std::string, Steps>& Procedures()
         {"ContourManuale", {D("ManualContourPlot")}},
         {"VisualizzaCTL", {D("VisualizzaCTL")}},
         {"SmoothImage", {Step(Guard::C, "SmoothI")}},
-        // Tests for a data-set window and then does nothing.
-        {"ExpDTTF", {}},
+        {"ExpDTTF", {D("EspDT")}},
         {"ExpPSTF", {D("EspPS")}},
         {"EsportaGrigliaMisure", {D("EsportaGM")}},
         {"CaricaTP", {D("CaricaTopoGLinear")}},

@@ -2,6 +2,7 @@
 
 #include "common/ColourTable.h"
 #include "common/UniformRandom.h"
+#include "platform/KeySender.h"
 #include "platform/PlatformServices.h"
 #include "shell/FattoriProfondita.h"
 #include "shell/Messaggi.h"
@@ -18,6 +19,19 @@ namespace resivo
 {
 
 class InversionBar;
+
+/// The survey line picked in the coordinate list, which the EVS exports offer as defaults.
+struct ProfiloScelto
+{
+    /// Set when a line has been picked and not yet used.
+    bool Scelta = false;
+    /// Its two ends in map coordinates and its reference height [m].
+    double X1 = 0.0;
+    double Y1 = 0.0;
+    double X2 = 0.0;
+    double Y2 = 0.0;
+    double Z = 0.0;
+};
 
 /// The program-wide values of the main program, built once at start-up and passed to
 /// whoever needs them: the folders, the instrument kind of the next data-set window, the
@@ -70,6 +84,11 @@ struct ProgramContext : SharedSettings
     /// "Load a control file (CTL)" of the main window (the argument is not used), handed to
     /// core code that opens control files; empty until the main window sets it.
     std::function<void(bool)> CaricaUnCTL;
+    /// The picked survey line; nothing is picked at start.
+    ProfiloScelto CoordProfilo;
+    /// Sends keystrokes to the plotting tool that the program started; the default cannot
+    /// send any (tests put their own here).
+    std::unique_ptr<KeySender> Keys = std::make_unique<UnavailableKeySender>();
 };
 
 /// A folder as the program keeps it: "\" turned to "/", ending in one "/".

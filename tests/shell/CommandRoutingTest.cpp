@@ -148,7 +148,7 @@ TEST_F(CommandRoutingTest, DataSetCommandsRunTheirStepsInOrderOnTheActiveChild)
         {ToolbarCommand(25), {"/d/L1.bin: ResetZoom"}},
         {ToolbarCommand(9), {"/d/L1.bin: FracData"}},
         {ToolbarCommand(21), {"/d/L1.bin: DisegnaPseudoInterattiva(0)"}},
-        {"EspDTtransform", {}},
+        {"EspDTtransform", {"/d/L1.bin: EspDT"}},
     };
     for (const Case& c : cases)
     {

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace resivo
@@ -747,12 +748,10 @@ TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
     EXPECT_LT(w.EL.at(72)->y(), w.EL.at(1)->y());
 }
 
-TEST_F(ArrayElTest, DrawsAutomaticAndManualContoursOverTheSection)
+// A flat line at 100 m with 20 m of section, log-resistivity rising linearly with the column
+// from 10 to 1000 ohm m, shown as inversion results in scale 1.
+void FlatRisingSection(DataSet& ds)
 {
-    RESIVO_REQUIRE_SAMPLES();
-    realDrawing_ = true;
-    ArrayEl& w = StartWithRb2(700);
-    DataSet& ds = w.Data();
     for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
     {
         DatiElettrodo& el = ds.Elettrodi(e);
@@ -784,6 +783,76 @@ TEST_F(ArrayElTest, DrawsAutomaticAndManualContoursOverTheSection)
     ds.NumBandeColori = 15;
     ds.ScalaAttiva = 1;
     ds.RisultatiPresenti = true;
+}
+
+TEST_F(ArrayElTest, BitmapExportShowsTheVisibleLabelsOnly)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(700);
+    DataSet& ds = w.Data();
+    FlatRisingSection(ds);
+    // Two user labels placed by their tags (fields 4 and 5: x, z); the second one hidden.
+    for (const auto& [caption, x, visible] :
+         std::vector<std::tuple<const char*, const char*, bool>>{{"123.4 ", "60", true},
+                                                                 {"55.5 ", "150", false}})
+    {
+        EtichettaUtente label;
+        label.Caption = caption;
+        label.Tag = std::string(caption) + "0 0 " + x + " 92 " + (visible ? "TRUE" : "FALSE");
+        label.Visible = visible;
+        ds.rhoc.push_back(label);
+    }
+    ds.UltimaEtichetta = 2;
+    w.DisegnaSezione();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window_->InfoSB->Text(1), "Plot OK");
+
+    const ImagePicture& block = w.PicBlock->Surface();
+    std::vector<QPoint> centres;
+    std::vector<QColor> before;
+    for (const EtichettaUtente& label : ds.rhoc)
+    {
+        ASSERT_GT(label.Width, 0.0f);
+        ASSERT_GT(label.Height, 0.0f);
+        centres.emplace_back(block.ToPixelX(label.Left + label.Width / 2),
+                             block.ToPixelY(label.Top - label.Height / 2));
+        before.push_back(block.Image().pixelColor(centres.back()));
+    }
+
+    const std::string path = (root_ / "L100.BMP").string();
+    platform_.FileDialogs.Choose({path});
+    w.EsportaBMP();
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().FilterIndex, 13);
+    EXPECT_EQ(ds.ContatoreBMP, 1);
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(path), "BMP"));
+    EXPECT_EQ(saved.width(), block.PixelWidth());
+    EXPECT_EQ(saved.height(), block.PixelHeight());
+    test::SaveImagePng(saved, "bitmap-export.png");
+    // The opaque box of the visible label covers the section; the hidden one left it.
+    EXPECT_NE(saved.pixelColor(centres[0]), before[0]);
+    EXPECT_EQ(saved.pixelColor(centres[1]), before[1]);
+
+    // Through the main window's command; a cancelled dialog keeps the number.
+    platform_.FileDialogs.Cancel();
+    window_->MenuAction("EsportaBMP")->trigger();
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().PresetName,
+              ds.CartellaDati + "RB2_W3m_ab_raw01.BMP");
+    EXPECT_EQ(ds.ContatoreBMP, 1);
+}
+
+TEST_F(ArrayElTest, DrawsAutomaticAndManualContoursOverTheSection)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(700);
+    DataSet& ds = w.Data();
+    FlatRisingSection(ds);
+    constexpr int kColumns = 142;
+    constexpr int kRows = 11;
+    const float low = static_cast<float>(std::log(10.0));
+    const float high = static_cast<float>(std::log(1000.0));
     w.Context().TestoContour = "AUTO";
     ds.ContourAutomatico = true;
     ds.ContourAttivo = true;

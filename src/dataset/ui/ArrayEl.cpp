@@ -162,13 +162,15 @@ public:
             {
                 w_.rhoc.push_back(Hidden(new QLabel(w_.PicBlock), "rhoc"));
             }
-            const EtichettaUtente& label = w_.ds_.rhoc[k];
+            EtichettaUtente& label = w_.ds_.rhoc[k];
             QLabel* shown = w_.rhoc[k + 1];
             shown->setText(ToQString(label.Caption));
             shown->adjustSize();
             shown->move(picture.ToPixelX(label.Left), picture.ToPixelY(label.Top));
             shown->setAutoFillBackground(w_.ds_.LabelBackStyle == 1);
             shown->setVisible(label.Visible);
+            label.Width = static_cast<float>(std::abs(picture.PixelsToUserX(shown->width())));
+            label.Height = static_cast<float>(std::abs(picture.PixelsToUserY(shown->height())));
         }
     }
 

@@ -6,6 +6,8 @@
 #include "dataset/TableEditing.h"
 #include "dataset/WindowLayout.h"
 #include "engine/Inversione2D.h"
+#include "export/EsportaBMP.h"
+#include "export/ExportConventions.h"
 #include "import/LoadResult.h"
 #include "inversion/ControlFileWriter.h"
 #include "inversion/Panel.h"
@@ -296,6 +298,19 @@ public:
     /// current cell with its text selected; Enter in grtxt writes the text into the cell.
     void Grid1_DblClick();
     void grtxt_KeyPress(int keyAscii);
+    /// The exports of the section and the grid table, and the hand-over to the plotting
+    /// tool: each shows its status text in InfoSB panel 1 and beeps as its result says.
+    void EsportaEVS();
+    void EsportaEVS_Coordinate();
+    void EsportaHDF();
+    void EsportaGM();
+    void SalvaPSC();
+    void EsportaBMP();
+    void EspDT();
+    void EspPS();
+    void CreaMacroPS();
+    /// The point frames framePS as the bitmap export paints them, indexed by point number.
+    std::vector<RiquadroPunto> FramePSValues() const;
 
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }
@@ -395,6 +410,7 @@ private:
     void ShowCommandResult(const std::string& infoSBPanel2Before);
     void ShowGrid1();
     void SelectGrid1();
+    void MostraEsito(const EsitoEsportazione& esito);
 
     ProgramContext& context_;
     QPointer<MdiFrame> frame_;

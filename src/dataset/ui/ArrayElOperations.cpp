@@ -1,6 +1,7 @@
 // The named operations of the data-set window, as the main window's commands call them. Each
 // feature adds its own operations here, one line each, under their given names.
 #include "dataset/ui/ArrayEl.h"
+#include "export/EsportaEVS.h"
 
 namespace resivo
 {
@@ -82,6 +83,16 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("EditaElettrodi", &ArrayEl::EditaElettrodi);
     t.Add("RidisponiFinestra", &ArrayEl::RidisponiFinestra);
     t.Add("DisegnaTopografia", &ArrayEl::DisegnaTopografia);
+    t.Add("EsportaEVS", &ArrayEl::EsportaEVS);
+    t.Add("EsportaEVS_Coordinate", &ArrayEl::EsportaEVS_Coordinate);
+    t.Add("CaricaCoordinate", [](ArrayEl&, const OperationArgs&) { CaricaCoordinate(); });
+    t.Add("EsportaHDF", &ArrayEl::EsportaHDF);
+    t.Add("EsportaGM", &ArrayEl::EsportaGM);
+    t.Add("SalvaPSC", &ArrayEl::SalvaPSC);
+    t.Add("EsportaBMP", &ArrayEl::EsportaBMP);
+    t.Add("EspDT", &ArrayEl::EspDT);
+    t.Add("EspPS", &ArrayEl::EspPS);
+    t.Add("CreaMacroPS", &ArrayEl::CreaMacroPS);
     return t;
 }
 

@@ -229,6 +229,17 @@ bool QtProcessLauncher::StartDetached(const ProcessRequest& request)
                                    ToQString(request.WorkingFolder));
 }
 
+std::optional<std::int64_t> QtProcessLauncher::StartTask(const ProcessRequest& request)
+{
+    qint64 pid = 0;
+    if (!QProcess::startDetached(ToQString(request.Program), Arguments(request),
+                                 ToQString(request.WorkingFolder), &pid))
+    {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(pid);
+}
+
 std::optional<int> QtProcessLauncher::RunAndWait(const ProcessRequest& request,
                                                  int pollMilliseconds)
 {

@@ -41,6 +41,7 @@ class QtProcessLauncher : public ProcessLauncher
 {
 public:
     bool StartDetached(const ProcessRequest& request) override;
+    std::optional<std::int64_t> StartTask(const ProcessRequest& request) override;
     std::optional<int> RunAndWait(const ProcessRequest& request,
                                   int pollMilliseconds = 100) override;
 };

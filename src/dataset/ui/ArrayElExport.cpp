@@ -1,0 +1,96 @@
+// The data-set window's exports: each runs its procedure over the window's data and shows
+// what the procedure leaves for the window.
+#include "dataset/ui/ArrayEl.h"
+
+#include "export/EsportaEVS.h"
+#include "export/GridTextExports.h"
+#include "export/TransForm.h"
+#include "platform/ui/QtText.h"
+
+#include <QPalette>
+
+#include <cmath>
+
+namespace resivo
+{
+
+void ArrayEl::MostraEsito(const EsitoEsportazione& esito)
+{
+    if (esito.InfoSBPanel1 && infoSB_ != nullptr)
+    {
+        infoSB_->SetText(1, *esito.InfoSBPanel1);
+    }
+    if (esito.Beep)
+    {
+        context_.Platform.Ask.Beep();
+    }
+}
+
+void ArrayEl::EsportaEVS()
+{
+    MostraEsito(resivo::EsportaEVS(ds_, context_));
+}
+
+void ArrayEl::EsportaEVS_Coordinate()
+{
+    MostraEsito(resivo::EsportaEVS_Coordinate(ds_, context_));
+}
+
+void ArrayEl::EsportaHDF()
+{
+    MostraEsito(resivo::EsportaHDF(ds_, context_));
+}
+
+void ArrayEl::EsportaGM()
+{
+    MostraEsito(resivo::EsportaGM(ds_, grid1Table_, context_));
+}
+
+void ArrayEl::SalvaPSC()
+{
+    MostraEsito(resivo::SalvaPSC(ds_, context_));
+}
+
+void ArrayEl::EsportaBMP()
+{
+    MostraEsito(resivo::EsportaBMP(ds_, context_, PicBlock->Surface(), FramePSValues()));
+    PicBlock->Surface().Refresh();
+}
+
+void ArrayEl::EspDT()
+{
+    MostraEsito(resivo::EspDT(context_));
+}
+
+void ArrayEl::EspPS()
+{
+    MostraEsito(resivo::EspPS(context_));
+}
+
+void ArrayEl::CreaMacroPS()
+{
+    MostraEsito(resivo::CreaMacroPS(context_));
+}
+
+std::vector<RiquadroPunto> ArrayEl::FramePSValues() const
+{
+    const Picture& picture = PicBlock->Surface();
+    std::vector<RiquadroPunto> frames;
+    frames.reserve(framePS.size());
+    for (const QLabel* label : framePS)
+    {
+        RiquadroPunto frame;
+        frame.Caption = ToUtf8(label->text());
+        frame.Left = static_cast<float>(picture.FromPixelX(label->x()));
+        frame.Top = static_cast<float>(picture.FromPixelY(label->y()));
+        frame.Width = static_cast<float>(std::abs(picture.PixelsToUserX(label->width())));
+        frame.Height = static_cast<float>(std::abs(picture.PixelsToUserY(label->height())));
+        frame.Visible = label->isVisibleTo(PicBlock);
+        const QColor back = label->palette().color(QPalette::Window);
+        frame.BackColor = Rgb(back.red(), back.green(), back.blue());
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+} // namespace resivo
