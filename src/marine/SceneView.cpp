@@ -61,11 +61,19 @@ bool Cross(const ScenePoint& p1, const ScenePoint& p2, const ScenePoint& p3, con
     return true;
 }
 
+// Ranges of at least this many quadrilaterals are sorted without the partition.
+constexpr std::int64_t kOrdineDiretto = 20000;
+
 // A sort key that is never NaN, so that the partition always moves on.
+float KeyOf(const Quadrilatero& q)
+{
+    const float y = q[1].y;
+    return std::isnan(y) ? -std::numeric_limits<float>::infinity() : y;
+}
+
 float Key(const std::vector<Quadrilatero>& a, std::int64_t m)
 {
-    const float y = a[static_cast<std::size_t>(m)][1].y;
-    return std::isnan(y) ? -std::numeric_limits<float>::infinity() : y;
+    return KeyOf(a[static_cast<std::size_t>(m)]);
 }
 
 void SwapQuadrilaterals(std::vector<Quadrilatero>& a, std::int64_t m, std::int64_t n)
@@ -327,6 +335,16 @@ void OrdinaPoligoni(std::vector<Quadrilatero>& a, std::int64_t lo, std::int64_t 
     }
     while (lo < hi)
     {
+        // The partition's scans make it quadratic on many equal keys (a section seen from
+        // above has ten): a long range is put in key order directly, equal keys in the
+        // order they stand.
+        if (hi - lo >= kOrdineDiretto)
+        {
+            std::stable_sort(a.begin() + lo, a.begin() + hi + 1,
+                             [](const Quadrilatero& p, const Quadrilatero& q)
+                             { return KeyOf(p) < KeyOf(q); });
+            return;
+        }
         // The partition leaves a range whose keys never fall as it is (each pass only takes
         // its first quadrilateral off), so such a range is done at once.
         bool ordered = true;

@@ -146,7 +146,8 @@ void ScambiaVertici(ScenePoint& p, ScenePoint& q);
 
 /// Sorts the quadrilaterals lo..hi of `a` by the y of corner 1, ascending, with the
 /// partition that fixes the order of equal keys; the larger part is handled by the loop, so
-/// any input keeps the recursion shallow.
+/// any input keeps the recursion shallow. A range of 20000 or more is sorted stably instead
+/// (equal keys keep their order), which keeps large sections quick.
 void OrdinaPoligoni(std::vector<Quadrilatero>& a, std::int64_t lo, std::int64_t hi);
 
 /// The cosine of the angle between u and v (x, y, z); 1 when either has no length.

@@ -756,5 +756,25 @@ TEST(Scene3DTest, SavedPicturesTakeTheNextFreeNumber)
     ASSERT_EQ(s.prompts.History().size(), 1u);
     EXPECT_NE(s.prompts.History()[0].text.find("img4.bmp"), std::string::npos);
 }
+
+TEST(Scene3DTest, ALongSurveyDrawsWithoutHanging)
+{
+    Scene s;
+    s.state.PosizioniUTM = true;
+    s.state.Dati.Redim(1, 5000);
+    s.state.NumDati = 5000;
+    for (int i = 1; i <= 5000; ++i)
+    {
+        s.state.Dati[i].UTMx = 500000.0 + i;
+        s.state.Dati[i].UTMy = 5000000.0 + (i % 7);
+        s.state.Dati[i].RhoCanale[3] = static_cast<float>(i % 13);
+    }
+    AnalisiFile(s.state, s.scene);
+    s.scene.CreaFourArray();
+    s.picture.ClearCalls();
+    s.scene.DisegnaImmagineQ();
+    EXPECT_EQ(s.scene.NumQuadrilateri, 50000);
+    EXPECT_EQ(s.scene.ptlbl.Count(), 5000);
+}
 } // namespace
 } // namespace resivo
