@@ -35,13 +35,8 @@ std::int32_t TabellaColori::At(int scale, int i) const
     return Colori[Offset(scale, i)];
 }
 
-std::int32_t ColoreDaValore(const TabellaColori& tabella, float massimo, float minimo, float valore,
-                            std::int16_t scala)
+int IndiceColore(float massimo, float minimo, float valore)
 {
-    if (scala < 0 || scala >= TabellaColori::kScales)
-    {
-        return 0;
-    }
     const float range = massimo - minimo;
     if (range == 0.0f)
     {
@@ -52,9 +47,19 @@ std::int32_t ColoreDaValore(const TabellaColori& tabella, float massimo, float m
     {
         return 0;
     }
-    double index = RoundHalfEven(scaled);
-    index = std::min(std::max(index, 1.0), 256.0);
-    return tabella.At(scala, static_cast<int>(index));
+    const double index = RoundHalfEven(scaled);
+    return static_cast<int>(std::min(std::max(index, 1.0), 256.0));
+}
+
+std::int32_t ColoreDaValore(const TabellaColori& tabella, float massimo, float minimo, float valore,
+                            std::int16_t scala)
+{
+    if (scala < 0 || scala >= TabellaColori::kScales)
+    {
+        return 0;
+    }
+    const int index = IndiceColore(massimo, minimo, valore);
+    return index == 0 ? 0 : tabella.At(scala, index);
 }
 
 void ScomponiRGB(std::int32_t colore, std::int16_t& rosso, std::int16_t& verde, std::int16_t& blu)

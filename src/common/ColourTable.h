@@ -21,6 +21,11 @@ struct TabellaColori
     std::int32_t At(int scale, int i) const;
 };
 
+/// The colour-table index of a value: round half to even of (value - minimum) 256 /
+/// (maximum - minimum), clamped to 1..256; 0 on an arithmetic failure (maximum = minimum, a
+/// non-finite value).
+int IndiceColore(float massimo, float minimo, float valore);
+
 /// The colour of a value on scale `scala`: index = round half to even of
 /// (value - minimum) 256 / (maximum - minimum), clamped to 1..256. An arithmetic failure
 /// (maximum = minimum, a non-finite value) or a scale outside 0..5 gives 0.

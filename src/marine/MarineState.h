@@ -111,6 +111,10 @@ struct ExtremeLabel
     MarkerKind Kind = MarkerKind::Data;
 };
 
+/// The colour scale of the picture, entries 1..256 (0 unused): packed colours, red in the
+/// lowest byte.
+using ColoriScalaMarine = std::array<std::int32_t, 257>;
+
 /// What a label of the window shows.
 struct MarineLabel
 {
@@ -172,6 +176,11 @@ struct MarineState
     /// Extremes of RhoCanale over every channel of every datum.
     float MinDati = 0.0f;
     float MaxDati = 0.0f;
+
+    /// The colour scale and the values that map to its first and last colour [ohm m].
+    ColoriScalaMarine ColoriScala{};
+    float MinScala = 0.0f;
+    float MaxScala = 0.0f;
 
     /// East and north translations of the data, added to the track points [m].
     double TraslazioneEstDati = 0.0;

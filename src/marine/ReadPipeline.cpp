@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "marine/Cable.h"
 #include "marine/MarineAnalysis.h"
+#include "marine/ScalaColori3D.h"
 #include "marine/Selection.h"
 #include "marine/UtmZone.h"
 
@@ -43,6 +44,7 @@ std::string NotReadMessage(const MarineReadReport& report)
 
 void PassoCaricamento(MarineState& state)
 {
+    CreaScalaColore(state.ColoriScala);
     state.Theta = 3.14159265358979 / 2.0;
     state.Phi = 0.0;
     state.Gamma = 0.0;
@@ -99,6 +101,7 @@ ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::
     // The zone of the data is known before the analysis converts with it.
     ZonaLettura(state);
     AnalisiFile(state, scene);
+    ImpostaScalaColori(state, state.MinDati, state.MaxDati);
     scene.CreaFourArray();
     scene.DisegnaImmagineQ();
     AzzeraSelezione(state);

@@ -24,8 +24,9 @@ enum class BadGpsOption
     Interpolate, ///< "Interpolate bad GPS"
 };
 
-/// The load defaults a Read File restores: the view (Theta pi/2, Phi and Gamma 0, zoom 1),
-/// the show flags (only the electrodes shown), geographic input, zone 32 and its info text.
+/// The load defaults a Read File restores: the colour scale, the view (Theta pi/2, Phi and Gamma 0,
+/// zoom 1), the show flags (only the electrodes shown), geographic input, zone 32 and its info
+/// text.
 void PassoCaricamento(MarineState& state);
 
 /// What a Read File did.
@@ -42,9 +43,9 @@ struct ReadFileResult
 /// Read File over the chosen files: reads them (with the format of `latLonIndex`, 0..3, and
 /// the bad-GPS option); when at least one datum was read, restores the load defaults, takes
 /// the data, the cable from datum 1, the UTM zone of the data (into the converter and
-/// InfoLbl, before the analysis), analyses, builds the data section, redraws and starts a new
-/// selection. Files not read are listed in one message; with no datum read, "No data read"
-/// is shown and the previous data and selection stay.
+/// InfoLbl, before the analysis), analyses, sets the colour range to the data's, builds the data
+/// section, redraws and starts a new selection. Files not read are listed in one message; with no
+/// datum read, "No data read" is shown and the previous data and selection stay.
 ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::string>& paths,
                                      int latLonIndex, BadGpsOption option, Prompts& prompts,
                                      MarineScene& scene);

@@ -1,4 +1,6 @@
 #include "import/SyscalBinReader.h"
+#include "marine/MarineAnalysis.h"
+#include "marine/ScalaColori3D.h"
 #include "marine/ui/SysMar.h"
 #include "platform/FileDialog.h"
 #include "support/Samples.h"
@@ -6,11 +8,14 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace resivo
 {
@@ -40,6 +45,40 @@ struct MarineWindow
         window.LatLonCmbx->setCurrentIndex(2);
         window.ConvertAsciiCmd_Click();
         QApplication::processEvents();
+    }
+
+    // Twenty data each 5 m east and 1 m north of the last, Rho 10 x channel, analysed and
+    // drawn as a read draws them.
+    void TwentyData()
+    {
+        MarineState& st = window.State();
+        st.PosizioniUTM = true;
+        st.Dati.Redim(1, 20);
+        st.NumDati = 20;
+        st.NumCanali = 10;
+        for (int i = 1; i <= 20; ++i)
+        {
+            DatoMisura& d = st.Dati[i];
+            d.UTMx = 500000.0 + 5.0 * i;
+            d.UTMy = 5000000.0 + i;
+            d.NumeroFile = 1;
+            for (int k = 1; k <= kMarineChannels; ++k)
+            {
+                d.RhoCanale[k] = 10.0f * k;
+            }
+        }
+        AnalisiFile(st, window.Scene());
+        ImpostaScalaColori(st, st.MinDati, st.MaxDati);
+        window.Scene().CreaFourArray();
+        window.Scene().DisegnaImmagineQ();
+        window.AggiornaVista();
+        QApplication::processEvents();
+    }
+
+    // The centre of a marker in the picture.
+    QPoint At(Pool pool, int index) const
+    {
+        return window.CoordPic->MarkerRect(pool, index).center();
     }
 };
 
@@ -242,6 +281,224 @@ TEST(MarineUiTest, ZoneAndCableCommandsReachTheirQuestions)
     w.prompts.CancelInput();
     s.SetUtmZone_Click();
     EXPECT_EQ(s.State().ZonaUTM, 33);
+}
+
+} // namespace
+} // namespace resivo
+
+namespace resivo
+{
+namespace
+{
+
+TEST(MarineUiTest, ViewFramePanelsAndImageMenu)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    QStringList items;
+    for (QAction* a : s.ImageMenu->actions())
+    {
+        items << a->text();
+    }
+    EXPECT_EQ(items, (QStringList{"Show/Hide Colour Scale", "Set Colour Scale Range",
+                                  "Show/Hide Nord Arrow", "Show/Hide 2nd GPS",
+                                  "Show/Hide Depth Profile", "Show/Hide Floating Electrodes",
+                                  "Show/Hide Translation Panel", "Show/Hide Info Label"}));
+    EXPECT_EQ(s.ThetaChk->text(), QString::fromUtf8("θ"));
+    EXPECT_EQ(s.GammaChk->text(), QString::fromUtf8("γ"));
+    EXPECT_EQ(s.PhiChk->text(), QString::fromUtf8("φ"));
+    EXPECT_TRUE(s.ResCmd->isHidden());
+    EXPECT_TRUE(s.Oopt->isChecked());
+    EXPECT_EQ(s.Thetatxt->text(), "90");
+    EXPECT_EQ(s.TnordTxt->toolTip(), "Data: Notrh Translation [m]");
+    EXPECT_EQ(s.TestTxt->toolTip(), "Data: East Tranlation [m]");
+    EXPECT_EQ(s.FrameView->geometry().topRight(), QPoint(971, 0));
+    EXPECT_EQ(s.FrameDataMove->geometry().right() + 1, s.FrameView->x());
+    EXPECT_TRUE(s.FrameDataMove->isHidden());
+    s.SHtranslation_Click();
+    EXPECT_FALSE(s.FrameDataMove->isHidden());
+    EXPECT_FALSE(s.FrameDepthMove->isHidden());
+
+    w.TwentyData();
+    // The pointer in the top-right corner shows the View frame, elsewhere hides it.
+    EXPECT_TRUE(s.FrameView->isHidden());
+    const auto move = [&](QPoint at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, s.CoordPic->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(s.CoordPic, &event);
+    };
+    move(QPoint(960, 20));
+    EXPECT_FALSE(s.FrameView->isHidden());
+    move(QPoint(100, 400));
+    EXPECT_TRUE(s.FrameView->isHidden());
+
+    for (int i = 0; i < 10; ++i)
+    {
+        QTest::mouseClick(s.EpCmd, Qt::LeftButton);
+    }
+    EXPECT_EQ(s.TestTxt->text(), "1.0");
+    s.TestTxt->setText("12.34");
+    QTest::keyClick(s.TestTxt, Qt::Key_Return);
+    QTest::mouseClick(s.EpCmd, Qt::LeftButton);
+    EXPECT_EQ(s.TestTxt->text(), "12.4");
+
+    s.Phitxt->setText("-200");
+    QTest::keyClick(s.Phitxt, Qt::Key_Return);
+    EXPECT_EQ(s.Phitxt->text(), "-180.");
+    s.Zoomtxt->setText("50");
+    QTest::keyClick(s.Zoomtxt, Qt::Key_Return);
+    EXPECT_EQ(s.Zoomtxt->text(), "10.");
+    QTest::mouseClick(s.TopViewCmd, Qt::LeftButton);
+    EXPECT_EQ(s.Zoomtxt->text(), "1.");
+    QTest::mouseClick(s.MaxZoomcmd, Qt::LeftButton);
+    EXPECT_EQ(s.Zoomtxt->text(), "1.26");
+}
+
+TEST(MarineUiTest, PickingOnTheMarkers)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    w.TwentyData();
+    Scena3D& scene = s.Scene();
+    ASSERT_EQ(scene.ptlbl.Count(), 20);
+    QTest::mouseClick(s.CoordPic, Qt::LeftButton, {}, w.At(Pool::ptlbl, 5));
+    QTest::mouseClick(s.CoordPic, Qt::LeftButton, {}, w.At(Pool::ptlbl, 20));
+    EXPECT_EQ(scene.ptlbl.Elementi[5].ForeColor, 255);
+    EXPECT_EQ(scene.ptlbl.Elementi[20].ForeColor, 255);
+    EXPECT_EQ(s.E1Txt->text(), "5");
+    EXPECT_EQ(s.E2txt->text(), "20");
+    QTest::mouseClick(s.CoordPic, Qt::LeftButton, {}, w.At(Pool::ptlbl, 7));
+    EXPECT_EQ(scene.ptlbl.Elementi[5].ForeColor, 0);
+    EXPECT_EQ(scene.ptlbl.Elementi[20].ForeColor, 0);
+    EXPECT_EQ(scene.ptlbl.Elementi[7].ForeColor, 0);
+    EXPECT_EQ(s.E1Txt->text(), "");
+
+    // The left press shows the cable and its release leaves it; a plain right press shows
+    // none and its release hides it.
+    QTest::mouseClick(s.CoordPic, Qt::LeftButton, {}, w.At(Pool::ptlbl, 12));
+    EXPECT_TRUE(scene.CableLbl.Elementi[1].Visible);
+    QTest::mousePress(s.CoordPic, Qt::RightButton, {}, w.At(Pool::ptlbl, 3));
+    EXPECT_TRUE(scene.CableLbl.Elementi[1].Visible);
+    EXPECT_EQ(scene.CableLbl.Elementi[1].Left, scene.ptlbl.Elementi[12].Left - 2);
+    QTest::mouseRelease(s.CoordPic, Qt::RightButton, {}, w.At(Pool::ptlbl, 3));
+    EXPECT_FALSE(scene.CableLbl.Elementi[1].Visible);
+
+    // Right with Shift while the external track is shown asks for the GPS point.
+    s.State().MostraGPS2 = true;
+    w.prompts.CancelInput();
+    QTest::mousePress(s.CoordPic, Qt::RightButton, Qt::ShiftModifier, w.At(Pool::ptlbl, 3));
+    QTest::mouseRelease(s.CoordPic, Qt::RightButton, Qt::ShiftModifier, w.At(Pool::ptlbl, 3));
+    ASSERT_FALSE(w.prompts.History().empty());
+    EXPECT_EQ(w.prompts.History().back().text, "Data n. 3");
+    s.State().MostraGPS2 = false;
+
+    // A double click on a depth marker asks to correct the depth.
+    s.SHdepth_Click();
+    s.DTnordTxt->setText("3");
+    QTest::keyClick(s.DTnordTxt, Qt::Key_Return);
+    ASSERT_TRUE(scene.dptlbl.Elementi[10].Visible);
+    w.prompts.AnswerMessage(MessageResult::Cancel);
+    QTest::mouseDClick(s.CoordPic, Qt::LeftButton, {}, w.At(Pool::dptlbl, 10));
+    EXPECT_EQ(w.prompts.History().back().text, "Correct Depth Value?");
+    EXPECT_EQ(s.CoordPic->MarkerRect(Pool::dptlbl, 10).top() + 17,
+              s.CoordPic->MarkerRect(Pool::ptlbl, 10).top());
+}
+
+TEST(MarineUiTest, PicturesOfTheTrackFromAboveAndFromTheSide)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    w.TwentyData();
+    s.SHNord_Click();
+    QApplication::processEvents();
+    const QImage top = s.CoordPic->grab().toImage();
+    test::SaveImagePng(top, "marine-top.png");
+    EXPECT_EQ(top.size(), QSize(972, 610));
+    // The first "+" lies left of and below the last.
+    EXPECT_LT(w.At(Pool::ptlbl, 1).x(), w.At(Pool::ptlbl, 20).x());
+    EXPECT_GT(w.At(Pool::ptlbl, 1).y(), w.At(Pool::ptlbl, 20).y());
+
+    s.Thetatxt->setText("135");
+    QTest::keyClick(s.Thetatxt, Qt::Key_Return);
+    s.SHNord_Click();
+    s.SHcolour_Click();
+    QApplication::processEvents();
+    const QImage side = s.CoordPic->grab().toImage();
+    test::SaveImagePng(side, "marine-side.png");
+    // Channel 1 violet at the top of the curtain, channel 10 red at its foot.
+    const PixelPoint a = s.Scene().TraiettoriaProiettata[10];
+    const QColor first = side.pixelColor(a.X + 2, a.Y + 2);
+    EXPECT_GT(first.blue(), 150);
+    EXPECT_GT(first.red(), first.green());
+    const PixelPoint b = s.Scene().TraiettoriaProiettata[10];
+    const QColor last = side.pixelColor(b.X + 2, b.Y + 200);
+    EXPECT_GT(last.red(), 150);
+    EXPECT_EQ(last.blue(), 0);
+}
+
+TEST(MarineUiTest, SavedPicturesAreNumberedBitmapsOfThePicture)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    w.TwentyData();
+    test::TempFolder folder;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    QTest::mouseClick(s.SaveCmd, Qt::LeftButton);
+    QTest::mouseClick(s.SaveCmd, Qt::LeftButton);
+    std::filesystem::current_path(was);
+    for (const char* name : {"img1.bmp", "img2.bmp"})
+    {
+        const QImage saved(QString::fromStdString(folder.File(name)));
+        EXPECT_EQ(saved.size(), QSize(972, 610)) << name;
+    }
+}
+
+TEST(MarineUiTest, ExportsAreTheSameWithAndWithoutShifts)
+{
+    test::TempFolder folder;
+    std::string saved[2];
+    for (int shifted = 0; shifted < 2; ++shifted)
+    {
+        MarineWindow w;
+        SysMar& s = w.window;
+        w.ReadSixData();
+        // Both runs analyse the data twice more: each analysis after the first takes the
+        // geographic positions back from UTM, which the text export shows.
+        s.SHtranslation_Click();
+        QTest::mouseClick(s.EpCmd, Qt::LeftButton);
+        QTest::mouseClick(shifted == 1 ? s.NmCmd : s.EmCmd, Qt::LeftButton);
+        if (shifted == 1)
+        {
+            QTest::mouseClick(s.DEpCmd, Qt::LeftButton);
+            EXPECT_EQ(s.TnordTxt->text(), "-0.1");
+        }
+        s.E1Txt->setText("1");
+        s.ExtremeEntered(s.E1Txt);
+        s.E2txt->setText("6");
+        s.ExtremeEntered(s.E2txt);
+        s.SaveFileOut_Click();
+        s.TxtChk->setChecked(true);
+        s.EchoZChk->setChecked(true);
+        const std::string root = folder.File("root" + std::to_string(shifted));
+        s.FileOutTxt->setText(QString::fromStdString(root));
+        w.prompts.AnswerInput("0");
+        w.prompts.AnswerInput("0");
+        s.SaveOutCmd_Click();
+        for (const char* extension : {".bin", ".txt", ".ecs"})
+        {
+            std::ifstream in(root + extension, std::ios::binary);
+            ASSERT_TRUE(in) << extension;
+            saved[shifted] += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    const std::size_t differs =
+        std::mismatch(saved[0].begin(), saved[0].end(), saved[1].begin(), saved[1].end()).first -
+        saved[0].begin();
+    EXPECT_EQ(differs, saved[0].size())
+        << saved[0].substr(differs > 40 ? differs - 40 : 0, 80) << "\n"
+        << saved[1].substr(differs > 40 ? differs - 40 : 0, 80);
 }
 
 } // namespace

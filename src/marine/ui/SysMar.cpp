@@ -6,12 +6,14 @@
 #include "marine/MarineAnalysis.h"
 #include "marine/MarineReaders.h"
 #include "marine/ReadPipeline.h"
+#include "marine/ScalaColori3D.h"
 #include "marine/Selection.h"
 #include "marine/UtmZone.h"
 #include "platform/Twips.h"
 #include "shell/ui/frmAbout.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -64,6 +66,9 @@ SysMar::SysMar(Prompts& ask, FileDialogBackend& dialogs, const Clock& clock, QWi
     setCentralWidget(client);
     BuildMenus();
     BuildPicture();
+    BuildView();
+    BuildTranslation();
+    ConnectPicture();
     BuildFileIn();
     BuildExtrema();
     BuildFileOut();
@@ -79,6 +84,8 @@ SysMar::SysMar(Prompts& ask, FileDialogBackend& dialogs, const Clock& clock, QWi
 
     // The load step: the defaults, the format list at its first choice, the selection texts.
     PassoCaricamento(state_);
+    // The re-centring button shows the circled cross of its symbol font.
+    ResCmd->setText(QString(QChar(0x2297)));
     LatLonCmbx->setCurrentIndex(1);
     ShowInfoLabel();
     client->setMinimumSize(0, 0);
@@ -120,6 +127,15 @@ void SysMar::BuildMenus()
     SelectLast = item(OperationMenu, "SelectLast", "Select Last Data", &SysMar::SelectLast_Click);
 
     ImageMenu = menuBar()->addMenu("Image");
+    SHcolour = item(ImageMenu, "SHcolour", "Show/Hide Colour Scale", &SysMar::SHcolour_Click);
+    SetRange = item(ImageMenu, "SetRange", "Set Colour Scale Range", &SysMar::SetRange_Click);
+    SHNord = item(ImageMenu, "SHNord", "Show/Hide Nord Arrow", &SysMar::SHNord_Click);
+    SH2ndGps = item(ImageMenu, "SH2ndGps", "Show/Hide 2nd GPS", &SysMar::SH2ndGps_Click);
+    SHdepth = item(ImageMenu, "SHdepth", "Show/Hide Depth Profile", &SysMar::SHdepth_Click);
+    SHelectrodes = item(ImageMenu, "SHelectrodes", "Show/Hide Floating Electrodes",
+                        &SysMar::SHelectrodes_Click);
+    SHtranslation = item(ImageMenu, "SHtranslation", "Show/Hide Translation Panel",
+                         &SysMar::SHtranslation_Click);
     SHInfoLabel =
         item(ImageMenu, "SHInfoLabel", "Show/Hide Info Label", &SysMar::SHInfoLabel_Click);
 
@@ -132,12 +148,11 @@ void SysMar::BuildPicture()
 {
     Frame1 = new QFrame(centralWidget());
     Frame1->setObjectName("Frame1");
-    CoordPic = new QWidget(Frame1);
+    CoordPic = new ScenaPic(Frame1);
     CoordPic->setObjectName("CoordPic");
-    CoordPic->setAutoFillBackground(true);
-    QPalette white = CoordPic->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    CoordPic->setPalette(white);
+    CoordPic->Surface().Cls();
+    scene_ = std::make_unique<Scena3D>(state_, CoordPic->Surface());
+    CoordPic->SetScene(scene_.get());
     InfoLbl = new QLabel(CoordPic);
     InfoLbl->setObjectName("InfoLbl");
     Shape1 = new QFrame(CoordPic);
@@ -340,13 +355,14 @@ void SysMar::ConvertAsciiCmd_Click()
                                 : Option3->isChecked() ? BadGpsOption::Interpolate
                                                        : BadGpsOption::NoFilter;
     const ReadFileResult result = resivo::ConvertAsciiCmd_Click(
-        state_, paths, LatLonCmbx->currentIndex(), option, ask_, scene_);
+        state_, paths, LatLonCmbx->currentIndex(), option, ask_, *scene_);
     if (!result.Read)
     {
         return;
     }
     Donelbl->setText(Q(result.Donelbl));
     Donelbl->show();
+    AggiornaVista();
     ShowSelection();
     ShowInfoLabel();
     FrameFileIn->hide();
@@ -361,8 +377,9 @@ void SysMar::CancCmd_Click()
 
 void SysMar::LoadGPS_Click()
 {
-    LeggiGPSEsterno(state_, dialogoGPS_, ask_, scene_);
+    LeggiGPSEsterno(state_, dialogoGPS_, ask_, *scene_);
     ShowInfoLabel();
+    AggiornaVista();
 }
 
 void SysMar::TickOutputs(bool bin, bool txt, bool echo)
@@ -405,17 +422,19 @@ void SysMar::SaveOutCmd_Click()
 
 void SysMar::LinkToGPST_Click()
 {
-    LinkDataGPST(state_, scene_, ask_);
+    LinkDataGPST(state_, *scene_, ask_);
+    AggiornaVista();
 }
 
 void SysMar::LinkToGPSP_Click()
 {
-    LinkDataGPSP(state_, scene_, ask_);
+    LinkDataGPSP(state_, *scene_, ask_);
+    AggiornaVista();
 }
 
 void SysMar::SetUtmZone_Click()
 {
-    if (ImpostaZonaUTM(state_, scene_, ask_))
+    if (ImpostaZonaUTM(state_, *scene_, ask_))
     {
         Redraw();
     }
@@ -426,7 +445,7 @@ void SysMar::CableConf_Click()
 {
     if (ModificaCavo(state_, ask_))
     {
-        AnalisiFile(state_, scene_);
+        AnalisiFile(state_, *scene_);
         Redraw();
         ShowInfoLabel();
     }
@@ -434,8 +453,9 @@ void SysMar::CableConf_Click()
 
 void SysMar::Redraw()
 {
-    scene_.CreaFourArray();
-    scene_.DisegnaImmagineQ();
+    scene_->CreaFourArray();
+    scene_->DisegnaImmagineQ();
+    AggiornaVista();
 }
 
 void SysMar::SelFirst_Click()
@@ -512,6 +532,387 @@ void SysMar::Form_Resize()
     Place(CoordPic, layout_.CoordPic);
     Place(InfoLbl, layout_.InfoLbl);
     Place(Shape1, layout_.Shape1);
+    Place(FrameView, layout_.FrameView);
+    Place(FrameDataMove, layout_.FrameDataMove);
+    Place(FrameDepthMove, layout_.FrameDepthMove);
+    scene_->ImpostaArea(layout_.PixelXMin, layout_.PixelXMax, layout_.PixelYMin, layout_.PixelYMax);
+}
+
+void SysMar::BuildView()
+{
+    FrameView = new QGroupBox("View", CoordPic);
+    FrameView->setObjectName("FrameView");
+    QFont small = FrameView->font();
+    small.setPixelSize(10);
+    FrameView->setFont(small);
+    Place(FrameView, layout_.FrameView);
+    auto button = [this](const char* name, const char* caption, int left, int top, int width,
+                         int height, const char* tip = "")
+    {
+        auto* b = new QPushButton(caption, FrameView);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setStyleSheet("padding: 0px");
+        Place(b, left, top, width, height);
+        return b;
+    };
+    auto box = [this](const char* name, const char* text, int top, int height, const char* tip)
+    {
+        auto* b = new QLineEdit(text, FrameView);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        QFont tiny = b->font();
+        tiny.setPixelSize(9);
+        b->setFont(tiny);
+        Place(b, 360, top, 780, height);
+        return b;
+    };
+    auto check = [this](const char* name, const QString& caption, int top, int width)
+    {
+        auto* c = new QCheckBox(caption, FrameView);
+        c->setObjectName(name);
+        c->setChecked(true);
+        Place(c, 1170, top, width, 195);
+        return c;
+    };
+    LeftThetacmd = button("LeftThetacmd", "<", 90, 270, 240, 240);
+    Thetatxt = box("Thetatxt", "90", 270, 225, "Rotation around X axes");
+    ThetaChk = check("ThetaChk", QString(QChar(0x03B8)), 270, 375);
+    RightThetacmd = button("RightThetacmd", ">", 1575, 270, 240, 240, "Rotate ");
+    LeftGammaCmd = button("LeftGammaCmd", "<", 90, 495, 240, 240);
+    GammaTxt = box("GammaTxt", "0", 495, 225, "Rotation Around Y axes");
+    GammaChk = check("GammaChk", QString(QChar(0x03B3)), 495, 375);
+    RightGammaCmd = button("RightGammaCmd", ">", 1575, 495, 240, 240);
+    LeftPhicmd = button("LeftPhicmd", "<", 90, 720, 240, 240);
+    Phitxt = box("Phitxt", "0", 720, 225, "Rotation around Z axes");
+    PhiChk = check("PhiChk", QString(QChar(0x03C6)), 720, 420);
+    RightPhicmd = button("RightPhicmd", ">", 1575, 720, 240, 240);
+    MinZoomcmd = button("MinZoomcmd", "<", 90, 990, 240, 240);
+    Zoomtxt = box("Zoomtxt", "1", 990, 240, "");
+    ZoomChk = check("ZoomChk", "z", 990, 375);
+    MaxZoomcmd = button("MaxZoomcmd", ">", 1575, 990, 240, 240);
+    auto option = [this](const char* name, const char* caption, int top, const char* tip)
+    {
+        auto* o = new QRadioButton(caption, FrameView);
+        o->setObjectName(name);
+        o->setToolTip(tip);
+        Place(o, 1890, top, 600, 285);
+        return o;
+    };
+    Oopt = option("Oopt", "OW", 315, "Orthographic View");
+    Popt = option("Popt", "PW", 630, "Perspective View");
+    Mopt = option("Mopt", "MW", 945, "Map view (top view)");
+    Mopt->hide();
+    auto* group = new QButtonGroup(FrameView);
+    for (QRadioButton* o : {Oopt, Popt, Mopt})
+    {
+        group->addButton(o);
+    }
+    Oopt->setChecked(true);
+    TopViewCmd = button("TopViewCmd", "Reset Top View [ Zoom = 1 ]", 90, 1260, 2400, 330);
+    SaveCmd = button("SaveCmd", "SP", 1980, 1680, 525, 480, "Save Current Picture");
+    ResCmd = button("ResCmd", "", 90, 1665, 585, 480, "Rese to central view");
+    ResCmd->hide();
+    FrameView->hide();
+
+    const auto angle = [this](int which, int direction)
+    { Vista([=](Scena3D& scene) { scene.RuotaAngolo(which, direction); }); };
+    connect(LeftThetacmd, &QPushButton::clicked, this, [=] { angle(0, -1); });
+    connect(RightThetacmd, &QPushButton::clicked, this, [=] { angle(0, 1); });
+    connect(LeftGammaCmd, &QPushButton::clicked, this, [=] { angle(1, -1); });
+    connect(RightGammaCmd, &QPushButton::clicked, this, [=] { angle(1, 1); });
+    connect(LeftPhicmd, &QPushButton::clicked, this, [=] { angle(2, -1); });
+    connect(RightPhicmd, &QPushButton::clicked, this, [=] { angle(2, 1); });
+    int which = 0;
+    for (QLineEdit* b : {Thetatxt, GammaTxt, Phitxt})
+    {
+        connect(b, &QLineEdit::returnPressed, this,
+                [this, b, which]
+                {
+                    const std::string text = b->text().toStdString();
+                    Vista([&](Scena3D& scene) { scene.AngoloDigitato(which, text); });
+                });
+        ++which;
+    }
+    connect(ThetaChk, &QCheckBox::toggled, this, [this](bool on) { scene_->View.ThetaChk = on; });
+    connect(PhiChk, &QCheckBox::toggled, this, [this](bool on) { scene_->View.PhiChk = on; });
+    connect(MaxZoomcmd, &QPushButton::clicked, this,
+            [this] { Vista([](Scena3D& scene) { scene.MaxZoomcmd_Click(); }); });
+    connect(MinZoomcmd, &QPushButton::clicked, this,
+            [this] { Vista([](Scena3D& scene) { scene.MinZoomcmd_Click(); }); });
+    connect(Zoomtxt, &QLineEdit::returnPressed, this,
+            [this]
+            {
+                const std::string text = Zoomtxt->text().toStdString();
+                Vista([&](Scena3D& scene) { scene.ZoomDigitato(text); });
+            });
+    connect(TopViewCmd, &QPushButton::clicked, this,
+            [this] { Vista([](Scena3D& scene) { scene.TopViewCmd_Click(); }); });
+    connect(ResCmd, &QPushButton::clicked, this,
+            [this] { Vista([](Scena3D& scene) { scene.ResCmd_Click(); }); });
+    connect(Oopt, &QRadioButton::clicked, this,
+            [this] { Vista([](Scena3D& scene) { scene.Oopt_Click(); }); });
+    connect(Popt, &QRadioButton::clicked, this,
+            [this] { Vista([](Scena3D& scene) { scene.Popt_Click(); }); });
+    connect(SaveCmd, &QPushButton::clicked, this, &SysMar::SaveCmd_Click);
+
+    int row = 0;
+    for (QLabel** label : {&thetalbl, &gammalbl, &philbl, &Zoomlbl})
+    {
+        *label = new QLabel(CoordPic);
+        (*label)->setGeometry(8, 8 + 16 * row++, 160, 16);
+        (*label)->hide();
+    }
+    thetalbl->setObjectName("thetalbl");
+    gammalbl->setObjectName("gammalbl");
+    philbl->setObjectName("philbl");
+    Zoomlbl->setObjectName("Zoomlbl");
+    Yln = new QFrame(CoordPic);
+    Yln->setObjectName("Yln");
+    Yln->setFrameShape(QFrame::VLine);
+    Xln = new QFrame(CoordPic);
+    Xln->setObjectName("Xln");
+    Xln->setFrameShape(QFrame::HLine);
+    for (QFrame* line : {Xln, Yln})
+    {
+        line->setStyleSheet("color: black");
+        line->hide();
+    }
+}
+
+void SysMar::BuildTranslation()
+{
+    auto frame = [this](const char* name, const char* caption, const TwipRect& place)
+    {
+        auto* f = new QGroupBox(caption, CoordPic);
+        f->setObjectName(name);
+        QFont small = f->font();
+        small.setPixelSize(10);
+        f->setFont(small);
+        Place(f, place);
+        f->hide();
+        return f;
+    };
+    auto box = [](QWidget* parent, const char* name, int left, int top, const char* tip)
+    {
+        auto* b = new QLineEdit("0", parent);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        Place(b, left, top, 645, 285);
+        return b;
+    };
+    auto button = [](QWidget* parent, const char* name, const char* caption, int left)
+    {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(name);
+        b->setStyleSheet("padding: 0px");
+        Place(b, left, 225, 400, 400);
+        return b;
+    };
+    FrameDataMove = frame("FrameDataMove", "Data Translation", layout_.FrameDataMove);
+    TnordTxt = box(FrameDataMove, "TnordTxt", 135, 270, "Data: Notrh Translation [m]");
+    NpCmd = button(FrameDataMove, "NpCmd", "N+", 855);
+    NmCmd = button(FrameDataMove, "NmCmd", "N-", 1305);
+    TestTxt = box(FrameDataMove, "TestTxt", 1890, 270, "Data: East Tranlation [m]");
+    EpCmd = button(FrameDataMove, "EpCmd", "E+", 2610);
+    EmCmd = button(FrameDataMove, "EmCmd", "E-", 3060);
+    FrameDepthMove = frame("FrameDepthMove", "Depth Translation", layout_.FrameDepthMove);
+    DTnordTxt = box(FrameDepthMove, "DTnordTxt", 135, 315, "Depth: North Translation [m]");
+    DNpCmd = button(FrameDepthMove, "DNpCmd", "N+", 855);
+    DNmCmd = button(FrameDepthMove, "DNmCmd", "N-", 1305);
+    DTestTxt = box(FrameDepthMove, "DTestTxt", 1890, 270, "Depth: East Translation [m]");
+    DEpCmd = button(FrameDepthMove, "DEpCmd", "E+", 2610);
+    DEmCmd = button(FrameDepthMove, "DEmCmd", "E-", 3060);
+
+    struct Step
+    {
+        QPushButton* Button;
+        bool Depth;
+        bool East;
+        int Direction;
+    };
+    for (const Step& step :
+         {Step{NpCmd, false, false, 1}, Step{NmCmd, false, false, -1}, Step{EpCmd, false, true, 1},
+          Step{EmCmd, false, true, -1}, Step{DNpCmd, true, false, 1}, Step{DNmCmd, true, false, -1},
+          Step{DEpCmd, true, true, 1}, Step{DEmCmd, true, true, -1}})
+    {
+        connect(step.Button, &QPushButton::clicked, this,
+                [this, step]
+                {
+                    Vista([&](Scena3D& scene)
+                          { scene.PassoTraslazione(step.Depth, step.East, step.Direction); });
+                    ShowInfoLabel();
+                });
+    }
+    struct Box
+    {
+        QLineEdit* Edit;
+        bool Depth;
+        bool East;
+    };
+    for (const Box& b : {Box{TnordTxt, false, false}, Box{TestTxt, false, true},
+                         Box{DTnordTxt, true, false}, Box{DTestTxt, true, true}})
+    {
+        connect(b.Edit, &QLineEdit::returnPressed, this,
+                [this, b]
+                {
+                    const std::string text = b.Edit->text().toStdString();
+                    Vista([&](Scena3D& scene)
+                          { scene.TraslazioneDigitata(b.Depth, b.East, text); });
+                    ShowInfoLabel();
+                });
+    }
+}
+
+void SysMar::ConnectPicture()
+{
+    connect(CoordPic, &ScenaPic::MouseDown, this,
+            [this](int button, int shift, float x, float y)
+            { Vista([&](Scena3D& scene) { scene.CoordPic_MouseDown(button, shift, x, y); }); });
+    connect(CoordPic, &ScenaPic::MouseMove, this, &SysMar::CoordPic_MouseMove);
+    connect(CoordPic, &ScenaPic::MouseUp, this,
+            [this](int button, int shift, float x, float y)
+            { Vista([&](Scena3D& scene) { scene.CoordPic_MouseUp(button, shift, x, y); }); });
+    connect(CoordPic, &ScenaPic::MarkerDown, this, &SysMar::MarkerDown);
+    connect(CoordPic, &ScenaPic::MarkerUp, this,
+            [this](Pool pool, int index, int button, int) { MarkerUp(pool, index, button); });
+    connect(CoordPic, &ScenaPic::MarkerClick, this, &SysMar::MarkerClick);
+    connect(CoordPic, &ScenaPic::MarkerDblClick, this, &SysMar::MarkerDblClick);
+}
+
+void SysMar::CoordPic_MouseMove(int button, int shift, float x, float y)
+{
+    // The View frame shows while the pointer is in the picture's top-right corner.
+    if (x > FrameView->x() && y < FrameView->height())
+    {
+        FrameView->show();
+        FrameView->raise();
+    }
+    else
+    {
+        FrameView->hide();
+    }
+    Vista([&](Scena3D& scene) { scene.CoordPic_MouseMove(button, shift, x, y); });
+}
+
+void SysMar::MarkerDown(Pool pool, int index, int button, int shift)
+{
+    if (pool == Pool::ptlbl)
+    {
+        Vista([&](Scena3D& scene) { scene.ptlbl_MouseDown(index, button, shift, ask_); });
+    }
+}
+
+void SysMar::MarkerUp(Pool pool, int, int button)
+{
+    if (pool == Pool::ptlbl)
+    {
+        Vista([&](Scena3D& scene) { scene.ptlbl_MouseUp(button); });
+    }
+}
+
+void SysMar::MarkerClick(Pool pool, int index)
+{
+    if (pool == Pool::ptlbl)
+    {
+        scene_->ptlbl_Click(index);
+    }
+    else if (pool == Pool::gpslbl)
+    {
+        scene_->gpslbl_Click(index);
+    }
+    ShowSelection();
+    AggiornaVista();
+}
+
+void SysMar::MarkerDblClick(Pool pool, int index)
+{
+    if (pool == Pool::dptlbl)
+    {
+        Vista([&](Scena3D& scene) { scene.dptlbl_DblClick(index, ask_); });
+        ShowInfoLabel();
+    }
+}
+
+void SysMar::SHcolour_Click()
+{
+    Vista([](Scena3D& scene) { scene.SHcolour_Click(); });
+}
+
+void SysMar::SetRange_Click()
+{
+    Vista([this](Scena3D& scene) { scene.SetRange_Click(ask_); });
+}
+
+void SysMar::SHNord_Click()
+{
+    Vista([](Scena3D& scene) { scene.SHNord_Click(); });
+}
+
+void SysMar::SH2ndGps_Click()
+{
+    Vista([](Scena3D& scene) { scene.SH2ndGps_Click(); });
+}
+
+void SysMar::SHdepth_Click()
+{
+    Vista([](Scena3D& scene) { scene.SHdepth_Click(); });
+}
+
+void SysMar::SHelectrodes_Click()
+{
+    Vista([](Scena3D& scene) { scene.SHelectrodes_Click(); });
+}
+
+void SysMar::SHtranslation_Click()
+{
+    Vista([](Scena3D& scene) { scene.SHtranslation_Click(); });
+}
+
+void SysMar::SaveCmd_Click()
+{
+    Vista([this](Scena3D& scene) { scene.SaveCmd_Click(ask_); });
+}
+
+void SysMar::AggiornaVista()
+{
+    const VistaScena& v = scene_->View;
+    Thetatxt->setText(Q(v.Thetatxt));
+    GammaTxt->setText(Q(v.GammaTxt));
+    Phitxt->setText(Q(v.Phitxt));
+    Zoomtxt->setText(Q(v.Zoomtxt));
+    const std::pair<QLabel*, const MarineLabel*> labels[] = {{thetalbl, &v.thetalbl},
+                                                             {gammalbl, &v.gammalbl},
+                                                             {philbl, &v.philbl},
+                                                             {Zoomlbl, &v.Zoomlbl}};
+    for (const auto& [label, shown] : labels)
+    {
+        label->setText(Q(shown->Caption));
+        label->setVisible(shown->Visible);
+    }
+    Yln->setGeometry(v.YlnX, v.PixelYMin, 1, v.PixelYMax - v.PixelYMin);
+    Xln->setGeometry(v.PixelXMin, v.XlnY, v.PixelXMax - v.PixelXMin, 1);
+    Yln->setVisible(scene_->CroceVisibile);
+    Xln->setVisible(scene_->CroceVisibile);
+    switch (scene_->Puntatore)
+    {
+    case PuntatoreScena::Freccia:
+        CoordPic->setCursor(Qt::ArrowCursor);
+        break;
+    case PuntatoreScena::Pan:
+        CoordPic->setCursor(Qt::ClosedHandCursor);
+        break;
+    case PuntatoreScena::Croce:
+        CoordPic->setCursor(Qt::CrossCursor);
+        break;
+    }
+    FrameDataMove->setVisible(scene_->PannelliVisibili);
+    FrameDepthMove->setVisible(scene_->PannelliVisibili);
+    TnordTxt->setText(Q(scene_->TnordTxt));
+    TestTxt->setText(Q(scene_->TestTxt));
+    DTnordTxt->setText(Q(scene_->DTnordTxt));
+    DTestTxt->setText(Q(scene_->DTestTxt));
+    CoordPic->update();
 }
 
 } // namespace resivo

@@ -5,6 +5,8 @@
 #include "marine/MarineLayout.h"
 #include "marine/MarineScene.h"
 #include "marine/MarineState.h"
+#include "marine/Scena3D.h"
+#include "marine/ui/ScenaPic.h"
 #include "platform/FileDialog.h"
 #include "platform/Prompts.h"
 #include "shell/SaveOpen.h"
@@ -47,6 +49,11 @@ public:
     /// The survey and the layout, for the commands and for tests.
     MarineState& State() { return state_; }
     const MarineLayout& Layout() const { return layout_; }
+    /// The 3D picture's scene.
+    Scena3D& Scene() { return *scene_; }
+    /// Shows the view state, the feedback labels, the cross-hair, the pointer, the panels and
+    /// the markers as the scene holds them.
+    void AggiornaVista();
 
     /// File In: the folder shown and the files of it that are selected.
     void ShowFolder(const QString& folder);
@@ -68,6 +75,14 @@ public:
     void SelFirst_Click();
     void SelectLast_Click();
     void SHInfoLabel_Click();
+    void SHcolour_Click();
+    void SetRange_Click();
+    void SHNord_Click();
+    void SH2ndGps_Click();
+    void SHdepth_Click();
+    void SHelectrodes_Click();
+    void SHtranslation_Click();
+    void SaveCmd_Click();
     void Info_Click();
     void Exit_Click();
     /// Enter in an extreme box.
@@ -89,6 +104,13 @@ public:
     QAction* SelFirst;
     QAction* SelectLast;
     QAction* SHInfoLabel;
+    QAction* SHcolour;
+    QAction* SetRange;
+    QAction* SHNord;
+    QAction* SH2ndGps;
+    QAction* SHdepth;
+    QAction* SHelectrodes;
+    QAction* SHtranslation;
     QAction* Info;
 
     QGroupBox* FrameFileIn;
@@ -121,9 +143,54 @@ public:
     QPushButton* SaveOutCmd;
 
     QFrame* Frame1;
-    QWidget* CoordPic;
+    ScenaPic* CoordPic;
     QLabel* InfoLbl;
     QFrame* Shape1;
+
+    QGroupBox* FrameView;
+    QPushButton* LeftThetacmd;
+    QLineEdit* Thetatxt;
+    QCheckBox* ThetaChk;
+    QPushButton* RightThetacmd;
+    QPushButton* LeftGammaCmd;
+    QLineEdit* GammaTxt;
+    QCheckBox* GammaChk;
+    QPushButton* RightGammaCmd;
+    QPushButton* LeftPhicmd;
+    QLineEdit* Phitxt;
+    QCheckBox* PhiChk;
+    QPushButton* RightPhicmd;
+    QPushButton* MinZoomcmd;
+    QLineEdit* Zoomtxt;
+    QCheckBox* ZoomChk;
+    QPushButton* MaxZoomcmd;
+    QRadioButton* Oopt;
+    QRadioButton* Popt;
+    QRadioButton* Mopt;
+    QPushButton* TopViewCmd;
+    QPushButton* SaveCmd;
+    QPushButton* ResCmd;
+    QLabel* thetalbl;
+    QLabel* gammalbl;
+    QLabel* philbl;
+    QLabel* Zoomlbl;
+    QFrame* Xln;
+    QFrame* Yln;
+
+    QGroupBox* FrameDataMove;
+    QLineEdit* TnordTxt;
+    QPushButton* NpCmd;
+    QPushButton* NmCmd;
+    QLineEdit* TestTxt;
+    QPushButton* EpCmd;
+    QPushButton* EmCmd;
+    QGroupBox* FrameDepthMove;
+    QLineEdit* DTnordTxt;
+    QPushButton* DNpCmd;
+    QPushButton* DNmCmd;
+    QLineEdit* DTestTxt;
+    QPushButton* DEpCmd;
+    QPushButton* DEmCmd;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -134,6 +201,20 @@ private:
     void BuildExtrema();
     void BuildFileOut();
     void BuildPicture();
+    void BuildView();
+    void BuildTranslation();
+    void ConnectPicture();
+    void CoordPic_MouseMove(int button, int shift, float x, float y);
+    void MarkerDown(Pool pool, int index, int button, int shift);
+    void MarkerUp(Pool pool, int index, int button);
+    void MarkerClick(Pool pool, int index);
+    void MarkerDblClick(Pool pool, int index);
+    /// Runs a scene command and shows its result.
+    template <class Command> void Vista(Command&& command)
+    {
+        command(*scene_);
+        AggiornaVista();
+    }
     void Form_Resize();
     void Dir1_Change(const QString& folder);
     /// Shows the selection state and the info label as the survey holds them.
@@ -146,8 +227,8 @@ private:
 
     Prompts& ask_;
     const Clock& clock_;
-    MarineScene scene_;
     MarineState state_;
+    std::unique_ptr<Scena3D> scene_;
     SaveOpen dialogoGPS_;
     MarineLayout layout_;
     FileOutOptions options_;
