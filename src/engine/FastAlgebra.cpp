@@ -20,8 +20,12 @@ namespace
 /// Side of the square tiles of the dense kernels: 4 x 4 sums run side by side.
 constexpr std::int32_t kTile = 4;
 
-/// Rows of the working part whose products one piece of the matrix-vector product makes.
-constexpr std::int32_t kProductRows = 8;
+/// Rows of the working part whose products one piece of the matrix-vector product makes:
+/// the piece reads a run of that many entries of each row below it.
+constexpr std::int32_t kProductRows = 64;
+
+/// Rows of a piece that go through the columns before the piece side by side.
+constexpr std::int32_t kProductLanes = 8;
 
 /// Columns of one panel of the blocked factorisation.
 constexpr std::int32_t kPanel = 32;
@@ -248,19 +252,41 @@ struct AddScaledColumn
 
 /// q(i) for the rows i0 .. i0 + rows - 1 of the working part (0-based, `size` columns): row i
 /// up to its diagonal, then column i below it, each sum in column order as in the reference
-/// product. The columns before the piece run for all its rows side by side.
+/// product. The columns before the piece run for eight of its rows side by side; the columns
+/// below it for all its rows.
 struct ProductRows
 {
     [[gnu::always_inline]] void operator()(const double* a, std::size_t size, const double* v,
                                            std::size_t i0, std::size_t rows, double* out) const
     {
         double sum[kProductRows] = {};
-        for (std::size_t j = 0; j < i0; ++j)
+        for (std::size_t r0 = 0; r0 < rows; r0 += kProductLanes)
         {
-            for (std::size_t r = 0; r < rows; ++r)
+            const std::size_t lanes = std::min<std::size_t>(rows - r0, kProductLanes);
+            const double* first = a + (i0 + r0) * size;
+            double lane[kProductLanes] = {};
+            if (lanes == kProductLanes)
             {
-                sum[r] += a[(i0 + r) * size + j] * v[j];
+                for (std::size_t j = 0; j < i0; ++j)
+                {
+#pragma GCC unroll 8
+                    for (std::size_t r = 0; r < kProductLanes; ++r)
+                    {
+                        lane[r] += first[r * size + j] * v[j];
+                    }
+                }
             }
+            else
+            {
+                for (std::size_t j = 0; j < i0; ++j)
+                {
+                    for (std::size_t r = 0; r < lanes; ++r)
+                    {
+                        lane[r] += first[r * size + j] * v[j];
+                    }
+                }
+            }
+            std::copy(lane, lane + lanes, sum + r0);
         }
         for (std::size_t r = 0; r < rows; ++r)
         {
