@@ -7,7 +7,15 @@
 # build/release/bench/engine/output/.
 # CI never runs it.
 #   bench/run-engine.sh [options of the benchmark]   for example --reference-192
+#   bench/run-engine.sh --long [options]   the long lines of 288 to 480 electrodes on the fast
+#                                          path only, J'WJ against the baseline kernel and the
+#                                          plain loop, an iteration beside the baseline's
 set -euo pipefail
+if [ "${1:-}" = "--long" ]; then
+    shift
+    set -- --fast-only --landed --check-normal --surveys "DD 288,DD 384,DD 480" \
+        --stages "normal,iteration 1" "$@"
+fi
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh
 cmake --preset release >/dev/null

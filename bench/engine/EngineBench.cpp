@@ -1,13 +1,21 @@
-// The engine benchmark. Builds six surveys, runs every stage of the reference and the fast
+// The engine benchmark. Builds its surveys, runs every stage of the reference and the fast
 // path in child processes of their own, and prints times, peak memory, speed-ups and the
 // largest differences between the paths.
 //
-//   resivo_engine_bench [--threads N] [--out FOLDER] [--reference-192]
+//   resivo_engine_bench [--threads N] [--out FOLDER] [--reference-192] [--fast-only]
+//                       [--landed] [--check-normal] [--repeat N]
 //                       [--surveys "DD 48,WS 96"] [--stages "forward,inversion"]
 //
 // --threads   threads of the fast path (default: every processor the process may use)
 // --out       folder for the control files and the children's results (default: bench-engine)
 // --reference-192  also run the reference path's whole inversions on 192 electrodes (minutes)
+// --fast-only      run no stage on the reference path (it takes hours on the long lines)
+// --landed         also run "iteration 1" with the baseline J'WJ kernel kept in the bench
+// --check-normal   in stage "normal", compare J'WJ with the plain triple loop, bit for bit
+// --repeat N       in stage "normal", time each J'WJ kernel N times in turns, keep the shortest
+//
+// Without --surveys the six surveys of 48 to 192 electrodes run; the long lines (DD 288,
+// DD 384, DD 480) run when named.
 
 #include "StageResults.h"
 #include "Stages.h"
@@ -46,6 +54,10 @@ struct Settings
     int threads = 0;
     std::string out = "bench-engine";
     bool reference192 = false;
+    bool fastOnly = false;
+    bool landed = false;
+    bool checkNormal = false;
+    int repeats = 1;
     std::vector<std::string> surveys; ///< empty: all
     std::vector<Stage> stages;        ///< empty: all
 };
@@ -104,14 +116,16 @@ std::string Format(const char* pattern, double value)
 /// Runs this program as a child on one stage of one path; waits for it and reads its results,
 /// its peak resident memory among them.
 ChildRun RunChild(const std::string& ctl, Stage stage, EnginePath path, int threads,
-                  const std::string& out)
+                  const StageOptions& extra, const std::string& out)
 {
     ChildRun run;
     run.ran = true;
     std::filesystem::remove(out);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string stageName = StageName(stage);
-    const std::string pathName = path == EnginePath::Reference ? "reference" : "fast";
+    const std::string pathName = path == EnginePath::Reference ? "reference"
+                                 : extra.landed                ? "landed"
+                                                               : "fast";
     const std::string threadText = std::to_string(threads);
     std::vector<char*> argv;
     for (const std::string* arg : {&self, &ctl, &stageName, &pathName, &threadText, &out})
@@ -120,6 +134,13 @@ ChildRun RunChild(const std::string& ctl, Stage stage, EnginePath path, int thre
     }
     static char child[] = "--child";
     argv.insert(argv.begin() + 1, child);
+    static char check[] = "--check-normal";
+    if (extra.checkNormal)
+    {
+        argv.push_back(check);
+    }
+    std::string repeat = "--repeat=" + std::to_string(extra.repeats);
+    argv.push_back(repeat.data());
     argv.push_back(nullptr);
 
     pid_t pid = 0;
@@ -307,7 +328,9 @@ std::string WriteSurvey(const Survey& survey, const std::string& folder)
     const std::string truth = folder + "/" + Id(survey) + "-true-model.ctl";
     test::WriteControlFile(truth, TrueModel(survey));
     Inversione2D engine;
-    engine.SetEngineOptions({EnginePath::Reference, 1});
+    // The long lines' data come from the fast path, which gives the same bits in seconds.
+    engine.SetEngineOptions(survey.longLine ? EngineOptions{EnginePath::Fast, 0}
+                                            : EngineOptions{EnginePath::Reference, 1});
     engine.CTLfile(truth);
     engine.Modeling2D();
     const RunState& s = engine.State();
@@ -346,6 +369,7 @@ struct Runs
     Stage stage;
     ChildRun reference;
     ChildRun fast;
+    ChildRun landed; ///< the fast path with the baseline J'WJ (--landed, "iteration 1")
 };
 
 int Main(const Settings& settings)
@@ -364,8 +388,9 @@ int Main(const Settings& settings)
     std::vector<const Survey*> surveys;
     for (const Survey& s : Surveys())
     {
-        if (settings.surveys.empty() || std::find(settings.surveys.begin(), settings.surveys.end(),
-                                                  s.name) != settings.surveys.end())
+        if (settings.surveys.empty() ? !s.longLine
+                                     : std::find(settings.surveys.begin(), settings.surveys.end(),
+                                                 s.name) != settings.surveys.end())
         {
             surveys.push_back(&s);
         }
@@ -392,29 +417,42 @@ int Main(const Settings& settings)
     std::fflush(stdout);
 
     std::vector<Runs> all;
-    std::printf("Runs (seconds; peak resident memory in MiB)\n");
-    std::printf("| survey | stage       | part        | reference | fast    | speed-up | ref "
-                "MiB | fast MiB |\n");
+    std::printf("Runs (seconds; peak resident memory in MiB; \"landed\" is the fast path with "
+                "the baseline J'WJ kernel)\n");
+    std::printf("| survey | stage       | part        | reference | landed  | fast    | ref/fast "
+                "| landed/fast | ref MiB | fast MiB |\n");
     for (std::size_t v = 0; v < surveys.size(); ++v)
     {
         const Survey& survey = *surveys[v];
         for (Stage stage : stages)
         {
-            Runs runs{&survey, stage, {}, {}};
+            Runs runs{&survey, stage, {}, {}, {}};
             const std::string base =
                 settings.out + "/" + Id(survey) + "-" + std::to_string(static_cast<int>(stage));
             const bool optIn = stage == Stage::Inversion && survey.electrodes >= 192;
-            if (!optIn || settings.reference192)
+            // Stage "normal" compares the kernels in one child of the fast path.
+            if (!settings.fastOnly && stage != Stage::Normal && (!optIn || settings.reference192))
             {
-                runs.reference =
-                    RunChild(files[v], stage, EnginePath::Reference, 1, base + "-reference.res");
+                runs.reference = RunChild(files[v], stage, EnginePath::Reference, 1, {},
+                                          base + "-reference.res");
             }
-            runs.fast = RunChild(files[v], stage, EnginePath::Fast, threads, base + "-fast.res");
+            StageOptions extra;
+            extra.checkNormal = settings.checkNormal && stage == Stage::Normal;
+            extra.repeats = settings.repeats;
+            runs.fast =
+                RunChild(files[v], stage, EnginePath::Fast, threads, extra, base + "-fast.res");
+            if (settings.landed && stage == Stage::Iteration)
+            {
+                StageOptions landed;
+                landed.landed = true;
+                runs.landed = RunChild(files[v], stage, EnginePath::Fast, threads, landed,
+                                       base + "-landed.res");
+            }
 
             std::vector<std::string> parts;
             for (const auto& [name, values] : runs.fast.results.values)
             {
-                if (name.starts_with("time."))
+                if (name.starts_with("time.") && !name.ends_with(".landed"))
                 {
                     parts.push_back(name.substr(5));
                 }
@@ -427,21 +465,27 @@ int Main(const Settings& settings)
             {
                 const double r = runs.reference.results.One("time." + parts[p]);
                 const double f = runs.fast.results.One("time." + parts[p]);
-                const std::string ratio = std::isnan(r) || std::isnan(f) || f <= 0
-                                              ? std::string("-")
-                                              : Format("%.1f", r / f);
+                const double l = stage == Stage::Normal
+                                     ? runs.fast.results.One("time." + parts[p] + ".landed")
+                                     : runs.landed.results.One("time." + parts[p]);
+                const auto ratio = [f](double other)
+                {
+                    return std::isnan(other) || std::isnan(f) || f <= 0 ? std::string("-")
+                                                                        : Format("%.1f", other / f);
+                };
                 const std::string refMB = p == 0 && runs.reference.ran
                                               ? Format("%.1f", runs.reference.peakKB / 1024.0)
                                               : std::string(p == 0 ? "not run" : "");
                 const std::string fastMB =
                     p == 0 ? Format("%.1f", runs.fast.peakKB / 1024.0) : std::string();
-                std::printf("| %-6s | %-11s | %-11s | %9s | %7s | %8s | %7s | %8s |\n",
+                std::printf("| %-6s | %-11s | %-11s | %9s | %7s | %7s | %8s | %11s | %7s | %8s |\n",
                             p == 0 ? survey.name.c_str() : "",
                             p == 0 ? StageName(stage).c_str() : "", parts[p].c_str(),
-                            Seconds(r).c_str(), Seconds(f).c_str(), ratio.c_str(), refMB.c_str(),
-                            fastMB.c_str());
+                            Seconds(r).c_str(), Seconds(l).c_str(), Seconds(f).c_str(),
+                            ratio(r).c_str(), ratio(l).c_str(), refMB.c_str(), fastMB.c_str());
             }
-            if (!runs.fast.ok || (runs.reference.ran && !runs.reference.ok))
+            if (!runs.fast.ok || (runs.reference.ran && !runs.reference.ok) ||
+                (runs.landed.ran && !runs.landed.ok))
             {
                 std::printf("|        | FAILED: a child process did not finish its stage\n");
             }
@@ -458,10 +502,36 @@ int Main(const Settings& settings)
     for (const Runs& runs : all)
     {
         std::string line = "| " + runs.survey->name + " | " + StageName(runs.stage) + " | ";
+        if (runs.stage == Stage::Normal)
+        {
+            // The engine's J'WJ against the baseline kernel and, when asked, the plain loop.
+            const double landed = runs.fast.results.One("normal.landed.differ");
+            const double plain = runs.fast.results.One("normal.plain.differ");
+            bool pass = runs.fast.ok && landed == 0 && (std::isnan(plain) || plain == 0);
+            line += "J'WJ, diagonal, gradient against the baseline kernel: " +
+                    (landed == 0 ? std::string("=") : Format("%.0f entries differ", landed)) +
+                    "; J'WJ against the plain triple loop: " +
+                    (std::isnan(plain) ? std::string("not run (--check-normal)")
+                     : plain == 0      ? std::string("=")
+                                       : Format("%.0f entries differ", plain)) +
+                    "; ";
+            std::printf("%s%s\n", line.c_str(), pass ? "pass" : "FAIL");
+            equal = equal && pass;
+            continue;
+        }
+        if (runs.landed.ran)
+        {
+            const bool same =
+                runs.landed.ok &&
+                SameBits(runs.landed.results.Of("normal"), runs.fast.results.Of("normal")) &&
+                SameBits(runs.landed.results.Of("parameters"), runs.fast.results.Of("parameters"));
+            std::printf("%sbaseline J'WJ kernel: J'WJ and model %s\n", line.c_str(),
+                        same ? "= (pass)" : "differ (FAIL)");
+            equal = equal && same;
+        }
         if (!runs.reference.ran)
         {
-            std::printf("%snot measured: the reference is opt-in (--reference-192)\n",
-                        line.c_str());
+            std::printf("%snot measured: the reference path was not run\n", line.c_str());
             continue;
         }
         bool pass = runs.fast.ok && runs.reference.ok;
@@ -525,7 +595,7 @@ int Main(const Settings& settings)
         std::printf("| %s | %s | ", runs.survey->name.c_str(), StageName(runs.stage).c_str());
         if (!runs.reference.ran)
         {
-            std::printf("not measured: the reference is opt-in (--reference-192)\n");
+            std::printf("not measured: the reference path was not run\n");
             continue;
         }
         const bool pass = runs.fast.peakKB <= runs.reference.peakKB;
@@ -534,10 +604,96 @@ int Main(const Settings& settings)
                     runs.fast.peakKB, pass ? "pass" : "FAIL");
     }
 
-    std::printf("\nSummary: mesh %s; equality %s; speed %s; memory %s\n",
+    // Check 7: the J'WJ kernel against the baseline, both timed in one child.
+    std::printf("\nCheck 7, J'WJ (baseline kernel time / engine kernel time, one process; "
+                "multiply-adds P^2 D / 2 per second of the engine's kernel)\n");
+    bool normalFast = true;
+    for (const Runs& runs : all)
+    {
+        if (runs.stage != Stage::Normal || !runs.fast.ok)
+        {
+            continue;
+        }
+        const double landed = runs.fast.results.One("time.normal.landed");
+        const double now = runs.fast.results.One("time.normal");
+        const double blocks = runs.fast.results.One("blocks");
+        const double terms = blocks * (blocks + 1) / 2 * runs.fast.results.One("data");
+        std::printf("| %s | baseline %s s, engine %s s: %.1fx, %.1f G/s | ",
+                    runs.survey->name.c_str(), Seconds(landed).c_str(), Seconds(now).c_str(),
+                    landed / now, terms / now / 1e9);
+        if (runs.survey->name != "DD 480")
+        {
+            std::printf("no target\n");
+            continue;
+        }
+        double target = 0;
+        if (threads == 8 && cores >= 8)
+        {
+            target = 3;
+        }
+        else if (threads == 2 && cores == 2)
+        {
+            target = 2.5;
+        }
+        if (target == 0)
+        {
+            std::printf("not measured in this run (%d threads on %d cores)\n", threads, cores);
+            continue;
+        }
+        const bool pass = landed / now >= target;
+        normalFast = normalFast && pass;
+        std::printf("needs %.1fx: %s\n", target, pass ? "pass" : "FAIL");
+    }
+
+    // Check 8: long lines on 8 threads, and the peak memory of the longest.
+    std::printf("\nCheck 8, long lines (8 threads) and peak memory at DD 480\n");
+    bool longFast = true;
+    for (const Runs& runs : all)
+    {
+        const bool iteration480 = runs.survey->name == "DD 480" && runs.stage == Stage::Iteration;
+        const bool inversion96 = runs.survey->name == "DD 96" && runs.stage == Stage::Inversion;
+        if (runs.survey->name == "DD 480" && runs.fast.ok && runs.stage != Stage::Normal)
+        {
+            const double mib = runs.fast.peakKB / 1024.0;
+            const bool pass = mib <= 1.4 * 1024;
+            longFast = longFast && pass;
+            std::printf("| DD 480 | %s | peak %.0f MiB, at most 1434 MiB: %s\n",
+                        StageName(runs.stage).c_str(), mib, pass ? "pass" : "FAIL");
+        }
+        if (!iteration480 && !inversion96)
+        {
+            continue;
+        }
+        const double limit = iteration480 ? 10 : 0.6;
+        const char* part = iteration480 ? "iteration" : "inversion";
+        double seconds = runs.fast.results.One("time.inversion");
+        if (iteration480)
+        {
+            seconds = 0;
+            for (const char* name : {"time.jacobian", "time.normal", "time.occam", "time.update"})
+            {
+                seconds += runs.fast.results.One(name);
+            }
+        }
+        std::printf("| %s | %s | ", runs.survey->name.c_str(), part);
+        if (threads != 8 || cores < 8)
+        {
+            std::printf("%s s, not measured against %.1f s in this run (%d threads on %d cores)\n",
+                        Seconds(seconds).c_str(), limit, threads, cores);
+            continue;
+        }
+        const bool pass = runs.fast.ok && seconds <= limit;
+        longFast = longFast && pass;
+        std::printf("%s s, at most %.1f s: %s\n", Seconds(seconds).c_str(), limit,
+                    pass ? "pass" : "FAIL");
+    }
+
+    std::printf("\nSummary: mesh %s; equality %s; speed %s; memory %s; J'WJ %s; long lines %s\n",
                 meshesMatch ? "pass" : "FAIL", equal ? "pass" : "FAIL",
-                fastEnough ? "pass (where measured)" : "FAIL", lean ? "pass" : "FAIL");
-    return meshesMatch && equal && fastEnough && lean ? 0 : 1;
+                fastEnough ? "pass (where measured)" : "FAIL", lean ? "pass" : "FAIL",
+                normalFast ? "pass (where measured)" : "FAIL",
+                longFast ? "pass (where measured)" : "FAIL");
+    return meshesMatch && equal && fastEnough && lean && normalFast && longFast ? 0 : 1;
 }
 
 } // namespace
@@ -551,15 +707,29 @@ int main(int argc, char** argv)
     if (!args.empty() && args[0] == "--child")
     {
         Stage stage{};
-        if (args.size() != 6 || !StageOfName(args[2], stage))
+        if (args.size() < 6 || !StageOfName(args[2], stage))
         {
-            std::fprintf(stderr, "usage: --child CTL STAGE reference|fast THREADS OUT\n");
+            std::fprintf(stderr, "usage: --child CTL STAGE reference|fast|landed THREADS OUT "
+                                 "[--check-normal] [--repeat=N]\n");
             return 2;
         }
         EngineOptions options;
         options.path = args[3] == "reference" ? EnginePath::Reference : EnginePath::Fast;
         options.threads = std::atoi(args[4].c_str());
-        return RunStage(args[1], stage, options, args[5]);
+        StageOptions extra;
+        extra.landed = args[3] == "landed";
+        for (std::size_t i = 6; i < args.size(); ++i)
+        {
+            if (args[i] == "--check-normal")
+            {
+                extra.checkNormal = true;
+            }
+            else if (args[i].starts_with("--repeat="))
+            {
+                extra.repeats = std::atoi(args[i].c_str() + 9);
+            }
+        }
+        return RunStage(args[1], stage, options, extra, args[5]);
     }
 
     Settings settings;
@@ -577,6 +747,22 @@ int main(int argc, char** argv)
         else if (args[i] == "--reference-192")
         {
             settings.reference192 = true;
+        }
+        else if (args[i] == "--fast-only")
+        {
+            settings.fastOnly = true;
+        }
+        else if (args[i] == "--landed")
+        {
+            settings.landed = true;
+        }
+        else if (args[i] == "--check-normal")
+        {
+            settings.checkNormal = true;
+        }
+        else if (args[i] == "--repeat" && hasValue)
+        {
+            settings.repeats = std::max(1, std::atoi(args[++i].c_str()));
         }
         else if (args[i] == "--surveys" && hasValue)
         {
@@ -606,10 +792,11 @@ int main(int argc, char** argv)
         }
         else
         {
-            std::fprintf(stderr,
-                         "usage: %s [--threads N] [--out FOLDER] [--reference-192] "
-                         "[--surveys LIST] [--stages LIST]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--threads N] [--out FOLDER] [--reference-192] [--fast-only] "
+                "[--landed] [--check-normal] [--repeat N] [--surveys LIST] [--stages LIST]\n",
+                argv[0]);
             return 2;
         }
     }

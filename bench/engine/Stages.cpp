@@ -1,5 +1,6 @@
 #include "Stages.h"
 
+#include "NormalKernels.h"
 #include "StageResults.h"
 #include "engine/ControlFile.h"
 #include "engine/EngineKernels.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,15 +90,22 @@ void RunForward(RunState& s, EngineKernels& kernels, bool jacobian, StageResultW
     }
 }
 
-/// The driver's first resistivity iteration, step by step, without its events and checks.
-void RunIteration(RunState& s, EngineKernels& kernels, StageResultWriter& out)
+/// The first iteration's forward calculation with the Jacobian, timed.
+void TimedJacobian(RunState& s, EngineKernels& kernels, StageResultWriter& out)
 {
     s.ContatoreIterazioni = 1;
     s.FlagSensibilita = 1;
     s.FlagRispostaIP = 0;
-    Clock::time_point start = Clock::now();
+    const Clock::time_point start = Clock::now();
     kernels.Forward(s);
     out.Value("time.jacobian", Seconds(start, Clock::now()));
+}
+
+/// The driver's first resistivity iteration, step by step, without its events and checks.
+void RunIteration(RunState& s, EngineKernels& kernels, StageResultWriter& out)
+{
+    TimedJacobian(s, kernels, out);
+    Clock::time_point start;
     WriteResponses(out, "responses", s);
     out.Values("jacobian", &*s.Jacobiano.begin(),
                static_cast<std::size_t>(s.Jacobiano.end() - s.Jacobiano.begin()));
@@ -129,6 +138,63 @@ void RunIteration(RunState& s, EngineKernels& kernels, StageResultWriter& out)
     out.Value("chi", s.StoriaMisfit(5));
     out.Values("parameters", s.Parametri.Data(), s.Parametri.Size());
     WriteResponses(out, "responses.kept", s);
+}
+
+/// J'WJ of the first iteration by the engine's kernel and by the baseline one, timed in the
+/// same process, and compared bit for bit.
+void RunNormal(RunState& s, EngineKernels& kernels, bool checkNormal, int repeats,
+               StageResultWriter& out)
+{
+    TimedJacobian(s, kernels, out);
+    Clock::time_point start;
+    ReweightAndTarget(s, 1);
+
+    WorkerPool pool(kernels.Threads());
+    const std::size_t blocks = static_cast<std::size_t>(s.NumParametri);
+    std::vector<double> landed;
+    double landedTime = INFINITY;
+    double engineTime = INFINITY;
+    for (int turn = 0; turn < std::max(1, repeats); ++turn)
+    {
+        start = Clock::now();
+        LandedNormalMatrix(s, s.Dati, s.RispostaCalcolata, s.Pesi, pool);
+        landedTime = std::min(landedTime, Seconds(start, Clock::now()));
+        if (turn == 0)
+        {
+            landed.assign(s.Normale.Row(1), s.Normale.Row(1) + blocks * blocks);
+            landed.insert(landed.end(), s.DiagonaleNormale.begin(), s.DiagonaleNormale.end());
+            landed.insert(landed.end(), s.Gradiente.begin(), s.Gradiente.end());
+        }
+        s.Normale.Redim(s.NumParametri);
+        start = Clock::now();
+        kernels.NormalMatrix(s, s.Dati, s.RispostaCalcolata, s.Pesi);
+        engineTime = std::min(engineTime, Seconds(start, Clock::now()));
+    }
+    out.Value("time.normal.landed", landedTime);
+    out.Value("time.normal", engineTime);
+    const auto differs = [](const double* a, const double* b, std::size_t n)
+    {
+        long count = 0;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            count += std::memcmp(a + i, b + i, sizeof(double)) == 0 ? 0 : 1;
+        }
+        return count;
+    };
+    const long differ =
+        differs(s.Normale.Row(1), landed.data(), blocks * blocks) +
+        differs(s.DiagonaleNormale.Data(), landed.data() + blocks * blocks, blocks) +
+        differs(s.Gradiente.Data(), landed.data() + blocks * (blocks + 1), blocks);
+    out.Value("normal.landed.differ", static_cast<double>(differ));
+    std::vector<double>().swap(landed);
+    out.Value("blocks", static_cast<double>(blocks));
+    out.Value("data", s.NumDati);
+    if (checkNormal)
+    {
+        start = Clock::now();
+        out.Value("normal.plain.differ", static_cast<double>(CheckNormalMatrix(s, s.Pesi, pool)));
+        out.Value("normal.plain.seconds", Seconds(start, Clock::now()));
+    }
 }
 
 void RunInversion(const std::string& ctl, const EngineOptions& options, const std::string& out,
@@ -217,7 +283,7 @@ double PeakResidentKiB()
 const std::vector<Stage>& AllStages()
 {
     static const std::vector<Stage> stages = {Stage::Forward, Stage::Jacobian, Stage::Iteration,
-                                              Stage::Inversion};
+                                              Stage::Inversion, Stage::Normal};
     return stages;
 }
 
@@ -233,6 +299,8 @@ std::string StageName(Stage stage)
         return "iteration 1";
     case Stage::Inversion:
         return "inversion";
+    case Stage::Normal:
+        return "normal";
     }
     return "?";
 }
@@ -251,7 +319,7 @@ bool StageOfName(std::string_view name, Stage& stage)
 }
 
 int RunStage(const std::string& ctl, Stage stage, const EngineOptions& options,
-             const std::string& out)
+             const StageOptions& extra, const std::string& out)
 {
     try
     {
@@ -263,11 +331,17 @@ int RunStage(const std::string& ctl, Stage stage, const EngineOptions& options,
         else
         {
             RunState s;
-            const std::unique_ptr<EngineKernels> kernels = MakeKernels(options);
+            const std::unique_ptr<EngineKernels> kernels =
+                extra.landed ? std::make_unique<LandedKernels>(ThreadsOf(options))
+                             : MakeKernels(options);
             Prepare(s, *kernels, ctl, stage);
             if (stage == Stage::Iteration)
             {
                 RunIteration(s, *kernels, results);
+            }
+            else if (stage == Stage::Normal)
+            {
+                RunNormal(s, *kernels, extra.checkNormal, extra.repeats, results);
             }
             else
             {

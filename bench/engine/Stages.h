@@ -15,6 +15,18 @@ enum class Stage
     Jacobian,  ///< one forward calculation with the Jacobian
     Iteration, ///< the first inversion iteration: Jacobian, J'WJ, Occam search, update
     Inversion, ///< a whole inversion through the engine's run driver
+    Normal,    ///< J'WJ alone, after a forward calculation with the Jacobian
+};
+
+/// How a child runs its stage beside the path of its options.
+struct StageOptions
+{
+    /// The fast path with the baseline J'WJ kernel kept in the bench (stage "iteration 1").
+    bool landed = false;
+    /// Stage "normal": also compare J'WJ with the plain triple loop, bit for bit.
+    bool checkNormal = false;
+    /// Stage "normal": times each kernel this many times, in turns, and keeps the shortest.
+    int repeats = 1;
 };
 
 const std::vector<Stage>& AllStages();
@@ -23,9 +35,12 @@ std::string StageName(Stage stage);
 bool StageOfName(std::string_view name, Stage& stage);
 
 /// Runs one stage of the inversion file at `ctl` on the path and threads of `options`, and
-/// writes its results and times (names "time.<part>", in seconds) to `out`. Returns the
+/// writes its results and times (names "time.<part>", in seconds) to `out`. Stage "normal"
+/// times the engine's J'WJ ("time.normal") and the baseline kernel ("time.normal.landed") in
+/// the same process and writes how many entries of the two differ ("normal.landed.differ")
+/// and, when asked, how many differ from the plain loop ("normal.plain.differ"). Returns the
 /// child's exit status: 0 when the stage ran and its results were written.
 int RunStage(const std::string& ctl, Stage stage, const EngineOptions& options,
-             const std::string& out);
+             const StageOptions& extra, const std::string& out);
 
 } // namespace resivo::bench

@@ -55,6 +55,9 @@ const std::vector<Survey>& Surveys()
         {"WS 48", ArrayKind::WennerSchlumberger, 48, Row(676, 8, 48)},
         {"WS 96", ArrayKind::WennerSchlumberger, 96, Row(1824, 10, 96)},
         {"WS 192", ArrayKind::WennerSchlumberger, 192, Row(4128, 10, 192)},
+        {"DD 288", ArrayKind::DipoleDipole, 288, Row(6582, 7, 288), true},
+        {"DD 384", ArrayKind::DipoleDipole, 384, Row(8886, 7, 384), true},
+        {"DD 480", ArrayKind::DipoleDipole, 480, Row(11190, 7, 480), true},
     };
     return surveys;
 }

@@ -31,11 +31,12 @@ struct Survey
     std::string name; ///< "DD 96"
     ArrayKind kind = ArrayKind::DipoleDipole;
     int electrodes = 0;
-    MeshRow expected; ///< the table the bench checks what it builds against
+    MeshRow expected;      ///< the table the bench checks what it builds against
+    bool longLine = false; ///< run only when named: its reference path takes hours
 };
 
-/// The six surveys: dipole-dipole and Wenner-Schlumberger on 48, 96 and 192 electrodes 1 m
-/// apart.
+/// The surveys: dipole-dipole and Wenner-Schlumberger on 48, 96 and 192 electrodes 1 m
+/// apart, then the long dipole-dipole lines of 288, 384 and 480 electrodes.
 const std::vector<Survey>& Surveys();
 
 /// The exploration depth D in metres: half a metre times the deepest pseudo-depth in half

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace resivo
 {
 
@@ -17,6 +19,9 @@ struct EngineOptions
     /// Threads of the fast path, the caller's own included; 0 for as many as the processors
     /// the process may run on. The reference path always uses the caller's thread alone.
     int threads = 0;
+    /// Bytes that an inversion's sensitivity and normal matrices may take together before the
+    /// run ends with the out-of-memory report; 0 for the machine's physical memory.
+    std::int64_t memoryLimit = 0;
 };
 
 /// Number of processors the process may run on (its affinity), at least 1.

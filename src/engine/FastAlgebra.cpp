@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 
 namespace resivo
 {
@@ -18,51 +20,188 @@ namespace
 /// Side of the square tiles of the dense kernels: 4 x 4 sums run side by side.
 constexpr std::int32_t kTile = 4;
 
-/// Output columns of J'WJ that one piece of work owns.
-constexpr std::int32_t kPanelColumns = 32;
+/// Rows of the working part whose products one piece of the matrix-vector product makes:
+/// the piece reads a run of that many entries of each row below it.
+constexpr std::int32_t kProductRows = 64;
 
-/// Data whose terms a pass over a panel adds to its sums: the panel's columns for these data,
-/// packed, stay in the second-level cache while every row of tiles below uses them.
-constexpr std::int64_t kDepth = 128;
-
-/// Rows of the working part whose products one piece of the matrix-vector product makes.
-constexpr std::int32_t kProductRows = 8;
+/// Rows of a piece that go through the columns before the piece side by side.
+constexpr std::int32_t kProductLanes = 8;
 
 /// Columns of one panel of the blocked factorisation.
 constexpr std::int32_t kPanel = 32;
 
-/// sum[a][b] += (x[a][k] y[k][b]) w[k] for k = 0 .. length - 1 in order, y packed four values
-/// per k: sixteen sums, each with the operations and order of a sum of its own.
-struct WeightedTile
+/// Rows (entries i) and columns (entries j) of the tiles of J'WJ that the innermost loop sums.
+constexpr std::int32_t kGramRows = 8;
+constexpr std::int32_t kGramColumns = 16;
+
+/// Data whose terms one pass over a block of J'WJ adds: the block's columns for these data,
+/// packed, stay in the core's caches while every tile of the block uses them.
+constexpr std::int64_t kGramDepth = 128;
+
+/// Largest side of the square blocks of J'WJ that a piece of work owns.
+constexpr std::int32_t kGramBlock = 256;
+
+/// sum(r, c) += (x(k, r) y(k, c)) w[k] for k = 0 .. length - 1 in order, for the rows
+/// r0 .. r0 + Rows - 1 and the columns c0 .. c0 + Vectors lanes - 1 of a tile: x packed
+/// kGramRows values per k, y kGramColumns per k, the sums in rows `stride` apart. Each lane
+/// holds a sum of its own, with the operations and order of the plain loop. A `fresh` tile's
+/// sums start at 0 instead of the values held.
+template <class V, int Rows, int Vectors>
+[[gnu::always_inline]] inline void GramPart(const double* x, const double* y, const double* w,
+                                            std::int64_t length, bool fresh, double* sum,
+                                            std::int64_t stride, int r0, int c0)
 {
-    [[gnu::always_inline]] void operator()(const double* const* x, const double* y, const double* w,
-                                           std::int64_t length, double* sum) const
+    constexpr int lanes = static_cast<int>(sizeof(V) / sizeof(double));
+    V s[Rows][Vectors];
+#pragma GCC unroll 16
+    for (int r = 0; r < Rows; ++r)
     {
-        Double4 s0, s1, s2, s3;
-        Load4(s0, sum);
-        Load4(s1, sum + 4);
-        Load4(s2, sum + 8);
-        Load4(s3, sum + 12);
-        const double* x0 = x[0];
-        const double* x1 = x[1];
-        const double* x2 = x[2];
-        const double* x3 = x[3];
-        for (std::int64_t k = 0; k < length; ++k)
+#pragma GCC unroll 16
+        for (int v = 0; v < Vectors; ++v)
         {
-            Double4 yk;
-            Load4(yk, y + 4 * k);
-            const double c = w[k];
-            s0 += x0[k] * yk * c;
-            s1 += x1[k] * yk * c;
-            s2 += x2[k] * yk * c;
-            s3 += x3[k] * yk * c;
+            if (fresh)
+            {
+                s[r][v] = V{};
+            }
+            else
+            {
+                std::memcpy(&s[r][v], sum + (r0 + r) * stride + c0 + v * lanes, sizeof(V));
+            }
         }
-        Store4(sum, s0);
-        Store4(sum + 4, s1);
-        Store4(sum + 8, s2);
-        Store4(sum + 12, s3);
+    }
+    for (std::int64_t k = 0; k < length; ++k)
+    {
+        V yk[Vectors];
+#pragma GCC unroll 16
+        for (int v = 0; v < Vectors; ++v)
+        {
+            std::memcpy(&yk[v], y + k * kGramColumns + c0 + v * lanes, sizeof(V));
+        }
+        const double c = w[k];
+        const double* xk = x + k * kGramRows + r0;
+#pragma GCC unroll 16
+        for (int r = 0; r < Rows; ++r)
+        {
+            const double a = xk[r];
+#pragma GCC unroll 16
+            for (int v = 0; v < Vectors; ++v)
+            {
+                s[r][v] += a * yk[v] * c;
+            }
+        }
+    }
+#pragma GCC unroll 16
+    for (int r = 0; r < Rows; ++r)
+    {
+#pragma GCC unroll 16
+        for (int v = 0; v < Vectors; ++v)
+        {
+            std::memcpy(sum + (r0 + r) * stride + c0 + v * lanes, &s[r][v], sizeof(V));
+        }
+    }
+}
+
+/// The terms of one tile, kGramRows x kGramColumns, eight lanes where the processor has
+/// them, else four.
+template <class V>
+[[gnu::always_inline]] inline void GramTile(const double* x, const double* y, const double* w,
+                                            std::int64_t length, bool fresh, double* sum,
+                                            std::int64_t stride)
+{
+    if constexpr (sizeof(V) == 8 * sizeof(double))
+    {
+        GramPart<V, 8, 2>(x, y, w, length, fresh, sum, stride, 0, 0);
+    }
+    else
+    {
+        GramPart<V, 4, 2>(x, y, w, length, fresh, sum, stride, 0, 0);
+        GramPart<V, 4, 2>(x, y, w, length, fresh, sum, stride, 0, 8);
+        GramPart<V, 4, 2>(x, y, w, length, fresh, sum, stride, 4, 0);
+        GramPart<V, 4, 2>(x, y, w, length, fresh, sum, stride, 4, 8);
+    }
+}
+
+/// One pass of `length` data over a block of J'WJ of `rows` x `columns` entries, whose sums
+/// are held in place (rows `stride` apart): every tile of packed rows x and packed columns y
+/// adds its terms. On a block of the diagonal the tiles that hold no entry i >= j are left
+/// out; the others sum their entries i < j too, as scratch. The tiles that reach past the
+/// block sum in a buffer of their own and give back only the block's entries.
+template <class V> struct GramBlock
+{
+    [[gnu::always_inline]] void operator()(const double* x, const double* y, const double* w,
+                                           std::int64_t length, std::int32_t rows,
+                                           std::int32_t columns, bool diagonal, bool fresh,
+                                           double* sum, std::int64_t stride) const
+    {
+        const std::int32_t rowStrips = (rows + kGramRows - 1) / kGramRows;
+        const std::int32_t columnStrips = (columns + kGramColumns - 1) / kGramColumns;
+        for (std::int32_t cs = 0; cs < columnStrips; ++cs)
+        {
+            const double* yc = y + cs * kGramColumns * length;
+            const std::int32_t c0 = cs * kGramColumns;
+            for (std::int32_t rs = 0; rs < rowStrips; ++rs)
+            {
+                const std::int32_t r0 = rs * kGramRows;
+                if (diagonal && r0 + kGramRows - 1 < c0)
+                {
+                    continue;
+                }
+                const double* xr = x + rs * kGramRows * length;
+                double* tile = sum + r0 * stride + c0;
+                if (r0 + kGramRows <= rows && c0 + kGramColumns <= columns)
+                {
+                    GramTile<V>(xr, yc, w, length, fresh, tile, stride);
+                    continue;
+                }
+                const std::int32_t tileRows = std::min(kGramRows, rows - r0);
+                const std::int32_t tileColumns = std::min(kGramColumns, columns - c0);
+                double edge[kGramRows * kGramColumns] = {};
+                for (std::int32_t r = 0; r < tileRows && !fresh; ++r)
+                {
+                    std::copy(tile + r * stride, tile + r * stride + tileColumns,
+                              edge + r * kGramColumns);
+                }
+                GramTile<V>(xr, yc, w, length, false, edge, kGramColumns);
+                for (std::int32_t r = 0; r < tileRows; ++r)
+                {
+                    std::copy(edge + r * kGramColumns, edge + r * kGramColumns + tileColumns,
+                              tile + r * stride);
+                }
+            }
+        }
     }
 };
+
+/// The data k0 .. k0 + depth - 1 of the Jacobian's columns first .. first + strips width - 1,
+/// packed in strips of `width` columns, `width` values per datum; columns past `last` are 0.
+void PackColumns(const JacobianMatrix& J, std::int32_t first, std::int32_t last,
+                 std::int32_t strips, std::int32_t width, std::int64_t k0, std::int64_t depth,
+                 double* out)
+{
+    for (std::int32_t strip = 0; strip < strips; ++strip)
+    {
+        double* o = out + static_cast<std::int64_t>(strip) * width * depth;
+        for (std::int32_t c = 0; c < width; ++c)
+        {
+            const std::int32_t column = first + strip * width + c;
+            if (column <= last)
+            {
+                const double* source = J.Column(column) + k0;
+                for (std::int64_t k = 0; k < depth; ++k)
+                {
+                    o[k * width + c] = source[k];
+                }
+            }
+            else
+            {
+                for (std::int64_t k = 0; k < depth; ++k)
+                {
+                    o[k * width + c] = 0.0;
+                }
+            }
+        }
+    }
+}
 
 /// sum[a][b] += x[a][k] y[b][k] for k = 0 .. length - 1 in order: the sums of the blocked
 /// factorisation, each with the operations and order of a sum of its own.
@@ -113,19 +252,41 @@ struct AddScaledColumn
 
 /// q(i) for the rows i0 .. i0 + rows - 1 of the working part (0-based, `size` columns): row i
 /// up to its diagonal, then column i below it, each sum in column order as in the reference
-/// product. The columns before the piece run for all its rows side by side.
+/// product. The columns before the piece run for eight of its rows side by side; the columns
+/// below it for all its rows.
 struct ProductRows
 {
     [[gnu::always_inline]] void operator()(const double* a, std::size_t size, const double* v,
                                            std::size_t i0, std::size_t rows, double* out) const
     {
         double sum[kProductRows] = {};
-        for (std::size_t j = 0; j < i0; ++j)
+        for (std::size_t r0 = 0; r0 < rows; r0 += kProductLanes)
         {
-            for (std::size_t r = 0; r < rows; ++r)
+            const std::size_t lanes = std::min<std::size_t>(rows - r0, kProductLanes);
+            const double* first = a + (i0 + r0) * size;
+            double lane[kProductLanes] = {};
+            if (lanes == kProductLanes)
             {
-                sum[r] += a[(i0 + r) * size + j] * v[j];
+                for (std::size_t j = 0; j < i0; ++j)
+                {
+#pragma GCC unroll 8
+                    for (std::size_t r = 0; r < kProductLanes; ++r)
+                    {
+                        lane[r] += first[r * size + j] * v[j];
+                    }
+                }
             }
+            else
+            {
+                for (std::size_t j = 0; j < i0; ++j)
+                {
+                    for (std::size_t r = 0; r < lanes; ++r)
+                    {
+                        lane[r] += first[r * size + j] * v[j];
+                    }
+                }
+            }
+            std::copy(lane, lane + lanes, sum + r0);
         }
         for (std::size_t r = 0; r < rows; ++r)
         {
@@ -205,96 +366,90 @@ void FastKernels::NormalMatrix(RunState& s, const Array1<double>& d, const Array
         s.Normale.Redim(blocks);
     }
     const double* W = w.Data();
-    const std::int32_t tiles = (blocks + kTile - 1) / kTile;
-    const std::int32_t panels = (blocks + kPanelColumns - 1) / kPanelColumns;
     const std::size_t threads = static_cast<std::size_t>(pool_.Threads());
-    const std::size_t packed = static_cast<std::size_t>(kPanelColumns) * kDepth;
-    workspace_.Reserve(threads * Carver::Align(packed * sizeof(double)));
-    Carver carve(workspace_.Data());
-    std::vector<double*> packs(threads);
-    for (double*& p : packs)
+
+    // Square blocks of the lower triangle, as large as the cache allows while every thread
+    // still finds several to take; the blocks of the diagonal, half the work, come last.
+    std::int32_t side = kGramBlock;
+    const auto sides = [&blocks](std::int32_t b) { return (blocks + b - 1) / b; };
+    while (side > kGramColumns &&
+           static_cast<std::size_t>(sides(side)) * (sides(side) + 1) / 2 < 4 * threads)
     {
-        p = carve.Take<double>(packed);
+        side /= 2;
+    }
+    const std::int32_t count0 = sides(side);
+    std::vector<std::pair<std::int32_t, std::int32_t>> pieces;
+    pieces.reserve(static_cast<std::size_t>(count0) * (count0 + 1) / 2);
+    for (std::int32_t bi = 1; bi < count0; ++bi)
+    {
+        for (std::int32_t bj = 0; bj < bi; ++bj)
+        {
+            pieces.emplace_back(bi, bj);
+        }
+    }
+    for (std::int32_t b = 0; b < count0; ++b)
+    {
+        pieces.emplace_back(b, b);
+    }
+
+    const std::size_t packed = static_cast<std::size_t>(side) * kGramDepth;
+    workspace_.Reserve(threads * 2 * Carver::Align(packed * sizeof(double)));
+    std::vector<double*> rowsOf(threads), columnsOf(threads);
+    Carver carve(workspace_.Data());
+    for (std::size_t t = 0; t < threads; ++t)
+    {
+        rowsOf[t] = carve.Take<double>(packed);
+        columnsOf[t] = carve.Take<double>(packed);
     }
     SquareMatrix& N = s.Normale;
+    const std::int64_t stride = blocks;
+    if (count == 0)
+    {
+        N.Redim(blocks); // sums over no data
+    }
 
-    // Each piece owns a panel of output columns: every entry (i, j), i >= j, of J'WJ whose j
-    // lies in the panel. It goes through the data a depth at a time and keeps the running
-    // sums in the entries themselves, so each sum runs over the data in their order.
-    pool_.For(panels, 1,
-              [&](std::int64_t firstPanel, std::int64_t lastPanel, int slot)
+    // A piece owns the entries (i, j), i >= j, of one block and keeps their running sums in
+    // the entries themselves, adding a depth of data at a time, so that each entry's sum runs
+    // over the data in their order. It packs the block's columns of J for those data into
+    // panels of its own.
+    pool_.For(static_cast<std::int64_t>(pieces.size()), 1,
+              [&](std::int64_t firstPiece, std::int64_t lastPiece, int slot)
               {
-                  double* Y = packs[static_cast<std::size_t>(slot)];
-                  for (std::int64_t panel = firstPanel; panel < lastPanel; ++panel)
+                  double* X = rowsOf[static_cast<std::size_t>(slot)];
+                  double* Y = columnsOf[static_cast<std::size_t>(slot)];
+                  for (std::int64_t piece = firstPiece; piece < lastPiece; ++piece)
                   {
-                      const std::int32_t t0 =
-                          static_cast<std::int32_t>(panel) * kPanelColumns / kTile;
-                      const std::int32_t t1 = std::min(tiles, t0 + kPanelColumns / kTile);
-                      for (std::int64_t k0 = 0; k0 < count; k0 += kDepth)
+                      const auto [bi, bj] = pieces[static_cast<std::size_t>(piece)];
+                      const bool diagonal = bi == bj;
+                      const std::int32_t i0 = bi * side + 1;
+                      const std::int32_t j0 = bj * side + 1;
+                      const std::int32_t rows = std::min(side, blocks - i0 + 1);
+                      const std::int32_t columns = std::min(side, blocks - j0 + 1);
+                      const std::int32_t rowStrips = (rows + kGramRows - 1) / kGramRows;
+                      const std::int32_t columnStrips = (columns + kGramColumns - 1) / kGramColumns;
+                      double* sum = N.Row(i0) + (j0 - 1);
+                      for (std::int64_t k0 = 0; k0 < count; k0 += kGramDepth)
                       {
-                          const std::int64_t depth = std::min(kDepth, count - k0);
-                          // The panel's columns for these data, four per k, 0 beyond the last.
-                          for (std::int32_t jt = t0; jt < t1; ++jt)
-                          {
-                              double* y = Y + (jt - t0) * kTile * kDepth;
-                              for (std::int32_t b = 0; b < kTile; ++b)
-                              {
-                                  const std::int32_t j = jt * kTile + b + 1;
-                                  const double* Jj =
-                                      j <= blocks ? s.Jacobiano.Column(j) + k0 : nullptr;
-                                  for (std::int64_t k = 0; k < depth; ++k)
-                                  {
-                                      y[kTile * k + b] = Jj != nullptr ? Jj[k] : 0.0;
-                                  }
-                              }
-                          }
-                          for (std::int32_t it = t0; it < tiles; ++it)
-                          {
-                              const std::int32_t i0 = it * kTile + 1;
-                              const std::int32_t rows = std::min(kTile, blocks - i0 + 1);
-                              const double* x[kTile];
-                              for (std::int32_t a = 0; a < kTile; ++a)
-                              {
-                                  x[a] = s.Jacobiano.Column(std::min(i0 + a, blocks)) + k0;
-                              }
-                              for (std::int32_t jt = t0; jt < t1 && jt <= it; ++jt)
-                              {
-                                  const std::int32_t j0 = jt * kTile + 1;
-                                  const std::int32_t columns = std::min(kTile, blocks - j0 + 1);
-                                  double sum[kTile * kTile] = {};
-                                  if (k0 > 0)
-                                  {
-                                      for (std::int32_t a = 0; a < rows; ++a)
-                                      {
-                                          for (std::int32_t b = 0; b < columns; ++b)
-                                          {
-                                              sum[kTile * a + b] = N(i0 + a, j0 + b);
-                                          }
-                                      }
-                                  }
-                                  RunKernel<WeightedTile>(
-                                      static_cast<const double* const*>(x),
-                                      static_cast<const double*>(Y + (jt - t0) * kTile * kDepth),
-                                      W + k0, depth, static_cast<double*>(sum));
-                                  for (std::int32_t a = 0; a < rows; ++a)
-                                  {
-                                      for (std::int32_t b = 0; b < columns; ++b)
-                                      {
-                                          N(i0 + a, j0 + b) = sum[kTile * a + b];
-                                      }
-                                  }
-                              }
-                          }
+                          const std::int64_t depth = std::min(kGramDepth, count - k0);
+                          PackColumns(s.Jacobiano, i0, blocks, rowStrips, kGramRows, k0, depth, X);
+                          PackColumns(s.Jacobiano, j0, blocks, columnStrips, kGramColumns, k0,
+                                      depth, Y);
+                          RunWideKernel<GramBlock>(static_cast<const double*>(X),
+                                                   static_cast<const double*>(Y), W + k0, depth,
+                                                   rows, columns, diagonal, k0 == 0, sum, stride);
                       }
-                      // The panel's entries are final: the diagonal, and the other triangle.
-                      const std::int32_t j1 = std::min(blocks, t1 * kTile);
-                      for (std::int32_t j = t0 * kTile + 1; j <= j1; ++j)
+                      // The block's entries are final: the other triangle, and the diagonal.
+                      for (std::int32_t a = 0; a < rows; ++a)
                       {
-                          s.DiagonaleNormale(j) = N(j, j);
-                          double* row = N.Row(j);
-                          for (std::int32_t i = j + 1; i <= blocks; ++i)
+                          const double* from = N.Row(i0 + a) + (j0 - 1);
+                          const std::int32_t reach = diagonal ? a : columns;
+                          for (std::int32_t b = 0; b < reach; ++b)
                           {
-                              row[i - 1] = N(i, j);
+                              N.Row(j0 + b)[i0 + a - 1] = from[b];
+                          }
+                          if (diagonal)
+                          {
+                              s.DiagonaleNormale(i0 + a) = from[a];
                           }
                       }
                   }

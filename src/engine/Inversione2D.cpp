@@ -433,6 +433,14 @@ Inversione2D::RunEnd Inversione2D::Run()
     s.IndicePasso = 1;
     s.ByteAllocati = BytesToAllocate(s.NumParametri, s.NumDati, s.NumElettrodi, s.NumNodi);
     Events().Informazione("Allocating " + std::to_string(s.ByteAllocati) + " Bytes");
+    // The matrices are refused before any is allocated when memory cannot hold them.
+    std::string tooLarge = InversionMemoryReport(s.NumDati, s.NumParametri,
+                                                 options_.memoryLimit > 0 ? options_.memoryLimit
+                                                                          : PhysicalMemoryBytes());
+    if (!tooLarge.empty())
+    {
+        return EndWith(std::move(tooLarge));
+    }
 
     std::int16_t last = 0;
     if (ResistivityIterations(s, *kernels, last) == RunEnd::Stopped)

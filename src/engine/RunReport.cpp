@@ -2,6 +2,8 @@
 
 #include "engine/RunState.h"
 
+#include <unistd.h>
+
 namespace resivo
 {
 
@@ -61,6 +63,29 @@ std::int64_t BytesToAllocate(std::int64_t parameters, std::int64_t data, std::in
                              std::int64_t nodes)
 {
     return 8 * (parameters * (data + parameters + 1) + electrodes * nodes);
+}
+
+std::int64_t PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && size > 0 ? std::int64_t{pages} * size : 0;
+}
+
+std::string InversionMemoryReport(std::int64_t data, std::int64_t blocks, std::int64_t available)
+{
+    // Counts of 32 bits: the product and the sum stay far from the 64-bit limit.
+    const std::int64_t needed = 8 * blocks * (data + blocks);
+    if (available <= 0 || needed <= available)
+    {
+        return {};
+    }
+    const auto mb = [](std::int64_t bytes) { return std::to_string((bytes + 999999) / 1000000); };
+    return RunTimeReport(kErrorOutOfMemory,
+                         "out of memory: the sensitivity matrix of " + std::to_string(data) +
+                             " data by " + std::to_string(blocks) +
+                             " blocks and its normal matrix need " + mb(needed) +
+                             " MB, more than the " + mb(available) + " MB of memory");
 }
 
 } // namespace resivo

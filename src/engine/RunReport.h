@@ -30,4 +30,12 @@ std::string ControlFileReport(const std::string& path, std::int16_t word, std::i
 std::int64_t BytesToAllocate(std::int64_t parameters, std::int64_t data, std::int64_t electrodes,
                              std::int64_t nodes);
 
+/// Bytes of physical memory of the machine; 0 when the system does not say.
+std::int64_t PhysicalMemoryBytes();
+
+/// The out-of-memory report of an inversion whose sensitivity matrix (data x blocks) and
+/// normal matrix (blocks x blocks) need more than `available` bytes, naming both counts;
+/// empty when they fit or when `available` is 0 (not known).
+std::string InversionMemoryReport(std::int64_t data, std::int64_t blocks, std::int64_t available);
+
 } // namespace resivo

@@ -124,12 +124,7 @@ void MatriceNormale(RunState& s, const Array1<double>& d, const Array1<double>& 
         const double* Ji = s.Jacobiano.Column(i);
         for (std::int32_t j = 1; j <= i; ++j)
         {
-            const double* Jj = s.Jacobiano.Column(j);
-            double sum = 0;
-            for (std::size_t k = 0; k < count; ++k)
-            {
-                sum += Ji[k] * Jj[k] * W[k];
-            }
+            const double sum = WeightedColumnProduct(Ji, s.Jacobiano.Column(j), W, count);
             s.Normale(i, j) = sum;
             s.Normale(j, i) = sum;
             if (i == j)
@@ -144,6 +139,16 @@ void MatriceNormale(RunState& s, const Array1<double>& d, const Array1<double>& 
     {
         s.Gradiente(p) = BlockGradient(s, r, p);
     }
+}
+
+double WeightedColumnProduct(const double* Ji, const double* Jj, const double* W, std::size_t count)
+{
+    double sum = 0;
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        sum += Ji[k] * Jj[k] * W[k];
+    }
+    return sum;
 }
 
 std::vector<double> WeightedResiduals(const RunState& s, const Array1<double>& d,

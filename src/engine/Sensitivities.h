@@ -57,6 +57,11 @@ std::vector<double> WeightedResiduals(const RunState& s, const Array1<double>& d
 /// the data in their order.
 double BlockGradient(const RunState& s, const std::vector<double>& r, std::int32_t p);
 
+/// Entry (i, j) of J'WJ as MatriceNormale sums it: the terms (J(k, i) J(k, j)) W[k] over the
+/// data k = 0 .. count - 1 of two columns, in their order.
+double WeightedColumnProduct(const double* Ji, const double* Jj, const double* W,
+                             std::size_t count);
+
 void MatriceNormale(RunState& s, const Array1<double>& d, const Array1<double>& F,
                     const Array1<double>& w);
 

@@ -13,4 +13,14 @@ bool HasAvx2()
     return avx2;
 }
 
+bool HasAvx512()
+{
+    static const bool avx512 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
+    }();
+    return avx512;
+}
+
 } // namespace resivo

@@ -11,6 +11,10 @@ namespace resivo
 /// depend on the instruction set.
 using Double4 = double __attribute__((vector_size(32)));
 
+/// Eight doubles, operated on lane by lane: one AVX-512 register where the processor has
+/// AVX-512, else split by the compiler; each lane's operation is the scalar IEEE operation.
+using Double8 = double __attribute__((vector_size(64)));
+
 [[gnu::always_inline]] inline void Load4(Double4& v, const double* p)
 {
     std::memcpy(&v, p, sizeof v);
@@ -24,9 +28,18 @@ using Double4 = double __attribute__((vector_size(32)));
 /// True when the processor has AVX2 (asked once).
 bool HasAvx2();
 
+/// True when the processor has AVX-512 Foundation (asked once).
+bool HasAvx512();
+
 /// Calls Kernel{}(args...) in a function compiled for AVX2. Kernel's call operator must be
 /// [[gnu::always_inline]], so that its body is compiled here.
 template <class Kernel, class... Args> [[gnu::target("avx2")]] void CallWithAvx2(Args... args)
+{
+    Kernel{}(args...);
+}
+
+/// Calls Kernel{}(args...) in a function compiled for AVX-512 Foundation, under the same rule.
+template <class Kernel, class... Args> [[gnu::target("avx512f")]] void CallWithAvx512(Args... args)
 {
     Kernel{}(args...);
 }
@@ -49,6 +62,21 @@ template <class Kernel, class... Args> void RunKernel(Args... args)
     else
     {
         CallWithBaseline<Kernel>(args...);
+    }
+}
+
+/// Runs Wide<Double8>{}(args...) compiled for AVX-512 where the processor has it, else
+/// Wide<Double4>{}(args...) as RunKernel runs it. The two give the same bits when each lane
+/// of Wide computes a value of its own.
+template <template <class> class Wide, class... Args> void RunWideKernel(Args... args)
+{
+    if (HasAvx512())
+    {
+        CallWithAvx512<Wide<Double8>>(args...);
+    }
+    else
+    {
+        RunKernel<Wide<Double4>>(args...);
     }
 }
 

@@ -475,6 +475,54 @@ TEST(FastPathRunTest, FailuresEndTheRunAlike)
     }
 }
 
+// J'WJ of sensitivities made up here, of sizes that leave partial tiles and blocks, over
+// several passes of data (the last one short) or none, with a stale matrix to overwrite: the
+// reference's bits on one and on three threads.
+TEST(FastNormalMatrixTest, GivesTheReferenceBitsForAnySize)
+{
+    struct Size
+    {
+        std::int32_t data;
+        std::int32_t blocks;
+    };
+    for (const Size size : {Size{300, 37}, Size{129, 290}, Size{0, 20}, Size{5, 1}})
+    {
+        RunState r;
+        r.NumDati = size.data;
+        r.NumParametri = size.blocks;
+        r.Jacobiano.Redim(size.data, size.blocks);
+        std::uint32_t seed = 12345;
+        for (double& value : r.Jacobiano)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            value = (static_cast<double>(seed >> 8) / (1 << 24) - 0.5) * 1e-3;
+        }
+        r.Normale.Redim(size.blocks);
+        r.DiagonaleNormale.Redim(1, size.blocks);
+        r.Gradiente.Redim(1, size.blocks);
+        Array1<double> d(1, size.data), F(1, size.data), w(1, size.data);
+        for (std::int32_t j = 1; j <= size.data; ++j)
+        {
+            d(j) = 1.0 / j;
+            F(j) = 0.5 + 0.25 / j;
+            w(j) = 1e4 / (j + 3);
+        }
+        RunState f = r;
+        ReferenceKernels().NormalMatrix(r, d, F, w);
+        for (const int threads : {1, 3})
+        {
+            SCOPED_TRACE(std::to_string(size.data) + " data, " + std::to_string(size.blocks) +
+                         " blocks, " + std::to_string(threads) + " threads");
+            std::fill(f.Normale.Row(1), f.Normale.Row(1) + size.blocks * size.blocks, 7.0);
+            MakeKernels({EnginePath::Fast, threads})->NormalMatrix(f, d, F, w);
+            const std::size_t blocks = static_cast<std::size_t>(size.blocks);
+            ExpectSameBits(f.Normale.Row(1), r.Normale.Row(1), blocks * blocks, "J'WJ");
+            ExpectSameBits(f.DiagonaleNormale, r.DiagonaleNormale, "its diagonal");
+            ExpectSameBits(f.Gradiente, r.Gradiente, "gradient");
+        }
+    }
+}
+
 TEST(EngineOptionsTest, DefaultIsTheFastPathOnEveryAvailableProcessor)
 {
     const EngineOptions options;

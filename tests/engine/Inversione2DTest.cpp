@@ -329,6 +329,33 @@ TEST(Inversione2DTest, HandlersCannotChangeThePathAndTheirFailuresEndTheRun)
     EXPECT_EQ(run.events.log.back(), "TempoFine");
 }
 
+// An inversion whose sensitivity and normal matrices exceed the memory given ends, before
+// they are allocated, with the out-of-memory report naming the data and block counts; the
+// report is not given when they fit or when the memory is not known.
+TEST(Inversione2DTest, MatricesTooLargeForMemoryEndTheRunWithTheMemoryReport)
+{
+    ControlDescription d = SmallForward();
+    d.flagInversione = 1;
+    RecordedEngine run;
+    run.engine->SetEngineOptions({EnginePath::Fast, 1, 1000});
+    const std::string path = ControlFileAt("too_large.ctl", d);
+    const std::vector<std::string> log = run.Run(path);
+    const std::int32_t blocks = run.engine->State().NumParametri;
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "TempoFine");
+    EXPECT_EQ(log.back(), "Informazione Error 7 in Orvintalib out of memory: the sensitivity "
+                          "matrix of 2 data by " +
+                              std::to_string(blocks) + " blocks and its normal matrix need " +
+                              std::to_string((8 * blocks * (2 + blocks) + 999999) / 1000000) +
+                              " MB, more than the 1 MB of memory");
+    EXPECT_EQ(run.engine->State().Jacobiano.DataCount(), 0) << "nothing allocated";
+
+    EXPECT_EQ(InversionMemoryReport(11190, 8694, std::int64_t{1} << 31), "");
+    EXPECT_EQ(InversionMemoryReport(11190, 8694, 0), "");
+    EXPECT_THAT(InversionMemoryReport(200000, 30000, std::int64_t{1} << 34),
+                HasSubstr("200000 data by 30000 blocks"));
+}
+
 TEST(Inversione2DTest, EachErrorKindHasItsOwnNumber)
 {
     const std::pair<ErrorKind, int> numbers[] = {
