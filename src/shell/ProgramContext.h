@@ -18,7 +18,9 @@
 namespace resivo
 {
 
+class GeoGeo;
 class InversionBar;
+class KmlGoogle;
 
 /// The survey line picked in the coordinate list, which the EVS exports offer as defaults.
 struct ProfiloScelto
@@ -89,6 +91,10 @@ struct ProgramContext : SharedSettings
     /// Sends keystrokes to the plotting tool that the program started; the default cannot
     /// send any (tests put their own here).
     std::unique_ptr<KeySender> Keys = std::make_unique<UnavailableKeySender>();
+    /// The program's geographic converter and KML writer, shared by every data-set window's
+    /// KML export so that their settings carry over; null until the program sets them.
+    GeoGeo* ConvertitoreGeo = nullptr;
+    KmlGoogle* ScrittoreKml = nullptr;
 };
 
 /// A folder as the program keeps it: "\" turned to "/", ending in one "/".

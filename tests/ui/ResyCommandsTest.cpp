@@ -250,7 +250,10 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Export Image Results in EVS format",
                                                         "Export Image Results in EVS Format (True Coord)",
                                                         "Export Measurements Grid",
-                                                        "Save PS Data"}));
+                                                        "Save PS Data",
+                                                        "Export Image Results in Google Earth",
+                                                        "Save Resivo Project",
+                                                        "Open Resivo Project"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),

@@ -200,9 +200,9 @@ public:
     /// The result commands: the whole result file and its echo file, one iteration of the
     /// quantity shown (-1 the last), "Load Results" by kind ("Rho", "IP", "JOIN" or the
     /// data set's own file), one block read straight from the file, and the normalised
-    /// chargeability and conductivity planes.
+    /// chargeability and conductivity planes. CaricaIterazione returns the iteration shown.
     void CaricaRisultati();
-    void CaricaIterazione(std::int16_t n);
+    std::int16_t CaricaIterazione(std::int16_t n);
     void CaricaRisultatoIMA(std::string kind);
     void CaricaRisultatoNuovo(std::int16_t n);
     void CalcolaNormIP();
@@ -311,6 +311,12 @@ public:
     void CreaMacroPS();
     /// The point frames framePS as the bitmap export paints them, indexed by point number.
     std::vector<RiquadroPunto> FramePSValues() const;
+
+    /// The KML export of the model section (with the program's converter and writer) and
+    /// the project file's save and open.
+    void EsportaKML();
+    void SalvaFile_rsvx();
+    void CaricaFile_rsvx(const std::string& path);
 
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }

@@ -93,6 +93,9 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("EspDT", &ArrayEl::EspDT);
     t.Add("EspPS", &ArrayEl::EspPS);
     t.Add("CreaMacroPS", &ArrayEl::CreaMacroPS);
+    t.Add("EsportaKML", &ArrayEl::EsportaKML);
+    t.Add("SalvaFile_rsvx", &ArrayEl::SalvaFile_rsvx);
+    t.Add("CaricaFile_rsvx", &ArrayEl::CaricaFile_rsvx);
     return t;
 }
 

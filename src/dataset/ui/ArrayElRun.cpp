@@ -66,10 +66,11 @@ void ArrayEl::CaricaRisultati()
     resivo::CaricaRisultati(window);
 }
 
-void ArrayEl::CaricaIterazione(std::int16_t n)
+std::int16_t ArrayEl::CaricaIterazione(std::int16_t n)
 {
     ArrayElResults window(*this);
     resivo::CaricaIterazione(window, n);
+    return n;
 }
 
 void ArrayEl::CaricaRisultatoIMA(std::string kind)
