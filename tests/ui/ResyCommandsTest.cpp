@@ -180,6 +180,7 @@ TEST_F(ResyCommandsTest, MenusAndButtonsReachTheActiveChildByTheirGuards)
 TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperationsExist)
 {
     Start();
+    EXPECT_EQ(EnabledCommands(), (std::set<std::string>{"&Open new data file",
                                                         "&Read Grid Measurements",
                                                         "MAE File (.TSV)",
                                                         "PASI File",

@@ -74,20 +74,18 @@ void ArrayEl::CreaMacroPS()
 
 std::vector<RiquadroPunto> ArrayEl::FramePSValues() const
 {
-    const Picture& picture = PicBlock->Surface();
     std::vector<RiquadroPunto> frames;
-    frames.reserve(framePS.size());
-    for (const QLabel* label : framePS)
+    frames.reserve(ds_.framePS.size());
+    for (const RiquadroPS& box : ds_.framePS)
     {
         RiquadroPunto frame;
-        frame.Caption = ToUtf8(label->text());
-        frame.Left = static_cast<float>(picture.FromPixelX(label->x()));
-        frame.Top = static_cast<float>(picture.FromPixelY(label->y()));
-        frame.Width = static_cast<float>(std::abs(picture.PixelsToUserX(label->width())));
-        frame.Height = static_cast<float>(std::abs(picture.PixelsToUserY(label->height())));
-        frame.Visible = label->isVisibleTo(PicBlock);
-        const QColor back = label->palette().color(QPalette::Window);
-        frame.BackColor = Rgb(back.red(), back.green(), back.blue());
+        frame.Caption = box.Caption;
+        frame.Left = box.Left;
+        frame.Top = box.Top;
+        frame.Width = std::abs(box.Width);
+        frame.Height = std::abs(box.Height);
+        frame.Visible = box.Visible;
+        frame.BackColor = box.BackColor;
         frames.push_back(frame);
     }
     return frames;
