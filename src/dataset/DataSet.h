@@ -3,6 +3,7 @@
 #include "common/BoundedArray.h"
 #include "dataset/PuntoPseudo.h"
 #include "dataset/Records.h"
+#include "dataset/StatisticaLivello.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -316,6 +317,17 @@ struct DataSet
     bool DatiInterpolati = false;
     /// Highest index of the user labels placed so far.
     std::int16_t UltimaEtichetta = 0;
+    /// Background style of the user labels rhoc, element 0's, which every label follows:
+    /// 1 opaque, 0 transparent.
+    std::int16_t LabelBackStyle = 1;
+    /// Statistics of the level groups from the last Statistica, entry L for group L (entry 0
+    /// unused); empty before the first run.
+    std::vector<StatisticaLivello> StatisticheLivelli;
+    /// Statistica has finished; Correggi requires it.
+    bool StatisticaPronta = false;
+    /// Cable length in electrodes that the last Statistica used (0: one cable); Correggi
+    /// tests the readings with it.
+    std::int16_t StatisticsCable = 0;
     float FattoreZPseudo = 0.5f;
     std::int16_t PassoPseudoIA = 1;
     float ZoomX = 1.0f;

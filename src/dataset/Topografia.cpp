@@ -1,0 +1,514 @@
+#include "dataset/Topografia.h"
+
+#include "common/Error.h"
+#include "common/Fields.h"
+#include "common/Numeric.h"
+#include "common/TextInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+
+namespace
+{
+
+// Items of LimitiDati that hold the extents of the electrodes.
+constexpr int kItemLeastX = 7;
+constexpr int kItemGreatestX = 8;
+constexpr int kItemLeastZ = 9;
+constexpr int kItemGreatestZ = 10;
+
+constexpr const char* kTitoloTopografia = "Open Topography Coordinate File (El, Z, ....)";
+constexpr const char* kTitoloTopografiaVecchia = "Open Topography File";
+constexpr std::int16_t kFiltroTesto = 11;
+
+// The value count C of the points in Topografia.
+float ValueCount(const DataSet& ds)
+{
+    return ds.Topografia.At(0, 0);
+}
+
+// Asks for a topography file; "" when none was chosen.
+std::string ChooseFile(EditWindow& window, const char* title)
+{
+    SaveOpen& dialog = window.DialogoFile();
+    dialog.SetDialogTitle(title);
+    dialog.SetFilterN(kFiltroTesto);
+    dialog.FOpen();
+    return dialog.FileName();
+}
+
+// Inner electrodes get no position yet, so that the interpolation fills them.
+void ClearInnerMarks(Array1<DatiElettrodo>& electrodes, int first, int last)
+{
+    for (int e = first + 1; e <= last - 1; ++e)
+    {
+        electrodes.At(e).Mark = 0;
+    }
+}
+
+class Application
+{
+public:
+    explicit Application(DataSet& ds)
+        : ds_(ds), T(ds.Topografia), P(ds.PrimoElettrodo), U(ds.UltimoElettrodo),
+          n(ds.Topografia.Upper(0))
+    {
+    }
+
+    void Run()
+    {
+        if (U < 1)
+        {
+            return;
+        }
+        const float c = ValueCount(ds_);
+        if (c == 2.0f || c == 3.0f || c == 4.0f)
+        {
+            ByElectrodeNumber(c);
+        }
+        else if (c == 5.0f)
+        {
+            ByDistance();
+        }
+    }
+
+private:
+    DatiElettrodo& E(int e) { return ds_.Elettrodi.At(e); }
+
+    void ByElectrodeNumber(float c)
+    {
+        for (int i = 1; i <= n; ++i)
+        {
+            // Compared as a number: 0.6 names no electrode of 1..U although it rounds to 1.
+            const float number = T.At(i, 1);
+            if (!(number >= P && number <= U))
+            {
+                continue;
+            }
+            DatiElettrodo& e = E(ToInt16(number));
+            if (c == 2.0f)
+            {
+                e.Z = T.At(i, 2);
+                e.Mark = 2;
+            }
+            else if (c == 3.0f)
+            {
+                e.X = T.At(i, 2);
+                e.Z = T.At(i, 3);
+                e.Y = 0.0;
+                e.Mark = 3;
+            }
+            else
+            {
+                e.X = T.At(i, 2);
+                e.YGeo = T.At(i, 2);
+                e.Y = T.At(i, 3);
+                e.XGeo = T.At(i, 3);
+                e.Z = T.At(i, 4);
+                e.Mark = 4;
+            }
+        }
+    }
+
+    float D(int j) const { return T.At(j, 0); }
+
+    void Assign(int electrode, int j)
+    {
+        DatiElettrodo& e = E(electrode);
+        e.X = T.At(j, 2);
+        e.YGeo = T.At(j, 2);
+        e.Y = T.At(j, 3);
+        e.XGeo = T.At(j, 3);
+        e.ZTerreno = T.At(j, 4);
+        e.Z = e.NodoTopografia == e.NodoElettrodo ? e.ZTerreno : 0.0f;
+        e.Mark = 5;
+    }
+
+    void Clear(int electrode)
+    {
+        DatiElettrodo& e = E(electrode);
+        e.X = 0.0;
+        e.Y = 0.0;
+        e.XGeo = 0.0;
+        e.YGeo = 0.0;
+        e.Z = 0.0f;
+        e.Mark = 0;
+    }
+
+    void ByDistance()
+    {
+        for (int e = P; e <= U - 1; ++e)
+        {
+            const float p = E(e).Progressiva;
+            bool bracketed = false;
+            // Every bracketing pair is used, so the last one counts.
+            for (int j = 1; j <= n - 1; ++j)
+            {
+                if (D(j) <= p && p <= D(j + 1))
+                {
+                    Assign(e, p - D(j) >= D(j + 1) - p ? j + 1 : j);
+                    bracketed = true;
+                }
+            }
+            if (!bracketed)
+            {
+                Clear(e);
+            }
+        }
+
+        const float pU = E(U).Progressiva;
+        bool near = false;
+        for (int j = 2; j <= n; ++j)
+        {
+            if (std::abs(pU - D(j)) <= std::abs(pU - D(j - 1)))
+            {
+                Assign(U, j);
+                near = true;
+            }
+        }
+        if (!near)
+        {
+            Clear(U);
+        }
+
+        // Points without distances go on the electrodes by their place in the file; the test
+        // needs the points numbered like both end electrodes.
+        if (HasPoint(P) && HasPoint(U) && D(P) == D(U))
+        {
+            for (int e = P; e <= U; ++e)
+            {
+                if (HasPoint(e))
+                {
+                    Assign(e, e);
+                }
+            }
+        }
+
+        for (int e = P; e <= U; ++e)
+        {
+            ds_.ElettrodiRilievo.At(e) = E(e);
+        }
+        ds_.CoordinateGeo = true;
+    }
+
+    bool HasPoint(int j) const { return j >= 1 && j <= n; }
+
+    DataSet& ds_;
+    const Array2<float>& T;
+    const int P;
+    const int U;
+    const int n;
+};
+
+class Interpolation
+{
+public:
+    explicit Interpolation(DataSet& ds)
+        : ds_(ds), P(ds.PrimoElettrodo), U(ds.UltimoElettrodo), c_(ValueCount(ds))
+    {
+    }
+
+    void Run()
+    {
+        // The segments need two electrodes at least.
+        if (U < 1 || U <= P)
+        {
+            return;
+        }
+        int a = P;
+        int b = P;
+        do
+        {
+            b = a + 1;
+            while (b < U && E(b).Mark <= 0)
+            {
+                ++b;
+            }
+            Segment(a, b);
+            a = b;
+        } while (b != U);
+        Extents();
+        for (int e = P; e <= U; ++e)
+        {
+            E(e).ZTerreno = E(e).Z;
+        }
+        ds_.QuotaMassima = ds_.LimitiDati.At(kItemGreatestZ);
+    }
+
+private:
+    DatiElettrodo& E(int e) { return ds_.Elettrodi.At(e); }
+
+    void Segment(int a, int b)
+    {
+        const int steps = b - a;
+        const DatiElettrodo start = E(a);
+        const DatiElettrodo end = E(b);
+        const double rise = static_cast<double>(end.Z) - start.Z;
+        const float dz = ToSingle(rise / steps);
+        if (c_ == 0.0f || c_ == 1.0f || c_ == 2.0f || c_ == 3.0f)
+        {
+            // Elevations only: the electrodes lie PassoMedio apart along the ground (C = 3:
+            // the distance is the horizontal one between the segment's ends).
+            const double length =
+                c_ == 3.0f ? end.X - start.X : static_cast<double>(ds_.PassoMedio) * steps;
+            const double radicand = length * length - rise * rise;
+            // A rise longer than the segment keeps the abscissae and the run goes on.
+            const bool steep = radicand < 0.0;
+            const float dx = steep ? 0.0f : ToSingle(Sqrt(radicand) / steps);
+            for (int i = a + 1; i <= b; ++i)
+            {
+                DatiElettrodo& e = E(i);
+                if (!steep)
+                {
+                    e.X = CheckFinite(start.X + static_cast<double>(dx) * (i - a), "X");
+                }
+                e.Z = ToSingle(start.Z + static_cast<double>(dz) * (i - a));
+            }
+        }
+        else if (c_ == 4.0f || c_ == 5.0f)
+        {
+            const float dx = ToSingle((end.X - start.X) / steps);
+            const float dy = ToSingle((end.Y - start.Y) / steps);
+            for (int i = a + 1; i <= b; ++i)
+            {
+                DatiElettrodo& e = E(i);
+                e.X = CheckFinite(start.X + static_cast<double>(dx) * (i - a), "X");
+                e.Y = CheckFinite(start.Y + static_cast<double>(dy) * (i - a), "Y");
+                e.Z = ToSingle(start.Z + static_cast<double>(dz) * (i - a));
+            }
+        }
+    }
+
+    void Extents()
+    {
+        float leastX = ToSingle(E(P).X);
+        float greatestX = leastX;
+        float leastZ = E(P).Z;
+        float greatestZ = leastZ;
+        for (int e = P + 1; e <= U; ++e)
+        {
+            const float x = ToSingle(E(e).X);
+            leastX = std::min(leastX, x);
+            greatestX = std::max(greatestX, x);
+            leastZ = std::min(leastZ, E(e).Z);
+            greatestZ = std::max(greatestZ, E(e).Z);
+        }
+        ds_.LimitiDati.At(kItemLeastX) = leastX;
+        ds_.LimitiDati.At(kItemGreatestX) = greatestX;
+        ds_.LimitiDati.At(kItemLeastZ) = leastZ;
+        ds_.LimitiDati.At(kItemGreatestZ) = greatestZ;
+    }
+
+    DataSet& ds_;
+    const int P;
+    const int U;
+    const float c_;
+};
+
+} // namespace
+
+Array2<float> ReadTopographyPoints(std::string_view text)
+{
+    const std::vector<std::string> lines = SplitFileLines(text);
+    const auto n = static_cast<int>(lines.size());
+    Array2<float> points(0, n, 0, 4);
+    for (int j = 1; j <= n; ++j)
+    {
+        const std::string& line = lines[static_cast<std::size_t>(j - 1)];
+        const std::int16_t fields = ContaCampi(line, "");
+        if (fields < 2 || fields > 5)
+        {
+            continue;
+        }
+        for (int k = 1; k <= std::min<int>(fields, 4); ++k)
+        {
+            points.At(j, k) = ToSingle(CampoNumerico(line, "", k));
+        }
+        if (fields == 5)
+        {
+            points.At(j, 0) = ToSingle(CampoNumerico(line, "", 5));
+        }
+        points.At(0, 0) = fields;
+    }
+    return points;
+}
+
+Array2<float> ReadOlderTopographyPoints(std::string_view text)
+{
+    const std::vector<std::string> lines = SplitFileLines(text);
+    const auto n = static_cast<int>(lines.size());
+    Array2<float> points(0, n, 0, 2);
+    int k = 0;
+    for (const std::string& line : lines)
+    {
+        if (TrimSpaces(line).empty())
+        {
+            continue;
+        }
+        ++k;
+        points.At(k, 1) = ToSingle(CampoNumerico(line, "", 1));
+        points.At(k, 2) = ToSingle(CampoNumerico(line, "", 2));
+    }
+    return points;
+}
+
+void CaricaTopoGLinear(EditWindow& window)
+{
+    const std::string path = ChooseFile(window, kTitoloTopografia);
+    if (path.empty())
+    {
+        return;
+    }
+    DataSet& ds = window.Data();
+    const bool read = PassOver(
+        [&]
+        {
+            // The points replace the old ones only once the whole file has been read.
+            Array2<float> points = ReadTopographyPoints(ReadTextFile(path));
+            ds.Topografia = std::move(points);
+            ClearInnerMarks(ds.Elettrodi, ds.PrimoElettrodo, ds.UltimoElettrodo);
+            ClearInnerMarks(ds.ElettrodiRilievo, ds.PrimoElettrodo, ds.UltimoElettrodo);
+        });
+    if (!read)
+    {
+        return;
+    }
+    AppendiTopografiaSuElettrodi(ds);
+    if (ValueCount(ds) < 5.0f)
+    {
+        InterpolaTopografia(ds);
+    }
+    window.AnalisiFile();
+    window.DisegnaTopografia(false);
+    window.DisegnaSezione();
+}
+
+void CaricaTopoG(EditWindow& window)
+{
+    const std::string path = ChooseFile(window, kTitoloTopografiaVecchia);
+    if (path.empty())
+    {
+        return;
+    }
+    DataSet& ds = window.Data();
+    const bool read = PassOver(
+        [&]
+        {
+            Array2<float> points = ReadOlderTopographyPoints(ReadTextFile(path));
+            ds.Topografia = std::move(points);
+            ClearInnerMarks(ds.Elettrodi, ds.PrimoElettrodo, ds.UltimoElettrodo);
+        });
+    if (!read)
+    {
+        return;
+    }
+    AppendiTopografiaSuElettrodi(ds);
+    InterpolaTopografia(ds);
+    window.AnalisiFile();
+    window.DisegnaTopografia(false);
+}
+
+bool AppendiTopografiaSuElettrodi(DataSet& ds)
+{
+    return PassOver([&] { Application(ds).Run(); });
+}
+
+bool InterpolaTopografia(DataSet& ds)
+{
+    return PassOver([&] { Interpolation(ds).Run(); });
+}
+
+void ResetTopografia(EditWindow& window)
+{
+    DataSet& ds = window.Data();
+    const int P = ds.PrimoElettrodo;
+    const int U = ds.UltimoElettrodo;
+    if (U < 1)
+    {
+        return;
+    }
+    const bool flat = PassOver(
+        [&]
+        {
+            const DatiElettrodo& first = ds.Elettrodi.At(P);
+            const float depth = std::abs(first.ZB - first.Z);
+            for (int e = P; e <= U; ++e)
+            {
+                DatiElettrodo& el = ds.Elettrodi.At(e);
+                el.Z = 0.0f;
+                el.ZTerreno = 0.0f;
+                el.ZB = depth;
+                if (e > P && e < U)
+                {
+                    el.Mark = 0;
+                }
+            }
+            ds.LimitiDati.At(kItemLeastX) = ToSingle(ds.Elettrodi.At(P).X);
+            ds.LimitiDati.At(kItemGreatestX) = ToSingle(ds.Elettrodi.At(U).X);
+            ds.LimitiDati.At(kItemLeastZ) = 0.0f;
+            ds.LimitiDati.At(kItemGreatestZ) = 0.0f;
+        });
+    if (!flat)
+    {
+        return;
+    }
+    window.AnalisiFile();
+    window.DisegnaTopografia(false);
+    window.SetInfoSBPanel1("Topography Reset");
+}
+
+void ReSetCoordinateElettrodi(DataSet& ds)
+{
+    const int P = ds.PrimoElettrodo;
+    const int U = ds.UltimoElettrodo;
+    const double a = ds.PassoMedio;
+    if (U < 1)
+    {
+        return;
+    }
+    if (ds.DatiSuperficie)
+    {
+        for (int e = P; e <= U; ++e)
+        {
+            DatiElettrodo& el = ds.Elettrodi.At(e);
+            el.X = (e - P) * a;
+            el.Y = 0.0;
+            el.Z = 0.0f;
+            el.Skip = 0;
+            el.InForo = 1;
+            el.Mark = 0;
+        }
+        ds.Elettrodi.At(P).Mark = 1;
+        ds.Elettrodi.At(U).Mark = 1;
+    }
+    else if (ds.DatiCrossHole)
+    {
+        const double distance = (U - P) * a;
+        const int m = (P + U) / 2;
+        for (int e = P; e <= U; ++e)
+        {
+            DatiElettrodo& el = ds.Elettrodi.At(e);
+            const bool firstHole = e <= m;
+            el.X = firstHole ? 0.0 : distance;
+            // The second hole starts one spacing lower than the first.
+            el.Z = ToSingle((firstHole ? P - e : m - e) * a);
+            el.Y = 0.0;
+            el.Skip = 0;
+            el.InForo = firstHole ? 1 : 2;
+            el.Mark = 0;
+        }
+        for (int e : {P, m, m + 1, U})
+        {
+            ds.Elettrodi.At(e).Mark = 1;
+        }
+    }
+}
+
+void AppendiCoordinateElettrodiSuMisure(DataSet&) {}
+
+} // namespace resivo

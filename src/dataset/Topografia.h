@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/BoundedArray.h"
+#include "dataset/DataSet.h"
+#include "dataset/EditWindow.h"
+
+#include <string_view>
+
+namespace resivo
+{
+
+/// The points of a topography file's text, as CaricaTopoGLinear stores them: points 0..n
+/// (line j is point j) by values 0..4. A line of 2 to 5 fields (";", TAB, NUL or blanks,
+/// detected) stores its numbers as values 1..k, a fifth number as value 0, and sets entry
+/// (0, 0), the value count C, to its field count; other lines leave their point all 0. The
+/// text is cut into lines at CR LF, or at LF when it holds no CR LF. A number beyond the
+/// single range raises the overflow error.
+Array2<float> ReadTopographyPoints(std::string_view text);
+
+/// The points of an older topography file: every line that is not blank gives the next
+/// point (1, 2, ... without gaps) with its first two numbers as values 1 and 2; the table has
+/// one point per line and values 0..2, and C stays 0.
+Array2<float> ReadOlderTopographyPoints(std::string_view text);
+
+/// "Load a Topography File": asks for the file through DialogoFile ("Open Topography
+/// Coordinate File (El, Z, ....)", filter 11), reads its points into Topografia, clears Mark
+/// of the inner electrodes (also of the surveyed ones), applies the points, interpolates
+/// when C is below 5, analyses and draws the strip and the section. No file chosen: nothing.
+/// A file that cannot be read or holds a number beyond the single range changes nothing.
+void CaricaTopoGLinear(EditWindow& window);
+
+/// The older loader ("Open Topography File", filter 11): its points reach no electrode (C is
+/// 0), so only the interpolation between the line's ends takes effect; then the analysis and
+/// the strip. Nothing in the program calls it.
+void CaricaTopoG(EditWindow& window);
+
+/// Applies the points of Topografia to the electrodes PrimoElettrodo..UltimoElettrodo by
+/// their value count C: 2, 3, 4 by electrode number (value 1, rounded half to even, when it
+/// lies in the range), 5 by distance along the line (Progressiva against value 0), then the
+/// surveyed copy and CoordinateGeo. Other C: nothing. Only points 1..n are read. Returns
+/// false when a run-time fault ended it, keeping what it did.
+bool AppendiTopografiaSuElettrodi(DataSet& ds);
+
+/// Fills the electrodes between those with Mark above 0 (and the line's ends) on straight
+/// lines by the rule of C, then sets the extents (LimitiDati items 7..10), ZTerreno = Z and
+/// QuotaMassima. A segment whose elevation change exceeds its length keeps its X and takes
+/// Z on the straight line. Returns false when a run-time fault ended it, keeping what it did.
+bool InterpolaTopografia(DataSet& ds);
+
+/// "Reset Topography": every electrode at elevation 0 with ZB the first electrode's depth
+/// |ZB - Z|, the inner Marks cleared, the extents of the flat line, then the analysis, the
+/// strip and "Topography Reset" in InfoSB. X, Y and QuotaMassima stay. A run-time fault ends
+/// it quietly, keeping what it did.
+void ResetTopografia(EditWindow& window);
+
+/// A regular layout PassoMedio apart: a flat line for surface data; two boreholes for
+/// cross-hole data, the second (InForo 2) UltimoElettrodo - PrimoElettrodo spacings away and
+/// starting one spacing lower. Neither layout: nothing. Neither analyses nor draws; a
+/// run-time fault reaches the caller.
+void ReSetCoordinateElettrodi(DataSet& ds);
+
+/// Does nothing.
+void AppendiCoordinateElettrodiSuMisure(DataSet& ds);
+
+} // namespace resivo
