@@ -216,11 +216,15 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Hide/Show Colour Scale",
                                                         "Auto Contour Plot",
                                                         "Manual Contour Plot",
-                                                        "Remove Contour Plot"}));
+                                                        "Remove Contour Plot",
+                                                        "Load text &sequence",
+                                                        "Join new data file",
+                                                        "Split the control file",
+                                                        "Laod GPS track"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 8 || i == 23 || i == 24 || i == 25 || i == 27)
+                  i == 2 || i == 3 || i == 8 || i == 9 || i == 23 || i == 24 || i == 25 || i == 27)
             << i;
     }
 

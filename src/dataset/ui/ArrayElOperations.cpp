@@ -39,6 +39,9 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
     t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
     t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
+    t.Add("AppendiNuovoFileDati", &ArrayEl::AppendiNuovoFileDati);
+    t.Add("FracData", &ArrayEl::FracData);
+    t.Add("CaricaGPS", &ArrayEl::CaricaGPS);
     return t;
 }
 
