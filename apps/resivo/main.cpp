@@ -1,6 +1,7 @@
 // The main program: builds the application, installs the Qt platform services, and shows the
 // main window after its start-up.
 #include "dataset/ui/ArrayEl.h"
+#include "inversion/ControlFileReader.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/QtText.h"
 #include "shell/Configurazione.h"
@@ -21,6 +22,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Resivo");
 
     resivo::InstallQtHooks();
+    // Control files are read by the inversion module, above the readers' table.
+    resivo::RegistraCaricatoreCTL();
     resivo::QtPlatform platform;
     resivo::ProgramContext context(platform.Services());
     context.UserConfigurationFile = resivo::UserConfigurationPath();

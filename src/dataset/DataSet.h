@@ -508,6 +508,30 @@ struct DataSet
     /// Background blocks read from a control file, (1..count, 1..5): value, first column,
     /// end column, first row, end row.
     Array2<float> BlocchiBkg{0, 0, 0, 5};
+
+    // Results of an inversion.
+    /// Every iteration of the result file, (row 0..NumRighe, column 0..NumColonne, iteration
+    /// 0..the larger of IterazioneRhoMax and IterazioneIPMax): cells from row and column 1;
+    /// (0, 0, n) the squared error and (0, 1, n) alpha of iteration n.
+    Array3<float> RisultatiIterazioni{0, 0, 0, 0, 0, 0};
+
+    // Control file read back and background models.
+    /// The selection rectangle Shape1 over the section picture [m in the picture's scale].
+    struct Rettangolo
+    {
+        float Left = 0.0f;
+        float Top = 0.0f;
+        float Width = 0.0f;
+        float Height = 0.0f;
+        bool Visible = false;
+    };
+    Rettangolo Shape1;
+    /// Twice the leading number of line 18 of the data set's control file.
+    float DimensioneGrigliaCTL = 0.0f;
+    /// 1 when the electrode list of the control file read ends with two remote electrodes,
+    /// respectively one; never reset by the reader.
+    std::int16_t DueRemoti = 0;
+    std::int16_t UnRemoto = 0;
 };
 
 } // namespace resivo

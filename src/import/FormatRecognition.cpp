@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 
 namespace resivo
 {
@@ -232,11 +233,36 @@ LoadResult CaricaFileDati(DataSet& ds, std::string_view tipoStrumento, Prompts& 
         return LoadFailed(ds, "there is no reader for the instrument type \"" +
                                   std::string(tipoStrumento) + "\"");
     }
-    if (entry->Load == nullptr)
+    const LoaderFunction load =
+        entry->Load != nullptr ? entry->Load : CaricatoreRegistrato(entry->Key);
+    if (load == nullptr)
     {
         return LoadNotYetSupported(ds, entry->Format);
     }
-    return entry->Load(ds, prompts);
+    return load(ds, prompts);
+}
+
+namespace
+{
+
+std::map<std::string, LoaderFunction, std::less<>>& RegisteredLoaders()
+{
+    static std::map<std::string, LoaderFunction, std::less<>> loaders;
+    return loaders;
+}
+
+} // namespace
+
+void RegistraCaricatore(std::string_view key, LoaderFunction load)
+{
+    RegisteredLoaders()[std::string(key)] = load;
+}
+
+LoaderFunction CaricatoreRegistrato(std::string_view key)
+{
+    const auto& loaders = RegisteredLoaders();
+    const auto found = loaders.find(key);
+    return found != loaders.end() ? found->second : nullptr;
 }
 
 } // namespace resivo

@@ -81,4 +81,11 @@ const LoaderEntry* ScegliCaricatore(std::string_view estensioneDati,
 /// Runs the loader chosen for the data set's EstensioneDati and the instrument type.
 LoadResult CaricaFileDati(DataSet& ds, std::string_view tipoStrumento, Prompts& prompts);
 
+/// Registers the reader of a loader entry whose reader lives in a module above this one (the
+/// "CTL" entry, the append head "FILE "); the program does it once at start, tests before
+/// they load. An entry without a reader, built in or registered, says "not yet supported".
+void RegistraCaricatore(std::string_view key, LoaderFunction load);
+/// The reader registered under `key`, or null.
+LoaderFunction CaricatoreRegistrato(std::string_view key);
+
 } // namespace resivo

@@ -253,14 +253,18 @@ TEST_F(ArrayElTest, FormatsWithoutAReaderSayNotYetSupported)
         const char* file;
         const char* format;
     };
-    for (const Case& c : {Case{"x.CTL", "Control file"}, Case{"a.asc", "Matrix"}})
+    for (const Case& c : {Case{"x.CTL", nullptr}, Case{"a.asc", "Matrix"}})
     {
         SCOPED_TRACE(c.file);
         const std::string path = (root_ / c.file).string();
         std::ofstream(path) << "1 2 3\r\n";
         ArrayEl& w = OpenFile(path);
-        EXPECT_EQ(window_->InfoSB->Text(1),
-                  "Error Loading " + path + ": " + c.format + " files are not yet supported");
+        // Control files have their reader: this one is too short for it.
+        const std::string reason = c.format != nullptr
+                                       ? std::string(c.format) + " files are not yet supported"
+                                       : "Input past end of file";
+        EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Loading " + path + ": " + reason, 0), 0u)
+            << window_->InfoSB->Text(1);
         EXPECT_EQ(w.Data().NumMisure, 0);
         EXPECT_TRUE(w.Data().DatiCaricati);
     }

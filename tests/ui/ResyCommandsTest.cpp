@@ -217,6 +217,16 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Auto Contour Plot",
                                                         "Manual Contour Plot",
                                                         "Remove Contour Plot",
+                                                        "Load Results",
+                                                        "Load Results (.IMA) Rho",
+                                                        "Load Results (.IMA) IP",
+                                                        "Use Results as Background",
+                                                        "Use Selection as Background",
+                                                        "Average Selection over the Section",
+                                                        "Two Layers Model",
+                                                        "Save Bkg Information (evs format)",
+                                                        "Load Bkg File (evs format)",
+                                                        "Load a control file (CTL)",
                                                         "Load text &sequence",
                                                         "Join new data file",
                                                         "Split the control file",
@@ -224,7 +234,8 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 3 || i == 8 || i == 9 || i == 23 || i == 24 || i == 25 || i == 27)
+                  i == 2 || i == 3 || i == 4 || i == 8 || i == 9 || i == 12 || i == 23 || i == 24 ||
+                      i == 25 || i == 27)
             << i;
     }
 
@@ -527,7 +538,8 @@ TEST_F(ResyRunTest, AMissingControlFileEndsTheRunWithTheEnginesReport)
     L1();
     window_->InvertiDatiInt();
     Click(2);
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    // A failed run is not shown as done; the engine's report stays.
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Error");
     const std::string info = window_->InfoSB->Text(1);
     EXPECT_NE(info.find("L1.CTL"), std::string::npos) << info;
     EXPECT_FALSE(BusyPointer());

@@ -1,5 +1,6 @@
 // GoogleTest entry point of the window tests: the shared test environment, then one
 // QApplication for the whole run, with the number locale put back to "C" as the programs do.
+#include "inversion/ControlFileReader.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     {
         return skipped;
     }
+    // As the program does at start.
+    resivo::RegistraCaricatoreCTL();
     defaultHandler = qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -729,7 +729,8 @@ ChildKind ArrayEl::Kind()
             [](std::string_view extension, std::string_view tipoStrumento)
             {
                 const LoaderEntry* entry = ScegliCaricatore(extension, tipoStrumento);
-                return entry != nullptr && entry->Load != nullptr;
+                return entry != nullptr &&
+                       (entry->Load != nullptr || CaricatoreRegistrato(entry->Key) != nullptr);
             }};
 }
 

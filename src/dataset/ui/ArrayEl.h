@@ -172,6 +172,26 @@ public:
     /// Whether this window's run is in progress.
     bool RunInProgress() const { return running_; }
 
+    /// The result commands: the whole result file and its echo file, one iteration of the
+    /// quantity shown (-1 the last), "Load Results" by kind ("Rho", "IP", "JOIN" or the
+    /// data set's own file), one block read straight from the file, and the normalised
+    /// chargeability and conductivity planes.
+    void CaricaRisultati();
+    void CaricaIterazione(std::int16_t n);
+    void CaricaRisultatoIMA(std::string kind);
+    void CaricaRisultatoNuovo(std::int16_t n);
+    void CalcolaNormIP();
+    void CalcolaConducibilità();
+
+    /// The "Model" menu's background commands: the result shown, the selection (Shape1), the
+    /// row means, a two-layer model from three questions, and the point files.
+    void ResultAsBkg();
+    void SelectionAsBkg();
+    void AverageBkg();
+    void TopografiaProfondità();
+    void SalvaBackGround();
+    void CaricaBkgEvs();
+
     /// The mesh and model operations called by name from the main window: make the control
     /// file ("Make the Control File (.CTL)"), make and show it ("Show the control file"), the
     /// median into the background box ("Update Bkg. Rho Value"), the topography row ("Read
@@ -283,6 +303,7 @@ protected:
 
 private:
     friend class ArrayElSection;
+    friend class ArrayElResults;
 
     QLabel* NewMarker();
     void NuovoFile(const std::string& nfile, const TimeOfDay& tempo) override;
@@ -294,6 +315,8 @@ private:
     void TempoFine(const TimeOfDay& tempo) override;
     void Informazione(const std::string& info) override;
     void SetRunPanel(int index, const std::string& text);
+    // Reloads the result file after an iteration and shows its last iteration.
+    void RicaricaRisultati();
 
     void Form_Load(const EngineFactory& createEngine);
     void BuildControls();
@@ -337,6 +360,9 @@ private:
     // Set while Modeling2D runs; a close asked meanwhile waits for the run's end.
     bool running_ = false;
     bool closeAfterRun_ = false;
+    // The run raised TempoFine, and an Informazione followed it (the run failed).
+    bool runEnded_ = false;
+    bool runFailed_ = false;
     // This window is the frame's current child, as the area last said.
     bool current_ = false;
 

@@ -39,6 +39,18 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
     t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
     t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
+    t.Add("CaricaRisultati", &ArrayEl::CaricaRisultati);
+    t.Add("CaricaIterazione", &ArrayEl::CaricaIterazione);
+    t.Add("CaricaRisultatoIMA", &ArrayEl::CaricaRisultatoIMA);
+    t.Add("CaricaRisultatoNuovo", &ArrayEl::CaricaRisultatoNuovo);
+    t.Add("CalcolaNormIP", &ArrayEl::CalcolaNormIP);
+    t.Add("CalcolaConducibilit\xC3\xA0", &ArrayEl::CalcolaConducibilità);
+    t.Add("ResultAsBkg", &ArrayEl::ResultAsBkg);
+    t.Add("SelectionAsBkg", &ArrayEl::SelectionAsBkg);
+    t.Add("AverageBkg", &ArrayEl::AverageBkg);
+    t.Add("TopografiaProfondit\xC3\xA0", &ArrayEl::TopografiaProfondità);
+    t.Add("SalvaBackGround", &ArrayEl::SalvaBackGround);
+    t.Add("CaricaBkgEvs", &ArrayEl::CaricaBkgEvs);
     t.Add("AppendiNuovoFileDati", &ArrayEl::AppendiNuovoFileDati);
     t.Add("FracData", &ArrayEl::FracData);
     t.Add("CaricaGPS", &ArrayEl::CaricaGPS);

@@ -3,8 +3,10 @@
 #include "common/Error.h"
 #include "common/NumberText.h"
 #include "dataset/ui/ArrayEl.h"
+#include "inversion/Results.h"
 #include "platform/BusyCursor.h"
 #include "platform/ui/QtText.h"
+#include "section/VistaSezione.h"
 #include "shell/InversionBar.h"
 
 #include <QMdiSubWindow>
@@ -21,6 +23,91 @@ std::string TimeText(const TimeOfDay& tempo)
 }
 
 } // namespace
+
+// The window as the result loaders see it.
+class ArrayElResults : public ResultsWindow
+{
+public:
+    explicit ArrayElResults(ArrayEl& w) : w_(w) {}
+
+    DataSet& Data() override { return w_.ds_; }
+    bool InterruttoreLog() const override { return w_.context_.InterruttoreLog; }
+    Prompts& Ask() override { return w_.context_.Platform.Ask; }
+    UniformRandom& Random() override { return *w_.context_.Random; }
+    SaveOpen& DialogoFile() override { return w_.context_.DialogoFile; }
+    void SetAStBarPanel(int panel, const std::string& text) override
+    {
+        w_.ds_.AStBarPanel.At(panel) = text;
+        w_.AStBar->SetText(panel, text);
+    }
+    void SetAStBarInset(int panel, bool inset) override
+    {
+        w_.AStBar->SetBevel(panel, inset ? PanelBevel::Inset : PanelBevel::Raised);
+    }
+    void SetInfoSBPanel1(const std::string& text) override
+    {
+        if (w_.infoSB_ != nullptr)
+        {
+            w_.infoSB_->SetText(1, text);
+        }
+    }
+    void DisegnaSezione() override { w_.DisegnaSezione(); }
+    void FrameNonVisibili(std::int32_t n) override { w_.FrameNonVisibili(n); }
+    void ImpostaFinestreGrafiche() override { resivo::ImpostaFinestreGrafiche(w_.Section()); }
+    void ScaricaCaricaFrame(long n) override { w_.ScaricaCaricaFrame(n); }
+
+private:
+    ArrayEl& w_;
+};
+
+void ArrayEl::CaricaRisultati()
+{
+    ArrayElResults window(*this);
+    resivo::CaricaRisultati(window);
+}
+
+void ArrayEl::CaricaIterazione(std::int16_t n)
+{
+    ArrayElResults window(*this);
+    resivo::CaricaIterazione(window, n);
+}
+
+void ArrayEl::CaricaRisultatoIMA(std::string kind)
+{
+    ArrayElResults window(*this);
+    resivo::CaricaRisultatoIMA(window, kind);
+}
+
+void ArrayEl::CaricaRisultatoNuovo(std::int16_t n)
+{
+    ArrayElResults window(*this);
+    resivo::CaricaRisultatoNuovo(window, n);
+}
+
+void ArrayEl::CalcolaNormIP()
+{
+    resivo::CalcolaNormIP(ds_, context_.InterruttoreLog);
+}
+
+void ArrayEl::CalcolaConducibilità()
+{
+    resivo::CalcolaConducibilità(ds_);
+}
+
+void ArrayEl::RicaricaRisultati()
+{
+    CaricaRisultati();
+    CaricaIterazione(-1);
+    if (ds_.RisultatiPresenti)
+    {
+        if (ds_.GrandezzaVisualizzata == kQuantityChargeability && ds_.ValoreMancante == 0.0f)
+        {
+            ds_.ValoreMancante = -9999.0f;
+        }
+        DisegnaSezione();
+        ds_.SezioneVisibile = true;
+    }
+}
 
 void ArrayEl::InversioneDati()
 {
@@ -44,8 +131,20 @@ void ArrayEl::InversioneDati()
     // A stop request of an earlier run would end this one at once.
     mOrvinta_->StopInve(false);
     running_ = true;
+    runEnded_ = false;
+    runFailed_ = false;
     mOrvinta_->Modeling2D();
     running_ = false;
+    // The result file is read only once the engine has returned, and only when the run
+    // ended without a failure report: a failed run may leave no file, or an older one.
+    if (runFailed_)
+    {
+        SetRunPanel(8, "Inv. Error");
+    }
+    else if (runEnded_)
+    {
+        RicaricaRisultati();
+    }
     if (closeAfterRun_)
     {
         closeAfterRun_ = false;
@@ -85,11 +184,21 @@ void ArrayEl::NuovoFile(const std::string& nfile, const TimeOfDay& tempo)
 void ArrayEl::NuovaIterazione(std::int16_t niter)
 {
     SetRunPanel(5, "Rho Iter. n. " + SignedText(niter));
+    if (niter > 1)
+    {
+        ds_.GrandezzaVisualizzata = kQuantityResistivity;
+        RicaricaRisultati();
+    }
 }
 
 void ArrayEl::NuovaIterazioneIP(std::int16_t ipiter)
 {
     SetRunPanel(5, "IP Iter. n. " + SignedText(ipiter));
+    if (ipiter > 1)
+    {
+        ds_.GrandezzaVisualizzata = kQuantityChargeability;
+        RicaricaRisultati();
+    }
 }
 
 void ArrayEl::NuovoAlpha(double alpha)
@@ -121,10 +230,15 @@ void ArrayEl::TempoFine(const TimeOfDay& tempo)
     SetRunPanel(8, "Inv. Done");
     SetRunPanel(InversionBar::kTimeStop, TimeText(tempo));
     SetBusyPointer(false);
+    runEnded_ = true;
 }
 
 void ArrayEl::Informazione(const std::string& info)
 {
+    if (runEnded_)
+    {
+        runFailed_ = true;
+    }
     if (infoSB_ != nullptr)
     {
         infoSB_->SetText(1, info);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dataset/DataSet.h"
+#include "import/LoadResult.h"
+#include "platform/Prompts.h"
+
+#include <cstdint>
+
+namespace resivo
+{
+
+/// Reads the control file FileDati, laid out as the control-file writer writes it. Into a
+/// data set without measurements it brings the electrodes, the measurements, the key-node
+/// mesh, the background blocks and the panel state (PannelloImpostato), so that the file can
+/// be written again as it was; into one with measurements it appends the file's data, its
+/// electrode numbers raised by `offset` and the new electrodes placed from `x0` on. The data
+/// set changes only when the whole file was read: a failure changes nothing but
+/// InfoSBPanel1 ("Error Loading " & FileDati & ...). On success InfoSBPanel1 is FileDati &
+/// " Loaded".
+LoadResult CaricaDaCTL(DataSet& ds, std::int16_t offset, float x0);
+
+/// The first-activation loader of a control file: CaricaDaCTL with offset 0 and x0 0.
+LoadResult CaricaCTLDataSet(DataSet& ds, Prompts& prompts);
+
+/// The append reader of control files: CaricaDaCTL with the roll-along count and distance.
+LoadResult CaricaDaCTLAccodato(DataSet& ds, Prompts& prompts, const ReadOptions& options);
+
+/// Registers CaricaCTLDataSet as the loader of "CTL" files and CaricaDaCTLAccodato as the
+/// append reader of files headed "FILE ".
+void RegistraCaricatoreCTL();
+
+/// Picks values out of the data folder's control file (CartellaDati & RadiceFile & ".CTL")
+/// by their fixed line numbers: DimensioneGrigliaCTL (twice the leading number of line 18),
+/// CoefficienteErrore and RigaColonneCTL. Raises when the file cannot be read or is short.
+void ControlloMemoria(DataSet& ds);
+
+} // namespace resivo

@@ -1,0 +1,419 @@
+#include "inversion/ControlFileReader.h"
+
+#include "InversionFixtures.h"
+#include "common/Numeric.h"
+#include "inversion/Background.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+using test::TempFolder;
+using test::WriterHarness;
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The text after the first line.
+std::string AfterLine1(const std::string& text)
+{
+    return text.substr(text.find("\r\n") + 2);
+}
+
+/// A writer harness whose data set lives in `folder` under the root "line".
+void Place(WriterHarness& h, const TempFolder& folder)
+{
+    h.ds.CartellaDati = folder.Path().string() + "/";
+    h.ds.RadiceFile = "line";
+    h.ds.TipoAcquisizione = 12;
+}
+
+/// The dipole-dipole line of 48 electrodes of the writer's reference file, with I = 1, V of
+/// four decimals, and a two-layer background in the start model.
+void DipoleDipole48(WriterHarness& h)
+{
+    test::FlatLine(h.ds, 48);
+    test::Measure(h.ds, test::DipoleDipole(48, 6));
+    for (std::int32_t i = 1; i <= h.ds.NumMisure; ++i)
+    {
+        DatiMisura& m = h.ds.Misure.At(i);
+        m.V = ToSingle(RoundHalfEven(m.V * 1e4) / 1e4);
+    }
+    h.ds.GrigliaBkg.Redim(1, 2, 1, 3);
+    for (int c = 1; c <= 3; ++c)
+    {
+        h.ds.GrigliaBkg.At(1, c) = 10.0f;
+        h.ds.GrigliaBkg.At(2, c) = 100.0f;
+    }
+    h.ds.BackgroundInCTL = true;
+}
+
+/// Writes the harness's control file, confirmed with `edit`, into `folder`.
+std::filesystem::path WriteFile(WriterHarness& h, const TempFolder& folder,
+                                std::function<void(PanelControls&)> edit = {})
+{
+    Place(h, folder);
+    h.ConfirmWith(std::move(edit));
+    h.writer.CreaCtlArray();
+    return folder.Path() / "line.CTL";
+}
+
+/// Opens `ctl` as a new data set and analyses it, as a window's first activation does.
+void OpenAsDataSet(DataSet& ds, const std::filesystem::path& ctl)
+{
+    ds.FileDati = ctl.string();
+    ASSERT_EQ(CaricaDaCTL(ds, 0, 0.0f).Status, LoadStatus::Loaded) << ds.InfoSBPanel1;
+    FattoriProfondita tables;
+    ImpostaValoriArray(tables);
+    ASSERT_TRUE(AnalisiFile(ds, tables));
+}
+
+void DepthEight(PanelControls& c)
+{
+    c.DepthTxt = "8";
+    c.CellZForegTxt = "8";
+}
+
+TEST(ControlFileReaderTest, WriterReaderWriterGivesTheSameFile)
+{
+    TempFolder first;
+    WriterHarness h;
+    DipoleDipole48(h);
+    // The background goes into a file made again once the model region is set.
+    h.ds.BackgroundInCTL = false;
+    WriteFile(h, first, DepthEight);
+    h.ds.BackgroundInCTL = true;
+    const std::filesystem::path ctl = WriteFile(h, first);
+    ASSERT_TRUE(std::filesystem::exists(ctl));
+
+    WriterHarness again;
+    again.ds.FileDati = ctl.string();
+    ASSERT_EQ(CaricaDaCTL(again.ds, 0, 0.0f).Status, LoadStatus::Loaded);
+    DataSet& ds = again.ds;
+    EXPECT_EQ(ds.AStBarPanel.At(1), "Elec. 48");
+    EXPECT_EQ(ds.AStBarPanel.At(2), "QP. 255");
+    EXPECT_EQ(ds.AStBarPanel.At(3), "Step. 1.0");
+    EXPECT_EQ(ds.AStBarPanel.At(4), "Er. C. 0.01");
+    EXPECT_EQ(ds.InfoSBPanel1, ctl.string() + " Loaded");
+    EXPECT_TRUE(ds.BackgroundInCTL);
+    EXPECT_EQ(ds.NumCelleBkg, 6);
+    EXPECT_FLOAT_EQ(ds.GrigliaBkg.At(2, 3), 100.0f);
+    EXPECT_FALSE(ds.RemotoSinistro);
+    EXPECT_FALSE(ds.RemotoDestro);
+    EXPECT_EQ(ds.NodoRemotoSinistro, 2);
+    EXPECT_EQ(ds.NodoRemotoDestro, ds.CelleBkgDestra);
+    EXPECT_TRUE(ds.PannelloImpostato);
+    EXPECT_TRUE(ds.IMeshCreata);
+    EXPECT_TRUE(ds.GrigliaDaFile);
+    EXPECT_EQ(ds.NumNodiXInversione, 113);
+    EXPECT_EQ(ds.CelleXPasso, 2);
+    EXPECT_EQ(ds.CelleBkgSinistra, 9);
+    EXPECT_EQ(ds.CelleBkgDestra, 9);
+    EXPECT_FLOAT_EQ(ds.EstensioneBkgSinistra, 470.0f);
+    EXPECT_FLOAT_EQ(ds.EstensioneBkgDestra, 470.0f);
+    FattoriProfondita tables;
+    ImpostaValoriArray(tables);
+    ASSERT_TRUE(AnalisiFile(ds, tables));
+
+    TempFolder second;
+    const std::filesystem::path rewritten = WriteFile(again, second);
+    ASSERT_TRUE(std::filesystem::exists(rewritten));
+    const std::string a = ReadAll(ctl);
+    const std::string b = ReadAll(rewritten);
+    EXPECT_TRUE(AfterLine1(b) == AfterLine1(a));
+    EXPECT_EQ(b.substr(0, b.find("\r\n")), "FILE " + ctl.string());
+}
+
+TEST(ControlFileReaderTest, BadFilesChangeNothing)
+{
+    TempFolder folder;
+    WriterHarness h;
+    DipoleDipole48(h);
+    const std::filesystem::path ctl = WriteFile(h, folder, DepthEight);
+    const std::string good = ReadAll(ctl);
+    const auto cut = [&](const char* at) { return good.substr(0, good.find(at)); };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"empty", ""},
+        {"truncated in the key nodes", cut("-1.0,8.0")},
+        {"truncated in the electrodes", cut(" 30,  1")},
+        {"key columns 2^31", std::string(good).replace(good.find(" 52 \r\n"), 5, " 2147483648 ")},
+        {"key rows beyond the lines", std::string(good).replace(good.find(" 3 \r\n"), 3, " 900")},
+        {"more electrodes than 16 bits",
+         std::string(good).replace(good.find(" 48 \r\n"), 4, " 70000")},
+    };
+    for (const Case& c : cases)
+    {
+        WriteAll(folder.Path() / "bad.CTL", c.text);
+        DataSet ds(0);
+        ds.FileDati = (folder.Path() / "bad.CTL").string();
+        const LoadResult result = CaricaDaCTL(ds, 0, 0.0f);
+        EXPECT_EQ(result.Status, LoadStatus::Failed) << c.name;
+        EXPECT_EQ(ds.InfoSBPanel1.rfind("Error Loading " + ds.FileDati, 0), 0u) << c.name;
+        EXPECT_EQ(ds.NumMisure, 0) << c.name;
+        EXPECT_EQ(ds.NumColonneFMesh, 0) << c.name;
+        EXPECT_FALSE(ds.PannelloImpostato) << c.name;
+    }
+}
+
+TEST(ControlFileReaderTest, AppendingRenumbersAndShiftsTheNewElectrodes)
+{
+    TempFolder folder;
+    WriterHarness h;
+    test::FlatLine(h.ds, 48);
+    // The file's electrode k stands where the data set's electrode k + 24 stands, 2 m lower.
+    for (std::int16_t i = 1; i <= 48; ++i)
+    {
+        h.ds.Elettrodi.At(i).Z = 100.0f - 0.5f * (i + 24);
+    }
+    test::Measure(h.ds, test::DipoleDipole(48, 2));
+    h.ds.NodoTopografiaZ = 1;
+    const std::filesystem::path ctl = WriteFile(h, folder, DepthEight);
+    ASSERT_TRUE(std::filesystem::exists(ctl));
+
+    DataSet ds(0);
+    test::FlatLine(ds, 48);
+    for (std::int16_t i = 1; i <= 48; ++i)
+    {
+        ds.Elettrodi.At(i).Z = 102.0f - 0.5f * i;
+    }
+    test::Measure(ds, test::DipoleDipole(48, 1));
+    ds.ElettrodoFinaleCTL = 48;
+    ds.PassoOriginale = 1.0f;
+    const std::int32_t before = ds.NumMisure;
+    ds.FileDati = ctl.string();
+    ASSERT_EQ(CaricaDaCTL(ds, 24, 60.0f).Status, LoadStatus::Loaded) << ds.InfoSBPanel1;
+    EXPECT_EQ(ds.UltimoElettrodo, 72);
+    EXPECT_EQ(ds.ElettrodoFinaleCTL, 72);
+    EXPECT_EQ(ds.NumMisure, before + h.ds.NumMisure);
+    const DatiQuadripolo& q = ds.Quadripoli.At(before + 1);
+    EXPECT_EQ(q.A, 25);
+    EXPECT_EQ(q.B, 26);
+    EXPECT_EQ(q.M, 27);
+    // Electrode 49 is the file's electrode 25, shifted by the mean difference of 2 m.
+    EXPECT_NEAR(ds.Elettrodi.At(49).Z, 100.0f - 0.5f * 49 + 2.0f, 1e-3);
+    EXPECT_NEAR(ds.Elettrodi.At(49).X, 60.0 + 1.0 * 24, 1e-6);
+    EXPECT_NEAR(ds.Elettrodi.At(25).X, 60.0, 1e-6);
+
+    // A file cut before its column line, or whose numbers overflow after the offset, changes
+    // nothing.
+    const std::string good = ReadAll(ctl);
+    for (const std::string& text : {good.substr(0, good.find("2 3 4 5")), good})
+    {
+        WriteAll(folder.Path() / "cut.CTL", text);
+        DataSet copy = ds;
+        copy.FileDati = (folder.Path() / "cut.CTL").string();
+        const std::int16_t offset = text.size() == good.size() ? 32760 : 24;
+        EXPECT_EQ(CaricaDaCTL(copy, offset, 0.0f).Status, LoadStatus::Failed);
+        EXPECT_EQ(copy.NumMisure, ds.NumMisure);
+        EXPECT_EQ(copy.UltimoElettrodo, ds.UltimoElettrodo);
+        EXPECT_EQ(copy.Quadripoli.Upper(), ds.Quadripoli.Upper());
+    }
+}
+
+TEST(BackgroundTest, PointFilesRoundTrip)
+{
+    TempFolder folder;
+    DataSet ds(0);
+    ds.GrigliaBkg.Redim(1, 2, 1, 3);
+    for (int r = 1; r <= 2; ++r)
+    {
+        for (int c = 1; c <= 3; ++c)
+        {
+            ds.GrigliaBkg.At(r, c) = 10.0f * r + c + 0.25f;
+        }
+    }
+    const std::filesystem::path path = folder.Path() / "bkg.evs";
+    ScriviBackGround(ds, path.string());
+    const std::string text = ReadAll(path);
+    const std::string line1 = text.substr(0, text.find("\r\n"));
+    EXPECT_EQ(line1, "0.5           0.0           -0.5          11.25         A1B1           0 ");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+    EXPECT_NE(text.find("0.5           0.0           -1.5          21.25         A1B2"),
+              std::string::npos);
+
+    DataSet back(0);
+    ASSERT_TRUE(CaricaBkgEvs(back, path.string()));
+    EXPECT_EQ(back.GrigliaBkg.Lower(0), 1);
+    EXPECT_EQ(back.GrigliaBkg.Upper(0), 2);
+    EXPECT_EQ(back.GrigliaBkg.Upper(1), 3);
+    EXPECT_FLOAT_EQ(back.GrigliaBkg.At(2, 3), 23.25f);
+
+    // "A12B3" is column 12, row 3; odd tags parse as the reader reads them, and tags that
+    // are negative or too large abandon the load.
+    WriteAll(path, "1 0 0 7 A12B3 0\r\n\r\n1 0 0 8 B7 0\r\n");
+    ASSERT_TRUE(CaricaBkgEvs(back, path.string()));
+    EXPECT_FLOAT_EQ(back.GrigliaBkg.At(3, 12), 7.0f);
+    EXPECT_FLOAT_EQ(back.GrigliaBkg.At(7, 7), 8.0f);
+    for (const char* bad : {"1 0 0 7 A-2B3 0\r\n", "1 0 0 7 A99999B99999 0\r\n", "1 0 0 7\r\n"})
+    {
+        WriteAll(path, bad);
+        EXPECT_FALSE(CaricaBkgEvs(back, path.string())) << bad;
+        EXPECT_EQ(back.GrigliaBkg.Upper(1), 12) << bad;
+    }
+}
+
+TEST(BackgroundTest, BlocksTwoLayersAveragesAndResults)
+{
+    DataSet ds(0);
+    ds.BlocchiBkg.Redim(0, 1, 0, 5);
+    const float block[] = {100, 3, 5, 1, 3};
+    for (int k = 0; k < 5; ++k)
+    {
+        ds.BlocchiBkg.At(1, k + 1) = block[k];
+    }
+    AnalizzaBkg(ds);
+    EXPECT_EQ(ds.GrigliaBkg.Lower(0), 1);
+    EXPECT_EQ(ds.GrigliaBkg.Upper(0), 3);
+    EXPECT_EQ(ds.GrigliaBkg.Lower(1), 3);
+    EXPECT_EQ(ds.GrigliaBkg.Upper(1), 5);
+    EXPECT_FLOAT_EQ(ds.GrigliaBkg.At(2, 4), 100.0f);
+    EXPECT_FLOAT_EQ(ds.GrigliaBkg.At(3, 5), 0.0f);
+    EXPECT_EQ(ds.NumCelleBkg, 4);
+
+    for (const char* depth : {"5", "-5"})
+    {
+        DataSet t(0);
+        t.PassoMedio = 2.0f;
+        t.NumColonne = 4;
+        t.NumRighe = 8;
+        ScriptedPrompts ask;
+        ask.AnswerInput(depth);
+        ask.AnswerInput("10");
+        ask.AnswerInput("100");
+        EXPECT_EQ(TopografiaProfondità(t, ask), "Two Layer Model Set");
+        EXPECT_FLOAT_EQ(t.GrigliaBkg.At(4, 1), 10.0f);
+        EXPECT_FLOAT_EQ(t.GrigliaBkg.At(5, 1), 100.0f);
+    }
+    for (int cancelled = 0; cancelled < 3; ++cancelled)
+    {
+        DataSet t(0);
+        ScriptedPrompts ask;
+        for (int k = 0; k < cancelled; ++k)
+        {
+            ask.AnswerInput("5");
+        }
+        ask.CancelInput();
+        EXPECT_EQ(TopografiaProfondità(t, ask), "");
+        EXPECT_EQ(t.GrigliaBkg.Upper(0), 1);
+    }
+
+    DataSet avg(0);
+    avg.NumColonne = 4;
+    avg.GrigliaBkg.Redim(1, 2, 1, 2);
+    avg.GrigliaBkg.At(1, 1) = 1.0f;
+    avg.GrigliaBkg.At(1, 2) = 3.0f;
+    avg.GrigliaBkg.At(2, 1) = 10.0f;
+    avg.GrigliaBkg.At(2, 2) = 20.0f;
+    EXPECT_EQ(AverageBkg(avg), "Selected Region Averaged");
+    EXPECT_FLOAT_EQ(avg.GrigliaBkg.At(1, 4), 2.0f);
+    EXPECT_FLOAT_EQ(avg.GrigliaBkg.At(2, 3), 15.0f);
+
+    // A result of 100 ohm m as background: resistivities, empty cells kept.
+    DataSet r(0);
+    r.NumColonne = 2;
+    r.NumRighe = 1;
+    r.GrigliaSezione.Redim(-3, 2, 0, 2, 0, 1);
+    r.GrigliaSezione.At(0, 1, 1) = static_cast<float>(std::log(100.0));
+    ResultAsBkg(r, false);
+    EXPECT_NEAR(r.GrigliaBkg.At(1, 1), 100.0f, 1e-3);
+    EXPECT_FLOAT_EQ(r.GrigliaBkg.At(1, 2), 0.0f);
+    CTLconBkg(r);
+    EXPECT_TRUE(r.BackgroundInCTL);
+    CTLconBkg(r);
+    EXPECT_FALSE(r.BackgroundInCTL);
+}
+
+TEST(BackgroundTest, SelectionInEitherDirection)
+{
+    DataSet ds(0);
+    ds.PassoMedio = 2.0f;
+    ds.NumColonne = 4;
+    ds.NumRighe = 2;
+    ds.GrigliaSezione.Redim(-3, 2, 0, 4, 0, 2);
+    for (int c = 1; c <= 4; ++c)
+    {
+        for (int r = 1; r <= 2; ++r)
+        {
+            ds.GrigliaSezione.At(1, c, r) = (c - 1) * 1.0f;
+            ds.GrigliaSezione.At(2, c, r) = (r - 1) * 1.0f;
+            ds.GrigliaSezione.At(0, c, r) = static_cast<float>(std::log(10.0 * c));
+        }
+    }
+    ds.Shape1 = {0.0f, 0.0f, 3.0f, 1.0f, true};
+    EXPECT_EQ(SelectionAsBkg(ds, false), "Selected Region Set as Background");
+    EXPECT_FALSE(ds.Shape1.Visible);
+    const Array2<float> leftToRight = ds.GrigliaBkg;
+    // Background cell 2 spans x 1.5..2.5: the section cell whose centre is at 2.
+    EXPECT_NEAR(leftToRight.At(1, 2), 30.0f, 1e-3);
+    ds.Shape1 = {3.0f, 1.0f, -3.0f, -1.0f, true};
+    SelectionAsBkg(ds, false);
+    ASSERT_EQ(ds.GrigliaBkg.Upper(1), leftToRight.Upper(1));
+    EXPECT_EQ(ds.GrigliaBkg.At(1, 2), leftToRight.At(1, 2));
+    // Hidden, it changes nothing but says its text.
+    ds.GrigliaBkg.At(1, 2) = -1.0f;
+    EXPECT_EQ(SelectionAsBkg(ds, false), "Selected Region Set as Background");
+    EXPECT_FLOAT_EQ(ds.GrigliaBkg.At(1, 2), -1.0f);
+}
+
+TEST(ControlFileReaderTest, ControlloMemoriaReadsTheDataFoldersFile)
+{
+    TempFolder folder;
+    DataSet ds(0);
+    ds.CartellaDati = folder.Path().string() + "/";
+    ds.RadiceFile = "line";
+    ds.NumElettrodi = 2;
+    std::string text;
+    for (int i = 1; i <= 40; ++i)
+    {
+        if (i == 18)
+        {
+            text += "  21 , 14\r\n";
+        }
+        else if (i == 2 * 0 + 34 + 2 + 1)
+        {
+            text += "0.00001 .05 \r\n";
+        }
+        else if (i == 39)
+        {
+            text += " 2 3 4 5 6 \r\n";
+        }
+        else
+        {
+            text += "x\r\n";
+        }
+    }
+    WriteAll(folder.Path() / "line.CTL", text);
+    ControlloMemoria(ds);
+    EXPECT_FLOAT_EQ(ds.DimensioneGrigliaCTL, 42.0f);
+    EXPECT_FLOAT_EQ(ds.CoefficienteErrore, 0.05f);
+    EXPECT_EQ(ds.RigaColonneCTL, "2 3 4 5 6");
+}
+
+} // namespace
+} // namespace resivo

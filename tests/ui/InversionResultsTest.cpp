@@ -1,0 +1,394 @@
+#include "common/LogScale.h"
+#include "dataset/ui/ArrayEl.h"
+#include "engine/support/ControlFileGenerator.h"
+#include "platform/BusyCursor.h"
+#include "platform/MessagePump.h"
+#include "shell/ui/Resy.h"
+#include "support/Samples.h"
+#include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+/// Counts the section drawings and draws them as the window does.
+class CountingDrawing : public ArrayElDrawing
+{
+public:
+    explicit CountingDrawing(int& count) : count_(count) {}
+    void DisegnaSezione(ArrayEl& window) override
+    {
+        ++count_;
+        real_.DisegnaSezione(window);
+    }
+    void DisegnaTopografia(ArrayEl& window, bool flag) override
+    {
+        real_.DisegnaTopografia(window, flag);
+    }
+
+private:
+    int& count_;
+    SectionDrawing real_;
+};
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Spit(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/// Sets the largest iteration count of a control file's inversion record (its sixth item),
+/// so that a run stays short.
+void LimitIterations(const fs::path& ctl, int iterations)
+{
+    std::string text = Slurp(ctl);
+    const std::string record = "1 0.00005 5 0.001 11 10 ";
+    const std::size_t at = text.find(record);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, record.size(), "1 0.00005 5 0.001 11 " + std::to_string(iterations) + " ");
+    Spit(ctl, text);
+}
+
+/// The main window started offscreen as the program starts it, with a counting drawing.
+class InversionResultsTest : public ::testing::Test
+{
+protected:
+    InversionResultsTest() { SetBusyPointer(false); }
+    ~InversionResultsTest() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetBusyPointer(false);
+    }
+
+    void Start()
+    {
+        ImpostaUnitaDefault(context_);
+        window_ = test::StartProgramWindow(context_, platform_.Timers, root_, {},
+                                           [this]
+                                           {
+                                               ArrayElSeams seams;
+                                               seams.Drawing =
+                                                   std::make_unique<CountingDrawing>(drawn_);
+                                               return seams;
+                                           });
+        window_->setWindowState(Qt::WindowNoState);
+        window_->resize(1200, 800);
+    }
+
+    ArrayEl& Open(const fs::path& path)
+    {
+        platform_.FileDialogs.Choose({path.string()});
+        window_->MenuAction("Apri")->trigger();
+        ArrayEl& w = *test::DataSetWindows(*window_).back();
+        qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 1100, 650);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    /// "Make the Control File (.CTL)" with the panel confirmed, chargeability off.
+    void MakeControlFile(ArrayEl& w)
+    {
+        QTimer::singleShot(0, &w,
+                           [&w]
+                           {
+                               auto* ip = w.findChild<QCheckBox*>("IPchk");
+                               ASSERT_NE(ip, nullptr);
+                               ip->setChecked(false);
+                               w.Pages().OkCmd->click();
+                           });
+        window_->MenuAction("CreaCTL")->trigger();
+    }
+
+    void Click(int panel) { emit window_->InvSB->PanelClick(panel); }
+
+    /// START; returns the iteration texts of panel 5 seen at the engine's yields, in order.
+    std::vector<std::string> Run(const std::function<void()>& atYield = {})
+    {
+        std::vector<std::string> seen;
+        ScopedMessagePump pump(
+            [&]
+            {
+                const std::string text = window_->InvSB->Text(5);
+                if (seen.empty() || seen.back() != text)
+                {
+                    seen.push_back(text);
+                }
+                if (atYield)
+                {
+                    atYield();
+                }
+            });
+        Click(2);
+        return seen;
+    }
+
+    test::TempFolder scratch_{"inversionresults"};
+    fs::path root_ = scratch_.Path();
+    ScriptedPlatform platform_;
+    ProgramContext context_{platform_.Services()};
+    std::unique_ptr<Resy> window_;
+    int drawn_ = 0;
+};
+
+TEST_F(InversionResultsTest, RealFileRunsAndShowsEveryIteration)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    Start();
+    struct Case
+    {
+        fs::path source;
+        const char* spacing;
+        const char* picture;
+    };
+    const std::vector<Case> cases = {
+        {test::SamplesFolder() / "syscal-bin/reda-02_data_normal_thinned/data.bin", "1",
+         "inversion-section.png"},
+        {fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", "", "inversion-section-sample.png"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source.string());
+        const fs::path copy = root_ / c.source.filename();
+        fs::copy_file(c.source, copy, fs::copy_options::overwrite_existing);
+        if (*c.spacing != '\0')
+        {
+            platform_.Ask.AnswerInput(c.spacing);
+        }
+        ArrayEl& w = Open(copy);
+        DataSet& ds = w.Data();
+        ASSERT_GT(ds.NumMisure, 0);
+        w.ImpostaArray(ds.Quadripoli.At(1).TipoArray);
+        w.CreaDatiPseudoSezione();
+        w.DisegnaPseudoSezione(0);
+        ASSERT_TRUE(ds.PseudoVisibile);
+
+        MakeControlFile(w);
+        const fs::path ctl = root_ / (copy.stem().string() + ".CTL");
+        ASSERT_TRUE(fs::exists(ctl));
+        LimitIterations(ctl, 4);
+
+        window_->InvertiDatiInt();
+        if (window_->InvSB->Bevel(13) != PanelBevel::Inset)
+        {
+            Click(13);
+        }
+        drawn_ = 0;
+        const std::vector<std::string> seen = Run();
+        StatusBar& bar = *window_->InvSB;
+        EXPECT_EQ(bar.Text(8), "Inv. Done");
+        EXPECT_TRUE(std::regex_match(bar.Text(5), std::regex(R"(Rho Iter\. n\.  \d+)")))
+            << bar.Text(5);
+        EXPECT_TRUE(std::regex_match(bar.Text(6), std::regex(R"(Alpha: \d*\.\d{0,4})")))
+            << bar.Text(6);
+        EXPECT_TRUE(std::regex_match(bar.Text(7), std::regex(R"(Chi Sqr\. :\d+\.\d{0,2})")))
+            << bar.Text(7);
+
+        // One NuovaIterazione per iteration in the file; one drawing per event from the
+        // second, and one at the end.
+        std::set<std::string> iterations;
+        for (const std::string& text : seen)
+        {
+            if (text.rfind("Rho Iter. n. ", 0) == 0)
+            {
+                iterations.insert(text);
+            }
+        }
+        const int events = static_cast<int>(iterations.size());
+        ASSERT_GE(events, 1);
+        EXPECT_EQ(ds.IterazioneRhoMax, events);
+        EXPECT_EQ(drawn_, events);
+        EXPECT_EQ(ds.IterazioneRho, ds.IterazioneRhoMax);
+        for (int r = 1; r <= ds.NumRighe; ++r)
+        {
+            for (int c = 1; c <= ds.NumColonne; ++c)
+            {
+                const float v = ds.RisultatiIterazioni.At(r, c, ds.IterazioneRhoMax);
+                ASSERT_GT(v, 0.0f);
+                EXPECT_NEAR(ds.GrigliaSezione.At(0, c, r), std::log(v), 1e-3) << r << " " << c;
+            }
+        }
+        EXPECT_TRUE(ds.EcoCaricato);
+        EXPECT_TRUE(fs::exists(root_ / (copy.stem().string() + ".ECH")));
+
+        qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 1100, 650);
+        QCoreApplication::processEvents();
+        w.DisegnaSezione();
+        test::SavePng(w, c.picture);
+
+        // The modelled and the misfit pseudosections draw the echo file's values.
+        const std::int16_t type = ds.Quadripoli.At(1).TipoArray;
+        platform_.Ask.AnswerInput(std::to_string(type));
+        w.DisegnaPseudoMod();
+        bool some = false;
+        for (std::int32_t i = ds.PrimoPuntoPseudo; i <= ds.UltimoPuntoPseudo; ++i)
+        {
+            const PuntoPseudo& p = ds.PuntiPseudo.At(i);
+            const float last = p.RhoCalcolata.at(static_cast<std::size_t>(ds.IterazioneRhoMax));
+            some = some || last > 0.0f;
+            if (p.Rho != 0.0f)
+            {
+                EXPECT_NEAR(p.ScartoRho, 100.0f * std::fabs(p.Rho - last) / std::fabs(p.Rho),
+                            0.01f);
+            }
+        }
+        EXPECT_TRUE(some);
+        EXPECT_TRUE(ds.PseudoVisibile);
+        platform_.Ask.AnswerInput(std::to_string(type));
+        w.DisegnaPseudoError();
+        EXPECT_TRUE(ds.PseudoVisibile);
+        test::SavePng(w, "misfit-" + std::string(c.picture));
+        qobject_cast<QMdiSubWindow*>(w.parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+/// A data-set window on a copy of the bundled sample whose model region matches a control
+/// file written by the engine tests' generator (24 electrodes, Wenner-Schlumberger).
+class GeneratedRunTest : public InversionResultsTest
+{
+protected:
+    void SetUp() override
+    {
+        fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "L1.bin");
+        Start();
+        w_ = &Open(root_ / "L1.bin");
+        d_.electrodes = 24;
+        d_.data = test::Quadrupoles(test::ArrayKind::WennerSchlumberger, 24, 3, 1);
+        // Values that no smooth model fits at once, so that a run goes on iterating.
+        for (std::size_t i = 0; i < d_.data.size(); ++i)
+        {
+            d_.data[i].value = 100.0 * (1.0 + 0.3 * std::sin(static_cast<double>(i)));
+            d_.data[i].ip = 0.02;
+        }
+        DataSet& ds = w_->Data();
+        const std::array<int, 7> x = test::ColumnPartition(d_);
+        const std::array<int, 7> z = test::RowPartition(d_);
+        ds.ModFNX = static_cast<std::int16_t>(d_.celleXPasso + x[1]);
+        ds.ModTNX = static_cast<std::int16_t>(x[2] - d_.celleXPasso);
+        ds.NumNodiXInversione = static_cast<std::int16_t>(x[3]);
+        ds.ModTNZ = static_cast<std::int16_t>(z[2]);
+    }
+
+    void Write(const std::string& record)
+    {
+        d_.inversionRecord = record;
+        test::WriteControlFile((root_ / "L1.CTL").string(), d_);
+    }
+
+    test::ControlDescription d_;
+    ArrayEl* w_ = nullptr;
+};
+
+TEST_F(GeneratedRunTest, ChargeabilityIterationsReloadAndMarkMissingValues)
+{
+    d_.iterazioniIP = 2;
+    Write("1 0.00005 5 0.001 11 1 1 1 2 0 5 0.125 1 1 3 0");
+    window_->InvertiDatiInt();
+    w_->Data().ValoreMancante = 0.0f;
+    float missingAtIP2 = 1.0f;
+    std::int16_t quantityAtIP2 = -1;
+    const std::vector<std::string> seen = Run(
+        [&]
+        {
+            if (window_->InvSB->Text(5) == "IP Iter. n.  2" && quantityAtIP2 < 0)
+            {
+                missingAtIP2 = w_->Data().ValoreMancante;
+                quantityAtIP2 = w_->Data().GrandezzaVisualizzata;
+            }
+        });
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_EQ(quantityAtIP2, kQuantityChargeability);
+    EXPECT_FLOAT_EQ(missingAtIP2, -9999.0f);
+    EXPECT_TRUE(w_->Data().RisultatoIPCaricato);
+    EXPECT_EQ(w_->Data().IterazioneIP, w_->Data().IterazioneIPMax);
+    EXPECT_GT(w_->Data().IterazioneIPMax, w_->Data().IterazioneRhoMax);
+
+    // Any other missing value stays as it is.
+    w_->Data().ValoreMancante = -1.0f;
+    w_->Data().GrandezzaVisualizzata = kQuantityChargeability;
+    w_->CaricaRisultatoIMA("JOIN");
+    EXPECT_FLOAT_EQ(w_->Data().ValoreMancante, -1.0f);
+}
+
+TEST_F(GeneratedRunTest, FailedStoppedAndOneIterationRuns)
+{
+    // A run of one iteration reloads once, at the end.
+    Write("1 0.00005 5 0.001 11 1 1 1 2 0 5 0.125 1 1 3 0");
+    window_->InvertiDatiInt();
+    drawn_ = 0;
+    Run();
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_EQ(drawn_, 1);
+    EXPECT_EQ(w_->Data().IterazioneRhoMax, 1);
+    ASSERT_TRUE(fs::exists(root_ / "L1.IMA"));
+    const Array3<float> shown = w_->Data().GrigliaSezione;
+
+    // A control file with a bad letter fails; the older result file beside it is not
+    // reloaded.
+    test::ControlDescription bad = d_;
+    bad.start = test::ModelBlock::LetterMap({10}, {"1,1,#,1,1", "1,1,1,1,1,1,1"});
+    test::WriteControlFile((root_ / "L1.CTL").string(), bad);
+    fs::last_write_time(root_ / "L1.IMA", fs::file_time_type::clock::now());
+    drawn_ = 0;
+    Run();
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Error");
+    EXPECT_EQ(window_->InfoSB->Text(1), "Error in control file " + (root_ / "L1.CTL").string() +
+                                            ": bad resistivity code letter");
+    EXPECT_EQ(drawn_, 0);
+    for (int r = 1; r <= w_->Data().NumRighe; ++r)
+    {
+        for (int c = 1; c <= w_->Data().NumColonne; ++c)
+        {
+            EXPECT_EQ(w_->Data().GrigliaSezione.At(0, c, r), shown.At(0, c, r));
+        }
+    }
+
+    // STOP at the second iteration: the first stays shown.
+    Write("1 0.00005 5 0.001 11 5 1 1 2 0 5 0.125 1 1 3 0");
+    drawn_ = 0;
+    bool stopped = false;
+    Run(
+        [&]
+        {
+            if (!stopped && window_->InvSB->Text(5) == "Rho Iter. n.  2")
+            {
+                stopped = true;
+                Click(3);
+            }
+        });
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
+    EXPECT_EQ(w_->Data().IterazioneRho, 1);
+    EXPECT_EQ(drawn_, 1);
+}
+
+} // namespace
+} // namespace resivo
