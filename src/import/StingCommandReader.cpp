@@ -137,7 +137,8 @@ void LeggiStingCmd(DataSet& ds, const ReadOptions& options, std::int32_t& count,
     {
         const std::string& line = lines[c];
         int dipoles = 0;
-        for (const char digit : TrimSpaces(CampoTesto(line, ",", kDigitsField)))
+        const std::string digits = CampoTesto(line, ",", kDigitsField);
+        for (const char digit : TrimSpaces(digits))
         {
             if (digit < '1' || digit > '8' || dipoles == kMostDipoles)
             {
