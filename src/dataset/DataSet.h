@@ -187,6 +187,8 @@ struct DataSet
     std::string SyscalBinHeader = std::string(kSyscalBinHeaderLength, '\0');
     /// Syscal binary variant of the data set: 0 not chosen, 1 standard, 2 Pro.
     std::int16_t FormatoBin = 0;
+    /// 1 once a standard Syscal file read by LeggiBin2 had a record without M; never cleared.
+    std::int16_t FlagMAssente = 0;
     /// 1-based file position of the quadrupole table of the last Electre binary file read; 0
     /// until one is read. A later file whose table search finds nothing is read from there.
     std::int16_t InizioTabellaElectre = 0;

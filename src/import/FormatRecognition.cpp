@@ -5,10 +5,14 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "dataset/StatusBarCommands.h"
+#include "import/AmpReader.h"
 #include "import/ElectreReader.h"
+#include "import/ErsReader.h"
 #include "import/MeasurementGridReader.h"
 #include "import/ReaderClassLoading.h"
 #include "import/Res2DInvFile.h"
+#include "import/SequenceReader.h"
+#include "import/StingCommandReader.h"
 #include "import/SuperStingReader.h"
 #include "import/SyscalBinReader.h"
 #include "import/SyscalKidReader.h"
@@ -30,15 +34,15 @@ const std::array<FormatEntry, 11> kFormats = {{
     {"FILE_MAE", "MAE", "LeggiMae", LeggiMae},
     {"METHODE=", "PASI", "LeggiPasi", LeggiPasi},
     {"ADVANCED", "SuperSting", "LeggiStingStg3", LeggiStingStg3},
-    {"_AUTOMAT", "SuperSting command", "LeggiSting", nullptr},
+    {"_AUTOMAT", "SuperSting command", "LeggiSting", LeggiSting},
     {"_DOC_ELE", "Electre binary", "LeggiElectre", LeggiElectre},
     {"--------", "Electre text", "LeggiElectreAscii", LeggiElectreAscii},
     // The head "EL-AR" of the Kid export, as an eight-character signature.
     {"EL-ARRAY", "Syscal Kid", "LeggiSyscalKid", LeggiSyscalKid},
-    {"[ERSMODE", "ERS", "LeggiERS", nullptr},
+    {"[ERSMODE", "ERS", "LeggiERS", LeggiERS},
     {"RES2DINV", "Res2DInv-style", "LeggiRes2", LeggiRes2},
     {"FILEDAT ", "Res2DInv-style", "LeggiRes2", LeggiRes2},
-    {"FILENAME", "AMP", "LeggiAMP", nullptr},
+    {"FILENAME", "AMP", "LeggiAMP", LeggiAMP},
 }};
 
 bool AllBlanks(std::string_view text)
@@ -52,12 +56,17 @@ LoadResult LeggiFileLoader(DataSet& ds, Prompts& prompts)
     return LeggiFile(ds, prompts);
 }
 
+LoadResult CaricaSequenzaLoader(DataSet& ds, Prompts& prompts)
+{
+    return CaricaSequenza(ds, prompts, ReadOptions{});
+}
+
 const std::array<LoaderEntry, 5> kLoadersByExtension = {{
     {"CTL", "CaricaDaCTL", "Control file", nullptr},
     {"GRM", "CaricaDaGrigliaMIsure", "Measurement grid", CaricaDaGrigliaMIsure},
     {"XYZ", "CaricaDaMatrixFile", "Matrix", nullptr},
     {"ASC", "CaricaDaMatrixFile", "Matrix", nullptr},
-    {"TXT", "CaricaSequenza", "Acquisition sequence", nullptr},
+    {"TXT", "CaricaSequenza", "Acquisition sequence", CaricaSequenzaLoader},
 }};
 
 LoadResult LeggiMaeLoader(DataSet& ds, Prompts& prompts)

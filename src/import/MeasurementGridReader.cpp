@@ -5,6 +5,7 @@
 #include "import/FormatRecognition.h"
 #include "import/FreeFormat.h"
 #include "import/ReadGuard.h"
+#include "import/RollAlong.h"
 
 #include <algorithm>
 #include <limits>
@@ -103,14 +104,7 @@ LoadResult ReadGrid(DataSet& ds, const ReadOptions& options)
         electrode.Z = 0.0f;
         electrode.ZB = 0.0f;
     }
-    ds.LimitiDati(7) = static_cast<float>(ds.Elettrodi.At(ds.PrimoElettrodo).X);
-    ds.LimitiDati(8) = static_cast<float>(ds.Elettrodi.At(ds.UltimoElettrodo).X);
-    ds.LimitiDati(9) = 0.0f;
-    ds.LimitiDati(10) = 0.0f;
-    ds.NumColonne = SubInt16(MulInt16(2, ds.NumElettrodi), 2);
-    ds.NumMisure = AddInt32(before, n);
-    ds.DatiSuperficie = true;
-    ShowSizeAndLabelSteps(ds);
+    CloseLaidOutLine(ds, before, n);
     return {};
 }
 

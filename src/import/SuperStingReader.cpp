@@ -7,7 +7,7 @@
 #include "dataset/ArrayGeometry.h"
 #include "import/FreeFormat.h"
 #include "import/ReadGuard.h"
-#include "shell/Messaggi.h"
+#include "import/ReaderMessages.h"
 
 #include <array>
 #include <cmath>
@@ -50,17 +50,6 @@ struct StingLine
     float Voltage = 0.0f;
     float Error = 0.0f;
 };
-
-const TabellaMessaggi& Messages()
-{
-    static const TabellaMessaggi table = []
-    {
-        TabellaMessaggi messaggi = NuovaTabellaMessaggi();
-        ImpostaMessaggi(messaggi);
-        return messaggi;
-    }();
-    return table;
-}
 
 // Field n of a data line: 0 when missing or empty; a field that is not a number refuses the
 // file.
@@ -174,8 +163,8 @@ public:
         {
             FindOrigin();
             const std::string answer =
-                prompts_.InputBox(Messages()(kSpacingPrompt), Messages()(kSpacingTitle),
-                                  SignedText(SuggestedSpacing()));
+                prompts_.InputBox(MessaggiLettori()(kSpacingPrompt),
+                                  MessaggiLettori()(kSpacingTitle), SignedText(SuggestedSpacing()));
             if (answer.empty())
             {
                 return {LoadStatus::Cancelled, {}};

@@ -6,6 +6,7 @@
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 #include "dataset/ArrayGeometry.h"
+#include "import/AppendFile.h"
 #include "import/FormatRecognition.h"
 #include "inversion/Background.h"
 #include "inversion/Panel.h"
@@ -739,9 +740,15 @@ LoadResult CaricaCTLDataSet(DataSet& ds, Prompts& /*prompts*/)
     return CaricaDaCTL(ds, 0, 0.0f);
 }
 
+LoadResult CaricaDaCTLAccodato(DataSet& ds, Prompts& /*prompts*/, const ReadOptions& options)
+{
+    return CaricaDaCTL(ds, options.RollAlongCount, options.RollDistance);
+}
+
 void RegistraCaricatoreCTL()
 {
     RegistraCaricatore("CTL", &CaricaCTLDataSet);
+    RegistraLettoreAccodamento("FILE ", &CaricaDaCTLAccodato);
 }
 
 void ControlloMemoria(DataSet& ds)

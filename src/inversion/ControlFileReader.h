@@ -22,7 +22,11 @@ LoadResult CaricaDaCTL(DataSet& ds, std::int16_t offset, float x0);
 /// The first-activation loader of a control file: CaricaDaCTL with offset 0 and x0 0.
 LoadResult CaricaCTLDataSet(DataSet& ds, Prompts& prompts);
 
-/// Registers CaricaCTLDataSet as the loader of "CTL" files.
+/// The append reader of control files: CaricaDaCTL with the roll-along count and distance.
+LoadResult CaricaDaCTLAccodato(DataSet& ds, Prompts& prompts, const ReadOptions& options);
+
+/// Registers CaricaCTLDataSet as the loader of "CTL" files and CaricaDaCTLAccodato as the
+/// append reader of files headed "FILE ".
 void RegistraCaricatoreCTL();
 
 /// Picks values out of the data folder's control file (CartellaDati & RadiceFile & ".CTL")

@@ -237,6 +237,7 @@ std::string ControlFileWriter::CreaCTL(std::int16_t& primo, std::int16_t& ultimo
 {
     // The panel wait lets every command run; a second control-file build on this window
     // would show the panel again and write the file twice, so it is refused.
+    written_ = false;
     if (busy_)
     {
         return {};
@@ -413,6 +414,7 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         CreaFMesh(ds, primo, ultimo);
         CreaIMesh(ds, primo, ultimo);
         WriteFile(primo, ultimo);
+        written_ = true;
     }
     catch (const RuntimeError&)
     {

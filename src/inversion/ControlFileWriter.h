@@ -60,6 +60,9 @@ public:
 
     /// True while a CreaCTL waits for its panel.
     bool Busy() const { return busy_; }
+    /// True when the last CreaCTL wrote its file (false after a Cancel, a refusal or a
+    /// failure).
+    bool Written() const { return written_; }
 
 private:
     std::string Scrivi(std::int16_t& primo, std::int16_t& ultimo, std::int16_t parte);
@@ -72,6 +75,7 @@ private:
     PanelWait& wait_;
     ProcessLauncher& processes_;
     bool busy_ = false;
+    bool written_ = false;
 };
 
 } // namespace resivo

@@ -120,6 +120,7 @@ std::vector<CommandRoute> MakeRoutes()
         // Topography
         Route("CaricaTopo", Through("CaricaTP")),
         Route("Topo", Through("InterpolaTopografia")),
+        Route("LoadGPS", {D("CaricaGPS")}),
         Route("ReadOnNode", {D("ReadOnNode")}),
         Route("AppTonElec", {D("AppendiTopografiaSuElettrodi")}),
         Route("ResTopo", {D("ResetTopografia")}),

@@ -41,7 +41,7 @@ std::vector<MenuEntry> MakeMainMenu()
         Menu("Topog", "&Topography",
              {
                  Item("CaricaTopo", "Load a Topography File"),
-                 Hidden("LoadGPS", "Laod GPS track"),
+                 Item("LoadGPS", "Laod GPS track"),
                  Item("Topo", "Topography Interpolation"),
                  Item("ReadOnNode", "Read Topography on Node Z"),
                  Item("AppTonElec", "Link Topography to Electrodes"),

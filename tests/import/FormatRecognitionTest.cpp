@@ -1,8 +1,11 @@
 #include "import/FormatRecognition.h"
 
+#include "import/AmpReader.h"
 #include "import/ElectreReader.h"
+#include "import/ErsReader.h"
 #include "import/ImportTestSupport.h"
 #include "import/MeasurementGridReader.h"
+#include "import/StingCommandReader.h"
 #include "import/SuperStingReader.h"
 #include "import/SyscalKidReader.h"
 #include "support/Samples.h"
@@ -88,14 +91,16 @@ TEST(FormatRecognitionTest, EveryKeySelectsItsEntryInOrder)
 TEST(FormatRecognitionTest, FormatWithoutReaderSaysSoAndChangesNothing)
 {
     TempFolder folder;
-    const std::string path = folder.Write("survey.dat", "[ERSMODE=1]\r\n");
     DataSet ds(0);
+    ds.FileDati = folder.Write("survey.xyz", "1 2 3\r\n");
+    ds.EstensioneDati = "xyz";
     const std::string snapshot = test::DataSnapshot(ds);
     ScriptedPrompts prompts;
-    const LoadResult result = LoadFile(ds, path, prompts);
+    const LoadResult result = CaricaFileDati(ds, "", prompts);
     EXPECT_EQ(result.Status, LoadStatus::NotYetSupported);
-    EXPECT_EQ(result.Reason, "ERS files are not yet supported");
-    EXPECT_EQ(ds.InfoSBPanel1, "Error Loading " + path + ": ERS files are not yet supported");
+    EXPECT_EQ(result.Reason, "Matrix files are not yet supported");
+    EXPECT_EQ(ds.InfoSBPanel1,
+              "Error Loading " + ds.FileDati + ": Matrix files are not yet supported");
     EXPECT_EQ(test::DataSnapshot(ds), snapshot);
 }
 
@@ -114,6 +119,9 @@ TEST(FormatRecognitionTest, SignaturesReachTheirReaders)
         {"El-array header", LeggiSyscalKid},
         {"L-ARRAY header", nullptr},
         {" El-array header", nullptr},
+        {"_AUTOMATIC", LeggiSting},
+        {"[ERSMODE]", LeggiERS},
+        {"FILENAME: x", LeggiAMP},
     };
     TempFolder folder;
     for (const Case& c : cases)
@@ -273,7 +281,7 @@ TEST(FormatRecognitionTest, LoaderChosenByExtensionThenByInstrument)
     ds.FileDati = folder.Write("a.dat", "FILENAME=x\r\n");
     ds.EstensioneDati = "DAT";
     const LoadResult amp = CaricaFileDati(ds, "", prompts);
-    EXPECT_EQ(amp.Reason, "AMP files are not yet supported");
+    EXPECT_EQ(amp.Reason, "the header ends at line 1, before line 10");
     EXPECT_EQ(ds.FirmaFile, "FILENAME");
 }
 

@@ -84,7 +84,7 @@ TEST_F(CommandRoutingTest, EveryMenuItemAndButtonWithAnActionHasARoute)
         {
             pending.push_back(&item);
         }
-        const bool noAction = e->Name == "LoadGPS" || e->Name == "Window";
+        const bool noAction = e->Name == "Window";
         if (e->Items.empty())
         {
             EXPECT_EQ(FindRoute(e->Name) != nullptr, !noAction) << e->Name;

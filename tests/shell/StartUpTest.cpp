@@ -115,11 +115,13 @@ TEST(MainMenuTest, TreeAndToolbarFollowTheDesign)
     EXPECT_EQ(FindMenuEntry("About")->Caption, "?");
     const MenuEntry* statis = FindMenuEntry("statis");
     EXPECT_TRUE(statis->Hidden && statis->Disabled);
-    for (const char* hidden : {"LoadGPS", "VisCTL", "EspDTtransform", "ExpPStransform", "DimCelle",
-                               "correct", "SurfCrossHole", "ImageTools", "ElecTools"})
+    for (const char* hidden : {"VisCTL", "EspDTtransform", "ExpPStransform", "DimCelle", "correct",
+                               "SurfCrossHole", "ImageTools", "ElecTools"})
     {
         EXPECT_TRUE(FindMenuEntry(hidden)->Hidden) << hidden;
     }
+    // The GPS track is shown: it puts a GPS file on the active data set's electrodes.
+    EXPECT_FALSE(FindMenuEntry("LoadGPS")->Hidden);
     EXPECT_EQ(FindMenuEntry("nothing"), nullptr);
 
     const auto& buttons = MainToolbar();

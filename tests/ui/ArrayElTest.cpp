@@ -1099,3 +1099,65 @@ TEST_F(ArrayElTest, UndoSkipTakesOneStepPerCallAndLabelsChangeTheirBackground)
 
 } // namespace
 } // namespace resivo
+
+namespace resivo
+{
+namespace
+{
+
+TEST_F(ArrayElTest, JoinNewDataFileAppendsOrKeepsEverything)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const std::string first = Sample("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    const std::string second = Sample("syscal-bin/reda-data_syscal_rollalong/profile_2.bin");
+    platform_.Ask.AnswerInput("1");
+    Start({first});
+    ArrayEl& w = *Windows().at(0);
+
+    // A cancelled dialog and a file that cannot be appended keep the data set and its name.
+    platform_.FileDialogs.Cancel();
+    window_->MenuAction("Aggiungi")->trigger();
+    const std::string dat = Sample("res2dinv-dat/reda-02_data_normal_thinned/data.Dat");
+    platform_.FileDialogs.Choose({dat});
+    platform_.Ask.AnswerInput("0");
+    platform_.Ask.AnswerInput("0");
+    window_->MenuAction("Aggiungi")->trigger();
+    EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Loading " + dat + ": ", 0), 0u);
+    EXPECT_EQ(w.Data().FileDati, first);
+    EXPECT_EQ(w.Data().NumMisure, 1460);
+
+    log_.Calls.clear();
+    platform_.FileDialogs.Choose({second});
+    platform_.Ask.AnswerInput("24");
+    platform_.Ask.AnswerInput(" 24");
+    window_->UpToolBar->Button(3)->trigger();
+    EXPECT_EQ(platform_.Ask.PendingAnswers(), 0u);
+    EXPECT_EQ(w.AStBar->Text(1), "Elec. 72");
+    EXPECT_EQ(w.AStBar->Text(2), "QP. 2920");
+    EXPECT_EQ(w.Data().FileDati, second);
+    EXPECT_TRUE(w.Data().FileAccodato);
+    // The analysis has run over the grown line: one marker per electrode.
+    EXPECT_EQ(w.EL.size(), 73u);
+    // The control file's range stays the first file's until the user sets it.
+    EXPECT_EQ(w.PicBlockTag(), "1 72 1 48");
+    EXPECT_EQ(log_.Calls, (std::vector<std::string>{"DisegnaTopografia(false)"}));
+}
+
+TEST_F(ArrayElTest, GpsTrackPutsTheSurveyedElectrodesOnTheLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    StartWithRb2(600);
+    ArrayEl& w = *Windows().at(0);
+    const std::string gps = scratch_.Write("track.txt", "header\n1 500000 4980000 0\n"
+                                                        "72 500213 4980000 21.3\n1 2 3 4 5\n");
+    log_.Calls.clear();
+    platform_.FileDialogs.Choose({gps});
+    window_->MenuAction("LoadGPS")->trigger();
+    EXPECT_NEAR(w.Data().Elettrodi(72).X, 500213.0, 0.05);
+    EXPECT_EQ(w.Data().Elettrodi(72).Mark, 4);
+    EXPECT_NEAR(w.Data().Elettrodi(36).Z, 21.3f * 35.0f / 71.0f, 0.1f);
+    EXPECT_EQ(log_.Calls, (std::vector<std::string>{"DisegnaTopografia(false)", "DisegnaSezione"}));
+}
+
+} // namespace
+} // namespace resivo

@@ -254,11 +254,15 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Save PS Data",
                                                         "Export Image Results in Google Earth",
                                                         "Save Resivo Project",
-                                                        "Open Resivo Project"}));
+                                                        "Open Resivo Project",
+                                                        "Load text &sequence",
+                                                        "Join new data file",
+                                                        "Split the control file",
+                                                        "Laod GPS track"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 4 || i == 6 || i == 8 || i == 12 || i == 14 || i == 15 || i == 16 || i == 18 || i == 19 || i == 21 || i == 23 || i == 24 || i == 25 || i == 27)
+                  i == 2 || i == 3 || i == 4 || i == 6 || i == 8 || i == 9 || i == 12 || i == 14 || i == 15 || i == 16 || i == 18 || i == 19 || i == 21 || i == 23 || i == 24 || i == 25 || i == 27)
             << i;
     }
 

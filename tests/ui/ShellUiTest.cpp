@@ -180,8 +180,8 @@ TEST_F(ResyTest, OnlyTheBuiltCommandsAreEnabled)
     }
 
     // Hidden items can never be reached.
-    for (const char* name : {"LoadGPS", "VisCTL", "EspDTtransform", "ExpPStransform", "DimCelle",
-                             "statis", "correct", "SurfCrossHole", "ImageTools", "ElecTools"})
+    for (const char* name : {"VisCTL", "EspDTtransform", "ExpPStransform", "DimCelle", "statis",
+                             "correct", "SurfCrossHole", "ImageTools", "ElecTools"})
     {
         QAction* a = window_->MenuAction(name);
         ASSERT_NE(a, nullptr) << name;

@@ -318,6 +318,19 @@ public:
     void SalvaFile_rsvx();
     void CaricaFile_rsvx(const std::string& path);
 
+    /// Appending, splitting and surveyed positions: "Join new data file" (a file appended,
+    /// then the analysis and the strip; a failure only shows its message), "Split the control
+    /// file" (each sub-file written is opened by the main window's CaricaUnCTL) and "Laod GPS
+    /// track".
+    void AppendiNuovoFileDati();
+    void FracData();
+    void CaricaGPS();
+    /// AnalisiFile with the program's depth factors, and the window's markers, tool tips and
+    /// panels after it; false when it ended early.
+    bool AnalyseData();
+    /// Panel 1 of the main window's general status bar (nothing while the window has none).
+    void SetInfoSBPanel1(const std::string& text);
+
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }
     ProgramContext& Context() const { return context_; }

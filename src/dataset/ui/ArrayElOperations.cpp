@@ -96,6 +96,9 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("EsportaKML", &ArrayEl::EsportaKML);
     t.Add("SalvaFile_rsvx", &ArrayEl::SalvaFile_rsvx);
     t.Add("CaricaFile_rsvx", &ArrayEl::CaricaFile_rsvx);
+    t.Add("AppendiNuovoFileDati", &ArrayEl::AppendiNuovoFileDati);
+    t.Add("FracData", &ArrayEl::FracData);
+    t.Add("CaricaGPS", &ArrayEl::CaricaGPS);
     return t;
 }
 
