@@ -1,9 +1,9 @@
 // The main program: builds the application, installs the Qt platform services, and shows the
 // main window after its start-up.
 #include "dataset/ui/ArrayEl.h"
-#include "inversion/ControlFileReader.h"
 #include "export/GeoGeo.h"
 #include "export/KmlGoogle.h"
+#include "inversion/ControlFileReader.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/QtText.h"
 #include "shell/Configurazione.h"

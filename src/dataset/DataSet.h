@@ -3,8 +3,8 @@
 #include "common/BoundedArray.h"
 #include "dataset/PuntoPseudo.h"
 #include "dataset/Records.h"
-#include "dataset/StatisticaLivello.h"
 #include "dataset/RiquadriPS.h"
+#include "dataset/StatisticaLivello.h"
 
 #include <array>
 #include <cstddef>

@@ -16,10 +16,7 @@ class ArrayElProject : public ProjectWindow
 public:
     explicit ArrayElProject(ArrayEl& window) : window_(window) {}
 
-    void CaricaRisultatoIMA(const std::string& mode) override
-    {
-        window_.CaricaRisultatoIMA(mode);
-    }
+    void CaricaRisultatoIMA(const std::string& mode) override { window_.CaricaRisultatoIMA(mode); }
     void CaricaIterazione(std::int16_t& iterazione) override
     {
         iterazione = window_.CaricaIterazione(iterazione);
