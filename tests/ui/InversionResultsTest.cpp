@@ -131,6 +131,76 @@ protected:
 
     void Click(int panel) { emit window_->InvSB->PanelClick(panel); }
 
+    /// The inverted line opened from its control file, its results loaded, with contours,
+    /// scale 3 and a palette of its own: saved as a project, closed, and reopened through
+    /// "Open Resivo Project", the new window shows what was saved.
+    void ExpectProjectReopens(const fs::path& ctl)
+    {
+        ArrayEl& w = Open(ctl);
+        w.CaricaRisultatoIMA("");
+        DataSet& ds = w.Data();
+        ASSERT_GT(ds.IterazioneRhoMax, 0);
+        ds.ContourAttivo = true;
+        ds.ContourAutomatico = false;
+        ds.NumLivelliContour = 2;
+        ds.LivelliContour[1] = 1.5f;
+        ds.LivelliContour[2] = 3.0f;
+        ds.ScalaAttiva = 3;
+        std::vector<std::int32_t> palette(257, 0);
+        for (std::int32_t i = 1; i <= 256; ++i)
+        {
+            palette[static_cast<std::size_t>(i)] = i * 65793 % 16777216;
+        }
+        w.ScaleColori[3].SetColours(256, palette);
+        window_->MenuAction("SaveRsvx")->trigger();
+        const fs::path project = ctl.parent_path() / (ctl.stem().string() + ".RSVX");
+        ASSERT_TRUE(fs::exists(project));
+        const DataSet saved = ds;
+        qobject_cast<QMdiSubWindow*>(w.parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        platform_.FileDialogs.Choose({project.string()});
+        window_->MenuAction("OpenRsvx")->trigger();
+        ASSERT_EQ(test::DataSetWindows(*window_).size(), 1u);
+        ArrayEl& reopened = *test::DataSetWindows(*window_).back();
+        const DataSet& back = reopened.Data();
+        EXPECT_EQ(back.IterazioneRho, saved.IterazioneRho);
+        EXPECT_TRUE(back.ContourAttivo);
+        EXPECT_FALSE(back.ContourAutomatico);
+        ASSERT_EQ(back.NumLivelliContour, 2);
+        EXPECT_EQ(back.LivelliContour[1], 1.5f);
+        EXPECT_EQ(back.LivelliContour[2], 3.0f);
+        // The limits travel as printed numbers of seven significant digits.
+        for (int q : {0, 1, 2, 4})
+        {
+            EXPECT_NEAR(back.LimitiScala[q].Upper, saved.LimitiScala[q].Upper,
+                        1e-6 * std::fabs(saved.LimitiScala[q].Upper))
+                << q;
+            EXPECT_NEAR(back.LimitiScala[q].Lower, saved.LimitiScala[q].Lower,
+                        1e-6 * std::fabs(saved.LimitiScala[q].Lower))
+                << q;
+        }
+        EXPECT_EQ(back.ScalaAttiva, 3);
+        for (std::int32_t i = 1; i <= 256; ++i)
+        {
+            EXPECT_EQ(reopened.ScaleColori[3].Colour(i), palette[static_cast<std::size_t>(i)]) << i;
+        }
+        // The cells come from the same result file; loading jitters each logarithm by at
+        // most 0.0005 so that equal values do not meet on a contour level.
+        ASSERT_EQ(back.NumColonne, saved.NumColonne);
+        ASSERT_EQ(back.NumRighe, saved.NumRighe);
+        for (int r = 1; r <= back.NumRighe; ++r)
+        {
+            for (int c = 1; c <= back.NumColonne; ++c)
+            {
+                EXPECT_NEAR(back.GrigliaSezione.At(0, c, r), saved.GrigliaSezione.At(0, c, r), 1e-3)
+                    << c << ", " << r;
+            }
+        }
+        qobject_cast<QMdiSubWindow*>(reopened.parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     /// START; returns the iteration texts of panel 5 seen at the engine's yields, in order.
     std::vector<std::string> Run(const std::function<void()>& atYield = {})
     {
@@ -269,6 +339,10 @@ TEST_F(InversionResultsTest, RealFileRunsAndShowsEveryIteration)
         test::SavePng(w, "misfit-" + std::string(c.picture));
         qobject_cast<QMdiSubWindow*>(w.parentWidget())->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (*c.spacing == '\0')
+        {
+            ExpectProjectReopens(ctl);
+        }
     }
 }
 
