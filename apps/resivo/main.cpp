@@ -1,6 +1,8 @@
 // The main program: builds the application, installs the Qt platform services, and shows the
 // main window after its start-up.
 #include "dataset/ui/ArrayEl.h"
+#include "export/GeoGeo.h"
+#include "export/KmlGoogle.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/QtText.h"
 #include "shell/Configurazione.h"
@@ -24,6 +26,10 @@ int main(int argc, char* argv[])
     resivo::QtPlatform platform;
     resivo::ProgramContext context(platform.Services());
     context.UserConfigurationFile = resivo::UserConfigurationPath();
+    resivo::GeoGeo converter(platform.Ask);
+    resivo::KmlGoogle kmlWriter;
+    context.ConvertitoreGeo = &converter;
+    context.ScrittoreKml = &kmlWriter;
 
     resivo::LaunchInfo launch;
     launch.CurrentFolder = resivo::ToUtf8(QDir::currentPath());

@@ -39,7 +39,8 @@ PrintLine& PrintLine::Zone()
     return *this;
 }
 
-TextFileWriter::TextFileWriter(std::string path, Mode mode) : path_(std::move(path)), mode_(mode)
+TextFileWriter::TextFileWriter(std::string path, Mode mode, Encoding encoding)
+    : path_(std::move(path)), mode_(mode), encoding_(encoding)
 {
     writePath_ = mode_ == Mode::Replace ? TemporaryPathFor(path_) : path_;
     file_ = std::fopen(writePath_.c_str(), mode_ == Mode::Append ? "ab" : "wb");
@@ -85,7 +86,8 @@ void TextFileWriter::Write(std::string_view utf8)
     {
         Raise(ErrorKind::CannotOpen, "file already closed", path_);
     }
-    const std::string bytes = EncodeWindows1252(utf8);
+    const std::string bytes =
+        encoding_ == Encoding::Utf8 ? std::string(utf8) : EncodeWindows1252(utf8);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
     {
         Fail("write failed");

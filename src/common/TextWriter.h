@@ -35,9 +35,9 @@ private:
     std::size_t column_ = 1;
 };
 
-/// A text file written line by line: CR LF line ends, text encoded as Windows-1252.
-/// The file is closed when the writer goes out of scope. Failures to open or write raise
-/// the cannot-open error naming the file.
+/// A text file written line by line: CR LF line ends, text encoded as Windows-1252 unless
+/// UTF-8 is asked for (files whose own header declares UTF-8). The file is closed when the writer
+/// goes out of scope. Failures to open or write raise the cannot-open error naming the file.
 class TextFileWriter
 {
 public:
@@ -49,7 +49,13 @@ public:
                   ///< target, and without Commit() the target is left as it was
     };
 
-    TextFileWriter(std::string path, Mode mode);
+    enum class Encoding
+    {
+        Windows1252,
+        Utf8,
+    };
+
+    TextFileWriter(std::string path, Mode mode, Encoding encoding = Encoding::Windows1252);
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -70,6 +76,7 @@ private:
     std::string path_;
     std::string writePath_;
     Mode mode_;
+    Encoding encoding_;
     std::FILE* file_ = nullptr;
 };
 

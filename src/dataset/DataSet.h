@@ -352,6 +352,10 @@ struct DataSet
     std::int16_t NodoTopografiaZ = 1;
     bool CoordinateImpostate = false;
     bool CoordinateGeo = false;
+    /// Metres added to every altitude of the KML export.
+    double OffsetVerticaleKML = 0.0;
+    /// The data set lies in the northern hemisphere; the KML export only ever clears it.
+    bool EmisferoNord = true;
     std::string ListaDipoliA = "1 2 3 4";
     std::string ListaLivelliN = "1 2 3 4 5 6 7 8 9 10";
     std::string ListaLivelliCTL = "2 3 4 5 6 7 8 9 10 11";

@@ -24,9 +24,9 @@ struct DatiElettrodo
     std::int16_t NodoElettrodo = 0;
     /// Mesh node row used for topography.
     std::int16_t NodoTopografia = 0;
-    /// First geographic or map coordinate.
+    /// Easting (or longitude) of the electrode.
     double XGeo = 0.0;
-    /// Second geographic or map coordinate.
+    /// Northing (or latitude) of the electrode.
     double YGeo = 0.0;
     /// How the position was obtained: 0 to be interpolated, 1 read or fixed, 2..5 from a
     /// topography file with that many values per point, 5 also derived along the line.

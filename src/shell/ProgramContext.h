@@ -17,7 +17,9 @@
 namespace resivo
 {
 
+class GeoGeo;
 class InversionBar;
+class KmlGoogle;
 
 /// The program-wide values of the main program, built once at start-up and passed to
 /// whoever needs them: the folders, the instrument kind of the next data-set window, the
@@ -70,6 +72,10 @@ struct ProgramContext : SharedSettings
     /// "Load a control file (CTL)" of the main window (the argument is not used), handed to
     /// core code that opens control files; empty until the main window sets it.
     std::function<void(bool)> CaricaUnCTL;
+    /// The program's geographic converter and KML writer, shared by every data-set window's
+    /// KML export so that their settings carry over; null until the program sets them.
+    GeoGeo* ConvertitoreGeo = nullptr;
+    KmlGoogle* ScrittoreKml = nullptr;
 };
 
 /// A folder as the program keeps it: "\" turned to "/", ending in one "/".

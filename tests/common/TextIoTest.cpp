@@ -60,6 +60,13 @@ TEST(TextFileWriterTest, WritesCrLfAndWindows1252)
     }
     const std::string bytes = ReadFileBytes(path);
     EXPECT_EQ(bytes, std::string("N\xB0") + std::string(12, ' ') + " 1.5 \r\nend\r\n");
+
+    // Asked for, UTF-8 text goes out as it stands.
+    {
+        TextFileWriter out(path, TextFileWriter::Mode::Truncate, TextFileWriter::Encoding::Utf8);
+        out.WriteLine("N°é");
+    }
+    EXPECT_EQ(ReadFileBytes(path), "N°é\r\n");
 }
 
 TEST(TextFileWriterTest, ReplaceKeepsTheOldFileUntilCommitted)

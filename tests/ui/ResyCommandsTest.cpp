@@ -216,7 +216,10 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                                         "Hide/Show Colour Scale",
                                                         "Auto Contour Plot",
                                                         "Manual Contour Plot",
-                                                        "Remove Contour Plot"}));
+                                                        "Remove Contour Plot",
+                                                        "Export Image Results in Google Earth",
+                                                        "Save Resivo Project",
+                                                        "Open Resivo Project"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),

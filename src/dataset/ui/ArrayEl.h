@@ -218,6 +218,12 @@ public:
     void SwitchContourPlot();
     void RimuoviContourPlot();
 
+    /// The KML export of the model section (with the program's converter and writer) and
+    /// the project file's save and open.
+    void EsportaKML();
+    void SalvaFile_rsvx();
+    void CaricaFile_rsvx(const std::string& path);
+
     DataSet& Data() { return ds_; }
     const DataSet& Data() const { return ds_; }
     ProgramContext& Context() const { return context_; }

@@ -39,6 +39,9 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AutoContourPlot", &ArrayEl::AutoContourPlot);
     t.Add("ManualContourPlot", &ArrayEl::ManualContourPlot);
     t.Add("RimuoviContourPlot", &ArrayEl::RimuoviContourPlot);
+    t.Add("EsportaKML", &ArrayEl::EsportaKML);
+    t.Add("SalvaFile_rsvx", &ArrayEl::SalvaFile_rsvx);
+    t.Add("CaricaFile_rsvx", &ArrayEl::CaricaFile_rsvx);
     return t;
 }
 

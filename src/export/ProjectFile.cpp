@@ -1,0 +1,305 @@
+#include "export/ProjectFile.h"
+
+#include "common/Encoding.h"
+#include "common/Error.h"
+#include "common/Fields.h"
+#include "common/NumberText.h"
+#include "common/Numeric.h"
+#include "common/TextInput.h"
+#include "common/TextWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace resivo
+{
+
+namespace
+{
+
+constexpr std::string_view kCrLf = "\r\n";
+/// Room the contour levels always keep, whatever a project holds.
+constexpr std::int16_t kContourRoom = 100;
+
+/// The quantities whose colour limits a project keeps, in the order written.
+constexpr std::array<int, 4> kSavedLimits = {kQuantityResistivity, 1, 2, 4};
+
+/// Raised inside the reader where the Part's reading stops: a missing tag, a line beyond
+/// the end, a value that does not convert.
+struct StopReading
+{
+};
+
+class ProjectLines
+{
+public:
+    explicit ProjectLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+    /// Index of the first line from the second one on that equals the tag once trimmed.
+    std::size_t Find(std::string_view tag) const
+    {
+        for (std::size_t i = 1; i < lines_.size(); ++i)
+        {
+            if (TrimSpaces(lines_[i]) == tag)
+            {
+                return i;
+            }
+        }
+        throw StopReading{};
+    }
+
+    const std::string& Line(std::size_t i) const
+    {
+        if (i >= lines_.size())
+        {
+            throw StopReading{};
+        }
+        return lines_[i];
+    }
+
+    /// Lines after line i, up to the end of the file.
+    std::size_t After(std::size_t i) const
+    {
+        return i + 1 < lines_.size() ? lines_.size() - i - 1 : 0;
+    }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+/// A count read from a project, kept within the lines that can hold its items.
+std::int32_t BoundedCount(double value, std::size_t available)
+{
+    const std::int32_t count = ToInt32(value);
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(count, static_cast<std::int64_t>(available)));
+}
+
+/// Field 6 of a label line as a truth value: TRUE or FALSE in any case, or a number (non-zero
+/// is true). Anything else stops the reading.
+bool TruthValue(const std::string& text)
+{
+    const std::string upper = AsciiUpper(text);
+    if (upper == "TRUE")
+    {
+        return true;
+    }
+    if (upper == "FALSE")
+    {
+        return false;
+    }
+    const std::string_view trimmed = TrimSpaces(text);
+    if (trimmed.empty() || trimmed.find_first_not_of("+-.0123456789Ee") != std::string_view::npos)
+    {
+        throw StopReading{};
+    }
+    return LeadingNumber(trimmed) != 0.0;
+}
+
+void RestoreResults(const ProjectLines& lines, DataSet& ds, ProjectWindow& window)
+{
+    const std::string& line = lines.Line(lines.Find("<RESULTS FILES>") + 1);
+    ds.FileIMARho = CampoTesto(line, "", 1);
+    ds.FileIMAIP = CampoTesto(line, "", 2);
+    ds.FileEVSRisultato = CampoTesto(line, "", 3);
+    window.CaricaRisultatoIMA("");
+    window.ProcessEvents();
+}
+
+void RestoreIteration(const ProjectLines& lines, DataSet& ds, ProjectWindow& window)
+{
+    const std::string& line = lines.Line(lines.Find("<ITERATION>") + 1);
+    ds.IterazioneRho = ToInt16(CampoNumerico(line, "", 1));
+    ds.IterazioneIP = ToInt16(CampoNumerico(line, "", 2));
+    window.CaricaIterazione(ds.IterazioneRho);
+    window.ProcessEvents();
+}
+
+void RestoreContours(const ProjectLines& lines, DataSet& ds, ProjectWindow& window)
+{
+    const std::size_t next = lines.Find("<CONTOURING>") + 1;
+    const auto n = static_cast<std::int16_t>(
+        BoundedCount(CampoNumerico(lines.Line(next), "", 1), lines.After(next)));
+    ds.NumLivelliContour = n;
+    if (n <= 0)
+    {
+        return;
+    }
+    std::vector<float> levels;
+    for (std::int16_t k = 1; k <= n; ++k)
+    {
+        levels.push_back(ToSingle(LeadingNumber(lines.Line(next + k))));
+    }
+    ds.ContourAttivo = true;
+    ds.ContourAutomatico = false;
+    ds.LivelliContour.Redim(0, std::max(n, kContourRoom));
+    for (std::int16_t k = 1; k <= n; ++k)
+    {
+        ds.LivelliContour[k] = levels[static_cast<std::size_t>(k) - 1];
+    }
+    window.ProcessEvents();
+}
+
+void RestoreLabels(const ProjectLines& lines, DataSet& ds, ProjectWindow& window)
+{
+    const std::size_t next = lines.Find("<LABELS>") + 1;
+    const std::string_view count = TrimSpaces(lines.Line(next));
+    if (count.empty())
+    {
+        return;
+    }
+    const std::int32_t m = BoundedCount(LeadingNumber(count), lines.After(next));
+    for (std::int32_t k = 1; k <= m; ++k)
+    {
+        const std::string tag(TrimSpaces(lines.Line(next + static_cast<std::size_t>(k))));
+        EtichettaUtente label;
+        label.Tag = tag;
+        label.Caption = CampoTesto(tag, "", 1);
+        label.Visible = TruthValue(CampoTesto(tag, "", 6));
+        ds.rhoc.push_back(std::move(label));
+    }
+    window.ProcessEvents();
+}
+
+void RestoreLimits(const ProjectLines& lines, DataSet& ds)
+{
+    const std::string& line = lines.Line(lines.Find("<COLOUR LIMITS>") + 1);
+    int field = 1;
+    for (const int quantity : kSavedLimits)
+    {
+        const float first = ToSingle(CampoNumerico(line, ";", field++));
+        const float second = ToSingle(CampoNumerico(line, ";", field++));
+        ds.LimitiScala[quantity] = {first, second};
+    }
+}
+
+void RestoreScale(const ProjectLines& lines, DataSet& ds, std::span<ScalaColori> scales,
+                  ProjectWindow& window)
+{
+    const std::size_t next = lines.Find("<COLOUR SCALE>") + 1;
+    const std::int16_t active = ToInt16(LeadingNumber(TrimSpaces(lines.Line(next))));
+    if (active < 0 || static_cast<std::size_t>(active) >= scales.size())
+    {
+        throw StopReading{};
+    }
+    ds.ScalaAttiva = active;
+    const std::int32_t announced = ToInt32(LeadingNumber(lines.Line(next + 1)));
+    // A palette whose colours are not all there stops the reading before it changes.
+    if (announced > 0 && static_cast<std::size_t>(announced) > lines.After(next + 1))
+    {
+        throw StopReading{};
+    }
+    std::vector<std::int32_t> colours(1, 0);
+    for (std::int32_t i = 1; i <= announced; ++i)
+    {
+        colours.push_back(ToInt32(LeadingNumber(lines.Line(next + 1 + i))));
+    }
+    ScalaColori& scale = scales[static_cast<std::size_t>(active)];
+    scale.SetTotalColours(announced);
+    scale.SetColours(scale.TotalColours(), colours);
+    window.ProcessEvents();
+}
+
+} // namespace
+
+std::string ProjectFilePath(const DataSet& ds)
+{
+    return ds.CartellaDati + ds.RadiceFile + ".RSVX";
+}
+
+std::string TestoProgetto(const DataSet& ds, const std::string& caption,
+                          const ScalaColori& activeScale)
+{
+    std::string text;
+    const auto line = [&text](std::string_view item)
+    {
+        text += item;
+        text += kCrLf;
+    };
+    line("<DATA FILE>");
+    line(caption);
+    line("<RESULTS FILES>");
+    line(ds.FileIMARho + ";" + ds.FileIMAIP + ";" + ds.FileEVSRisultato);
+    line("<ITERATION>");
+    line(ListText(ds.IterazioneRho) + ";" + ListText(ds.IterazioneIP));
+    line("<CONTOURING>");
+    line(ListText(ds.NumLivelliContour));
+    for (std::int16_t k = 1; k <= ds.NumLivelliContour; ++k)
+    {
+        line(ListText(ds.LivelliContour.At(k)));
+    }
+    line("<LABELS>");
+    line(ds.rhoc.empty() ? std::string() : std::to_string(ds.rhoc.size()));
+    for (const EtichettaUtente& label : ds.rhoc)
+    {
+        line(label.Tag);
+    }
+    line("<COLOUR LIMITS>");
+    std::string limits;
+    for (const int quantity : kSavedLimits)
+    {
+        const UpperLower& pair = ds.LimitiScala[quantity];
+        limits +=
+            (limits.empty() ? "" : " ; ") + ListText(pair.Upper) + " ; " + ListText(pair.Lower);
+    }
+    line(limits);
+    line("<COLOUR SCALE>");
+    line(ListText(ds.ScalaAttiva));
+    const std::int32_t total = activeScale.TotalColours();
+    line(ListText(total));
+    for (std::int32_t i = 1; i <= total; ++i)
+    {
+        line(ListText(activeScale.Colour(i)));
+    }
+    return text;
+}
+
+std::string SalvaFile_rsvx(const DataSet& ds, const std::string& caption,
+                           const ScalaColori& activeScale)
+{
+    const std::string path = ProjectFilePath(ds);
+    try
+    {
+        WriteFileReplacing(path, EncodeWindows1252(TestoProgetto(ds, caption, activeScale)));
+    }
+    catch (const RuntimeError&)
+    {
+        return "Error Saving " + path;
+    }
+    return {};
+}
+
+void CaricaFile_rsvx(const std::string& path, DataSet& ds, std::span<ScalaColori> scales,
+                     ProjectWindow& window)
+{
+    std::optional<ProjectLines> lines;
+    try
+    {
+        lines.emplace(SplitFileLines(ReadTextFile(path)));
+    }
+    catch (const RuntimeError&)
+    {
+        return;
+    }
+    try
+    {
+        RestoreResults(*lines, ds, window);
+        RestoreIteration(*lines, ds, window);
+        RestoreContours(*lines, ds, window);
+        RestoreLabels(*lines, ds, window);
+        RestoreLimits(*lines, ds);
+        RestoreScale(*lines, ds, scales, window);
+        window.DisegnaSezione();
+    }
+    catch (const StopReading&)
+    {
+    }
+    catch (const RuntimeError&)
+    {
+    }
+}
+
+} // namespace resivo

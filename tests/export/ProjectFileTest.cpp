@@ -1,0 +1,196 @@
+#include "export/ProjectFile.h"
+
+#include "common/TextInput.h"
+#include "support/Samples.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+using test::FixturePath;
+using test::TempFolder;
+
+/// Records the window operations the reader calls, in order.
+class SpyWindow : public ProjectWindow
+{
+public:
+    void CaricaRisultatoIMA(const std::string& mode) override
+    {
+        calls.push_back("CaricaRisultatoIMA(" + mode + ")");
+    }
+    void CaricaIterazione(std::int16_t& iterazione) override
+    {
+        calls.push_back("CaricaIterazione(" + std::to_string(iterazione) + ")");
+    }
+    void DisegnaSezione() override { calls.push_back("DisegnaSezione"); }
+    void ProcessEvents() override { calls.push_back("pump"); }
+
+    std::vector<std::string> calls;
+};
+
+std::vector<std::int32_t> Palette(std::int32_t step)
+{
+    std::vector<std::int32_t> colours(257, 0);
+    for (std::int32_t i = 1; i <= 256; ++i)
+    {
+        colours[static_cast<std::size_t>(i)] = i * step;
+    }
+    return colours;
+}
+
+/// The window of the reference project: iterations 3 and 2, levels 1.5 and 3, no labels,
+/// four pairs of limits, scale 1 with 256 colours.
+DataSet SavedWindow(ScalaColori& scale)
+{
+    DataSet ds(0);
+    ds.CartellaDati = "/survey/";
+    ds.RadiceFile = "L1";
+    ds.FileIMARho = ds.FileIMAIP = "/survey/L1.IMA";
+    ds.FileEVSRisultato = "/survey/L1.EVS";
+    ds.IterazioneRho = 3;
+    ds.IterazioneIP = 2;
+    ds.NumLivelliContour = 2;
+    ds.LivelliContour[1] = 1.5f;
+    ds.LivelliContour[2] = 3.0f;
+    ds.LimitiScala[0] = {2.0f, 1.0f};
+    ds.LimitiScala[1] = {10.0f, 0.0f};
+    ds.LimitiScala[2] = {0.5f, 0.25f};
+    ds.LimitiScala[4] = {0.0f, 0.0f};
+    ds.ScalaAttiva = 1;
+    scale.SetColours(256, Palette(1000));
+    return ds;
+}
+
+TEST(ProjectFileTest, WriterMatchesTheReferenceAndIterationsOfNoneRoundTrip)
+{
+    ScalaColori scale;
+    DataSet ds = SavedWindow(scale);
+    const std::string reference = ReadFileBytes(FixturePath("export/project.RSVX").string());
+    EXPECT_EQ(TestoProgetto(ds, "/survey/L1.bin", scale), reference);
+
+    ds.IterazioneRho = ds.IterazioneIP = -1;
+    ds.NumLivelliContour = 0;
+    const std::string text = TestoProgetto(ds, "x", scale);
+    EXPECT_NE(text.find("<ITERATION>\r\n-1 ;-1 \r\n<CONTOURING>\r\n 0 \r\n<LABELS>\r\n\r\n"),
+              std::string::npos);
+
+    TempFolder folder;
+    ds.CartellaDati = folder.Path().string() + "/";
+    EXPECT_EQ(SalvaFile_rsvx(ds, "x", scale), "");
+    EXPECT_EQ(ReadFileBytes(folder.File("L1.RSVX")), text);
+    ds.CartellaDati = folder.Path().string() + "/missing/";
+    EXPECT_EQ(SalvaFile_rsvx(ds, "x", scale), "Error Saving " + ds.CartellaDati + "L1.RSVX");
+}
+
+TEST(ProjectFileTest, ReaderRestoresTheWindowInOrder)
+{
+    TempFolder folder;
+    std::string text = ReadFileBytes(FixturePath("export/project.RSVX").string());
+    text.replace(text.find("<LABELS>\r\n\r\n"), 12,
+                 "<LABELS>\r\n2\r\nA 10 20 30 40 TRUE\r\nB  1  2  3  4 FALSE\r\n");
+    const std::string path = folder.Write("L1.RSVX", text);
+
+    DataSet ds(0);
+    std::array<ScalaColori, 6> scales;
+    SpyWindow window;
+    CaricaFile_rsvx(path, ds, scales, window);
+
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"CaricaRisultatoIMA()", "pump", "CaricaIterazione(3)",
+                                        "pump", "pump", "pump", "pump", "DisegnaSezione"}));
+    EXPECT_EQ(ds.FileEVSRisultato, "/survey/L1.EVS");
+    EXPECT_EQ(ds.IterazioneIP, 2);
+    EXPECT_TRUE(ds.ContourAttivo);
+    EXPECT_FALSE(ds.ContourAutomatico);
+    ASSERT_EQ(ds.NumLivelliContour, 2);
+    EXPECT_EQ(ds.LivelliContour[1], 1.5f);
+    EXPECT_EQ(ds.LivelliContour[2], 3.0f);
+    EXPECT_GE(ds.LivelliContour.Upper(0), 100);
+    ASSERT_EQ(ds.rhoc.size(), 2u);
+    EXPECT_EQ(ds.rhoc[0].Caption, "A");
+    EXPECT_TRUE(ds.rhoc[0].Visible);
+    EXPECT_EQ(ds.rhoc[1].Caption, "B");
+    EXPECT_FALSE(ds.rhoc[1].Visible);
+    EXPECT_EQ(ds.rhoc[1].Tag, "B  1  2  3  4 FALSE");
+    EXPECT_EQ(ds.LimitiScala[2].Upper, 0.5f);
+    EXPECT_EQ(ds.LimitiScala[2].Lower, 0.25f);
+    EXPECT_EQ(ds.LimitiScala[1].Upper, 10.0f);
+    EXPECT_EQ(ds.ScalaAttiva, 1);
+    EXPECT_EQ(scales[1].TotalColours(), 256);
+    EXPECT_EQ(scales[1].Colour(256), 256000);
+}
+
+TEST(ProjectFileTest, PartialProjectsKeepWhatWasRestored)
+{
+    const std::string full = ReadFileBytes(FixturePath("export/project.RSVX").string());
+    const auto cut = [&full](std::string_view from) { return full.substr(0, full.find(from)); };
+    const auto replaced = [&full](std::string_view what, std::string_view with)
+    {
+        std::string text = full;
+        text.replace(text.find(what), what.size(), with);
+        return text;
+    };
+    std::string tenColours = cut(" 11000 \r\n");
+
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::int16_t iteration; // IterazioneIP after reading
+        std::int16_t levels;    // NumLivelliContour
+        float resistivityUpper; // LimitiScala(0).Upper
+        std::int32_t colour1;   // colour 1 of scale 1
+        std::size_t labels;     // labels made
+        bool redrawn;
+    };
+    const std::vector<Case> cases = {
+        {"no contouring", cut("<CONTOURING>"), 2, 0, 0.0f, 7, 0, false},
+        {"ten of 256 colours", tenColours, 2, 2, 2.0f, 7, 0, false},
+        {"scale 9", replaced("<COLOUR SCALE>\r\n 1 ", "<COLOUR SCALE>\r\n 9 "), 2, 2, 2.0f, 7, 0,
+         false},
+        {"2e9 labels over two lines",
+         replaced("<LABELS>\r\n\r\n",
+                  "<LABELS>\r\n2000000000\r\nA 1 2 3 4 TRUE\r\nB 1 2 3 4 TRUE\r\n"),
+         2, 2, 0.0f, 7, 2, false},
+        {"label of one field", replaced("<LABELS>\r\n\r\n", "<LABELS>\r\n1\r\nA\r\n"), 2, 2, 0.0f,
+         7, 0, false},
+        {"binary", std::string("\x01\xFF\x00\x80", 4), -1, 0, 0.0f, 7, 0, false},
+        {"empty", "", -1, 0, 0.0f, 7, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        DataSet ds(0);
+        std::array<ScalaColori, 6> scales;
+        scales[1].SetColours(256, Palette(7));
+        SpyWindow window;
+        CaricaFile_rsvx(folder.Write("p.RSVX", c.text), ds, scales, window);
+        EXPECT_EQ(ds.IterazioneIP, c.iteration);
+        EXPECT_EQ(ds.NumLivelliContour, c.levels);
+        EXPECT_EQ(ds.LimitiScala[0].Upper, c.resistivityUpper);
+        EXPECT_EQ(scales[1].TotalColours(), 256);
+        EXPECT_EQ(scales[1].Colour(1), c.colour1);
+        EXPECT_EQ(ds.rhoc.size(), c.labels);
+        EXPECT_EQ(!window.calls.empty() && window.calls.back() == "DisegnaSezione", c.redrawn);
+    }
+
+    // A missing file changes nothing and calls nothing.
+    DataSet ds(0);
+    std::array<ScalaColori, 6> scales;
+    SpyWindow window;
+    CaricaFile_rsvx("/no/such/project.RSVX", ds, scales, window);
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_EQ(ds.FileIMARho, "");
+}
+
+} // namespace
+} // namespace resivo
