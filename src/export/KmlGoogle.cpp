@@ -72,8 +72,12 @@ std::string EscapeXmlText(std::string_view text)
     return escaped;
 }
 
-KmlGoogle::KmlGoogle()
+KmlGoogle::KmlGoogle(Form form)
 {
+    if (form == Form::Marine)
+    {
+        Opacity = 200;
+    }
     // The carriage returns inside header and footer stand alone, as Google Earth has
     // always been given them.
     header_ = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?> ") + kCr +
@@ -242,6 +246,12 @@ void KmlGoogle::PolygonToKml(std::int16_t& direction)
     out.WriteLine("    </outerBoundaryIs>");
     out.WriteLine("  </Polygon>");
     out.WriteLine("</Placemark>");
+}
+
+void KmlGoogle::PolygonToKml()
+{
+    std::int16_t forward = 1;
+    PolygonToKml(forward);
 }
 
 void KmlGoogle::SetPolygon(std::int16_t n, std::span<const Vertex> ring,

@@ -28,8 +28,15 @@ namespace resivo
 class KmlGoogle
 {
 public:
+    /// The two programs' forms of the writer; they differ only in the opacity at creation.
+    enum class Form
+    {
+        Main,   ///< the main program's: opacity 150
+        Marine, ///< the marine program's: opacity 200
+    };
+
     /// Looks up "googleearth.exe" in the current folder for GoogleEarth_Path.
-    KmlGoogle();
+    explicit KmlGoogle(Form form = Form::Main);
     ~KmlGoogle();
     KmlGoogle(const KmlGoogle&) = delete;
     KmlGoogle& operator=(const KmlGoogle&) = delete;
@@ -39,7 +46,8 @@ public:
 
     /// Set true by CloseKml.
     bool Closed = false;
-    /// Alpha of line and polygon colours; its two low hexadecimal digits are written.
+    /// Alpha of line and polygon colours (150, or 200 in the marine form); its two low
+    /// hexadecimal digits are written.
     std::int16_t Opacity = 150;
     bool HasPoints = false;
     std::int32_t PointCount = 0;
@@ -95,6 +103,9 @@ public:
     /// Writes one polygon placemark of the stored ring: direction 1 vertices 1..n, -1
     /// vertices n..1. Any other direction is taken as 1, also in the caller's variable.
     void PolygonToKml(std::int16_t& direction);
+    /// Writes one polygon placemark of the stored ring, vertices 1..n (the marine program's
+    /// call).
+    void PolygonToKml();
     /// Stores the ring: vertices 1..n of `ring` and `second` (entry 0 unused); entries the
     /// spans lack read as zeros. Name and description are trimmed.
     void SetPolygon(std::int16_t n, std::span<const Vertex> ring, std::span<const Vertex> second,

@@ -3,10 +3,13 @@
 #include "common/Error.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "marine/MarineFields.h"
+#include "marine/MarineKml.h"
 #include "marine/Selection.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -15,19 +18,6 @@ namespace resivo
 
 namespace
 {
-
-// A typed number: the leading numeric part, 0 when there is none or it is beyond a double.
-double TypedNumber(const std::string& text)
-{
-    try
-    {
-        return LeadingNumber(text);
-    }
-    catch (const RuntimeError&)
-    {
-        return 0.0;
-    }
-}
 
 double AskOffset(Prompts& prompts, const std::string& prompt, const std::string& title,
                  double current)
@@ -334,17 +324,18 @@ SaveOutResult SalvaEstrattoFile(MarineState& state, const FileOutOptions& option
     if (options.KMLchk)
     {
         const std::string file = root + ".kml";
-        if (!options.SalvaKML)
-        {
-            return say("The .KML export is not available: " + file + " not written");
-        }
+        KmlOutcome outcome = KmlOutcome::Written;
         try
         {
-            options.SalvaKML(state, root, first, last);
+            outcome = SalvaKML(state, root, first, last, prompts);
         }
         catch (const RuntimeError&)
         {
             return say("Error Saving " + file);
+        }
+        if (outcome == KmlOutcome::NoZone)
+        {
+            return say("No UTM zone given: " + file + " not written");
         }
         result.Written.push_back(file);
     }

@@ -7,16 +7,11 @@
 #include "platform/Prompts.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace resivo
 {
-
-/// Writes the KML file of the selected data first..last under a root name; raises on failure.
-using KmlWriter = std::function<void(const MarineState& state, const std::string& root,
-                                     std::int32_t first, std::int32_t last)>;
 
 /// The choices of the File Out frame. They keep their values between saves.
 struct FileOutOptions
@@ -29,8 +24,6 @@ struct FileOutOptions
     bool KMLchk = false;
     bool TruePosChk = false;
     bool ExtGPSChk = false;
-    /// Writes the ".KML" output; without one a ticked KMLchk writes nothing and says so.
-    KmlWriter SalvaKML;
 };
 
 /// What a save did.
@@ -39,7 +32,7 @@ struct SaveOutResult
     /// The files written, in the order written.
     std::vector<std::string> Written;
     /// The message shown, if any ("No points selected", a refused selection, "Error Saving
-    /// " & file, the missing KML export).
+    /// " & file, no UTM zone for the KML file).
     std::string Message;
 };
 
@@ -53,7 +46,8 @@ float AssegnaZ(const TrackProfile& dpt, std::int32_t i1, std::int32_t i2, double
 
 /// The save of the File Out frame: takes the selection, asks the two offsets, converts every
 /// datum to UTM, computes the true positions and the electrode grid of the selected data,
-/// fills DatiEstratti and runs the ticked writers (binary, text, the two track files, KML).
+/// fills DatiEstratti and runs the ticked writers (binary, text, the two track files, KML,
+/// which asks the zone and the vertical offset).
 /// Before anything is written it refuses, with a message, an incomplete selection, an
 /// extreme outside the data or picked on a GPS point, and C1 and C2 at one place. A failed
 /// writer shows "Error Saving " & file and the later writers do not run.

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/Fields.h"
+#include "common/NumberText.h"
 
 namespace resivo
 {
@@ -10,6 +11,13 @@ double NumericFieldOrZero(std::string_view line, std::string_view separator, int
 {
     double value = 0.0;
     PassOver([&] { value = CampoNumerico(line, separator, n); });
+    return value;
+}
+
+double TypedNumber(std::string_view text)
+{
+    double value = 0.0;
+    PassOver([&] { value = LeadingNumber(text); });
     return value;
 }
 

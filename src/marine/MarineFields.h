@@ -9,4 +9,8 @@ namespace resivo
 /// marine program's field reading traps its own errors and gives an empty value).
 double NumericFieldOrZero(std::string_view line, std::string_view separator, int n);
 
+/// A number typed into a box: the leading numeric part, 0 when there is none or it is beyond
+/// a double.
+double TypedNumber(std::string_view text);
+
 } // namespace resivo

@@ -2,6 +2,7 @@
 
 #include "common/BoundedArray.h"
 #include "common/Clock.h"
+#include "export/KmlGoogle.h"
 #include "import/SyscalBinLayout.h"
 #include "marine/MarineGeoGeo.h"
 #include "shell/LinearFit.h"
@@ -249,6 +250,8 @@ struct MarineState
     Array1<SyscalRecordFields> DatiEstratti{0, 0};
     /// The straight line through the selected track of the last save.
     LinearFit Retta;
+    /// The KML writer of the saves, made by the first KML export; its settings stay.
+    std::unique_ptr<KmlGoogle> ScrittoreKml;
 };
 
 } // namespace resivo

@@ -149,6 +149,37 @@ TEST(KmlGoogleTest, ReverseRingAndEscapedTexts)
     EXPECT_LT(second, last);
 }
 
+TEST(KmlGoogleTest, MarineFormWritesAlpha200AndTheRingInStoredOrder)
+{
+    TempFolder folder;
+    KmlGoogle marine(KmlGoogle::Form::Marine);
+    KmlGoogle main;
+    EXPECT_EQ(marine.Opacity, 200);
+    EXPECT_EQ(main.Opacity, 150);
+    EXPECT_EQ(marine.ColourText(0x7800FE), "C87800FE");
+    const auto ring = Ring();
+    marine.SetPolygon(5, ring, ring, "n. 1 - 1", "Rho: 10.0");
+    marine.SetPolygonColour(16711680);
+    marine.SetFileName(folder.File("marine.kml"));
+    marine.OpenKml();
+    marine.PolygonToKml();
+    marine.CloseKml();
+    const std::string text = ReadFileBytes(folder.File("marine.kml"));
+    EXPECT_NE(text.find("    <color>C8FF0000</color>\r\n"), std::string::npos);
+    // Vertices 1 to 5 as stored.
+    std::size_t at = 0;
+    for (const char* vertex : {"9.15616000000000,45.03635000000000,100.00000",
+                               "9.15680000000000,45.03635000000000,100.00000",
+                               "9.15680000000000,45.03635000000000,90.00000",
+                               "9.15616000000000,45.03635000000000,90.00000",
+                               "9.15616000000000,45.03635000000000,100.00000"})
+    {
+        at = text.find(std::string(vertex) + "\r\n", at);
+        ASSERT_NE(at, std::string::npos) << vertex;
+        ++at;
+    }
+}
+
 TEST(KmlGoogleTest, AnAbandonedOrFailedDocumentKeepsTheOldFile)
 {
     TempFolder folder;

@@ -464,27 +464,21 @@ TEST(ExtractionTest, AFailedWriterStopsTheLaterOnes)
     EXPECT_TRUE(std::filesystem::is_empty(missing.folder.Path()));
 }
 
-TEST(ExtractionTest, KmlIsWrittenOnlyThroughItsWriter)
+TEST(ExtractionTest, KmlIsWrittenLastWhenTicked)
 {
     Survey s;
     s.Add();
     s.Add(5.0);
     s.options.BinChk = s.options.KMLchk = true;
     s.Select(2, 1);
-    SaveOutResult r = s.Save();
-    EXPECT_EQ(r.Message,
-              "The .KML export is not available: " + s.options.FileOutTxt + ".kml not written");
-    EXPECT_TRUE(s.Exists(".bin"));
-
-    std::vector<std::int32_t> called;
-    s.options.SalvaKML = [&](const MarineState&, const std::string&, std::int32_t first,
-                             std::int32_t last) {
-        called = {first, last};
-    };
-    r = s.Save();
-    EXPECT_TRUE(r.Message.empty());
-    EXPECT_EQ(called, (std::vector<std::int32_t>{1, 2}));
-    EXPECT_EQ(r.Written.back(), s.options.FileOutTxt + ".kml");
+    s.prompts.AnswerInput("2");
+    s.prompts.AnswerInput("0");
+    s.prompts.AnswerInput("0");
+    const SaveOutResult r = SalvaEstrattoFile(s.state, s.options, s.prompts, kClock);
+    EXPECT_TRUE(r.Message.empty()) << r.Message;
+    EXPECT_EQ(r.Written, (std::vector<std::string>{s.options.FileOutTxt + ".bin",
+                                                   s.options.FileOutTxt + ".kml"}));
+    EXPECT_NE(s.Out(".kml").find("<name>n. 2 - 10</name>"), std::string::npos);
 }
 
 TEST(ExtractionTest, NonFiniteResistivitiesAreWrittenAsTheyStand)
