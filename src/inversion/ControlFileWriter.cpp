@@ -385,6 +385,14 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         root = parte == 0 ? ds.RadiceFile : ds.RadiceFile + std::to_string(parte);
         ds.FileCTL = ds.CartellaDati + root + ".CTL";
 
+        // Panel values read from a control file are kept: its mesh edges already place the
+        // remote electrodes, so the remote boxes take their state without the adjustment that
+        // checking them runs (it would move an edge by a step at every write and read).
+        if (ds.PannelloImpostato && !panel_.settings.DefaultInversione.UserModel)
+        {
+            c.RmLftChk = ds.RemotoSinistro ? 1 : 0;
+            c.RmRgtChk = ds.RemotoDestro ? 1 : 0;
+        }
         RiempiGridFrame1(panel_);
         RiempiGridFrame2(panel_);
 

@@ -2,6 +2,7 @@
 #include "export/EsportaEVS.h"
 #include "export/ExportFixture.h"
 #include "export/GridTextExports.h"
+#include "inversion/Background.h"
 #include "support/Samples.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,46 @@ TEST_F(EvsExportTest, ModelLinesMatchTheReferenceFile)
     EXPECT_EQ(Items(lines[28])[0], "37.5");
     EXPECT_EQ(Items(lines[28])[4], "A8B1");
     EXPECT_FLOAT_EQ(ds_.DimCellaX, 5.0f);
+}
+
+TEST_F(EvsExportTest, ReadsBackAsABackgroundGrid)
+{
+    // The reference file (every cell 1.0) fills the whole 8 x 4 grid.
+    DataSet back(0);
+    ASSERT_TRUE(CaricaBkgEvs(back, FixturePath("export/line_8x4.EVS").string()));
+    ASSERT_EQ(back.GrigliaBkg.Lower(0), 1);
+    ASSERT_EQ(back.GrigliaBkg.Upper(0), 4);
+    ASSERT_EQ(back.GrigliaBkg.Lower(1), 1);
+    ASSERT_EQ(back.GrigliaBkg.Upper(1), 8);
+    for (int r = 1; r <= 4; ++r)
+    {
+        for (int c = 1; c <= 8; ++c)
+        {
+            EXPECT_FLOAT_EQ(back.GrigliaBkg.At(r, c), 1.0f) << r << "," << c;
+        }
+    }
+
+    // Values that name their cell, 10 x column + row, come back at that row and column.
+    for (int c = 1; c <= 8; ++c)
+    {
+        for (int r = 1; r <= 4; ++r)
+        {
+            const double v = 10.0 * c + r;
+            ds_.GrigliaSezione.At(0, c, r) =
+                static_cast<float>(context_.InterruttoreLog ? std::log10(v) : std::log(v));
+        }
+    }
+    Export("", "0;0", "40;0");
+    ASSERT_TRUE(CaricaBkgEvs(back, File()));
+    ASSERT_EQ(back.GrigliaBkg.Upper(0), 4);
+    ASSERT_EQ(back.GrigliaBkg.Upper(1), 8);
+    for (int r = 1; r <= 4; ++r)
+    {
+        for (int c = 1; c <= 8; ++c)
+        {
+            EXPECT_NEAR(back.GrigliaBkg.At(r, c), 10.0 * c + r, 1e-3) << r << "," << c;
+        }
+    }
 }
 
 TEST_F(EvsExportTest, TrapezoidMirrorAndOffset)

@@ -176,12 +176,16 @@ TEST(ControlFileReaderTest, ChargeabilityRemotesAndAShortTitleLine)
         WriterHarness h;
         test::FlatLine(h.ds, 24);
         test::Measure(h.ds, c.quads);
+        for (std::int32_t i = 1; i <= h.ds.NumMisure; ++i)
+        {
+            DatiMisura& m = h.ds.Misure.At(i);
+            m.V = ToSingle(RoundHalfEven(m.V * 1e4) / 1e4);
+        }
         if (c.ip)
         {
             for (std::int32_t i = 1; i <= h.ds.NumMisure; ++i)
             {
                 DatiMisura& m = h.ds.Misure.At(i);
-                m.V = ToSingle(RoundHalfEven(m.V * 1e4) / 1e4);
                 m.M = 2.5f;
                 m.IPUsato = m.V / m.I * m.M / 100.0f;
             }
@@ -200,6 +204,15 @@ TEST(ControlFileReaderTest, ChargeabilityRemotesAndAShortTitleLine)
         const DataSet& ds = again.ds;
         EXPECT_EQ(ds.RemotoSinistro, h.ds.RemotoSinistro);
         EXPECT_EQ(ds.RemotoDestro, h.ds.RemotoDestro);
+        // The remote positions come back as the panel showed them (to its 0.1 m).
+        if (ds.RemotoSinistro)
+        {
+            EXPECT_NEAR(ds.PosRemotoSinistro, h.ds.PosRemotoSinistro, 0.05);
+        }
+        if (ds.RemotoDestro)
+        {
+            EXPECT_NEAR(ds.PosRemotoDestro, h.ds.PosRemotoDestro, 0.05);
+        }
         if (c.ip)
         {
             EXPECT_EQ(ds.DatiIP, 1);
@@ -228,6 +241,19 @@ TEST(ControlFileReaderTest, ChargeabilityRemotesAndAShortTitleLine)
         {
             EXPECT_EQ(ds.NodoRemotoDestro, h.ds.NodoRemotoDestro);
         }
+
+        // Written again, the file keeps its mesh edges, remote nodes and data lines (the
+        // chargeability case's value-0 line does not pass the writer's filter a second time).
+        if (c.ip)
+        {
+            continue;
+        }
+        TempFolder second;
+        const std::filesystem::path rewritten = WriteFile(again, second);
+        ASSERT_TRUE(std::filesystem::exists(rewritten));
+        EXPECT_FLOAT_EQ(again.ds.EstensioneBkgSinistra, h.ds.EstensioneBkgSinistra);
+        EXPECT_FLOAT_EQ(again.ds.EstensioneBkgDestra, h.ds.EstensioneBkgDestra);
+        EXPECT_TRUE(AfterLine1(ReadAll(rewritten)) == AfterLine1(ReadAll(ctl)));
     }
 
     // A title line 2 of fewer than six fields clears the coordinates.
