@@ -22,12 +22,6 @@ namespace
 constexpr float kTaglioEVS = 9999.99f;
 constexpr double kTaglioEVSCoordinate = 99999.99;
 
-// The grid plane of the quantity shown: conductivity (4) lies on plane -3.
-int PianoEsportato(std::int16_t grandezza)
-{
-    return grandezza == kQuantityConductivity ? -3 : -grandezza;
-}
-
 // The value written for cell (column, row): the anti-logarithm of the stored logarithm for
 // resistivity (the power's overflow gives the argument back), the stored value otherwise.
 std::string ValoreCella(const DataSet& ds, int piano, int colonna, int riga, bool base10)
@@ -63,28 +57,6 @@ std::string RigaEVS(const std::string& x, const std::string& y, const std::strin
     line.Text(x).Zone().Text(y).Zone().Text(z).Zone().Text(valore).Zone();
     line.Text(etichetta).Zone().Text(superficie);
     return line.Str();
-}
-
-struct Coppia
-{
-    double Primo = 0.0;
-    double Secondo = 0.0;
-};
-
-// Two numbers split at the first ";" or, without one, at the first ","; none without either.
-std::optional<Coppia> DueNumeri(const std::string& answer)
-{
-    std::size_t at = answer.find(';');
-    if (at == std::string::npos)
-    {
-        at = answer.find(',');
-    }
-    if (at == std::string::npos)
-    {
-        return std::nullopt;
-    }
-    return Coppia{LeadingNumber(std::string_view(answer).substr(0, at)),
-                  LeadingNumber(std::string_view(answer).substr(at + 1))};
 }
 
 const DatiElettrodo& Elettrodo(const DataSet& ds, int numero)

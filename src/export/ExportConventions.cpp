@@ -1,6 +1,8 @@
 #include "export/ExportConventions.h"
 
+#include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "dataset/DataSet.h"
 
 namespace resivo
 {
@@ -21,6 +23,25 @@ std::string ChiediFileEsportazione(SaveOpen& dialog, const std::string& defaultN
 std::string ErroreSalvataggio(const std::string& path)
 {
     return "Error Saving " + path;
+}
+
+std::optional<Coppia> DueNumeri(std::string_view answer)
+{
+    std::size_t at = answer.find(';');
+    if (at == std::string_view::npos)
+    {
+        at = answer.find(',');
+    }
+    if (at == std::string_view::npos)
+    {
+        return std::nullopt;
+    }
+    return Coppia{LeadingNumber(answer.substr(0, at)), LeadingNumber(answer.substr(at + 1))};
+}
+
+int PianoEsportato(std::int16_t grandezza)
+{
+    return grandezza == kQuantityConductivity ? -3 : -grandezza;
 }
 
 double ValoreFinito(double value)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace resivo
 {
@@ -36,6 +37,20 @@ std::string ChiediFileEsportazione(SaveOpen& dialog, const std::string& defaultN
 
 /// The status text of a file that could not be written: "Error Saving " & path.
 std::string ErroreSalvataggio(const std::string& path);
+
+/// Two numbers typed in one answer.
+struct Coppia
+{
+    double Primo = 0.0;
+    double Secondo = 0.0;
+};
+
+/// Two numbers split at the first ";" or, without one, at the first "," (each read by the
+/// lenient number rule); none without either.
+std::optional<Coppia> DueNumeri(std::string_view answer);
+
+/// The section-grid plane of the quantity shown: -quantity, conductivity (4) on plane -3.
+int PianoEsportato(std::int16_t grandezza);
 
 /// A value about to be written: a non-finite one raises the overflow error, as arithmetic
 /// that produced it would have.

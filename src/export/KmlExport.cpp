@@ -18,28 +18,6 @@ namespace resivo
 namespace
 {
 
-struct Point
-{
-    double X = 0.0;
-    double Y = 0.0;
-};
-
-/// "X;Y" or "X,Y" (the first ";", else the first ","); nothing without either.
-std::optional<Point> ParsePoint(std::string_view answer)
-{
-    std::size_t separator = answer.find(';');
-    if (separator == std::string_view::npos)
-    {
-        separator = answer.find(',');
-    }
-    if (separator == std::string_view::npos)
-    {
-        return std::nullopt;
-    }
-    return Point{LeadingNumber(answer.substr(0, separator)),
-                 LeadingNumber(answer.substr(separator + 1))};
-}
-
 std::string DefaultPoint(const DatiElettrodo& electrode)
 {
     return FormatPattern(electrode.XGeo, "#000000.00") + " ; " +
@@ -59,8 +37,8 @@ bool AskEndCoordinates(DataSet& ds, Prompts& ask, std::int16_t f, std::int16_t l
         prompt(f, "First Electrode Coordinate"), "(X1; Y1)", DefaultPoint(ds.Elettrodi.At(f)))));
     const std::string last = std::string(TrimSpaces(ask.InputBox(
         prompt(l, "Last Electrode Coordinate"), "(X2; Y2)", DefaultPoint(ds.Elettrodi.At(l)))));
-    const std::optional<Point> p1 = ParsePoint(first);
-    const std::optional<Point> p2 = ParsePoint(last);
+    const std::optional<Coppia> p1 = DueNumeri(first);
+    const std::optional<Coppia> p2 = DueNumeri(last);
     if (!p1 || !p2)
     {
         return false;
@@ -69,8 +47,8 @@ bool AskEndCoordinates(DataSet& ds, Prompts& ask, std::int16_t f, std::int16_t l
     for (std::int16_t e = f; e <= l; ++e)
     {
         DatiElettrodo& electrode = ds.Elettrodi.At(e);
-        electrode.XGeo = p1->X + (e - f) * Divide(p2->X - p1->X, span);
-        electrode.YGeo = p1->Y + (e - f) * Divide(p2->Y - p1->Y, span);
+        electrode.XGeo = p1->Primo + (e - f) * Divide(p2->Primo - p1->Primo, span);
+        electrode.YGeo = p1->Secondo + (e - f) * Divide(p2->Secondo - p1->Secondo, span);
     }
     return true;
 }
@@ -200,7 +178,7 @@ std::string EsportaKML(DataSet& ds, ProgramContext& context, GeoGeo& converter, 
                        const ScalaColori& scale)
 {
     Prompts& ask = context.Platform.Ask;
-    const std::int16_t p = ds.GrandezzaVisualizzata == 4 ? 3 : ds.GrandezzaVisualizzata;
+    const std::int16_t p = static_cast<std::int16_t>(-PianoEsportato(ds.GrandezzaVisualizzata));
     const std::string path = ChiediFileEsportazione(
         context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".KML", kFiltroBMP);
     if (path.empty())

@@ -7,6 +7,7 @@
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 #include "common/TextWriter.h"
+#include "export/ExportConventions.h"
 
 #include <algorithm>
 #include <array>
@@ -267,7 +268,7 @@ std::string SalvaFile_rsvx(const DataSet& ds, const std::string& caption,
     }
     catch (const RuntimeError&)
     {
-        return "Error Saving " + path;
+        return ErroreSalvataggio(path);
     }
     return {};
 }

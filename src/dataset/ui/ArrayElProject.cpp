@@ -28,18 +28,28 @@ private:
     ArrayEl& window_;
 };
 
+/// The window's active colour scale; null when ScalaAttiva names none of the six.
+const ScalaColori* ScalaAttiva(const ArrayEl& window)
+{
+    const std::int16_t index = window.Data().ScalaAttiva;
+    if (index < 0 || static_cast<std::size_t>(index) >= window.ScaleColori.size())
+    {
+        return nullptr;
+    }
+    return &window.ScaleColori[static_cast<std::size_t>(index)];
+}
+
 } // namespace
 
 void ArrayEl::EsportaKML()
 {
-    if (context_.ConvertitoreGeo == nullptr || context_.ScrittoreKml == nullptr ||
-        ds_.ScalaAttiva < 0 || static_cast<std::size_t>(ds_.ScalaAttiva) >= ScaleColori.size())
+    const ScalaColori* scale = ScalaAttiva(*this);
+    if (context_.ConvertitoreGeo == nullptr || context_.ScrittoreKml == nullptr || scale == nullptr)
     {
         return;
     }
-    const std::string status =
-        resivo::EsportaKML(ds_, context_, *context_.ConvertitoreGeo, *context_.ScrittoreKml,
-                           ScaleColori[static_cast<std::size_t>(ds_.ScalaAttiva)]);
+    const std::string status = resivo::EsportaKML(ds_, context_, *context_.ConvertitoreGeo,
+                                                  *context_.ScrittoreKml, *scale);
     if (!status.empty() && infoSB_)
     {
         infoSB_->SetText(1, status);
@@ -48,12 +58,12 @@ void ArrayEl::EsportaKML()
 
 void ArrayEl::SalvaFile_rsvx()
 {
-    if (ds_.ScalaAttiva < 0 || static_cast<std::size_t>(ds_.ScalaAttiva) >= ScaleColori.size())
+    const ScalaColori* scale = ScalaAttiva(*this);
+    if (scale == nullptr)
     {
         return;
     }
-    const std::string status = resivo::SalvaFile_rsvx(
-        ds_, Caption(), ScaleColori[static_cast<std::size_t>(ds_.ScalaAttiva)]);
+    const std::string status = resivo::SalvaFile_rsvx(ds_, Caption(), *scale);
     if (!status.empty() && infoSB_)
     {
         infoSB_->SetText(1, status);
