@@ -22,6 +22,13 @@ function(resivo_add_test module)
     # The shared test main also sets QT_QPA_PLATFORM and RESIVO_SAMPLES when they are unset.
     target_compile_definitions(${target} PRIVATE
         RESIVO_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+    # Test bodies may take their own flags after the build's (the sanitizer build compiles
+    # them unoptimised: their expanded assertions cost far more to optimise than to run,
+    # while the code under test keeps the build's optimisation).
+    if(RESIVO_TEST_CXX_FLAGS)
+        separate_arguments(test_flags UNIX_COMMAND "${RESIVO_TEST_CXX_FLAGS}")
+        target_compile_options(${target} PRIVATE ${test_flags})
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
