@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -698,7 +700,7 @@ TEST_F(MeasurementExportTest, TheWindowsOwnDataFileIsNotReplacedUnasked)
     EXPECT_EQ(ReadBytes(window.FileDati), "own\r\n");
 }
 
-TEST_F(MeasurementExportTest, AFailedWriteKeepsTheOldFileAndSaysSo)
+TEST_F(MeasurementExportTest, FailuresKeepTheOldFileAndSaySo)
 {
     MixedLine(ds_);
     SectionGrid(ds_, 2, 2);
@@ -735,6 +737,39 @@ TEST_F(MeasurementExportTest, AFailedWriteKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(e.run().InfoSBPanel1, "Error Saving " + e.target);
         EXPECT_EQ(ReadBytes(e.target), "old bytes");
         fs::remove(e.target + ".tmp~");
+    }
+
+    // A value that is not finite fails the same way.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ds_.Elettrodi.At(2).X = nan;
+    ds_.Elettrodi.At(2).Z = nan;
+    ds_.Misure.At(1).V = nan;
+    ds_.GrigliaSezione.At(0, 1, 1) = nan;
+    for (const auto& e : exports)
+    {
+        SCOPED_TRACE(e.target);
+        if (e.dialog)
+        {
+            Choose(e.target);
+        }
+        EXPECT_EQ(e.run().InfoSBPanel1, "Error Saving " + e.target);
+        EXPECT_EQ(ReadBytes(e.target), "old bytes");
+    }
+
+    // An empty data set writes what little it has.
+    ds_ = DataSet{0};
+    ds_.CartellaDati = folder_.Path().string() + "/";
+    ds_.RadiceFile = "L1";
+    for (const auto& e : exports)
+    {
+        SCOPED_TRACE(e.target);
+        if (e.dialog)
+        {
+            Choose(e.target);
+        }
+        const std::optional<std::string> shown = e.run().InfoSBPanel1;
+        EXPECT_TRUE(!shown || *shown == e.target + " Saved") << *shown;
+        EXPECT_NE(ReadBytes(e.target), "old bytes");
     }
 }
 
