@@ -335,6 +335,8 @@ EsitoEsportazione SalvaStrativData(DataSet& ds, ProgramContext& context, const C
                 }
                 out.WriteLine();
             };
+            // The file written, should the user have chosen another name for it.
+            ds.FileCTL = out.Path();
             out.WriteLine("#Strativ_Solver");
             out.WriteLine("#version_number = 1.0.0");
             out.WriteLine("#date=" + data);

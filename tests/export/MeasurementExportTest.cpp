@@ -698,6 +698,13 @@ TEST_F(MeasurementExportTest, TheWindowsOwnDataFileIsNotReplacedUnasked)
     EsportaSTG(window, context_);
     EXPECT_EQ(LastDialog().FilterIndex, 14);
     EXPECT_EQ(ReadBytes(window.FileDati), "own\r\n");
+    // The Strativ file chosen under another name is the control-file name afterwards.
+    window.FileDati = folder_.Write("start/L1_m.data", "own\r\n");
+    Choose(folder_.File("other_m.data"));
+    SalvaStrativData(window, context_, FixedClock({2024, 1, 15, 0, 0, 0}));
+    EXPECT_EQ(LastDialog().PresetName, window.FileDati);
+    EXPECT_EQ(window.FileCTL, folder_.File("other_m.data"));
+    EXPECT_EQ(ReadBytes(window.FileDati), "own\r\n");
 }
 
 TEST_F(MeasurementExportTest, FailuresKeepTheOldFileAndSaySo)
