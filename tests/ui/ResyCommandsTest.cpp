@@ -259,7 +259,15 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                      "Load text &sequence",
                                      "Join new data file",
                                      "Split the control file",
-                                     "Laod GPS track"}));
+                                     "Laod GPS track",
+                                     "Export Measurements for Res2DInv (.dat)",
+                                     "Export Topography (El.; Z)",
+                                     "Export Geo Topography (El.; X; Y; Z)",
+                                     "Export Measurements in URF format",
+                                     "Export Measurements in STG format",
+                                     "Export Image Results and Mesh",
+                                     "Export Image Results as Column Matrix",
+                                     "Export Measurements in Strativ .data Format"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
