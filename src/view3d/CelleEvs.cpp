@@ -44,6 +44,12 @@ double AntiLog(double x, bool base10)
 
 } // namespace
 
+std::pair<std::int16_t, std::int16_t> ColonneRiga(int k, std::int16_t nx, float f, bool timeLapse)
+{
+    const double cut = (k - 1) * double{f};
+    return {ToInt16(cut + 1), ToInt16(timeLapse ? nx - cut - 1 : nx - cut)};
+}
+
 void CreaFourArrayRaw2(MeshEvs& mesh, const SliceStore& store, const CellaGriglia& cella,
                        const OpzioniMesh& opzioni, UsciteMesh uscite)
 {
@@ -98,9 +104,7 @@ void CreaFourArrayRaw2(MeshEvs& mesh, const SliceStore& store, const CellaGrigli
             const float top1 = v(0, 1);
             for (int k = 1; k <= ny - 1; ++k)
             {
-                const int a = ToInt16((k - 1) * double{f} + 1);
-                const int b = opzioni.ModoTimeLapse ? ToInt16(nx - (k - 1) * double{f} - 1)
-                                                    : ToInt16(nx - (k - 1) * double{f});
+                const auto [a, b] = ColonneRiga(k, nx, f, opzioni.ModoTimeLapse);
                 for (int i = a; i <= b; ++i)
                 {
                     const float dzL = F((v(-1, i) - v(0, i)) / ny);

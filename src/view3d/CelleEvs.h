@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace resivo
 {
@@ -35,6 +36,10 @@ struct UsciteMesh
     /// Gives the colour scale its linear limits (colmin, colmax) when the limits are filled.
     std::function<void(double colmin, double colmax)> ImpostaLimitiLSC;
 };
+
+/// The first and last column of row k's cells for nx columns and f columns trimmed per row,
+/// to the nearest column, halves to even; the time-lapse display drops one more at the end.
+std::pair<std::int16_t, std::int16_t> ColonneRiga(int k, std::int16_t nx, float f, bool timeLapse);
 
 /// Builds the cell mesh of the shown slices (CreaFourArrayRaw2): per slice, rows 1..ny - 1
 /// and the columns of each row's trapezium, a cell wherever its four nodes hold a value,

@@ -2,6 +2,8 @@
 
 #include "view3d/PosizioneSlice.h"
 
+#include "common/Error.h"
+
 namespace resivo
 {
 
@@ -79,6 +81,24 @@ void DisegnaImmagineQ(ImmagineEvs& i)
         i.Strati.MostraTreDpic(true);
     }
     i.TreDpic.Refresh();
+}
+
+std::optional<std::string> Ridisegna(ImmagineEvs& i)
+{
+    try
+    {
+        DisegnaImmagineQ(i);
+        return std::nullopt;
+    }
+    catch (const RuntimeError& e)
+    {
+        if (i.Strati.MostraTreDpic)
+        {
+            i.Strati.MostraTreDpic(true);
+        }
+        i.TreDpic.Refresh();
+        return e.what();
+    }
 }
 
 void DisegnoRapido(ImmagineEvs& i, const SliceStore& store, const CellaGriglia& cella)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace resivo
 {
@@ -58,6 +60,10 @@ struct ImmagineEvs
 /// the north arrow, the legend; then the picture is shown and refreshed once. A failure in a
 /// layer passes to the caller with the picture still hidden.
 void DisegnaImmagineQ(ImmagineEvs& immagine);
+
+/// The redraw as every handler runs it: a failure still shows the picture with what was
+/// drawn, and its reason is returned for the main window's status bar.
+std::optional<std::string> Ridisegna(ImmagineEvs& immagine);
 
 /// The quick picture of a resize: white, the box behind, the slice outlines, the box in
 /// front and the corner labels, with the box turned first.
