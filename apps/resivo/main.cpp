@@ -56,7 +56,13 @@ int main(int argc, char* argv[])
     // owns the viewer).
     QPointer<resivo::EvsLayer> viewer;
     window.SetViewerWindow(
-        [&] { resivo::EvsLayer::Mostra(viewer, context, sliceStore, window, *window.InfoSB); });
+        [&]
+        {
+            resivo::EvsLayer::Mostra(
+                viewer, context, sliceStore, window, *window.InfoSB,
+                [&window]
+                { return resivo::EvsLayer::FinestreDi(window, {window.LoadedConfig()}); });
+        });
     window.AddChildKind(resivo::EvsLayer::Kind());
     window.MDIForm_Load();
     window.show();

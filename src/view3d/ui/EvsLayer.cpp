@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace resivo
 {
 
@@ -50,8 +52,8 @@ OperationTable<EvsLayer>& EvsLayer::Operations()
     static OperationTable<EvsLayer> table = []
     {
         OperationTable<EvsLayer> t;
-        t.Add("AggiornaParametri3D", &EvsLayer::AggiornaParametri3D);
-        t.Add("AggiornaDati3D", &EvsLayer::AggiornaDati3D);
+        t.Add("AggiungiSezione", &EvsLayer::AggiungiSezione);
+        t.Add("Coordinate", &EvsLayer::Coordinate);
         t.Add("ConfiguraEVS", &EvsLayer::ConfiguraEVS);
         t.Add("AggiustaFinestra", &EvsLayer::AggiustaFinestra);
         t.Add("ImpostaFinestra", &EvsLayer::ImpostaFinestra);
@@ -93,38 +95,72 @@ void EvsLayer::Call(const std::string& name, const OperationArgs& args)
     Operations().Call(*this, name, args);
 }
 
-EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB, QWidget* parent)
+std::vector<Aggiornamento3D*> EvsLayer::FinestreDi(MdiFrame& frame,
+                                                   const std::vector<QWidget*>& others)
+{
+    std::vector<Aggiornamento3D*> windows;
+    const auto add = [&windows](QObject* window)
+    {
+        if (auto* refresh = dynamic_cast<Aggiornamento3D*>(window))
+        {
+            windows.push_back(refresh);
+        }
+    };
+    add(&frame);
+    for (QWidget* other : others)
+    {
+        add(other);
+    }
+    for (const MdiFrame::ChildEntry& child : frame.Children())
+    {
+        add(child.Window->widget());
+    }
+    return windows;
+}
+
+EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB,
+                   FinestreCaricate finestre, QWidget* parent)
     : QWidget(parent), context_(context), store_(store), infoSB_(infoSB)
 {
     setWindowTitle(kViewerTag);
     setFocusPolicy(Qt::StrongFocus);
-    const int table[8][4] = {{4, 2, 5, 7}, {3, 1, 6, 8}, {2, 4, 7, 5}, {1, 3, 8, 6},
-                             {8, 6, 1, 3}, {7, 5, 2, 4}, {6, 8, 3, 1}, {5, 7, 4, 2}};
-    for (int k = 1; k <= 8; ++k)
-    {
-        for (int j = 1; j <= 4; ++j)
-        {
-            connessioni_(k, j) = static_cast<std::int16_t>(table[k - 1][j - 1]);
-        }
-    }
     BuildControls();
     Timer2 = context_.Platform.Timers.CreateTimer();
     Timer2->SetInterval(kIntervalloRidisegno);
     Timer2->SetTick([this] { Timer2_Timer(); });
+
+    hooks_.StatoIniziale = [this]
+    {
+        vista_ = VistaEvs{};
+        mesh_ = MeshEvs{};
+        mostra_ = MostraSlice{};
+    };
+    hooks_.VistaIniziale = [this]
+    {
+        RipristinaVista(vista_);
+        AzzeraIngrandimento(vista_);
+    };
+    hooks_.GeneraSlice = [this] { GeneraSlice(); };
+    hooks_.CreaFourArrayRaw2 = [this] { CreaFourArrayRaw2(); };
+    hooks_.DisegnaImmagineQ = [this] { DisegnaImmagineQ(); };
+    std::vector<Aggiornamento3D*> windows = finestre ? finestre() : std::vector<Aggiornamento3D*>{};
+    windows.push_back(this);
+    procedures_.Form_Load(windows);
+    MostraLista();
 }
 
 EvsLayer::~EvsLayer()
 {
     // The unload step: the store's counts start from 0 again and nothing waits for a redraw.
-    Svuota(store_);
+    procedures_.Form_Unload();
     vista_.RidisegnoDifferito = false;
     Timer2->SetEnabled(false);
 }
 
 EvsLayer* EvsLayer::Open(ProgramContext& context, SliceStore& store, MdiFrame& frame,
-                         StatusBar& infoSB)
+                         StatusBar& infoSB, FinestreCaricate finestre)
 {
-    auto* window = new EvsLayer(context, store, infoSB);
+    auto* window = new EvsLayer(context, store, infoSB, std::move(finestre));
     QMdiSubWindow* sub = frame.AddChild(window, kViewerTag);
     sub->resize(frame.Area()->size() * 3 / 4);
     sub->show();
@@ -133,11 +169,11 @@ EvsLayer* EvsLayer::Open(ProgramContext& context, SliceStore& store, MdiFrame& f
 }
 
 EvsLayer* EvsLayer::Mostra(QPointer<EvsLayer>& viewer, ProgramContext& context, SliceStore& store,
-                           MdiFrame& frame, StatusBar& infoSB)
+                           MdiFrame& frame, StatusBar& infoSB, FinestreCaricate finestre)
 {
     if (viewer == nullptr)
     {
-        viewer = Open(context, store, frame, infoSB);
+        viewer = Open(context, store, frame, infoSB, std::move(finestre));
     }
     else if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget()))
     {
@@ -356,18 +392,106 @@ Proiezione EvsLayer::Modo() const
 
 CellaGriglia EvsLayer::Cella() const
 {
-    const QTableWidget* grid = GridFile;
-    return [grid](std::int16_t riga, std::int16_t colonna) -> std::string
+    const SectionListModel* list = &state_.GridFile;
+    return [list](std::int16_t riga, std::int16_t colonna) { return list->Testo(riga, colonna); };
+}
+
+void EvsLayer::MostraLista()
+{
+    const SectionListModel& list = state_.GridFile;
     {
-        if (riga < 0 || riga > grid->rowCount() || colonna < 0 || colonna >= grid->columnCount())
+        const QSignalBlocker quiet(GridFile);
+        GridFile->setRowCount(std::max(list.Rows() - 1, 0));
+        for (int c = 0; c < kColonneGridFile; ++c)
         {
-            Raise(ErrorKind::SubscriptOutOfRange,
-                  "section list cell " + std::to_string(riga) + ", " + std::to_string(colonna));
+            const std::size_t column = static_cast<std::size_t>(c);
+            GridFile->setHorizontalHeaderItem(
+                c, new QTableWidgetItem(ToQString(list.Righe[0][column])));
+            if (list.Larghezze[column] > 0)
+            {
+                GridFile->setColumnWidth(c, TwipsToPixels(list.Larghezze[column]));
+            }
+            const Qt::Alignment alignment =
+                (list.Allineamenti[column] == AllineamentoColonna::SinistraCentro
+                     ? Qt::AlignLeft
+                     : Qt::AlignRight) |
+                Qt::AlignVCenter;
+            for (int r = 1; r < list.Rows(); ++r)
+            {
+                auto* item = new QTableWidgetItem(
+                    ToQString(list.Righe[static_cast<std::size_t>(r)][column]));
+                item->setTextAlignment(alignment);
+                GridFile->setItem(r - 1, c, item);
+            }
         }
-        const QTableWidgetItem* item =
-            riga == 0 ? grid->horizontalHeaderItem(colonna) : grid->item(riga - 1, colonna);
-        return item == nullptr ? std::string{} : ToUtf8(item->text());
-    };
+        if (list.Row >= 1 && list.Row < list.Rows())
+        {
+            GridFile->setCurrentCell(list.Row - 1, list.Col);
+        }
+    }
+    GridFile->setVisible(list.Visible);
+    if (list.Visible)
+    {
+        GridFile->raise();
+    }
+
+    const CellEditor& editor = state_.Gridtext;
+    Gridtext->setEnabled(editor.Enabled);
+    Gridtext->setVisible(editor.Visible);
+    if (editor.Visible && editor.Riga >= 1)
+    {
+        const QTableWidgetItem* item = GridFile->item(editor.Riga - 1, editor.Colonna);
+        if (item != nullptr)
+        {
+            const QRect cell = GridFile->visualItemRect(item);
+            Gridtext->setGeometry(
+                QRect(GridFile->viewport()->mapTo(this, cell.topLeft()), cell.size()));
+        }
+        Gridtext->setText(ToQString(editor.Text));
+        Gridtext->selectAll();
+        Gridtext->raise();
+        Gridtext->setFocus();
+    }
+    if (state_.InfoSBPanel1)
+    {
+        Report(*state_.InfoSBPanel1);
+        state_.InfoSBPanel1.reset();
+    }
+}
+
+void EvsLayer::GridFile_DblClick()
+{
+    Safely([this] { procedures_.GridFile_DblClick(); });
+    MostraLista();
+}
+
+void EvsLayer::AggiungiSezione()
+{
+    procedures_.AggiungiSezione();
+    MostraLista();
+}
+
+void EvsLayer::Coordinate()
+{
+    procedures_.Coordinate();
+    MostraLista();
+}
+
+bool EvsLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == GridFile && event->type() == QEvent::KeyPress &&
+        (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter))
+    {
+        Safely([this] { procedures_.GridFile_KeyPress(kTastoInvio); });
+        MostraLista();
+        return true;
+    }
+    if (watched == GridFile->viewport() && event->type() == QEvent::MouseButtonPress)
+    {
+        procedures_.GridFile_MouseDown();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EvsLayer::Report(const std::string& text)
@@ -414,10 +538,11 @@ ImmagineEvs EvsLayer::Immagine()
             assi_,
             vista_,
             Modo(),
-            connessioni_,
-            {context_.TabellaColori, context_.ScalaColoriCorrente, colMinSlice_, colMaxSlice_},
+            state_.Connessioni,
+            {context_.TabellaColori, context_.ScalaColoriCorrente, state_.ColMinSlice,
+             state_.ColMaxSlice},
             caselle_,
-            nordVisibile_,
+            state_.NordVisibile,
             std::move(strati)};
 }
 
@@ -525,22 +650,27 @@ void EvsLayer::GeneraSlice()
     PassiGenera passi;
     passi.ImpostaProspettiva = [this]
     { ImpostaProspettiva(vista_, layout_.Yln.X1, layout_.Xln.Y1); };
-    resivo::GeneraSlice(store_, Cella(), assi_, vista_, Modo(), numColonne3D_, passi);
+    resivo::GeneraSlice(store_, Cella(), assi_, vista_, Modo(), state_.NumColonne3D, passi);
 }
 
 void EvsLayer::CreaFourArrayRaw2()
 {
     // A store that gained slices since the limits were sized has them all set anew.
-    if (colMinSlice_.Upper() < store_.NumSlice || colMaxSlice_.Upper() < store_.NumSlice)
+    if (state_.ColMinSlice.Upper() < store_.NumSlice ||
+        state_.ColMaxSlice.Upper() < store_.NumSlice)
     {
-        colMinSlice_.Redim(0, store_.NumSlice);
-        colMaxSlice_.Redim(0, store_.NumSlice);
+        state_.ColMinSlice.Redim(0, store_.NumSlice);
+        state_.ColMaxSlice.Redim(0, store_.NumSlice);
     }
     OpzioniMesh opzioni;
     opzioni.InterruttoreLog = context_.InterruttoreLog;
-    resivo::CreaFourArrayRaw2(
-        mesh_, store_, Cella(), opzioni,
-        {grandezza3D_, numColonne3D_, numRighe3D_, colMinSlice_, colMaxSlice_, {}});
+    resivo::CreaFourArrayRaw2(mesh_, store_, Cella(), opzioni,
+                              {state_.Grandezza3D,
+                               state_.NumColonne3D,
+                               state_.NumRighe3D,
+                               state_.ColMinSlice,
+                               state_.ColMaxSlice,
+                               {}});
 }
 
 void EvsLayer::Reset()
@@ -583,17 +713,21 @@ void EvsLayer::ResetZoom()
 
 void EvsLayer::EsportaBMP()
 {
-    const std::optional<std::string> failure =
-        resivo::EsportaBMP(numeroImmagine_, context_.DialogoFile, TreDpic->Surface(),
-                           [this]
-                           {
-                               TreDpic->Surface().Cls();
-                               DisegnaImmagineQ();
-                           });
-    if (failure)
-    {
-        Report(*failure);
-    }
+    Safely(
+        [this]
+        {
+            const std::optional<std::string> failure =
+                resivo::EsportaBMP(numeroImmagine_, context_.DialogoFile, TreDpic->Surface(),
+                                   [this]
+                                   {
+                                       TreDpic->Surface().Cls();
+                                       DisegnaImmagineQ();
+                                   });
+            if (failure)
+            {
+                Report(*failure);
+            }
+        });
 }
 
 void EvsLayer::PulsanteAngolo_Click(PulsanteAngolo pulsante)
@@ -677,11 +811,11 @@ void EvsLayer::NChk_Click()
     const std::int16_t value = Valore(NChk);
     if (value == 1)
     {
-        nordVisibile_ = true;
+        state_.NordVisibile = true;
     }
     else if (value == 0)
     {
-        nordVisibile_ = false;
+        state_.NordVisibile = false;
     }
     DisegnaImmagineQ();
 }

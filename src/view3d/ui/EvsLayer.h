@@ -7,6 +7,7 @@
 #include "shell/ChildWindow.h"
 #include "shell/OperationTable.h"
 #include "shell/ProgramContext.h"
+#include "view3d/EvsLayerProcedures.h"
 #include "view3d/ImmagineEvs.h"
 #include "view3d/LayoutEvs.h"
 #include "view3d/PosizioneSlice.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -36,7 +38,7 @@ namespace resivo
 /// `GridFile` over its top left and the option panel `OptFrame` at the right. Every control
 /// changes the view and redraws; a redraw reaches the screen in one repaint, and a failed
 /// one still shows what was drawn and gives its reason in the main status bar.
-class EvsLayer : public QWidget, public ChildWindow
+class EvsLayer : public QWidget, public ChildWindow, public Aggiornamento3D
 {
     Q_OBJECT
 
@@ -51,18 +53,28 @@ public:
     bool Offers(const std::string& name) const override;
     void Call(const std::string& name, const OperationArgs& args) override;
 
-    /// The store and the context must outlive the window; `infoSB` is the main status bar.
+    /// The loaded windows of the program, in their order, as the load step asks them.
+    using FinestreCaricate = std::function<std::vector<Aggiornamento3D*>()>;
+
+    /// The windows of a frame that offer the refresh interface, in the load step's order:
+    /// the frame, then `others` (null entries skipped), then the children as they were made.
+    static std::vector<Aggiornamento3D*> FinestreDi(MdiFrame& frame,
+                                                    const std::vector<QWidget*>& others = {});
+
+    /// The load step (Form_Load) over the windows that `finestre` gives (the viewer itself
+    /// last). The store and the context must outlive the window; `infoSB` is the main status
+    /// bar.
     EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB,
-             QWidget* parent = nullptr);
+             FinestreCaricate finestre = {}, QWidget* parent = nullptr);
     ~EvsLayer() override;
 
     /// Makes the viewer, adds it to the frame as a child tagged "3D" and shows it.
     static EvsLayer* Open(ProgramContext& context, SliceStore& store, MdiFrame& frame,
-                          StatusBar& infoSB);
+                          StatusBar& infoSB, FinestreCaricate finestre = {});
     /// "3D view" and "Load Project 3D": the one viewer, made the first time (while `viewer`
     /// is null) and activated afterwards, then ConfiguraEVS.
     static EvsLayer* Mostra(QPointer<EvsLayer>& viewer, ProgramContext& context, SliceStore& store,
-                            MdiFrame& frame, StatusBar& infoSB);
+                            MdiFrame& frame, StatusBar& infoSB, FinestreCaricate finestre = {});
 
     /// The window's controls; the window owns them.
     QWidget* TreDCont;
@@ -107,8 +119,13 @@ public:
     std::unique_ptr<Timer> Timer2;
 
     /// The refresh interface every window offers; the viewer does nothing.
-    void AggiornaParametri3D() {}
-    void AggiornaDati3D() {}
+    void AggiornaParametri3D(SliceStore& store) override { (void)store; }
+    void AggiornaDati3D(SliceStore& store) override { (void)store; }
+
+    /// "Add Section": an EVS file chosen in "Select Data File" becomes a new slice and row.
+    void AggiungiSezione();
+    /// "Coordinates": shows or hides the section list.
+    void Coordinate();
 
     /// The layout of the controls for the window's size.
     void ConfiguraEVS();
@@ -163,6 +180,7 @@ public:
     VistaEvs& Vista() { return vista_; }
     const LayoutEvs& Layout() const { return layout_; }
     AssiEvs& Assi() { return assi_; }
+    ViewerState& Stato() { return state_; }
     MeshEvs& Mesh() { return mesh_; }
     CaselleEvs& Caselle() { return caselle_; }
     Proiezione Modo() const;
@@ -173,6 +191,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -183,6 +202,10 @@ private:
     PassiRidisegno Passi();
     void DisegnoRapido();
     void Report(const std::string& text);
+    /// Shows the section list and its editor as the state holds them, and the status text
+    /// the procedures left.
+    void MostraLista();
+    void GridFile_DblClick();
     void Safely(const std::function<void()>& step);
 
     ProgramContext& context_;
@@ -194,13 +217,9 @@ private:
     MeshEvs mesh_;
     CaselleEvs caselle_;
     MostraSlice mostra_;
-    TabellaConnessioni connessioni_{0, 8, 0, 4};
-    Array1<float> colMinSlice_{0, 0};
-    Array1<float> colMaxSlice_{0, 0};
-    std::int16_t grandezza3D_ = 0;
-    std::int16_t numColonne3D_ = 0;
-    std::int16_t numRighe3D_ = 0;
-    bool nordVisibile_ = false;
+    ViewerState state_;
+    ViewerHooks hooks_;
+    EvsLayerProcedures procedures_{state_, store_, context_, hooks_};
     std::int32_t numeroImmagine_ = 0;
     std::function<void()> rettangoloTrapezio_;
 };

@@ -22,55 +22,15 @@ namespace
 
 namespace fs = std::filesystem;
 
-// Two sections of 11 x 5 nodes standing as the EVS files line_a.evs and line_b.evs place
-// them: A from (1000, 5000) to (1100, 5000), B from (1050, 4950) to (1050, 5050), tops at 100
-// and 20 deep, values (logarithms of 10 to 1000) growing along the line and with depth.
-void LoadTwoSections(EvsLayer& viewer)
+std::string Fixture(const char* name)
 {
-    SliceStore& store = viewer.Store();
-    const int nx = 11;
-    const int ny = 5;
-    store.NumSlice = 2;
-    store.ValoriSlice.Redim(0, 2, -1, ny, 0, nx);
-    store.VerticiSlice.Redim(0, 2, 0, 4);
-    store.VerticiSliceRuotati.Redim(0, 2, 0, 4);
-    store.ContornoSlice.Redim(0, 2, 0, 2 * nx + 1);
-    store.ContornoSliceRuotato.Redim(0, 2, 0, 2 * nx + 1);
-    for (int s = 1; s <= 2; ++s)
-    {
-        store.VerticiSlice(s, 0) = {float(nx), float(ny), 0.0f, 2.0 * nx + 1};
-        store.ContornoSlice(s, 0).V = 2 * nx + 1;
-        for (int c = 1; c <= nx; ++c)
-        {
-            store.ValoriSlice(s, 0, c) = 100;
-            store.ValoriSlice(s, -1, c) = 80;
-            for (int r = 1; r <= ny; ++r)
-            {
-                store.ValoriSlice(s, r, c) = 1.0f + (c - 1) / 5.0f + (r - 1) / 4.0f;
-            }
-        }
-    }
-    const std::vector<std::vector<const char*>> rows = {
-        {"line_a.evs", "1000.0", "5000.0", "100.0", "1100.0", "5000.0", "100.0", "-20.00", "<>",
-         "[o]"},
-        {"line_b.evs", "1050.0", "4950.0", "100.0", "1050.0", "5050.0", "100.0", "-20.00", "<>",
-         "[o]"}};
-    viewer.GridFile->setRowCount(0);
-    for (const auto& row : rows)
-    {
-        const int r = viewer.GridFile->rowCount();
-        viewer.GridFile->insertRow(r);
-        for (int c = 0; c < 10; ++c)
-        {
-            viewer.GridFile->setItem(r, c, new QTableWidgetItem(row[static_cast<std::size_t>(c)]));
-        }
-    }
+    return (fs::path(RESIVO_TEST_DATA) / "evs" / name).string();
 }
 
-class EvsLayerTest : public ::testing::Test
+class EvsLayerWindowTest : public ::testing::Test
 {
 protected:
-    EvsLayerTest()
+    EvsLayerWindowTest()
     {
         for (int i = 0; i <= 256; ++i)
         {
@@ -78,11 +38,18 @@ protected:
         }
         context_.ScalaColoriCorrente = 3;
         infoSB_.AddPanel({});
+        // No data-set window offers a section: the project dialog is cancelled.
+        platform_.FileDialogs.Cancel();
         viewer_ = std::make_unique<EvsLayer>(context_, store_, infoSB_);
         // A container of 800 x 600 pixels.
         viewer_->resize(806, 627);
         viewer_->show();
-        LoadTwoSections(*viewer_);
+        // Line A from (1000, 5000) to (1100, 5000), line B from (1050, 4950) to (1050, 5050).
+        for (const char* name : {"line_a.evs", "line_b.evs"})
+        {
+            platform_.FileDialogs.Choose(std::vector<std::string>{Fixture(name)}, 7);
+            viewer_->AggiungiSezione();
+        }
         viewer_->Reset();
     }
 
@@ -103,7 +70,7 @@ protected:
     std::unique_ptr<EvsLayer> viewer_;
 };
 
-TEST_F(EvsLayerTest, LoadViewPicture)
+TEST_F(EvsLayerWindowTest, LoadViewPicture)
 {
     EXPECT_EQ(Picture().PixelWidth(), 800);
     EXPECT_EQ(Picture().PixelHeight(), 600);
@@ -128,7 +95,7 @@ TEST_F(EvsLayerTest, LoadViewPicture)
     test::SaveImagePng(Picture().Image(), "evs-two-sections.png");
 }
 
-TEST_F(EvsLayerTest, ControlsShowAndLimitTheirValues)
+TEST_F(EvsLayerWindowTest, ControlsShowAndLimitTheirValues)
 {
     for (int i = 0; i < 400; ++i)
     {
@@ -183,7 +150,7 @@ TEST_F(EvsLayerTest, ControlsShowAndLimitTheirValues)
     }
 }
 
-TEST_F(EvsLayerTest, MagnifiedLayoutAndDeferredRedraw)
+TEST_F(EvsLayerWindowTest, MagnifiedLayoutAndDeferredRedraw)
 {
     viewer_->ZoomPIA(1);
     EXPECT_TRUE(viewer_->HSB->isVisible());
@@ -210,7 +177,7 @@ TEST_F(EvsLayerTest, MagnifiedLayoutAndDeferredRedraw)
     EXPECT_FALSE(viewer_->Timer2->Enabled());
 }
 
-TEST_F(EvsLayerTest, SavePictureProposesNumberedNamesAndWritesTheBitmap)
+TEST_F(EvsLayerWindowTest, SavePictureProposesNumberedNamesAndWritesTheBitmap)
 {
     test::TempFolder folder;
     platform_.FileDialogs.Cancel();
@@ -219,9 +186,9 @@ TEST_F(EvsLayerTest, SavePictureProposesNumberedNamesAndWritesTheBitmap)
     platform_.FileDialogs.Choose(std::vector<std::string>{path}, 13);
     viewer_->EsportaBMP();
     const auto& requests = platform_.FileDialogs.Requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].PresetName, "3DIMG01.BMP");
-    EXPECT_EQ(requests[1].PresetName, "3DIMG02.BMP");
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[requests.size() - 2].PresetName, "3DIMG01.BMP");
+    EXPECT_EQ(requests.back().PresetName, "3DIMG02.BMP");
     const QImage saved(QString::fromStdString(path), "BMP");
     EXPECT_EQ(saved.width(), 800);
     EXPECT_EQ(saved.height(), 600);
@@ -250,8 +217,13 @@ TEST_F(EvsLayerRoutingTest, OneViewerReachedByTheMenusAndTheToolbar)
     window_ = test::StartProgramWindow(context_, platform_.Timers, scratch_.Path(), {},
                                        [] { return ArrayElSeams{}; });
     window_->SetViewerWindow(
-        [this] { EvsLayer::Mostra(viewer_, context_, store_, *window_, *window_->InfoSB); });
+        [this]
+        {
+            EvsLayer::Mostra(viewer_, context_, store_, *window_, *window_->InfoSB,
+                             [this] { return EvsLayer::FinestreDi(*window_); });
+        });
     window_->AddChildKind(EvsLayer::Kind());
+    platform_.FileDialogs.Cancel();
     window_->RunNamedCommand("show3d");
     window_->RunNamedCommand("show3d");
     int viewers = 0;
@@ -261,6 +233,15 @@ TEST_F(EvsLayerRoutingTest, OneViewerReachedByTheMenusAndTheToolbar)
     }
     EXPECT_EQ(viewers, 1);
     ASSERT_TRUE(viewer_);
+    for (const char* name : {"line_a.evs", "line_b.evs"})
+    {
+        platform_.FileDialogs.Choose(std::vector<std::string>{Fixture(name)}, 7);
+        window_->RunNamedCommand("AddSection");
+    }
+    EXPECT_EQ(viewer_->GridFile->rowCount(), 2);
+    EXPECT_EQ(viewer_->GridFile->item(1, 0)->text().toStdString(), Fixture("line_b.evs"));
+    window_->RunNamedCommand("Coordinates");
+    EXPECT_TRUE(viewer_->GridFile->isHidden());
     window_->RunNamedCommand(ToolbarCommand(23));
     EXPECT_EQ(viewer_->Vista().IngrandimentoX, 2);
     window_->RunNamedCommand(ToolbarCommand(25));
