@@ -467,7 +467,7 @@ void EvsLayer::GridFile_DblClick()
 
 void EvsLayer::AggiungiSezione()
 {
-    procedures_.AggiungiSezione();
+    Safely([this] { procedures_.AggiungiSezione(); });
     MostraLista();
 }
 
