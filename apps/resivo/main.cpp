@@ -9,9 +9,12 @@
 #include "shell/Configurazione.h"
 #include "shell/ProgramContext.h"
 #include "shell/ui/Resy.h"
+#include "view3d/SliceStore.h"
+#include "view3d/ui/EvsLayer.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QStringList>
 
 #include <clocale>
@@ -43,11 +46,24 @@ int main(int argc, char* argv[])
         launch.Arguments.push_back(resivo::ToUtf8(arguments[i]));
     }
 
+    resivo::SliceStore sliceStore;
     resivo::Resy window(context, launch);
     // Every data file opened from the command line or a command gets a data-set window.
     window.SetNewDataSetWindow([&]() -> QWidget*
                                { return resivo::ArrayEl::Open(context, window, *window.InfoSB); });
     window.AddChildKind(resivo::ArrayEl::Kind());
+    // The one 3D viewer over the program's one slice store (made before the window, which
+    // owns the viewer).
+    QPointer<resivo::EvsLayer> viewer;
+    window.SetViewerWindow(
+        [&]
+        {
+            resivo::EvsLayer::Mostra(
+                viewer, context, sliceStore, window, *window.InfoSB,
+                [&window]
+                { return resivo::EvsLayer::FinestreDi(window, {window.LoadedConfig()}); });
+        });
+    window.AddChildKind(resivo::EvsLayer::Kind());
     window.MDIForm_Load();
     window.show();
     return QApplication::exec();

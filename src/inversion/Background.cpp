@@ -289,11 +289,7 @@ bool CaricaBkgEvs(DataSet& ds, const std::string& path)
             {
                 return false;
             }
-            const std::string tag = CampoTesto(line, " ", 5);
-            const double i = tag.size() > 1 ? Int(LeadingNumber(tag.substr(1))) : 0.0;
-            const std::size_t last = tag.find_last_not_of("0123456789");
-            const double j =
-                last == std::string::npos ? 0.0 : Int(LeadingNumber(tag.substr(last + 1)));
+            const auto [i, j] = LeggiTagEVS(CampoTesto(line, " ", 5));
             imin = std::min(imin, i);
             imax = std::max(imax, i);
             jmin = std::min(jmin, j);
@@ -318,6 +314,15 @@ bool CaricaBkgEvs(DataSet& ds, const std::string& path)
     }
     ds.GrigliaBkg = std::move(bkg);
     return true;
+}
+
+ColonnaRiga LeggiTagEVS(std::string_view tag)
+{
+    const double i = tag.size() > 1 ? Int(LeadingNumber(tag.substr(1))) : 0.0;
+    const std::size_t last = tag.find_last_not_of("0123456789");
+    const double j =
+        last == std::string_view::npos ? 0.0 : Int(LeadingNumber(tag.substr(last + 1)));
+    return {i, j};
 }
 
 void AnalizzaBkg(DataSet& ds)

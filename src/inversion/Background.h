@@ -5,6 +5,7 @@
 #include "shell/SaveOpen.h"
 
 #include <string>
+#include <string_view>
 
 namespace resivo
 {
@@ -37,6 +38,16 @@ void SalvaBackGround(const DataSet& ds, SaveOpen& dialog);
 
 /// Writes the background as a point file at `path` (replacing it only once written whole).
 void ScriviBackGround(const DataSet& ds, const std::string& path);
+
+/// Column and row of a point file's cell tag ("A" & column & "B" & row): the whole part of
+/// the number after the first character, and of the number after the last non-digit (0
+/// where there is none).
+struct ColonnaRiga
+{
+    double Colonna = 0.0;
+    double Riga = 0.0;
+};
+ColonnaRiga LeggiTagEVS(std::string_view tag);
 
 /// Asks for a point file ("Load BackGround [EVS]") and reads it with CaricaBkgEvs.
 void CaricaBkgEvs(DataSet& ds, SaveOpen& dialog);

@@ -14,6 +14,12 @@ std::function<void()>& InstalledPump()
     return pump;
 }
 
+std::function<bool()>& InstalledLeftButtonQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
 } // namespace
 
 void PumpMessages()
@@ -29,6 +35,17 @@ void PumpMessages()
 std::function<void()> SetMessagePump(std::function<void()> pump)
 {
     return std::exchange(InstalledPump(), std::move(pump));
+}
+
+bool LeftButtonHeld()
+{
+    const std::function<bool()> query = InstalledLeftButtonQuery();
+    return query && query();
+}
+
+std::function<bool()> SetLeftButtonQuery(std::function<bool()> query)
+{
+    return std::exchange(InstalledLeftButtonQuery(), std::move(query));
 }
 
 } // namespace resivo

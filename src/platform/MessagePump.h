@@ -30,4 +30,27 @@ private:
     std::function<void()> previous_;
 };
 
+/// Whether the left mouse button is held now, by the query the program installs; false
+/// until one is installed (tests install a scripted one).
+bool LeftButtonHeld();
+
+/// Installs the query that LeftButtonHeld asks; returns the query it replaces.
+std::function<bool()> SetLeftButtonQuery(std::function<bool()> query);
+
+/// Installs a left-button query for the life of a scope and puts the previous one back.
+class ScopedLeftButtonQuery
+{
+public:
+    explicit ScopedLeftButtonQuery(std::function<bool()> query)
+        : previous_(SetLeftButtonQuery(std::move(query)))
+    {
+    }
+    ~ScopedLeftButtonQuery() { SetLeftButtonQuery(std::move(previous_)); }
+    ScopedLeftButtonQuery(const ScopedLeftButtonQuery&) = delete;
+    ScopedLeftButtonQuery& operator=(const ScopedLeftButtonQuery&) = delete;
+
+private:
+    std::function<bool()> previous_;
+};
+
 } // namespace resivo

@@ -274,6 +274,7 @@ std::optional<int> QtProcessLauncher::RunAndWait(const ProcessRequest& request,
 void InstallQtHooks()
 {
     SetMessagePump([] { QCoreApplication::processEvents(); });
+    SetLeftButtonQuery([] { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; });
     SetBusyPointerHandler(
         [](bool busy)
         {

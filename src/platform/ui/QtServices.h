@@ -57,8 +57,9 @@ struct QtPlatform
     PlatformServices Services() { return {Ask, FileDialogs, Timers, Processes}; }
 };
 
-/// Installs the program-wide hooks: PumpMessages runs QCoreApplication::processEvents and
-/// the busy pointer shows the wait cursor over every window.
+/// Installs the program-wide hooks: PumpMessages runs QCoreApplication::processEvents, the
+/// left-button query asks QGuiApplication::mouseButtons and the busy pointer shows the wait
+/// cursor over every window.
 void InstallQtHooks();
 
 } // namespace resivo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "shell/ProgramContext.h"
+#include "view3d/SliceStore.h"
+#include "view3d/ViewerState.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+
+/// What the viewer's core asks of the rest of the window: each hook is optional and does
+/// nothing when empty.
+struct ViewerHooks
+{
+    /// Load step 1: create the colour-scale object LSC and set it up (ImpostaScalaColori).
+    std::function<void()> ImpostaScalaColori;
+    /// Load step 2: the start values of the window's picture, scene, cell, outline,
+    /// time-lapse and deferred-redraw fields.
+    std::function<void()> StatoIniziale;
+    /// Load step 4: read a 3D project file into the store. Without it a chosen project file
+    /// leaves the store empty and says so in the status bar.
+    std::function<void(const std::string& path)> CaricaProject3D;
+    /// Load step 6: the start values of the view (angles, zoom, scrolling, transparent colour).
+    std::function<void()> VistaIniziale;
+    /// Placement of the slices, rebuilding of the cell mesh and full redraw, called in this
+    /// order when a slice is shown or hidden from the section list. Their errors pass through.
+    std::function<void()> GeneraSlice;
+    std::function<void()> CreaFourArrayRaw2;
+    std::function<void()> DisegnaImmagineQ;
+};
+
+/// Key code of Enter in the key-press handlers.
+inline constexpr int kTastoInvio = 13;
+
+/// The procedures of the 3D viewer that need no window: its load and unload steps, the section
+/// list with its handlers, and the adding of sections from EVS point files. They work on the
+/// viewer's state, the program's slice store and the program's shared values; the window
+/// turns its events into these calls and shows the state afterwards.
+class EvsLayerProcedures
+{
+public:
+    /// Everything is owned by the caller and must outlive this object.
+    EvsLayerProcedures(ViewerState& state, SliceStore& store, ProgramContext& context,
+                       ViewerHooks& hooks)
+        : state_(state), store_(store), context_(context), hooks_(hooks)
+    {
+    }
+
+    /// The load step: colour scale, start state, the slices that the windows offer (in the
+    /// order given; each is asked twice) or, when none offers one, a 3D project file chosen
+    /// in "Load 3D File [3DG]"; then the section list, one row per slice, and SliceCorrente 1.
+    /// A failure ends the remaining steps and sets SliceCorrente to 1.
+    void Form_Load(const std::vector<Aggiornamento3D*>& windows);
+    /// The unload step: the store's counts go back to 0.
+    void Form_Unload();
+
+    /// "Select Data File" (EVS files), then CaricaFileEVS on the file chosen.
+    void AggiungiSezione();
+    /// Reads one EVS point file into a new slice and appends its row to the section list.
+    /// The file is read into a copy of the store, which replaces it together with the new row
+    /// only when the read succeeded and placed at least one node; otherwise nothing changes
+    /// but status panel 1, "Error Loading " & path. Returns whether the slice was added.
+    bool CaricaFileEVS(const std::string& path);
+    /// Shows or hides the section list.
+    void Coordinate();
+    /// Fills the corner table of the scene box.
+    void DefinisciConnessioni();
+
+    /// A click on the list: its current row becomes the current slice.
+    void GridFile_Click();
+    /// A double click on the list's current cell: "<>" copies the picked line, "[o]" shows or
+    /// hides the slice and redraws, the other cells open the editor.
+    void GridFile_DblClick();
+    /// Enter acts as a double click.
+    void GridFile_KeyPress(int keyAscii);
+    /// Enter writes the editor's text into the list's current cell and closes the editor.
+    /// Returns whether the key was taken (other keys edit the text in the window).
+    bool Gridtext_KeyPress(int keyAscii);
+    /// A mouse button pressed on the list: the quick-drawing data are prepared again.
+    void GridFile_MouseDown();
+
+private:
+    ViewerState& state_;
+    SliceStore& store_;
+    ProgramContext& context_;
+    ViewerHooks& hooks_;
+};
+
+} // namespace resivo

@@ -1,0 +1,846 @@
+#include "view3d/ui/EvsLayer.h"
+
+#include "common/Error.h"
+#include "platform/MessagePump.h"
+#include "platform/Twips.h"
+#include "platform/ui/QtText.h"
+#include "view3d/EsportaImmagine3D.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace resivo
+{
+
+namespace
+{
+
+constexpr const char* kViewerTag = "3D";
+constexpr int kIntervalloRidisegno = 50;
+
+QRect Pixels(double left, double top, double width, double height)
+{
+    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+}
+
+QRect Pixels(const RettangoloControllo& r)
+{
+    return Pixels(r.Left, r.Top, r.Width, r.Height);
+}
+
+template <class Control>
+Control* Make(QWidget* parent, const char* name, const QString& caption, QRect place,
+              const char* toolTip = nullptr)
+{
+    auto* control = new Control(caption, parent);
+    control->setObjectName(name);
+    control->setGeometry(place);
+    if (toolTip != nullptr)
+    {
+        control->setToolTip(toolTip);
+    }
+    return control;
+}
+
+} // namespace
+
+OperationTable<EvsLayer>& EvsLayer::Operations()
+{
+    static OperationTable<EvsLayer> table = []
+    {
+        OperationTable<EvsLayer> t;
+        t.Add("AggiungiSezione", &EvsLayer::AggiungiSezione);
+        t.Add("Coordinate", &EvsLayer::Coordinate);
+        t.Add("ConfiguraEVS", &EvsLayer::ConfiguraEVS);
+        t.Add("AggiustaFinestra", &EvsLayer::AggiustaFinestra);
+        t.Add("ImpostaFinestra", &EvsLayer::ImpostaFinestra);
+        t.Add("Tools", &EvsLayer::Tools);
+        t.Add("GeneraSlice", &EvsLayer::GeneraSlice);
+        t.Add("CreaFourArrayRaw2", &EvsLayer::CreaFourArrayRaw2);
+        t.Add("DisegnaImmagineQ", &EvsLayer::DisegnaImmagineQ);
+        t.Add("Reset", &EvsLayer::Reset);
+        t.Add("ZoomPIA", &EvsLayer::ZoomPIA);
+        t.Add("ResetZoom", &EvsLayer::ResetZoom);
+        t.Add("EsportaBMP", &EvsLayer::EsportaBMP);
+        return t;
+    }();
+    return table;
+}
+
+ChildKind EvsLayer::Kind()
+{
+    return {kViewerTag, [](const std::string& name) { return Operations().Offers(name); }, {}};
+}
+
+std::string EvsLayer::KindTag() const
+{
+    return MdiFrame::Tag(this);
+}
+
+std::string EvsLayer::Caption() const
+{
+    return ToUtf8(windowTitle());
+}
+
+bool EvsLayer::Offers(const std::string& name) const
+{
+    return Operations().Offers(name);
+}
+
+void EvsLayer::Call(const std::string& name, const OperationArgs& args)
+{
+    Operations().Call(*this, name, args);
+}
+
+std::vector<Aggiornamento3D*> EvsLayer::FinestreDi(MdiFrame& frame,
+                                                   const std::vector<QWidget*>& others)
+{
+    std::vector<Aggiornamento3D*> windows;
+    const auto add = [&windows](QObject* window)
+    {
+        if (auto* refresh = dynamic_cast<Aggiornamento3D*>(window))
+        {
+            windows.push_back(refresh);
+        }
+    };
+    add(&frame);
+    for (QWidget* other : others)
+    {
+        add(other);
+    }
+    for (const MdiFrame::ChildEntry& child : frame.Children())
+    {
+        add(child.Window->widget());
+    }
+    return windows;
+}
+
+EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB,
+                   FinestreCaricate finestre, QWidget* parent)
+    : QWidget(parent), context_(context), store_(store), infoSB_(infoSB)
+{
+    setWindowTitle(kViewerTag);
+    setFocusPolicy(Qt::StrongFocus);
+    BuildControls();
+    Timer2 = context_.Platform.Timers.CreateTimer();
+    Timer2->SetInterval(kIntervalloRidisegno);
+    Timer2->SetTick([this] { Timer2_Timer(); });
+
+    hooks_.StatoIniziale = [this]
+    {
+        vista_ = VistaEvs{};
+        mesh_ = MeshEvs{};
+        mostra_ = MostraSlice{};
+    };
+    hooks_.VistaIniziale = [this]
+    {
+        RipristinaVista(vista_);
+        AzzeraIngrandimento(vista_);
+    };
+    hooks_.GeneraSlice = [this] { GeneraSlice(); };
+    hooks_.CreaFourArrayRaw2 = [this] { CreaFourArrayRaw2(); };
+    hooks_.DisegnaImmagineQ = [this] { DisegnaImmagineQ(); };
+    std::vector<Aggiornamento3D*> windows = finestre ? finestre() : std::vector<Aggiornamento3D*>{};
+    windows.push_back(this);
+    procedures_.Form_Load(windows);
+    MostraLista();
+}
+
+EvsLayer::~EvsLayer()
+{
+    // The unload step: the store's counts start from 0 again and nothing waits for a redraw.
+    procedures_.Form_Unload();
+    vista_.RidisegnoDifferito = false;
+    Timer2->SetEnabled(false);
+}
+
+EvsLayer* EvsLayer::Open(ProgramContext& context, SliceStore& store, MdiFrame& frame,
+                         StatusBar& infoSB, FinestreCaricate finestre)
+{
+    auto* window = new EvsLayer(context, store, infoSB, std::move(finestre));
+    QMdiSubWindow* sub = frame.AddChild(window, kViewerTag);
+    sub->resize(frame.Area()->size() * 3 / 4);
+    sub->show();
+    frame.Area()->setActiveSubWindow(sub);
+    return window;
+}
+
+EvsLayer* EvsLayer::Mostra(QPointer<EvsLayer>& viewer, ProgramContext& context, SliceStore& store,
+                           MdiFrame& frame, StatusBar& infoSB, FinestreCaricate finestre)
+{
+    if (viewer == nullptr)
+    {
+        viewer = Open(context, store, frame, infoSB, std::move(finestre));
+    }
+    else if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget()))
+    {
+        sub->show();
+        frame.Area()->setActiveSubWindow(sub);
+    }
+    viewer->ConfiguraEVS();
+    return viewer;
+}
+
+void EvsLayer::BuildControls()
+{
+    TreDCont = new QWidget(this);
+    TreDCont->setObjectName("TreDCont");
+    TreDCont->setAutoFillBackground(true);
+    TreDpic = new PictureBox(TreDCont);
+    TreDpic->setObjectName("TreDpic");
+    MapPic = new QLabel(TreDCont);
+    MapPic->setObjectName("MapPic");
+    MapPic->hide();
+    HSB = new QScrollBar(Qt::Horizontal, this);
+    HSB->setObjectName("HSB");
+    VSB = new QScrollBar(Qt::Vertical, this);
+    VSB->setObjectName("VSB");
+    for (QScrollBar* bar : {HSB, VSB})
+    {
+        bar->setRange(0, kScorrimentoMassimo);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { AggiustaFinestra(); });
+    }
+    layout_.HSB.Height = PixelsToTwips(HSB->sizeHint().height());
+    layout_.VSB.Width = PixelsToTwips(VSB->sizeHint().width());
+
+    GridFile = new QTableWidget(0, 10, this);
+    GridFile->setObjectName("GridFile");
+    GridFile->setHorizontalHeaderLabels(
+        {"Set Name", "X1", "Y1", "Z1", "X2", "Y2", "Z2", "Z (depth)", "<>", "[o]"});
+    GridFile->verticalHeader()->hide();
+    GridFile->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < 10; ++c)
+    {
+        GridFile->setColumnWidth(c, TwipsToPixels(c == 0 ? 2000 : c <= 7 ? 950 : 300));
+    }
+    Gridtext = new QLineEdit(this);
+    Gridtext->setObjectName("Gridtext");
+    Gridtext->hide();
+    Gridtext->setEnabled(false);
+
+    BuildOptionPanel();
+
+    thetalbl = new QLabel("theta", TreDpic);
+    gammalbl = new QLabel("gamma", TreDpic);
+    philbl = new QLabel("phi", TreDpic);
+    Zoomlbl = new QLabel("zoom", TreDpic);
+    int top = 4;
+    for (QLabel* label : {thetalbl, gammalbl, philbl, Zoomlbl})
+    {
+        label->move(4, top);
+        top += 16;
+    }
+    thetalbl->setObjectName("thetalbl");
+    gammalbl->setObjectName("gammalbl");
+    philbl->setObjectName("philbl");
+    Zoomlbl->setObjectName("Zoomlbl");
+
+    connect(TreDpic, &PictureBox::DoubleClick, this, [this] { Reset(); });
+}
+
+void EvsLayer::BuildOptionPanel()
+{
+    OptFrame = new QFrame(this);
+    OptFrame->setObjectName("OptFrame");
+    OptFrame->setFrameShape(QFrame::Box);
+    OptFrame->setAutoFillBackground(true);
+    QWidget* f = OptFrame;
+
+    struct AngleRow
+    {
+        QCheckBox*& Chk;
+        const char* ChkName;
+        const char* Greek;
+        QPushButton*& Left;
+        const char* LeftName;
+        QLineEdit*& Text;
+        const char* TextName;
+        const char* Start;
+        const char* Tip;
+        QPushButton*& Right;
+        const char* RightName;
+        PulsanteAngolo Down;
+        PulsanteAngolo Up;
+    };
+    AngleRow rows[] = {
+        {ThetaChk, "ThetaChk", "\u03b8", LeftThetacmd, "LeftThetacmd", Thetatxt, "Thetatxt", "180",
+         "Rotation around X axes", RightThetacmd, "RightThetacmd", PulsanteAngolo::LeftTheta,
+         PulsanteAngolo::RightTheta},
+        {GammaChk, "GammaChk", "\u03b3", LeftGammaCmd, "LeftGammaCmd", GammaTxt, "GammaTxt", "0",
+         "Rotation Around Y axes", RightGammaCmd, "RightGammaCmd", PulsanteAngolo::LeftGamma,
+         PulsanteAngolo::RightGamma},
+        {PhiChk, "PhiChk", "\u03c6", LeftPhicmd, "LeftPhicmd", Phitxt, "Phitxt", "0",
+         "Rotation around Z axes", RightPhicmd, "RightPhicmd", PulsanteAngolo::LeftPhi,
+         PulsanteAngolo::RightPhi},
+    };
+    double top = 180;
+    for (AngleRow& row : rows)
+    {
+        row.Chk = Make<QCheckBox>(f, row.ChkName, QString::fromUtf8(row.Greek),
+                                  Pixels(60, top, 420, 300));
+        row.Chk->setChecked(true);
+        row.Left = Make<QPushButton>(f, row.LeftName, "<", Pixels(480, top, 300, 300));
+        row.Text = new QLineEdit(row.Start, f);
+        row.Text->setObjectName(row.TextName);
+        row.Text->setGeometry(Pixels(780, top, 660, 300));
+        row.Text->setToolTip(row.Tip);
+        row.Right = Make<QPushButton>(f, row.RightName, ">", Pixels(1440, top, 300, 300));
+        const PulsanteAngolo down = row.Down;
+        const PulsanteAngolo up = row.Up;
+        connect(row.Left, &QPushButton::clicked, this,
+                [this, down] { PulsanteAngolo_Click(down); });
+        connect(row.Right, &QPushButton::clicked, this, [this, up] { PulsanteAngolo_Click(up); });
+        QLineEdit* box = row.Text;
+        connect(box, &QLineEdit::returnPressed, this, [this, box] { AngoloTxt_Enter(box); });
+        top += 330;
+    }
+    MinZoomcmd = Make<QPushButton>(f, "MinZoomcmd", "<", Pixels(480, top, 300, 300));
+    Zoomtxt = new QLineEdit("1", f);
+    Zoomtxt->setObjectName("Zoomtxt");
+    Zoomtxt->setGeometry(Pixels(780, top, 660, 300));
+    MaxZoomcmd = Make<QPushButton>(f, "MaxZoomcmd", ">", Pixels(1440, top, 300, 300));
+    ZoomChk = Make<QCheckBox>(f, "ZoomChk", "z", Pixels(60, top, 420, 300));
+    ZoomChk->setChecked(true);
+    connect(MinZoomcmd, &QPushButton::clicked, this, [this] { MinZoomcmd_Click(); });
+    connect(MaxZoomcmd, &QPushButton::clicked, this, [this] { MaxZoomcmd_Click(); });
+    connect(Zoomtxt, &QLineEdit::returnPressed, this, [this] { Zoomtxt_Enter(); });
+
+    Oopt = Make<QRadioButton>(f, "Oopt", "OW", Pixels(1830, 180, 780, 300), "Ortographic View");
+    Popt = Make<QRadioButton>(f, "Popt", "PW", Pixels(1830, 510, 780, 300), "Perspective View");
+    Mopt = Make<QRadioButton>(f, "Mopt", "MW", Pixels(1830, 840, 780, 300), "Map view (top view)");
+    Oopt->setChecked(true);
+    connect(Oopt, &QRadioButton::clicked, this, [this] { Oopt_Click(); });
+    connect(Popt, &QRadioButton::clicked, this, [this] { Popt_Click(); });
+    SaveCmd =
+        Make<QPushButton>(f, "SaveCmd", "SP", Pixels(1830, 1170, 600, 300), "Save Current Picture");
+    connect(SaveCmd, &QPushButton::clicked, this, [this] { EsportaBMP(); });
+
+    top += 360;
+    struct Box
+    {
+        QCheckBox*& Control;
+        const char* Name;
+        const char* Caption;
+        const char* Tip;
+    };
+    Box boxes[] = {
+        {AxesChk, "AxesChk", "xyz", "Draw Box"},
+        {ScaleChk, "ScaleChk", "sc", "Draw Axes Scale"},
+        {ColorChk, "ColorChk", "cls", "Draw Color Scale"},
+        {LblChk, "LblChk", "lbl", "Draw Axes Label"},
+        {Contourchk, "Contourchk", "cp", "Draw Contour Plot"},
+        {NChk, "NChk", "N", "Draw Nord Arrow"},
+        {mapchk, "mapchk", "Map", "Draw Map (If loaded)"},
+    };
+    int index = 0;
+    for (Box& box : boxes)
+    {
+        const double left = 60 + (index % 4) * 645;
+        const double row = top + (index / 4) * 270;
+        box.Control =
+            Make<QCheckBox>(f, box.Name, box.Caption, Pixels(left, row, 645, 270), box.Tip);
+        ++index;
+    }
+    for (QCheckBox* box : {AxesChk, ScaleChk, ColorChk, LblChk, Contourchk, mapchk})
+    {
+        connect(box, &QCheckBox::clicked, this, [this] { Casella_Click(); });
+    }
+    connect(NChk, &QCheckBox::clicked, this, [this] { NChk_Click(); });
+}
+
+std::int16_t EvsLayer::Valore(const QCheckBox* box)
+{
+    switch (box->checkState())
+    {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void EvsLayer::ImpostaValore(QCheckBox* box, std::int16_t value)
+{
+    const QSignalBlocker quiet(box);
+    if (value == 2)
+    {
+        box->setTristate(true);
+    }
+    box->setCheckState(value == 1   ? Qt::Checked
+                       : value == 2 ? Qt::PartiallyChecked
+                                    : Qt::Unchecked);
+}
+
+Proiezione EvsLayer::Modo() const
+{
+    if (Oopt->isChecked())
+    {
+        return Proiezione::Ortogonale;
+    }
+    if (Popt->isChecked())
+    {
+        return Proiezione::Prospettica;
+    }
+    return Mopt->isChecked() ? Proiezione::Mappa : Proiezione::Nessuna;
+}
+
+CellaGriglia EvsLayer::Cella() const
+{
+    const SectionListModel* list = &state_.GridFile;
+    return [list](std::int16_t riga, std::int16_t colonna) { return list->Testo(riga, colonna); };
+}
+
+void EvsLayer::MostraLista()
+{
+    const SectionListModel& list = state_.GridFile;
+    {
+        const QSignalBlocker quiet(GridFile);
+        GridFile->setRowCount(std::max(list.Rows() - 1, 0));
+        for (int c = 0; c < kColonneGridFile; ++c)
+        {
+            const std::size_t column = static_cast<std::size_t>(c);
+            GridFile->setHorizontalHeaderItem(
+                c, new QTableWidgetItem(ToQString(list.Righe[0][column])));
+            if (list.Larghezze[column] > 0)
+            {
+                GridFile->setColumnWidth(c, TwipsToPixels(list.Larghezze[column]));
+            }
+            const Qt::Alignment alignment =
+                (list.Allineamenti[column] == AllineamentoColonna::SinistraCentro
+                     ? Qt::AlignLeft
+                     : Qt::AlignRight) |
+                Qt::AlignVCenter;
+            for (int r = 1; r < list.Rows(); ++r)
+            {
+                auto* item = new QTableWidgetItem(
+                    ToQString(list.Righe[static_cast<std::size_t>(r)][column]));
+                item->setTextAlignment(alignment);
+                GridFile->setItem(r - 1, c, item);
+            }
+        }
+        if (list.Row >= 1 && list.Row < list.Rows())
+        {
+            GridFile->setCurrentCell(list.Row - 1, list.Col);
+        }
+    }
+    GridFile->setVisible(list.Visible);
+    if (list.Visible)
+    {
+        GridFile->raise();
+    }
+
+    const CellEditor& editor = state_.Gridtext;
+    Gridtext->setEnabled(editor.Enabled);
+    Gridtext->setVisible(editor.Visible);
+    if (editor.Visible && editor.Riga >= 1)
+    {
+        const QTableWidgetItem* item = GridFile->item(editor.Riga - 1, editor.Colonna);
+        if (item != nullptr)
+        {
+            const QRect cell = GridFile->visualItemRect(item);
+            Gridtext->setGeometry(
+                QRect(GridFile->viewport()->mapTo(this, cell.topLeft()), cell.size()));
+        }
+        Gridtext->setText(ToQString(editor.Text));
+        Gridtext->selectAll();
+        Gridtext->raise();
+        Gridtext->setFocus();
+    }
+    if (state_.InfoSBPanel1)
+    {
+        Report(*state_.InfoSBPanel1);
+        state_.InfoSBPanel1.reset();
+    }
+}
+
+void EvsLayer::GridFile_DblClick()
+{
+    Safely([this] { procedures_.GridFile_DblClick(); });
+    MostraLista();
+}
+
+void EvsLayer::AggiungiSezione()
+{
+    Safely([this] { procedures_.AggiungiSezione(); });
+    MostraLista();
+}
+
+void EvsLayer::Coordinate()
+{
+    procedures_.Coordinate();
+    MostraLista();
+}
+
+bool EvsLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == GridFile && event->type() == QEvent::KeyPress &&
+        (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter))
+    {
+        Safely([this] { procedures_.GridFile_KeyPress(kTastoInvio); });
+        MostraLista();
+        return true;
+    }
+    if (watched == GridFile->viewport() && event->type() == QEvent::MouseButtonPress)
+    {
+        procedures_.GridFile_MouseDown();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EvsLayer::Report(const std::string& text)
+{
+    infoSB_.SetText(1, text);
+}
+
+void EvsLayer::Safely(const std::function<void()>& step)
+{
+    try
+    {
+        step();
+    }
+    catch (const RuntimeError& e)
+    {
+        Report(e.what());
+    }
+}
+
+void EvsLayer::LeggiCaselle()
+{
+    caselle_.mapchk = Valore(mapchk);
+    caselle_.AxesChk = Valore(AxesChk);
+    caselle_.ScaleChk = Valore(ScaleChk);
+    caselle_.LblChk = Valore(LblChk);
+    caselle_.ColorChk = Valore(ColorChk);
+    caselle_.Contourchk = Valore(Contourchk);
+    caselle_.NChk = Valore(NChk);
+}
+
+ImmagineEvs EvsLayer::Immagine()
+{
+    LeggiCaselle();
+    StratiEvs strati;
+    strati.MostraTreDpic = [this](bool visible) { TreDpic->setVisible(visible); };
+    // The drawing clears a ticked Contourchk as a user would, which raises its click.
+    strati.Contourchk_Click = [this]
+    {
+        ImpostaValore(Contourchk, 0);
+        Casella_Click();
+    };
+    return {TreDpic->Surface(),
+            mesh_,
+            assi_,
+            vista_,
+            Modo(),
+            state_.Connessioni,
+            {context_.TabellaColori, context_.ScalaColoriCorrente, state_.ColMinSlice,
+             state_.ColMaxSlice},
+            caselle_,
+            state_.NordVisibile,
+            std::move(strati)};
+}
+
+void EvsLayer::DisegnaImmagineQ()
+{
+    ImmagineEvs immagine = Immagine();
+    const std::optional<std::string> failure = Ridisegna(immagine);
+    if (failure)
+    {
+        Report(*failure);
+    }
+}
+
+void EvsLayer::DisegnoRapido()
+{
+    ImmagineEvs immagine = Immagine();
+    resivo::DisegnoRapido(immagine, store_, Cella());
+}
+
+PassiRidisegno EvsLayer::Passi()
+{
+    return {[this]
+            {
+                ConfiguraEVS();
+                ImpostaFinestra();
+            },
+            [this] { DisegnoRapido(); }, [this] { DisegnaImmagineQ(); },
+            [] { return LeftButtonHeld(); }};
+}
+
+void EvsLayer::ConfiguraEVS()
+{
+    layout_.Width = PixelsToTwips(width());
+    layout_.Height = PixelsToTwips(height());
+    resivo::ConfiguraEVS(layout_, vista_);
+    ApplyLayout();
+}
+
+void EvsLayer::ApplyLayout()
+{
+    GridFile->setGeometry(Pixels(layout_.GridFile));
+    HSB->setGeometry(Pixels(layout_.HSB));
+    VSB->setGeometry(Pixels(layout_.VSB));
+    HSB->setVisible(layout_.HSB.Visible);
+    VSB->setVisible(layout_.VSB.Visible);
+    TreDCont->setGeometry(Pixels(layout_.TreDCont));
+    TreDpic->setGeometry(TwipsToPixels(layout_.TreDpic.Left), TwipsToPixels(layout_.TreDpic.Top),
+                         vista_.PixelDestra - vista_.PixelSinistra,
+                         vista_.PixelBasso - vista_.PixelAlto);
+    TreDpic->Surface().Resize(vista_.PixelDestra - vista_.PixelSinistra,
+                              vista_.PixelBasso - vista_.PixelAlto);
+    MapPic->setGeometry(Pixels(layout_.MapPic.Left, layout_.MapPic.Top, layout_.TreDpic.Width,
+                               layout_.TreDpic.Height));
+    OptFrame->setGeometry(Pixels(layout_.OptFrame));
+    OptFrame->raise();
+    GridFile->raise();
+}
+
+void EvsLayer::AggiustaFinestra()
+{
+    layout_.HSBValue = HSB->value();
+    layout_.VSBValue = VSB->value();
+    resivo::AggiustaFinestra(layout_, vista_);
+    TreDpic->move(TwipsToPixels(layout_.TreDpic.Left), TwipsToPixels(layout_.TreDpic.Top));
+    MapPic->move(TreDpic->pos());
+}
+
+void EvsLayer::ImpostaFinestra()
+{
+    resivo::ImpostaFinestra(vista_);
+    // The zoomed window follows every new unzoomed one.
+    AggiornaZoom(vista_);
+}
+
+void EvsLayer::Form_Resize()
+{
+    Safely([this] { resivo::Form_Resize(vista_, *Timer2, Passi()); });
+}
+
+void EvsLayer::Timer2_Timer()
+{
+    Safely([this] { resivo::Timer2_Timer(vista_, *Timer2, Passi()); });
+}
+
+void EvsLayer::Form_Activate()
+{
+    Form_Resize();
+}
+
+void EvsLayer::Tools()
+{
+    if (OptFrame->isHidden())
+    {
+        OptFrame->show();
+        OptFrame->raise();
+    }
+    else
+    {
+        OptFrame->hide();
+    }
+}
+
+void EvsLayer::GeneraSlice()
+{
+    PassiGenera passi;
+    passi.ImpostaProspettiva = [this]
+    { ImpostaProspettiva(vista_, layout_.Yln.X1, layout_.Xln.Y1); };
+    resivo::GeneraSlice(store_, Cella(), assi_, vista_, Modo(), state_.NumColonne3D, passi);
+}
+
+void EvsLayer::CreaFourArrayRaw2()
+{
+    // A store that gained slices since the limits were sized has them all set anew.
+    if (state_.ColMinSlice.Upper() < store_.NumSlice ||
+        state_.ColMaxSlice.Upper() < store_.NumSlice)
+    {
+        state_.ColMinSlice.Redim(0, store_.NumSlice);
+        state_.ColMaxSlice.Redim(0, store_.NumSlice);
+    }
+    OpzioniMesh opzioni;
+    opzioni.InterruttoreLog = context_.InterruttoreLog;
+    resivo::CreaFourArrayRaw2(mesh_, store_, Cella(), opzioni,
+                              {state_.Grandezza3D,
+                               state_.NumColonne3D,
+                               state_.NumRighe3D,
+                               state_.ColMinSlice,
+                               state_.ColMaxSlice,
+                               {}});
+}
+
+void EvsLayer::Reset()
+{
+    Safely(
+        [this]
+        {
+            RipristinaVista(vista_);
+            GeneraSlice();
+            ImpostaFinestra();
+            CreaFourArrayRaw2();
+            DisegnaImmagineQ();
+        });
+}
+
+void EvsLayer::ZoomPIA(std::int16_t n)
+{
+    if (!CambiaIngrandimento(vista_, n, TwipsToPixels(layout_.TreDCont.Width),
+                             TwipsToPixels(layout_.TreDCont.Height)))
+    {
+        Report("The picture would be too large to magnify");
+    }
+    Form_Resize();
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::ResetZoom()
+{
+    AzzeraIngrandimento(vista_);
+    {
+        const QSignalBlocker quietH(HSB);
+        const QSignalBlocker quietV(VSB);
+        HSB->setValue(0);
+        VSB->setValue(0);
+    }
+    TreDCont->update();
+    Form_Resize();
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::EsportaBMP()
+{
+    Safely(
+        [this]
+        {
+            const std::optional<std::string> failure =
+                resivo::EsportaBMP(numeroImmagine_, context_.DialogoFile, TreDpic->Surface(),
+                                   [this]
+                                   {
+                                       TreDpic->Surface().Cls();
+                                       DisegnaImmagineQ();
+                                   });
+            if (failure)
+            {
+                Report(*failure);
+            }
+        });
+}
+
+void EvsLayer::PulsanteAngolo_Click(PulsanteAngolo pulsante)
+{
+    const std::string text = PremiPulsanteAngolo(vista_, pulsante);
+    const bool theta =
+        pulsante == PulsanteAngolo::LeftTheta || pulsante == PulsanteAngolo::RightTheta;
+    const bool gamma =
+        pulsante == PulsanteAngolo::LeftGamma || pulsante == PulsanteAngolo::RightGamma;
+    (theta ? Thetatxt : gamma ? GammaTxt : Phitxt)->setText(ToQString(text));
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::AngoloTxt_Enter(QLineEdit* box)
+{
+    double& angle = box == Thetatxt ? vista_.Theta : box == GammaTxt ? vista_.Gamma : vista_.Phi;
+    try
+    {
+        box->setText(ToQString(ImpostaAngoloTesto(angle, ToUtf8(box->text()))));
+    }
+    catch (const RuntimeError&)
+    {
+        // A number beyond the range leaves the angle as it was.
+        return;
+    }
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::Zoomtxt_Enter()
+{
+    try
+    {
+        Zoomtxt->setText(ToQString(ImpostaZoomTesto(vista_, ToUtf8(Zoomtxt->text()))));
+    }
+    catch (const RuntimeError&)
+    {
+        return;
+    }
+    AggiornaZoom(vista_);
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::MaxZoomcmd_Click()
+{
+    Safely([this] { Zoomtxt->setText(ToQString(AumentaZoom(vista_))); });
+    AggiornaZoom(vista_);
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::MinZoomcmd_Click()
+{
+    Safely([this] { Zoomtxt->setText(ToQString(DiminuisciZoom(vista_))); });
+    AggiornaZoom(vista_);
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::Oopt_Click()
+{
+    MapPic->hide();
+    TreDpic->show();
+    TreDpic->raise();
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::Popt_Click()
+{
+    MapPic->hide();
+    TreDpic->show();
+    TreDpic->raise();
+    ImpostaProspettiva(vista_, layout_.Yln.X1, layout_.Xln.Y1);
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::Casella_Click()
+{
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::NChk_Click()
+{
+    const std::int16_t value = Valore(NChk);
+    if (value == 1)
+    {
+        state_.NordVisibile = true;
+    }
+    else if (value == 0)
+    {
+        state_.NordVisibile = false;
+    }
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void EvsLayer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Form_Activate();
+}
+
+void EvsLayer::keyPressEvent(QKeyEvent* event)
+{
+    // Capital R only.
+    if (event->text() == "R" && rettangoloTrapezio_)
+    {
+        rettangoloTrapezio_();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace resivo

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "platform/Timer.h"
+#include "platform/ui/ImagePicture.h"
+#include "platform/ui/MdiFrame.h"
+#include "platform/ui/StatusBar.h"
+#include "shell/ChildWindow.h"
+#include "shell/OperationTable.h"
+#include "shell/ProgramContext.h"
+#include "view3d/EvsLayerProcedures.h"
+#include "view3d/ImmagineEvs.h"
+#include "view3d/LayoutEvs.h"
+#include "view3d/PosizioneSlice.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+
+/// The 3D viewer `EvsLayer`: one child window of the main window, caption and tag "3D". It
+/// shows the slices of the program's slice store standing in space as shaded cell meshes in
+/// a box, in the picture `TreDpic` inside the container `TreDCont`, with the section list
+/// `GridFile` over its top left and the option panel `OptFrame` at the right. Every control
+/// changes the view and redraws; a redraw reaches the screen in one repaint, and a failed
+/// one still shows what was drawn and gives its reason in the main status bar.
+class EvsLayer : public QWidget, public ChildWindow, public Aggiornamento3D
+{
+    Q_OBJECT
+
+public:
+    /// The named operations the main window's commands call on the viewer.
+    static OperationTable<EvsLayer>& Operations();
+    /// The kind as the main window's enabling sees it: tag "3D" and the operations above.
+    static ChildKind Kind();
+
+    std::string KindTag() const override;
+    std::string Caption() const override;
+    bool Offers(const std::string& name) const override;
+    void Call(const std::string& name, const OperationArgs& args) override;
+
+    /// The loaded windows of the program, in their order, as the load step asks them.
+    using FinestreCaricate = std::function<std::vector<Aggiornamento3D*>()>;
+
+    /// The windows of a frame that offer the refresh interface, in the load step's order:
+    /// the frame, then `others` (null entries skipped), then the children as they were made.
+    static std::vector<Aggiornamento3D*> FinestreDi(MdiFrame& frame,
+                                                    const std::vector<QWidget*>& others = {});
+
+    /// The load step (Form_Load) over the windows that `finestre` gives (the viewer itself
+    /// last). The store and the context must outlive the window; `infoSB` is the main status
+    /// bar.
+    EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB,
+             FinestreCaricate finestre = {}, QWidget* parent = nullptr);
+    ~EvsLayer() override;
+
+    /// Makes the viewer, adds it to the frame as a child tagged "3D" and shows it.
+    static EvsLayer* Open(ProgramContext& context, SliceStore& store, MdiFrame& frame,
+                          StatusBar& infoSB, FinestreCaricate finestre = {});
+    /// "3D view" and "Load Project 3D": the one viewer, made the first time (while `viewer`
+    /// is null) and activated afterwards, then ConfiguraEVS.
+    static EvsLayer* Mostra(QPointer<EvsLayer>& viewer, ProgramContext& context, SliceStore& store,
+                            MdiFrame& frame, StatusBar& infoSB, FinestreCaricate finestre = {});
+
+    /// The window's controls; the window owns them.
+    QWidget* TreDCont;
+    PictureBox* TreDpic;
+    QLabel* MapPic;
+    QScrollBar* HSB;
+    QScrollBar* VSB;
+    QTableWidget* GridFile;
+    QLineEdit* Gridtext;
+    QFrame* OptFrame;
+    QLineEdit* Thetatxt;
+    QLineEdit* GammaTxt;
+    QLineEdit* Phitxt;
+    QPushButton* LeftThetacmd;
+    QPushButton* RightThetacmd;
+    QPushButton* LeftGammaCmd;
+    QPushButton* RightGammaCmd;
+    QPushButton* LeftPhicmd;
+    QPushButton* RightPhicmd;
+    QCheckBox* ThetaChk;
+    QCheckBox* GammaChk;
+    QCheckBox* PhiChk;
+    QLineEdit* Zoomtxt;
+    QPushButton* MaxZoomcmd;
+    QPushButton* MinZoomcmd;
+    QRadioButton* Oopt;
+    QRadioButton* Popt;
+    QRadioButton* Mopt;
+    QCheckBox* AxesChk;
+    QCheckBox* ScaleChk;
+    QCheckBox* ColorChk;
+    QCheckBox* LblChk;
+    QCheckBox* Contourchk;
+    QCheckBox* NChk;
+    QCheckBox* mapchk;
+    QCheckBox* ZoomChk;
+    QPushButton* SaveCmd;
+    QLabel* thetalbl;
+    QLabel* gammalbl;
+    QLabel* philbl;
+    QLabel* Zoomlbl;
+    std::unique_ptr<Timer> Timer2;
+
+    /// The refresh interface every window offers; the viewer does nothing.
+    void AggiornaParametri3D(SliceStore& store) override { (void)store; }
+    void AggiornaDati3D(SliceStore& store) override { (void)store; }
+
+    /// "Add Section": an EVS file chosen in "Select Data File" becomes a new slice and row.
+    void AggiungiSezione();
+    /// "Coordinates": shows or hides the section list.
+    void Coordinate();
+
+    /// The layout of the controls for the window's size.
+    void ConfiguraEVS();
+    /// Moves the picture to the scroll bars' values.
+    void AggiustaFinestra();
+    /// The scene extents and the unzoomed window; the zoomed window follows.
+    void ImpostaFinestra();
+    /// Lays out and draws the quick picture; the full redraw waits for the button's release.
+    void Form_Resize();
+    void Timer2_Timer();
+    void Form_Activate();
+    /// Shows or hides the option panel.
+    void Tools();
+
+    /// Places the slices, builds the mesh and draws the picture (the view of a new list).
+    void GeneraSlice();
+    void CreaFourArrayRaw2();
+    /// The full picture; a failure shows what was drawn and says why in InfoSB panel 1.
+    void DisegnaImmagineQ();
+    /// The load view: angles and zoom back, slices placed, window, mesh and picture anew.
+    void Reset();
+    /// Doubles (1, 3) or halves (2, 4) the picture's magnification across or down.
+    void ZoomPIA(std::int16_t n);
+    /// Magnification 1 and no scroll.
+    void ResetZoom();
+    /// Saves the picture as a bitmap, then clears and redraws it.
+    void EsportaBMP();
+
+    /// The view control handlers.
+    void PulsanteAngolo_Click(PulsanteAngolo pulsante);
+    void AngoloTxt_Enter(QLineEdit* box);
+    void Zoomtxt_Enter();
+    void MaxZoomcmd_Click();
+    void MinZoomcmd_Click();
+    void Oopt_Click();
+    void Popt_Click();
+    void Casella_Click();
+    void NChk_Click();
+
+    /// A check box's value: 0 cleared, 1 ticked, 2 greyed.
+    static std::int16_t Valore(const QCheckBox* box);
+    static void ImpostaValore(QCheckBox* box, std::int16_t value);
+
+    /// The hook that the key R calls (the cell shape's toggle).
+    void SetRettangoloTrapezio(std::function<void()> hook)
+    {
+        rettangoloTrapezio_ = std::move(hook);
+    }
+    /// The row texts of the section list, for tests and the list's owner.
+    CellaGriglia Cella() const;
+
+    VistaEvs& Vista() { return vista_; }
+    const LayoutEvs& Layout() const { return layout_; }
+    AssiEvs& Assi() { return assi_; }
+    ViewerState& Stato() { return state_; }
+    MeshEvs& Mesh() { return mesh_; }
+    CaselleEvs& Caselle() { return caselle_; }
+    Proiezione Modo() const;
+    std::int32_t NumeroImmagine() const { return numeroImmagine_; }
+    SliceStore& Store() { return store_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildOptionPanel();
+    void ApplyLayout();
+    void LeggiCaselle();
+    ImmagineEvs Immagine();
+    PassiRidisegno Passi();
+    void DisegnoRapido();
+    void Report(const std::string& text);
+    /// Shows the section list and its editor as the state holds them, and the status text
+    /// the procedures left.
+    void MostraLista();
+    void GridFile_DblClick();
+    void Safely(const std::function<void()>& step);
+
+    ProgramContext& context_;
+    SliceStore& store_;
+    StatusBar& infoSB_;
+    VistaEvs vista_;
+    LayoutEvs layout_;
+    AssiEvs assi_;
+    MeshEvs mesh_;
+    CaselleEvs caselle_;
+    MostraSlice mostra_;
+    ViewerState state_;
+    ViewerHooks hooks_;
+    EvsLayerProcedures procedures_{state_, store_, context_, hooks_};
+    std::int32_t numeroImmagine_ = 0;
+    std::function<void()> rettangoloTrapezio_;
+};
+
+} // namespace resivo
