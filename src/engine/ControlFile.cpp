@@ -181,6 +181,16 @@ bool ReadModelBlock(ControlInput& in, RunState& s, Array1<double>& target, Block
         }
     }
 
+    // Each rectangle rewrites the cells it covers, a later one over an earlier one. The cells
+    // covered by all of them together are bounded like a table before any is painted, so that
+    // no file makes the reading take minutes.
+    struct Rectangle
+    {
+        double v;
+        std::int16_t c1, c2, r1, r2;
+    };
+    std::vector<Rectangle> painted;
+    std::int64_t covered = 0;
     for (int k = 1; k <= rectangles; ++k)
     {
         in.Expect(name + " rectangle " + std::to_string(k));
@@ -204,11 +214,21 @@ bool ReadModelBlock(ControlInput& in, RunState& s, Array1<double>& target, Block
             r2 = std::min<std::int16_t>(r2, s.NZ - 1);
             v = v <= 0 ? 0.0 : v;
         }
-        for (int c = c1; c <= c2 - 1; ++c)
+        covered += std::int64_t{std::max(c2 - c1, 0)} * std::max(r2 - r1, 0);
+        if (covered > kMaxTableEntries)
         {
-            for (int r = r1; r <= r2 - 1; ++r)
+            in.Fail(ErrorKind::InvalidArgument,
+                    "the rectangles together cover more than 2^27 cells");
+        }
+        painted.push_back({v, c1, c2, r1, r2});
+    }
+    for (const Rectangle& p : painted)
+    {
+        for (int c = p.c1; c <= p.c2 - 1; ++c)
+        {
+            for (int r = p.r1; r <= p.r2 - 1; ++r)
             {
-                target(CellNumber(s, r, c)) = v;
+                target(CellNumber(s, r, c)) = p.v;
             }
         }
     }

@@ -527,6 +527,26 @@ TEST(ControlFileTest, BadFilesGiveTheTypedErrorNamingFileLineAndItem)
         }
     }
 
+    // Rectangles that together cover more cells than a table may hold are refused before any
+    // is painted: painting them one after another would take minutes.
+    ControlDescription wide = Tiny();
+    wide.electrodes = 400;
+    wide.celleXPasso = 10;
+    wide.start = ModelBlock::Uniform(
+        100, std::vector<ModelRectangle>(20000, ModelRectangle{50, 1, 32767, 1, 32767}));
+    try
+    {
+        (void)ReadLines(ControlFileLines(wide), "wide_rectangles.ctl");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const RuntimeError& e)
+    {
+        EXPECT_EQ(e.Kind(), ErrorKind::InvalidArgument);
+        EXPECT_NE(std::string(e.what()).find("rectangles together cover more than 2^27 cells"),
+                  std::string::npos)
+            << e.what();
+    }
+
     RunState s;
     try
     {
