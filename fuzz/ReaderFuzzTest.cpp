@@ -593,13 +593,22 @@ TEST_P(ReaderFuzzTest, EveryCaseEndsInALoadOrAMessageNamingTheFile)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         slowest = std::max(slowest, seconds);
         ++cases;
-        if (!shown.empty())
-        {
-            EXPECT_NE(shown.find(path), std::string::npos)
-                << origin << ": the refusal does not name the file: " << shown;
-        }
+        const bool named = shown.empty() || shown.find(path) != std::string::npos;
+        EXPECT_TRUE(named) << origin << ": the refusal does not name the file: " << shown;
         EXPECT_LT(seconds, kHangSeconds) << origin << " took " << seconds << " s";
+        if (!named || seconds >= kHangSeconds)
+        {
+            // Kept in the working folder, ready to be reduced into fuzz/regressions.
+            fs::create_directories("fuzz_findings");
+            std::ofstream(
+                fs::path("fuzz_findings") /
+                    (std::string(h.Name) + "-" + std::to_string(cases) + "." + seed.Extension),
+                std::ios::binary)
+                << c.Bytes;
+        }
     };
+    // A case that crashes stays behind in the folder as "case." & its extension.
+    std::cout << h.Name << ": cases are written in " << folder.Path().string() << "\n";
     const std::vector<Seed> seeds = SeedsOf(h);
     for (std::size_t s = 0; s < seeds.size(); ++s)
     {

@@ -69,6 +69,12 @@ public:
         Guard([&] { return in_.ReadText(); });
     }
     void SkipRestOfItemLine() { in_.SkipRestOfItemLine(); }
+    /// Field n of a line read whole (SeparaCampi); a number beyond the double range is an
+    /// error naming the file, the line and the item, as for any other item.
+    double Field(std::string_view line, int n)
+    {
+        return Guard([&] { return SeparaCampi(line, "", n); });
+    }
 
     /// Raises the error of a value read from the last item.
     [[noreturn]] void Fail(ErrorKind kind, const std::string& what) const
@@ -394,13 +400,13 @@ std::int32_t GroupSize(const RunState& s, double g)
 
 /// Standard deviation of a value from the error line's absolute and relative errors, or the
 /// data line's own error in field `field` when that is larger (`line` empty: no own errors).
-double StandardDeviation(const ControlInput& in, double value, double absolute, double relative,
+double StandardDeviation(ControlInput& in, double value, double absolute, double relative,
                          std::string_view line, int field, const char* what)
 {
     double sigma = std::sqrt(absolute * absolute + (relative * value) * (relative * value));
     if (!line.empty())
     {
-        sigma = std::max(sigma, SeparaCampi(line, "", field));
+        sigma = std::max(sigma, in.Field(line, field));
     }
     // Its weight 1 / sigma^2 would be infinite.
     if (!(sigma > 0) || !std::isfinite(sigma))
@@ -461,7 +467,7 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         double f[14] = {};
         for (int k = 2; k <= 9; ++k)
         {
-            f[k] = RoundHalfEven(SeparaCampi(line, "", k));
+            f[k] = RoundHalfEven(in.Field(line, k));
         }
         bool ended = false;
         for (int k = 2; k <= 9; ++k)
@@ -494,12 +500,12 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         if (inversion)
         {
             const bool own = s.FlagErrori == 0;
-            const double value = SeparaCampi(line, "", 10);
+            const double value = in.Field(line, 10);
             values.push_back(value);
             sigmas.push_back(StandardDeviation(in, value, e1, e2, own ? line : "", 11, "value"));
             if (ip)
             {
-                const double m = SeparaCampi(line, "", own ? 12 : 11);
+                const double m = in.Field(line, own ? 12 : 11);
                 ipValues.push_back(m);
                 ipSigmas.push_back(
                     StandardDeviation(in, m, e3, e4, own ? line : "", 13, "chargeability"));

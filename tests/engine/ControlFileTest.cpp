@@ -502,6 +502,10 @@ TEST(ControlFileTest, BadFilesGiveTheTypedErrorNamingFileLineAndItem)
              lines[lines.size() - 1] = " 2  1 2 1 1 1 1 1 2 0.0 0.0 0.0";
          },
          ErrorKind::InvalidArgument, static_cast<int>(good.size()), "data line 2"},
+        {"a data value beyond the double range",
+         [](std::vector<std::string>& lines)
+         { lines[lines.size() - 1] = " 2  1 2 1 1 1 1 1 2 1E+999 0.0 0.0"; },
+         ErrorKind::Overflow, static_cast<int>(good.size()), "data line 2"},
     };
     int k = 0;
     for (const BadFile& c : cases)
