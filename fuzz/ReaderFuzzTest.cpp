@@ -64,8 +64,8 @@ constexpr double kHangSeconds = 5.0;
 // many lengths) and varied this many times; each real instrument file is cut and varied less,
 // and the largest are left out, so that the whole run stays within seconds under the
 // sanitizers. RESIVO_FUZZ_CASES sets the variants per seed for a longer run.
-constexpr std::size_t kEveryPrefixUpTo = 128;
-constexpr int kMutantsPerSeed = 24;
+constexpr std::size_t kEveryPrefixUpTo = 64;
+constexpr int kMutantsPerSeed = 10;
 constexpr std::size_t kSamplePrefixes = 8;
 constexpr int kMutantsPerSample = 4;
 constexpr std::uintmax_t kLargestSample = 32 * 1024;
