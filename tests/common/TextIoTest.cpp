@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -123,7 +125,7 @@ TEST(ReadFileBytesTest, FolderAndFileBeyondTheLimitGiveTheCannotOpenErrorWithThe
         std::uintmax_t mostBytes;
         std::string reason;
     } cases[] = {
-        {TempFolder(), kLargestFileRead, "Is a directory"},
+        {TempFolder(), kLargestFileRead, std::strerror(EISDIR)},
         {path, 4, "the file holds 5 bytes, more than the 4 that can be read"},
     };
     for (const auto& c : cases)

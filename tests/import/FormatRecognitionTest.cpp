@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -198,7 +200,7 @@ TEST(FormatRecognitionTest, FolderAndOversizedFileAreRefusedNamingThem)
         std::string path;
         std::string reason;
     } cases[] = {
-        {folder.Path().string(), "Is a directory"},
+        {folder.Path().string(), std::strerror(EISDIR)},
         {huge, "it holds more than 32767 records"},
     };
     for (const auto& c : cases)
