@@ -6,18 +6,35 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace resivo
 {
 
-std::string ReadFileBytes(const std::string& path)
+std::string ReadFileBytes(const std::string& path, std::uintmax_t mostBytes)
 {
+    std::error_code ec;
+    // A folder opens as a stream on this system, but cannot be read.
+    if (std::filesystem::is_directory(path, ec))
+    {
+        Raise(ErrorKind::CannotOpen, std::strerror(EISDIR), path);
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
     {
         Raise(ErrorKind::CannotOpen, std::strerror(errno), path);
+    }
+    // The size is checked before anything is read: a file of many gigabytes (or a sparse one
+    // that says so) is refused, not read until memory runs out.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > mostBytes)
+    {
+        Raise(ErrorKind::CannotOpen,
+              "the file holds " + std::to_string(size) + " bytes, more than the " +
+                  std::to_string(mostBytes) + " that can be read",
+              path);
     }
     std::string bytes;
     try

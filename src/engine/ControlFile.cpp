@@ -69,6 +69,12 @@ public:
         Guard([&] { return in_.ReadText(); });
     }
     void SkipRestOfItemLine() { in_.SkipRestOfItemLine(); }
+    /// Field n of a line read whole (SeparaCampi); a number beyond the double range is an
+    /// error naming the file, the line and the item, as for any other item.
+    double Field(std::string_view line, int n)
+    {
+        return Guard([&] { return SeparaCampi(line, "", n); });
+    }
 
     /// Raises the error of a value read from the last item.
     [[noreturn]] void Fail(ErrorKind kind, const std::string& what) const
@@ -181,6 +187,16 @@ bool ReadModelBlock(ControlInput& in, RunState& s, Array1<double>& target, Block
         }
     }
 
+    // Each rectangle rewrites the cells it covers, a later one over an earlier one. The cells
+    // covered by all of them together are bounded like a table before any is painted, so that
+    // no file makes the reading take minutes.
+    struct Rectangle
+    {
+        double v;
+        std::int16_t c1, c2, r1, r2;
+    };
+    std::vector<Rectangle> painted;
+    std::int64_t covered = 0;
     for (int k = 1; k <= rectangles; ++k)
     {
         in.Expect(name + " rectangle " + std::to_string(k));
@@ -204,11 +220,21 @@ bool ReadModelBlock(ControlInput& in, RunState& s, Array1<double>& target, Block
             r2 = std::min<std::int16_t>(r2, s.NZ - 1);
             v = v <= 0 ? 0.0 : v;
         }
-        for (int c = c1; c <= c2 - 1; ++c)
+        covered += std::int64_t{std::max(c2 - c1, 0)} * std::max(r2 - r1, 0);
+        if (covered > kMaxTableEntries)
         {
-            for (int r = r1; r <= r2 - 1; ++r)
+            in.Fail(ErrorKind::InvalidArgument,
+                    "the rectangles together cover more than 2^27 cells");
+        }
+        painted.push_back({v, c1, c2, r1, r2});
+    }
+    for (const Rectangle& p : painted)
+    {
+        for (int c = p.c1; c <= p.c2 - 1; ++c)
+        {
+            for (int r = p.r1; r <= p.r2 - 1; ++r)
             {
-                target(CellNumber(s, r, c)) = v;
+                target(CellNumber(s, r, c)) = p.v;
             }
         }
     }
@@ -374,13 +400,13 @@ std::int32_t GroupSize(const RunState& s, double g)
 
 /// Standard deviation of a value from the error line's absolute and relative errors, or the
 /// data line's own error in field `field` when that is larger (`line` empty: no own errors).
-double StandardDeviation(const ControlInput& in, double value, double absolute, double relative,
+double StandardDeviation(ControlInput& in, double value, double absolute, double relative,
                          std::string_view line, int field, const char* what)
 {
     double sigma = std::sqrt(absolute * absolute + (relative * value) * (relative * value));
     if (!line.empty())
     {
-        sigma = std::max(sigma, SeparaCampi(line, "", field));
+        sigma = std::max(sigma, in.Field(line, field));
     }
     // Its weight 1 / sigma^2 would be infinite.
     if (!(sigma > 0) || !std::isfinite(sigma))
@@ -441,7 +467,7 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         double f[14] = {};
         for (int k = 2; k <= 9; ++k)
         {
-            f[k] = RoundHalfEven(SeparaCampi(line, "", k));
+            f[k] = RoundHalfEven(in.Field(line, k));
         }
         bool ended = false;
         for (int k = 2; k <= 9; ++k)
@@ -474,12 +500,12 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         if (inversion)
         {
             const bool own = s.FlagErrori == 0;
-            const double value = SeparaCampi(line, "", 10);
+            const double value = in.Field(line, 10);
             values.push_back(value);
             sigmas.push_back(StandardDeviation(in, value, e1, e2, own ? line : "", 11, "value"));
             if (ip)
             {
-                const double m = SeparaCampi(line, "", own ? 12 : 11);
+                const double m = in.Field(line, own ? 12 : 11);
                 ipValues.push_back(m);
                 ipSigmas.push_back(
                     StandardDeviation(in, m, e3, e4, own ? line : "", 13, "chargeability"));

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -120,6 +121,12 @@ const FormatEntry* RiconosciFormato(std::string_view signature)
 
 std::string LeggiFirmaFile(const std::string& path)
 {
+    std::error_code ec;
+    // A folder opens as a stream on this system, but cannot be read.
+    if (std::filesystem::is_directory(path, ec))
+    {
+        Raise(ErrorKind::CannotOpen, std::strerror(EISDIR), path);
+    }
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
     {

@@ -31,6 +31,10 @@ inline constexpr std::size_t kSyscalProRecordLength = 280;
 inline constexpr std::size_t kSyscalStandardRecordLength = 248;
 /// Most records a file may hold (record counters are 16-bit).
 inline constexpr std::int32_t kSyscalMostRecords = 32767;
+/// Length of the largest file that can be read: a header and the most records of the longest
+/// kind (304 bytes) [bytes].
+inline constexpr std::size_t kSyscalLargestFile =
+    kSyscalFirstRecordOffset + kSyscalMostRecords * 304;
 /// An electrode whose X is this or more is absent (remote).
 inline constexpr float kSyscalAbsentX = 99999.0f;
 /// X written for an absent electrode in a Pro record.

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -621,36 +622,42 @@ std::string CheckRecords(const std::vector<SyscalRecordFields>& fields)
 
 LoadResult LeggiSyscalPro3(DataSet& ds, Prompts& prompts, const ReadOptions& options)
 {
-    return ReadIntoCopy(ds,
-                        [&](DataSet& work)
-                        {
-                            const std::string file = ReadFileBytes(work.FileDati);
-                            const SyscalBinFrame frame = MeasureSyscalFile(file);
-                            if (!frame.Fits())
-                            {
-                                return Refused(frame.Problem);
-                            }
-                            std::vector<SyscalBinRecPro> records = SyscalRecordsOf(file, frame);
-                            std::vector<SyscalRecordFields> fields;
-                            fields.reserve(records.size());
-                            for (const SyscalBinRecPro& record : records)
-                            {
-                                fields.push_back(DecodeSyscalRecord(record));
-                            }
-                            if (std::string problem = CheckRecords(fields); !problem.empty())
-                            {
-                                return Refused(std::move(problem));
-                            }
-                            if (options.ValuesOnly && work.NumMisure < frame.RecordCount)
-                            {
-                                return Refused("the values of " +
-                                               std::to_string(frame.RecordCount) +
-                                               " records cannot go into " +
-                                               std::to_string(work.NumMisure) + " quadrupoles");
-                            }
-                            SyscalRead read(work, prompts, options, std::move(fields));
-                            return read.Run(SyscalHeaderOf(file), std::move(records));
-                        });
+    return ReadIntoCopy(
+        ds,
+        [&](DataSet& work)
+        {
+            std::error_code ec;
+            if (std::filesystem::file_size(work.FileDati, ec) > kSyscalLargestFile && !ec)
+            {
+                return Refused("it holds more than " + std::to_string(kSyscalMostRecords) +
+                               " records");
+            }
+            const std::string file = ReadFileBytes(work.FileDati);
+            const SyscalBinFrame frame = MeasureSyscalFile(file);
+            if (!frame.Fits())
+            {
+                return Refused(frame.Problem);
+            }
+            std::vector<SyscalBinRecPro> records = SyscalRecordsOf(file, frame);
+            std::vector<SyscalRecordFields> fields;
+            fields.reserve(records.size());
+            for (const SyscalBinRecPro& record : records)
+            {
+                fields.push_back(DecodeSyscalRecord(record));
+            }
+            if (std::string problem = CheckRecords(fields); !problem.empty())
+            {
+                return Refused(std::move(problem));
+            }
+            if (options.ValuesOnly && work.NumMisure < frame.RecordCount)
+            {
+                return Refused("the values of " + std::to_string(frame.RecordCount) +
+                               " records cannot go into " + std::to_string(work.NumMisure) +
+                               " quadrupoles");
+            }
+            SyscalRead read(work, prompts, options, std::move(fields));
+            return read.Run(SyscalHeaderOf(file), std::move(records));
+        });
 }
 
 } // namespace resivo

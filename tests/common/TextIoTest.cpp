@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +113,36 @@ TEST(TextFileWriterTest, UnopenableFileNamesIt)
     EXPECT_THROW(ReadFileBytes(path), RuntimeError);
     // A folder opens but cannot be read: the same typed error.
     EXPECT_THROW(ReadFileBytes(TempFolder()), RuntimeError);
+}
+
+TEST(ReadFileBytesTest, FolderAndFileBeyondTheLimitGiveTheCannotOpenErrorWithTheReason)
+{
+    const std::string path = TempFolder() + "/five.bin";
+    std::ofstream(path, std::ios::binary) << "12345";
+    const struct
+    {
+        std::string path;
+        std::uintmax_t mostBytes;
+        std::string reason;
+    } cases[] = {
+        {TempFolder(), kLargestFileRead, std::strerror(EISDIR)},
+        {path, 4, "the file holds 5 bytes, more than the 4 that can be read"},
+    };
+    for (const auto& c : cases)
+    {
+        try
+        {
+            (void)ReadFileBytes(c.path, c.mostBytes);
+            ADD_FAILURE() << c.path;
+        }
+        catch (const RuntimeError& e)
+        {
+            EXPECT_EQ(e.Kind(), ErrorKind::CannotOpen);
+            EXPECT_EQ(e.FileName(), c.path);
+            EXPECT_EQ(e.Description(), c.reason);
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(path, 5), "12345");
 }
 
 TEST(Encoding, EveryByteDecodesAndRoundTrips)

@@ -502,6 +502,10 @@ TEST(ControlFileTest, BadFilesGiveTheTypedErrorNamingFileLineAndItem)
              lines[lines.size() - 1] = " 2  1 2 1 1 1 1 1 2 0.0 0.0 0.0";
          },
          ErrorKind::InvalidArgument, static_cast<int>(good.size()), "data line 2"},
+        {"a data value beyond the double range",
+         [](std::vector<std::string>& lines)
+         { lines[lines.size() - 1] = " 2  1 2 1 1 1 1 1 2 1E+999 0.0 0.0"; },
+         ErrorKind::Overflow, static_cast<int>(good.size()), "data line 2"},
     };
     int k = 0;
     for (const BadFile& c : cases)
@@ -525,6 +529,26 @@ TEST(ControlFileTest, BadFilesGiveTheTypedErrorNamingFileLineAndItem)
             EXPECT_NE(text.find("line " + std::to_string(c.line) + ","), std::string::npos) << text;
             EXPECT_NE(text.find(c.item), std::string::npos) << text;
         }
+    }
+
+    // Rectangles that together cover more cells than a table may hold are refused before any
+    // is painted: painting them one after another would take minutes.
+    ControlDescription wide = Tiny();
+    wide.electrodes = 400;
+    wide.celleXPasso = 10;
+    wide.start = ModelBlock::Uniform(
+        100, std::vector<ModelRectangle>(20000, ModelRectangle{50, 1, 32767, 1, 32767}));
+    try
+    {
+        (void)ReadLines(ControlFileLines(wide), "wide_rectangles.ctl");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const RuntimeError& e)
+    {
+        EXPECT_EQ(e.Kind(), ErrorKind::InvalidArgument);
+        EXPECT_NE(std::string(e.what()).find("rectangles together cover more than 2^27 cells"),
+                  std::string::npos)
+            << e.what();
     }
 
     RunState s;

@@ -7,12 +7,16 @@
 #include "import/MeasurementGridReader.h"
 #include "import/StingCommandReader.h"
 #include "import/SuperStingReader.h"
+#include "import/SyscalBinLayout.h"
 #include "import/SyscalKidReader.h"
 #include "support/Samples.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +184,36 @@ TEST(FormatRecognitionTest, TextFilesReachingTheBinaryReaderAreRefused)
         ++checked;
     }
     EXPECT_GE(checked, 10);
+}
+
+// A folder given as the file, and a file far longer than any survey (a sparse one: nothing is
+// written), are refused naming the file and the reason, without reading it and with nothing
+// changed.
+TEST(FormatRecognitionTest, FolderAndOversizedFileAreRefusedNamingThem)
+{
+    TempFolder folder;
+    const std::string huge = folder.File("huge.bin");
+    std::ofstream(huge, std::ios::binary).put('\0');
+    std::filesystem::resize_file(huge, kSyscalLargestFile + 1);
+    const struct
+    {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {folder.Path().string(), std::strerror(EISDIR)},
+        {huge, "it holds more than 32767 records"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        DataSet ds(0);
+        const std::string snapshot = test::DataSnapshot(ds);
+        ScriptedPrompts prompts;
+        EXPECT_EQ(LoadFile(ds, c.path, prompts).Status, LoadStatus::Failed);
+        EXPECT_EQ(ds.InfoSBPanel1.rfind("Error Loading " + c.path + ": ", 0), 0u);
+        EXPECT_NE(ds.InfoSBPanel1.find(c.reason), std::string::npos) << ds.InfoSBPanel1;
+        EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+    }
 }
 
 TEST(FormatRecognitionTest, DamagedRealFileAndZeroSpacingAreRefused)
