@@ -25,8 +25,7 @@ const std::string kData = RESIVO_TEST_DATA;
 // One point line as the exporter writes it: X, Y, Z, value, tag, surface elevation.
 std::string PointLine(double x, double z, double v, const std::string& tag)
 {
-    return std::to_string(x) + " 0 " + std::to_string(z) + " " + std::to_string(v) + " " + tag +
-           " 0\r\n";
+    return PlainText(x) + " 0 " + PlainText(z) + " " + PlainText(v) + " " + tag + " 0\r\n";
 }
 
 // A grid of `columns` x `rows` cells with X = column / 2 and one value per cell.

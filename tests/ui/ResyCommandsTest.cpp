@@ -259,13 +259,16 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                      "Load text &sequence",
                                      "Join new data file",
                                      "Split the control file",
-                                     "Laod GPS track"}));
+                                     "Laod GPS track",
+                                     "&Load Matrix File (X,Z, V)",
+                                     "Load Results (.EVS)",
+                                     "Batch Inversion (External moduel: Orvinta.EXE)"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 3 || i == 4 || i == 6 || i == 8 || i == 9 || i == 12 || i == 14 ||
-                      i == 15 || i == 16 || i == 18 || i == 19 || i == 21 || i == 23 || i == 24 ||
-                      i == 25 || i == 27)
+                  i == 2 || i == 3 || i == 4 || i == 6 || i == 8 || i == 9 || i == 11 || i == 12 ||
+                      i == 14 || i == 15 || i == 16 || i == 18 || i == 19 || i == 21 || i == 23 ||
+                      i == 24 || i == 25 || i == 27)
             << i;
     }
 
