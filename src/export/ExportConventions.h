@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/TextWriter.h"
 #include "shell/SaveOpen.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +12,16 @@
 namespace resivo
 {
 
+struct DataSet;
+
 /// Filter entries of the main file-dialog list used by the exports.
 inline constexpr std::int16_t kFiltroGRM = 5;
 inline constexpr std::int16_t kFiltroEVS = 7;
 inline constexpr std::int16_t kFiltroPSC = 8;
 inline constexpr std::int16_t kFiltroBMP = 13;
 inline constexpr std::int16_t kFiltroTutti = 14;
+inline constexpr std::int16_t kFiltroTXT = 11;
+inline constexpr std::int16_t kFiltroDAT = 12;
 
 /// What an export leaves for its window to show when it ends.
 struct EsitoEsportazione
@@ -34,6 +40,27 @@ struct EsitoEsportazione
 std::string ChiediFileEsportazione(SaveOpen& dialog, const std::string& defaultName,
                                    std::int16_t filter,
                                    const std::optional<std::string>& title = std::nullopt);
+
+/// The file that an export with a fixed name writes: `target` itself, unless it is the
+/// window's own data file FileDati, which is never replaced unasked: then the Save dialog
+/// opens preset with that name (filter 12 for a ".DAT" name, 14 otherwise) and its choice
+/// is returned, "" when the user cancelled.
+std::string DestinazioneFissa(const DataSet& ds, SaveOpen& dialog, const std::string& target);
+
+/// Writes `path` through `write` beside the target and renames it over the target:
+/// `success` on success; on any failure "Error Saving " & path, the old file kept whole.
+EsitoEsportazione ScriviEsportazione(const std::string& path, std::optional<std::string> success,
+                                     const std::function<void(TextFileWriter&)>& write);
+
+/// A fixed-name export: the file DestinazioneFissa gives for `target` (nothing done when the
+/// user cancels there), written by ScriviEsportazione; on success path & " Saved" when
+/// `salvato`, else nothing shown. `write` finds the path in its writer's Path().
+EsitoEsportazione EsportaNomeFisso(const DataSet& ds, SaveOpen& dialog, const std::string& target,
+                                   bool salvato, const std::function<void(TextFileWriter&)>& write);
+
+/// A value under a digit pattern (FormatPattern); a non-finite one raises the overflow error.
+std::string SchemaFinito(double value, std::string_view pattern);
+std::string SchemaFinito(float value, std::string_view pattern);
 
 /// The status text of a file that could not be written: "Error Saving " & path.
 std::string ErroreSalvataggio(const std::string& path);

@@ -335,6 +335,16 @@ public:
     void EspDT();
     void EspPS();
     void CreaMacroPS();
+    /// The measurement and model-table exports: Res2DInv, topography (El, Z and El, X, Y, Z),
+    /// URF, STG, mesh, column matrix and Strativ (dated by the window's clock).
+    void EsportaRS2DInv();
+    void EsportaTopografiaEZ();
+    void EsportaTopografiaEXYZ();
+    void EsportaURF();
+    void EsportaSTG();
+    void EsportaMesh();
+    void EsportaMatriceColonne();
+    void SalvaStrativData();
     /// The point frames framePS as the bitmap export paints them, indexed by point number.
     std::vector<RiquadroPunto> FramePSValues() const;
 

@@ -4,6 +4,8 @@
 
 #include "export/EsportaEVS.h"
 #include "export/GridTextExports.h"
+#include "export/MeasurementExports.h"
+#include "export/ModelTableExports.h"
 #include "export/TransForm.h"
 #include "platform/ui/QtText.h"
 
@@ -70,6 +72,46 @@ void ArrayEl::EspPS()
 void ArrayEl::CreaMacroPS()
 {
     MostraEsito(resivo::CreaMacroPS(context_));
+}
+
+void ArrayEl::EsportaRS2DInv()
+{
+    MostraEsito(resivo::EsportaRS2DInv(ds_, context_));
+}
+
+void ArrayEl::EsportaTopografiaEZ()
+{
+    MostraEsito(resivo::EsportaTopografiaEZ(ds_, context_));
+}
+
+void ArrayEl::EsportaTopografiaEXYZ()
+{
+    MostraEsito(resivo::EsportaTopografiaEXYZ(ds_, context_));
+}
+
+void ArrayEl::EsportaURF()
+{
+    MostraEsito(resivo::EsportaURF(ds_, context_));
+}
+
+void ArrayEl::EsportaSTG()
+{
+    MostraEsito(resivo::EsportaSTG(ds_, context_));
+}
+
+void ArrayEl::EsportaMesh()
+{
+    MostraEsito(resivo::EsportaMesh(ds_, context_));
+}
+
+void ArrayEl::EsportaMatriceColonne()
+{
+    MostraEsito(resivo::EsportaMatriceColonne(ds_, context_));
+}
+
+void ArrayEl::SalvaStrativData()
+{
+    MostraEsito(resivo::SalvaStrativData(ds_, context_, clock_));
 }
 
 std::vector<RiquadroPunto> ArrayEl::FramePSValues() const

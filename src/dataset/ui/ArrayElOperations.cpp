@@ -95,6 +95,14 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("CreaMacroPS", &ArrayEl::CreaMacroPS);
     t.Add("EsportaKML", &ArrayEl::EsportaKML);
     t.Add("SalvaFile_rsvx", &ArrayEl::SalvaFile_rsvx);
+    t.Add("EsportaRS2DInv", &ArrayEl::EsportaRS2DInv);
+    t.Add("EsportaTopografiaEZ", &ArrayEl::EsportaTopografiaEZ);
+    t.Add("EsportaTopografiaEXYZ", &ArrayEl::EsportaTopografiaEXYZ);
+    t.Add("EsportaURF", &ArrayEl::EsportaURF);
+    t.Add("EsportaSTG", &ArrayEl::EsportaSTG);
+    t.Add("EsportaMesh", &ArrayEl::EsportaMesh);
+    t.Add("EsportaMatriceColonne", &ArrayEl::EsportaMatriceColonne);
+    t.Add("SalvaStrativData", &ArrayEl::SalvaStrativData);
     t.Add("CaricaFile_rsvx", &ArrayEl::CaricaFile_rsvx);
     t.Add("AppendiNuovoFileDati", &ArrayEl::AppendiNuovoFileDati);
     t.Add("FracData", &ArrayEl::FracData);
