@@ -4,6 +4,7 @@
 #include "export/GeoGeo.h"
 #include "export/KmlGoogle.h"
 #include "inversion/ControlFileReader.h"
+#include "inversion/EVSResults.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/QtText.h"
 #include "shell/Configurazione.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     resivo::InstallQtHooks();
     // Control files are read by the inversion module, above the readers' table.
     resivo::RegistraCaricatoreCTL();
+    resivo::RegistraCaricatoreMatrice();
     resivo::QtPlatform platform;
     resivo::ProgramContext context(platform.Services());
     context.UserConfigurationFile = resivo::UserConfigurationPath();
@@ -64,6 +66,7 @@ int main(int argc, char* argv[])
                 { return resivo::EvsLayer::FinestreDi(window, {window.LoadedConfig()}); });
         });
     window.AddChildKind(resivo::EvsLayer::Kind());
+    resivo::ArrayEl::RegistraLanciaInversioneBatch(window, context);
     window.MDIForm_Load();
     window.show();
     return QApplication::exec();

@@ -253,20 +253,19 @@ TEST_F(ArrayElTest, FormatsWithoutAReaderSayNotYetSupported)
     struct Case
     {
         const char* file;
-        const char* format;
+        const char* failure;
     };
-    for (const Case& c : {Case{"x.CTL", nullptr}, Case{"a.asc", "Matrix"}})
+    // Control files and matrices have their readers: these one-line files are too short.
+    for (const Case& c : {Case{"x.CTL", nullptr}, Case{"a.asc", "Error Loading Matrix File"}})
     {
         SCOPED_TRACE(c.file);
         const std::string path = (root_ / c.file).string();
         std::ofstream(path) << "1 2 3\r\n";
         ArrayEl& w = OpenFile(path);
-        // Control files have their reader: this one is too short for it.
-        const std::string reason = c.format != nullptr
-                                       ? std::string(c.format) + " files are not yet supported"
-                                       : "Input past end of file";
-        EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Loading " + path + ": " + reason, 0), 0u)
-            << window_->InfoSB->Text(1);
+        const std::string failure = c.failure != nullptr
+                                        ? std::string(c.failure)
+                                        : "Error Loading " + path + ": Input past end of file";
+        EXPECT_EQ(window_->InfoSB->Text(1).rfind(failure, 0), 0u) << window_->InfoSB->Text(1);
         EXPECT_EQ(w.Data().NumMisure, 0);
         EXPECT_TRUE(w.Data().DatiCaricati);
     }

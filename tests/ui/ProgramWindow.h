@@ -35,6 +35,7 @@ inline std::unique_ptr<Resy> StartProgramWindow(ProgramContext& context, ManualT
         [&context, frame, seams]() -> QWidget*
         { return ArrayEl::Open(context, *frame, *frame->InfoSB, seams()); });
     window->AddChildKind(ArrayEl::Kind());
+    ArrayEl::RegistraLanciaInversioneBatch(*window, context);
     window->MDIForm_Load();
     window->show();
     timers.Advance(1000);

@@ -267,13 +267,16 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                      "Export Measurements in STG format",
                                      "Export Image Results and Mesh",
                                      "Export Image Results as Column Matrix",
-                                     "Export Measurements in Strativ .data Format"}));
+                                     "Export Measurements in Strativ .data Format",
+                                     "&Load Matrix File (X,Z, V)",
+                                     "Load Results (.EVS)",
+                                     "Batch Inversion (External moduel: Orvinta.EXE)"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
-                  i == 2 || i == 3 || i == 4 || i == 6 || i == 8 || i == 9 || i == 12 || i == 14 ||
-                      i == 15 || i == 16 || i == 18 || i == 19 || i == 21 || i == 23 || i == 24 ||
-                      i == 25 || i == 27)
+                  i == 2 || i == 3 || i == 4 || i == 6 || i == 8 || i == 9 || i == 11 || i == 12 ||
+                      i == 14 || i == 15 || i == 16 || i == 18 || i == 19 || i == 21 || i == 23 ||
+                      i == 24 || i == 25 || i == 27)
             << i;
     }
 

@@ -1,6 +1,7 @@
 // GoogleTest entry point of the window tests: the shared test environment, then one
 // QApplication for the whole run, with the number locale put back to "C" as the programs do.
 #include "inversion/ControlFileReader.h"
+#include "inversion/EVSResults.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     }
     // As the program does at start.
     resivo::RegistraCaricatoreCTL();
+    resivo::RegistraCaricatoreMatrice();
     defaultHandler = qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -22,6 +22,7 @@
 #include "shell/FattoriProfondita.h"
 #include "shell/OperationTable.h"
 #include "shell/ProgramContext.h"
+#include "view3d/SliceStore.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -97,7 +98,10 @@ struct ArrayElSeams
 /// window was made, analyses it, names itself, lays itself out and shows what the analysis
 /// found; later activations only name it in the main status bar. It is a child of an MDI
 /// frame, tagged "array", and lays out only while a data-set window is the active child.
-class ArrayEl : public QWidget, public ChildWindow, private Inversione2DEvents
+class ArrayEl : public QWidget,
+                public ChildWindow,
+                public Aggiornamento3D,
+                private Inversione2DEvents
 {
     Q_OBJECT
 
@@ -123,6 +127,21 @@ public:
     /// `infoSB` its general status bar; the context must outlive the window.
     ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, ArrayElSeams seams = {});
     ~ArrayEl() override;
+
+    /// The main window's "Batch Inversion": the batch list of the frame's child windows in
+    /// their order (BatchListPath), then the batch program from the program's folder; a
+    /// start that fails is shown in panel 1 of `infoSB`.
+    static void LanciaInversioneBatch(const MdiFrame& frame, ProgramContext& context,
+                                      StatusBar& infoSB);
+    /// Registers the above as the main window's procedure "LanciaInversioneBatch" and
+    /// updates its commands; `Frame` is the main window.
+    template <class Frame>
+    static void RegistraLanciaInversioneBatch(Frame& frame, ProgramContext& context)
+    {
+        frame.Procedures().Add("LanciaInversioneBatch", [&context](Frame& w, const OperationArgs&)
+                               { LanciaInversioneBatch(w, context, *w.InfoSB); });
+        frame.UpdateEnabling();
+    }
 
     /// Makes a data-set window for the file that DialogoFile names, adds it to the frame as
     /// a child tagged "array", shows and activates it; the activation loads it.
@@ -207,6 +226,13 @@ public:
     void CaricaRisultatoNuovo(std::int16_t n);
     void CalcolaNormIP();
     void CalcolaConducibilità();
+    /// "Load Results (.EVS)": the data set's EVS file, or the one picked to join onto the
+    /// result shown when the data set was appended.
+    void CaricaRisultatoEVS();
+    /// The 3D viewer's two passes: this window's section counted, then written into the
+    /// slice store; the default colour scale becomes this window's.
+    void AggiornaParametri3D(SliceStore& store) override;
+    void AggiornaDati3D(SliceStore& store) override;
 
     /// The "Model" menu's background commands: the result shown, the selection (Shape1), the
     /// row means, a two-layer model from three questions, and the point files.

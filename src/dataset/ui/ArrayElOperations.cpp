@@ -107,6 +107,7 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AppendiNuovoFileDati", &ArrayEl::AppendiNuovoFileDati);
     t.Add("FracData", &ArrayEl::FracData);
     t.Add("CaricaGPS", &ArrayEl::CaricaGPS);
+    t.Add("CaricaRisultatoEVS", &ArrayEl::CaricaRisultatoEVS);
     return t;
 }
 

@@ -3,10 +3,14 @@
 #include "common/Error.h"
 #include "common/NumberText.h"
 #include "dataset/ui/ArrayEl.h"
+#include "inversion/Aggiorna3D.h"
+#include "inversion/BatchHandOver.h"
+#include "inversion/EVSResults.h"
 #include "inversion/Results.h"
 #include "platform/BusyCursor.h"
 #include "platform/ui/QtText.h"
 #include "section/VistaSezione.h"
+#include "shell/Configurazione.h"
 #include "shell/InversionBar.h"
 
 #include <QMdiSubWindow>
@@ -93,6 +97,41 @@ void ArrayEl::CalcolaNormIP()
 void ArrayEl::CalcolaConducibilità()
 {
     resivo::CalcolaConducibilità(ds_);
+}
+
+void ArrayEl::CaricaRisultatoEVS()
+{
+    ArrayElResults window(*this);
+    resivo::CaricaRisultatoEVS(window);
+}
+
+void ArrayEl::LanciaInversioneBatch(const MdiFrame& frame, ProgramContext& context,
+                                    StatusBar& infoSB)
+{
+    std::vector<FinestraBatch> windows;
+    for (const MdiFrame::ChildEntry& child : frame.Children())
+    {
+        FinestraBatch entry{child.Caption, "", ""};
+        if (const auto* w = qobject_cast<const ArrayEl*>(child.Window->widget()))
+        {
+            entry.CartellaDati = w->ds_.CartellaDati;
+            entry.RadiceFile = w->ds_.RadiceFile;
+        }
+        windows.push_back(std::move(entry));
+    }
+    resivo::LanciaInversioneBatch(windows, BatchListPath(), context.PercorsoProgramma,
+                                  context.Platform.Processes, context.Platform.Ask,
+                                  [&infoSB](const std::string& text) { infoSB.SetText(1, text); });
+}
+
+void ArrayEl::AggiornaParametri3D(SliceStore& store)
+{
+    resivo::AggiornaParametri3D(ds_, store);
+}
+
+void ArrayEl::AggiornaDati3D(SliceStore& store)
+{
+    resivo::AggiornaDati3D(ds_, store, context_.ScalaColoriCorrente);
 }
 
 void ArrayEl::RicaricaRisultati()

@@ -6,6 +6,7 @@
 #include "shell/Configurazione.h"
 #include "shell/ProgramContext.h"
 #include "shell/SaveOpen.h"
+#include "view3d/SliceStore.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,7 +28,7 @@ namespace resivo
 /// "Resivo.cnf". Making it is its load: it reads the configuration file into the settings and
 /// the strips and fills the controls. "Exit" only hides it; the main window unloads it when
 /// its window is closed.
-class Config : public QWidget
+class Config : public QWidget, public Aggiornamento3D
 {
     Q_OBJECT
 
@@ -55,8 +56,8 @@ public:
     /// Scales 0..4 of TabellaColori from the four strips.
     void CaricaTabellaColori();
     /// Offered to the 3D viewer's refresh of every window; the form does nothing.
-    void AggiornaParametri3D() {}
-    void AggiornaDati3D() {}
+    void AggiornaParametri3D(SliceStore& store) override { (void)store; }
+    void AggiornaDati3D(SliceStore& store) override { (void)store; }
 
     /// What the controls hold now, and the controls set from values.
     ConfigFormValues Values() const;

@@ -15,6 +15,7 @@
 #include "shell/ui/Config.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmSplash.h"
+#include "view3d/SliceStore.h"
 
 #include <QPointer>
 
@@ -46,7 +47,7 @@ struct LaunchInfo
 /// procedure of the main window it uses exists; hidden items are never reachable.
 /// The configuration form `Config` is loaded hidden at start-up and stays loaded until its
 /// window is closed; its next use loads it again.
-class Resy : public MdiFrame, private StartUpSteps, private CommandHost
+class Resy : public MdiFrame, public Aggiornamento3D, private StartUpSteps, private CommandHost
 {
     Q_OBJECT
 
@@ -94,8 +95,8 @@ public:
     /// window is asked to stop first; the program ends when the run has returned.
     void EsciProgramma();
     /// Offered to the 3D viewer's refresh of every window; the main window does nothing.
-    void AggiornaParametri3D() {}
-    void AggiornaDati3D() {}
+    void AggiornaParametri3D(SliceStore& store) override { (void)store; }
+    void AggiornaDati3D(SliceStore& store) override { (void)store; }
 
     /// Shows the about box, making it anew after OK unloaded it.
     void ShowAbout();

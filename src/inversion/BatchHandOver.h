@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Process.h"
+#include "platform/Prompts.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace resivo
+{
+
+/// An open window as the batch list sees it: its caption and, for a data-set window, the
+/// data folder (ending in the separator) and the file root.
+struct FinestraBatch
+{
+    std::string Caption;
+    std::string CartellaDati;
+    std::string RadiceFile;
+};
+
+/// Whether a caption names a data file by an absolute path: "/..." or a drive letter, a
+/// colon and a separator ("C:\..." or "C:/...").
+bool CaptionAssoluta(std::string_view caption);
+
+/// Writes the batch list at `path`: the count of the windows whose caption is absolute (" 2 ",
+/// " 0 " when none), then per window, in order, its folder & root & ".CTL", ".ECH" and
+/// ".IMA", each on a CR LF line. The list is written beside `path` and renamed over it, so a
+/// failure leaves the old list whole. Returns 1 when written, 0 when it could not be (an
+/// empty path included).
+std::int16_t ScriviListaBatch(const std::vector<FinestraBatch>& windows, const std::string& path);
+
+/// Writes the list, lets pending messages run once, and starts the batch program
+/// percorsoProgramma & "orvinta" without arguments and without waiting. A list that cannot
+/// be written shows "Error creating list file" and starts nothing; a program that cannot be
+/// started shows "Error starting " & its path through `setInfoSBPanel1`.
+void LanciaInversioneBatch(const std::vector<FinestraBatch>& windows, const std::string& listPath,
+                           const std::string& percorsoProgramma, ProcessLauncher& launcher,
+                           Prompts& ask,
+                           const std::function<void(const std::string&)>& setInfoSBPanel1);
+
+} // namespace resivo

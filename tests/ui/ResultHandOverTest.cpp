@@ -1,0 +1,255 @@
+#include "common/Fields.h"
+#include "common/NumberText.h"
+#include "common/TextInput.h"
+#include "dataset/ui/ArrayEl.h"
+#include "inversion/EVSResults.h"
+#include "platform/BusyCursor.h"
+#include "shell/ui/Resy.h"
+#include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
+#include "view3d/SliceStore.h"
+
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+/// The main window started as the program starts it, on copies of the bundled sample.
+class ResultHandOverTest : public ::testing::Test
+{
+protected:
+    ResultHandOverTest()
+    {
+        SetBusyPointer(false);
+        ImpostaUnitaDefault(context_);
+        window_ = test::StartProgramWindow(context_, platform_.Timers, root_, {},
+                                           [] { return ArrayElSeams(); });
+        window_->setWindowState(Qt::WindowNoState);
+        window_->resize(1200, 800);
+    }
+    ~ResultHandOverTest() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetBusyPointer(false);
+    }
+
+    ArrayEl& Open(const fs::path& path)
+    {
+        platform_.FileDialogs.Choose({path.string()});
+        window_->MenuAction("Apri")->trigger();
+        ArrayEl& w = *test::DataSetWindows(*window_).back();
+        qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 1100, 650);
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    /// A copy of the bundled sample under `name`, opened.
+    ArrayEl& OpenSample(const std::string& name)
+    {
+        const fs::path copy = root_ / name;
+        fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", copy,
+                      fs::copy_options::overwrite_existing);
+        return Open(copy);
+    }
+
+    /// A model section as a result loader leaves it: two cells per spacing over the control
+    /// file's electrodes, four rows 1.5 m deep, resistivity 10 column + row.
+    static void ShowModel(ArrayEl& w)
+    {
+        DataSet& ds = w.Data();
+        ds.ElettrodoInizialeCTL = ds.PrimoElettrodo;
+        ds.ElettrodoFinaleCTL = ds.UltimoElettrodo;
+        ds.CelleXPasso = 2;
+        ds.NumColonne = static_cast<std::int16_t>(2 * (ds.UltimoElettrodo - ds.PrimoElettrodo));
+        ds.NumRighe = 4;
+        ds.LimitiDati.At(2) = ds.NumColonne;
+        ds.LimitiDati.At(3) = ds.NumRighe;
+        ds.GrigliaSezione.Redim(-3, 2, 0, ds.NumColonne, 0, ds.NumRighe);
+        const double x0 = ds.Elettrodi.At(ds.PrimoElettrodo).X;
+        for (int c = 1; c <= ds.NumColonne; ++c)
+        {
+            for (int r = 1; r <= ds.NumRighe; ++r)
+            {
+                ds.GrigliaSezione.At(1, c, r) =
+                    static_cast<float>(x0 + (c - 0.5) * ds.PassoMedio / 2.0);
+                ds.GrigliaSezione.At(2, c, r) = -1.5f * static_cast<float>(r);
+                ds.GrigliaSezione.At(0, c, r) = static_cast<float>(std::log(10.0 * c + r));
+            }
+        }
+        ds.GrandezzaVisualizzata = kQuantityResistivity;
+        ds.ValoreMancante = -9999.0f;
+        ds.RisultatiPresenti = true;
+        w.DisegnaSezione();
+    }
+
+    test::TempFolder scratch_{"resulthandover"};
+    fs::path root_ = scratch_.Path();
+    ScriptedPlatform platform_;
+    ProgramContext context_{platform_.Services()};
+    std::unique_ptr<Resy> window_;
+};
+
+TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
+{
+    ArrayEl& first = OpenSample("L1.bin");
+    ShowModel(first);
+    test::SavePng(first, "evs-result-exported.png");
+    const DataSet& shown = first.Data();
+    const double x1 = shown.Elettrodi.At(shown.PrimoElettrodo).X;
+    const double x2 = shown.Elettrodi.At(shown.UltimoElettrodo).X;
+    platform_.FileDialogs.Choose({(root_ / "L1.EVS").string()});
+    platform_.Ask.AnswerInput("");
+    platform_.Ask.AnswerInput(PlainText(x1) + ";0");
+    platform_.Ask.AnswerInput(PlainText(x2) + ";0");
+    first.EsportaEVS();
+    ASSERT_TRUE(fs::exists(root_ / "L1.EVS"));
+    const std::vector<std::string> exported =
+        SplitFileLines(ReadTextFile((root_ / "L1.EVS").string()));
+
+    ArrayEl& second = Open(root_ / "L1.bin");
+    const std::size_t dialogs = platform_.FileDialogs.Requests().size();
+    window_->MenuAction("CaricadaEVS")->trigger();
+    EXPECT_EQ(platform_.FileDialogs.Requests().size(), dialogs) << "no dialog";
+
+    const DataSet& back = second.Data();
+    ASSERT_EQ(back.NumColonne, shown.NumColonne);
+    ASSERT_EQ(back.NumRighe, shown.NumRighe);
+    for (const std::string& line : exported)
+    {
+        if (TrimSpaces(line).empty())
+        {
+            continue;
+        }
+        const std::string tag = CampoTesto(line, "", 5);
+        const int c = std::atoi(tag.c_str() + 1);
+        const int r = std::atoi(tag.c_str() + tag.find('B') + 1);
+        EXPECT_FLOAT_EQ(back.GrigliaSezione.At(1, c, r), shown.GrigliaSezione.At(1, c, r)) << tag;
+        EXPECT_FLOAT_EQ(back.GrigliaSezione.At(2, c, r),
+                        static_cast<float>(std::abs(CampoNumerico(line, "", 3))))
+            << tag;
+        EXPECT_FLOAT_EQ(back.GrigliaSezione.At(0, c, r),
+                        static_cast<float>(std::log(CampoNumerico(line, "", 4))))
+            << tag;
+        EXPECT_NEAR(std::exp(back.GrigliaSezione.At(0, c, r)),
+                    std::exp(shown.GrigliaSezione.At(0, c, r)), 0.5e-4 * (10 * c + r))
+            << tag;
+    }
+    // The drawing writes its own range into panel 8 over the loader's "R: ".
+    EXPECT_EQ(back.ValoreMancante, -9999.0f);
+    EXPECT_TRUE(back.SezioneVisibile);
+    EXPECT_TRUE(back.RisultatiPresenti);
+    test::SavePng(second, "evs-result-loaded.png");
+
+    // Both sections go to the 3D store; the second window's scale becomes the default.
+    first.Data().ScalaAttiva = 2;
+    second.Data().ScalaAttiva = 4;
+    SliceStore store;
+    ASSERT_TRUE(RaccogliSliceFinestre(store, {window_.get(), &first, &second}));
+    EXPECT_EQ(store.NumSlice, 2);
+    EXPECT_EQ(store.NumColonneSlice, shown.NumColonne);
+    EXPECT_EQ(store.NomiSlice.At(1), "L1");
+    EXPECT_EQ(context_.ScalaColoriCorrente, 4);
+    EXPECT_FLOAT_EQ(store.ValoriSlice.At(2, 1, 1), back.GrigliaSezione.At(0, 1, 1));
+}
+
+TEST_F(ResultHandOverTest, MatrixFilesOpenAsDataSets)
+{
+    for (const char* name : {"m.xyz", "m.ASC"})
+    {
+        const fs::path path = root_ / name;
+        fs::copy_file(fs::path(RESIVO_TEST_DATA) / "matrix/border_x_fastest.xyz", path);
+        ArrayEl& w = Open(path);
+        const DataSet& ds = w.Data();
+        EXPECT_EQ(ds.InfoSBPanel1, "Matrix File Loaded") << name;
+        EXPECT_EQ(ds.NumColonne, 3) << name;
+        EXPECT_EQ(ds.NumElettrodi, 4) << name;
+        EXPECT_EQ(ds.PassoMedio, 2.0f) << name;
+        EXPECT_EQ(ds.AStBarPanel.At(1), "Elec. 4") << name;
+        EXPECT_EQ(ds.AStBarPanel.At(3), "Step. 2.0") << name;
+        EXPECT_EQ(ds.GrandezzaVisualizzata, kQuantityChargeability) << name;
+    }
+    test::SavePng(*test::DataSetWindows(*window_).back(), "matrix-loaded.png");
+}
+
+TEST_F(ResultHandOverTest, ColumnMatrixExportOpensAgainAsAMatrix)
+{
+    ArrayEl& first = OpenSample("L1.bin");
+    ShowModel(first);
+    first.EsportaMatriceColonne();
+    std::vector<std::string> lines = SplitFileLines(ReadTextFile((root_ / "L1.DAT").string()));
+    ASSERT_GT(lines.size(), 1u);
+    std::string body;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+    {
+        body += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
+    }
+    scratch_.Write("model.XYZ", body);
+
+    // The matrix as read: the window re-places X and Z from its electrodes when it draws.
+    DataSet read(0);
+    read.FileDati = (root_ / "model.XYZ").string();
+    ASSERT_EQ(CaricaDaMatrixFile(read, platform_.Ask).Status, LoadStatus::Loaded);
+    ArrayEl& matrix = Open(root_ / "model.XYZ");
+    const DataSet& shown = first.Data();
+    const auto printed = [](double v)
+    { return static_cast<float>(LeadingNumber(FormatPattern(v, "#####0.0#"))); };
+    for (const DataSet* back : {&read, &matrix.Data()})
+    {
+        ASSERT_EQ(back->NumColonne, shown.NumColonne);
+        ASSERT_EQ(back->NumRighe, shown.NumRighe);
+        for (int c = 1; c <= back->NumColonne; ++c)
+        {
+            for (int r = 1; r <= back->NumRighe; ++r)
+            {
+                EXPECT_FLOAT_EQ(back->GrigliaSezione.At(-1, c, r), printed(10.0 * c + r));
+            }
+        }
+    }
+    for (int c = 1; c <= read.NumColonne; ++c)
+    {
+        for (int r = 1; r <= read.NumRighe; ++r)
+        {
+            EXPECT_FLOAT_EQ(read.GrigliaSezione.At(1, c, r),
+                            printed(shown.GrigliaSezione.At(1, c, r)));
+            EXPECT_FLOAT_EQ(read.GrigliaSezione.At(2, c, r),
+                            printed(shown.GrigliaSezione.At(2, c, r)));
+        }
+    }
+    test::SavePng(matrix, "column-matrix-reopened.png");
+}
+
+TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)
+{
+    const std::string list = (root_ / "lists" / "batch.ent").string();
+    fs::create_directories(root_ / "lists");
+    ::setenv("RESIVO_BATCH_LIST", list.c_str(), 1);
+    OpenSample("p1.bin");
+    OpenSample("q2.bin");
+
+    window_->MenuAction("EseguiInversione")->trigger();
+    ::unsetenv("RESIVO_BATCH_LIST");
+
+    const std::string folder = root_.string() + "/";
+    EXPECT_EQ(ReadFileBytes(list), " 2 \r\n" + folder + "p1.CTL\r\n" + folder + "p1.ECH\r\n" +
+                                       folder + "p1.IMA\r\n" + folder + "q2.CTL\r\n" + folder +
+                                       "q2.ECH\r\n" + folder + "q2.IMA\r\n");
+    ASSERT_EQ(platform_.Processes.Requests().size(), 1u);
+    EXPECT_EQ(platform_.Processes.Requests()[0].Program, context_.PercorsoProgramma + "orvinta");
+    EXPECT_TRUE(platform_.Processes.Requests()[0].Arguments.empty());
+}
+
+} // namespace
+} // namespace resivo
