@@ -259,7 +259,30 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                      "Load text &sequence",
                                      "Join new data file",
                                      "Split the control file",
-                                     "Laod GPS track"}));
+                                     "Laod GPS track",
+                                     "Vert. Mirror",
+                                     "Horiz. Mirror",
+                                     "Set Image Scale (X, Z)",
+                                     "Set Low Value Format",
+                                     "Set High Value Format",
+                                     "Label Dimension X",
+                                     "Label Dimension Z",
+                                     "Offset X",
+                                     "Offset Z",
+                                     "Axis X Label Start",
+                                     "Axis Z Label Start",
+                                     "Grid X",
+                                     "Grid Z",
+                                     "Rect. / Trap.",
+                                     "Draw Depth Profile",
+                                     "Plot Fine",
+                                     "Plot Coarse",
+                                     "Plot Floating Electrodes",
+                                     "Plot Floating Electrodes FW",
+                                     "Draw Electrodes",
+                                     "Font Size",
+                                     "Label Font Size",
+                                     "Copy Image To ClipBoard"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
@@ -272,7 +295,7 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
     // A registered operation enables its items; hidden items stay out of reach.
     ArrayEl::Operations().Add("CopyToClipBoard", [](ArrayEl&, const OperationArgs&) {});
     window_->UpdateEnabling();
-    ArrayEl::Operations().Remove("CopyToClipBoard");
+    ArrayEl::Operations().Add("CopyToClipBoard", &ArrayEl::CopyToClipBoard);
     EXPECT_TRUE(window_->MenuAction("CopyToClip")->isEnabled());
     EXPECT_TRUE(window_->MenuAction("EsportaBMP")->isEnabled());
     EXPECT_TRUE(window_->UpToolBar->Button(14)->isEnabled());
