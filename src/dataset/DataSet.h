@@ -590,6 +590,20 @@ struct DataSet
     bool ElettrodoSpostato = false;
     /// Tag of CEtxt: the edited electrode's number with its leading blank.
     std::string CEtxtTag;
+    // Mouse on the section picture.
+    /// The pointer's geographic position is shown in GeoLbl while it moves over the section.
+    bool MostraCoordinateGeo = false;
+    /// A press has grabbed the colour bar; cleared only by the reset double-click.
+    bool ScalaInModifica = false;
+    /// The last press on the section picture hit the colour bar.
+    bool ClickSuScala = false;
+    /// The value read-out and the geographic position that follow the pointer over the
+    /// section picture (Left and Top in the picture's user units).
+    EtichettaStriscia Rholbl;
+    EtichettaStriscia GeoLbl;
+    /// The last map position computed for GeoLbl: longitude (or easting), latitude.
+    double UltimaLongitudine = 0.0;
+    double UltimaLatitudine = 0.0;
 };
 
 } // namespace resivo

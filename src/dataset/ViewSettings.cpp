@@ -249,6 +249,12 @@ ViewRedraws RettangoloTrapezio(DataSet& ds)
     return r;
 }
 
+ViewRedraws TogCoord(DataSet& ds)
+{
+    ds.MostraCoordinateGeo = !ds.MostraCoordinateGeo;
+    return {};
+}
+
 ViewRedraws DrawDepthXZ(DataSet& ds)
 {
     ds.ProfiloProfondita = !ds.ProfiloProfondita;

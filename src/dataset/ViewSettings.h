@@ -60,6 +60,9 @@ ViewRedraws ToggleGridZ(DataSet& ds);
 /// "Rect. / Trap.": FattoreTrapezio steps 0, 0.5, 1, 1.5, 2, 0. With results the section
 /// is due, and then becomes visible.
 ViewRedraws RettangoloTrapezio(DataSet& ds);
+/// "View/Hide Geo Coord": MostraCoordinateGeo turns over; nothing is due (the pointer's
+/// read-out follows it).
+ViewRedraws TogCoord(DataSet& ds);
 /// "Draw Depth Profile", "Draw Electrodes": the switch turns over. The section is due.
 ViewRedraws DrawDepthXZ(DataSet& ds);
 ViewRedraws SwitchElettrodi(DataSet& ds);

@@ -280,6 +280,7 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                      "Plot Floating Electrodes",
                                      "Plot Floating Electrodes FW",
                                      "Draw Electrodes",
+                                     "View/Hide Geo Coord",
                                      "Font Size",
                                      "Label Font Size",
                                      "Copy Image To ClipBoard"}));

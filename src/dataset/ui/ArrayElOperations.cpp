@@ -119,6 +119,7 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("SetPlotCoarse", &ArrayEl::SetPlotCoarse);
     t.Add("SetPlotFloat", &ArrayEl::SetPlotFloat);
     t.Add("SetPlotFloatFixWater", &ArrayEl::SetPlotFloatFixWater);
+    t.Add("TogCoord", &ArrayEl::TogCoord);
     t.Add("SwitchElettrodi", &ArrayEl::SwitchElettrodi);
     t.Add("ElettrodiGraficiNUmerici", &ArrayEl::ElettrodiGraficiNUmerici);
     t.Add("SetFontSize", &ArrayEl::SetFontSize);

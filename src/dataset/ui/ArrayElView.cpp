@@ -352,6 +352,11 @@ void ArrayEl::SetPlotFloatFixWater()
     Ridisegna(resivo::SetPlotFloatFixWater(ds_));
 }
 
+void ArrayEl::TogCoord()
+{
+    Ridisegna(resivo::TogCoord(ds_));
+}
+
 void ArrayEl::SwitchElettrodi()
 {
     Ridisegna(resivo::SwitchElettrodi(ds_));
