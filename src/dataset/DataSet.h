@@ -349,7 +349,7 @@ struct DataSet
     /// Extents [m] of the interactive pseudosection picture: X1, X2, Z1, Z2 (items 0..3).
     Array1<float> FinestraPseudoIA{0, 3};
     float FattoreFont = 1.0f;
-    /// 0 rectangular cells, 0.5 trapezoidal cells.
+    /// Cell shape: 0 rectangular cells; 0.5, 1, 1.5 and 2 ever narrower trapezia.
     float FattoreTrapezio = 0.0f;
     std::int16_t NumBandeColori = 15;
     /// Index of the active colour scale, 0..5.
@@ -577,6 +577,33 @@ struct DataSet
     /// Panels 1..16 of AStBar shown raised (1); the others (0) are shown pressed (inset).
     /// Panels 13 to 16 change on a click, one of them pressed.
     Array1<std::int16_t> AStBarPanelRaised{1, 16};
+    // View settings and the electrode editing on the topography strip.
+    /// Font size of the user labels rhoc, the template's, which every label shows [points].
+    float FontEtichette = 8.25f;
+    /// The electrode whose marker was pressed for dragging, or that CEtxt edits; 0 for none.
+    std::int16_t ElettrodoSelezionato = 0;
+    /// Where the pointer pressed the marker, from its top-left corner in strip units signed
+    /// as the strip's scale (z upwards).
+    float PresaX = 0.0f;
+    float PresaY = 0.0f;
+    /// The pressed marker has moved since the press.
+    bool ElettrodoSpostato = false;
+    /// Tag of CEtxt: the edited electrode's number with its leading blank.
+    std::string CEtxtTag;
+    // Mouse on the section picture.
+    /// The pointer's geographic position is shown in GeoLbl while it moves over the section.
+    bool MostraCoordinateGeo = false;
+    /// A press has grabbed the colour bar; cleared only by the reset double-click.
+    bool ScalaInModifica = false;
+    /// The last press on the section picture hit the colour bar.
+    bool ClickSuScala = false;
+    /// The value read-out and the geographic position that follow the pointer over the
+    /// section picture (Left and Top in the picture's user units).
+    EtichettaStriscia Rholbl;
+    EtichettaStriscia GeoLbl;
+    /// The last map position computed for GeoLbl: longitude (or easting), latitude.
+    double UltimaLongitudine = 0.0;
+    double UltimaLatitudine = 0.0;
 };
 
 } // namespace resivo

@@ -86,6 +86,9 @@ struct ProgramContext : SharedSettings
     /// "Load a control file (CTL)" of the main window (the argument is not used), handed to
     /// core code that opens control files; empty until the main window sets it.
     std::function<void(bool)> CaricaUnCTL;
+    /// Pops up a hidden menu of the main window by its name ("ElecTools") at the pointer, as
+    /// a context menu; empty until the main window sets it.
+    std::function<void(const std::string& menu)> PopupMenu;
     /// The picked survey line; nothing is picked at start.
     ProfiloScelto CoordProfilo;
     /// Sends keystrokes to the plotting tool that the program started; the default cannot

@@ -270,7 +270,31 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                      "Export Measurements in Strativ .data Format",
                                      "&Load Matrix File (X,Z, V)",
                                      "Load Results (.EVS)",
-                                     "Batch Inversion (External moduel: Orvinta.EXE)"}));
+                                     "Batch Inversion (External moduel: Orvinta.EXE)",
+                                     "Vert. Mirror",
+                                     "Horiz. Mirror",
+                                     "Set Image Scale (X, Z)",
+                                     "Set Low Value Format",
+                                     "Set High Value Format",
+                                     "Label Dimension X",
+                                     "Label Dimension Z",
+                                     "Offset X",
+                                     "Offset Z",
+                                     "Axis X Label Start",
+                                     "Axis Z Label Start",
+                                     "Grid X",
+                                     "Grid Z",
+                                     "Rect. / Trap.",
+                                     "Draw Depth Profile",
+                                     "Plot Fine",
+                                     "Plot Coarse",
+                                     "Plot Floating Electrodes",
+                                     "Plot Floating Electrodes FW",
+                                     "Draw Electrodes",
+                                     "View/Hide Geo Coord",
+                                     "Font Size",
+                                     "Label Font Size",
+                                     "Copy Image To ClipBoard"}));
     for (int i = 1; i <= 27; ++i)
     {
         EXPECT_EQ(window_->UpToolBar->Button(i)->isEnabled(),
@@ -283,7 +307,7 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
     // A registered operation enables its items; hidden items stay out of reach.
     ArrayEl::Operations().Add("CopyToClipBoard", [](ArrayEl&, const OperationArgs&) {});
     window_->UpdateEnabling();
-    ArrayEl::Operations().Remove("CopyToClipBoard");
+    ArrayEl::Operations().Add("CopyToClipBoard", &ArrayEl::CopyToClipBoard);
     EXPECT_TRUE(window_->MenuAction("CopyToClip")->isEnabled());
     EXPECT_TRUE(window_->MenuAction("EsportaBMP")->isEnabled());
     EXPECT_TRUE(window_->UpToolBar->Button(14)->isEnabled());

@@ -165,6 +165,9 @@ public:
             EtichettaUtente& label = w_.ds_.rhoc[k];
             QLabel* shown = w_.rhoc[k + 1];
             shown->setText(ToQString(label.Caption));
+            QFont font = shown->font();
+            font.setPointSizeF(w_.ds_.FontEtichette);
+            shown->setFont(font);
             shown->adjustSize();
             shown->move(picture.ToPixelX(label.Left), picture.ToPixelY(label.Top));
             shown->setAutoFillBackground(w_.ds_.LabelBackStyle == 1);
@@ -329,6 +332,7 @@ void ArrayEl::BuildControls()
     EL[0] = Hidden(new QLabel(PicTom), "EL");
     rhoc.push_back(Hidden(new QLabel(PicBlock), "rhoc"));
     ConnectPicBlock();
+    BuildStrip();
 
     // The design places: the set-up panels keep their width beside the section.
     places_.GridFrame.Box.Width = kSetUpPanelWidth;
@@ -508,6 +512,7 @@ QLabel* ArrayEl::NewMarker()
     QLabel* marker = Hidden(new QLabel(PicTom), "EL");
     marker->setText(ToQString(kPuntoElettrodo));
     marker->adjustSize();
+    marker->installEventFilter(this);
     return marker;
 }
 

@@ -4,6 +4,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/GridTable.h"
 #include "dataset/TableEditing.h"
+#include "dataset/ViewSettings.h"
 #include "dataset/WindowLayout.h"
 #include "engine/Inversione2D.h"
 #include "export/EsportaBMP.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/StatusBar.h"
 #include "plot/ColourScaleCommands.h"
 #include "section/SectionWindow.h"
+#include "section/StripEditing.h"
 #include "shell/ChildWindow.h"
 #include "shell/FattoriProfondita.h"
 #include "shell/OperationTable.h"
@@ -314,6 +316,54 @@ public:
     void Statistica();
     void Correggi();
 
+    /// The view settings of the Image, Axes and Tools menus (dataset/ViewSettings.h), each
+    /// followed by its redraws: the strip, the section, the interactive pseudosection, the
+    /// layout. "Set Image Scale (X, Z)" puts the four scales back when the layout refuses
+    /// them. "Electrodes Graph.-Num." trades the markers' dot and number; "Copy Image To
+    /// ClipBoard" puts PicBlock's image on the cleared clipboard.
+    void PersonalizzaCelle();
+    void VertMirror();
+    void HorizMirror();
+    void ImpostaXZ();
+    void ImpostaFormatLR();
+    void ImpostaFormatHR();
+    void ImpostaFattPSx();
+    void ImpostaFattPSz();
+    void OffSetX();
+    void Offsety();
+    void LabelMinx();
+    void LabelMinZ();
+    void ToggleGridX();
+    void ToggleGridZ();
+    void RettangoloTrapezio();
+    void DrawDepthXZ();
+    void SetPlotFine();
+    void SetPlotCoarse();
+    void SetPlotFloat();
+    void SetPlotFloatFixWater();
+    void TogCoord();
+    void SwitchElettrodi();
+    void ElettrodiGraficiNUmerici();
+    void SetFontSize();
+    void SetLabelFontSize();
+    void CopyToClipBoard();
+    /// The electrode editing on the topography strip (section/StripEditing.h): the markers'
+    /// and the strip's mouse, the coordinate box CEtxt and its keys. Positions on a marker
+    /// are its pixel offsets (from its top-left corner); on the strip, strip units. `button`
+    /// 1 left, 2 right; `shift` 1 Shift, 2 Ctrl, 4 Alt summed.
+    void EL_MouseDown(int index, int button, int shift, int px, int py);
+    void EL_MouseMove(int index, int button, int shift, int px, int py);
+    void EL_MouseUp(int index, int button, int shift);
+    void EL_DblClick(int index);
+    void PicTom_MouseDown(int button);
+    void PicTom_MouseMove(int button, double x, double z);
+    void PicTom_MouseUp();
+    void CEtxt_KeyPress(int keyAscii);
+    /// The key preview, as the coordinate box switches it (on at load).
+    bool KeyPreview() const { return keyPreview_; }
+    /// The coordinate box of one electrode, in PicTom; hidden except while editing.
+    QLineEdit* CEtxt = nullptr;
+
     /// The data and electrode tables ("Edit Measurements", "Edit Electrodes"), each opening
     /// its table in place of the section or reading it back and closing it.
     void EditaDati();
@@ -518,6 +568,14 @@ private:
     // The data and electrode tables: the cell where the selection began.
     int pressRow_ = 0;
     int pressColumn_ = 0;
+
+    // The view settings and the electrode editing on the strip.
+    friend class ArrayElStrip;
+    void Ridisegna(const ViewRedraws& redraws);
+    void BuildStrip();
+    bool StripEvent(QObject* watched, QEvent* event);
+    std::unique_ptr<StripWindow> strip_;
+    bool keyPreview_ = true;
 };
 
 } // namespace resivo

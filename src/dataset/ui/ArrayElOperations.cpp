@@ -108,6 +108,32 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("FracData", &ArrayEl::FracData);
     t.Add("CaricaGPS", &ArrayEl::CaricaGPS);
     t.Add("CaricaRisultatoEVS", &ArrayEl::CaricaRisultatoEVS);
+    t.Add("PersonalizzaCelle", &ArrayEl::PersonalizzaCelle);
+    t.Add("VertMirror", &ArrayEl::VertMirror);
+    t.Add("HorizMirror", &ArrayEl::HorizMirror);
+    t.Add("ImpostaXZ", &ArrayEl::ImpostaXZ);
+    t.Add("ImpostaFormatLR", &ArrayEl::ImpostaFormatLR);
+    t.Add("ImpostaFormatHR", &ArrayEl::ImpostaFormatHR);
+    t.Add("ImpostaFattPSx", &ArrayEl::ImpostaFattPSx);
+    t.Add("ImpostaFattPSz", &ArrayEl::ImpostaFattPSz);
+    t.Add("OffSetX", &ArrayEl::OffSetX);
+    t.Add("Offsety", &ArrayEl::Offsety);
+    t.Add("LabelMinx", &ArrayEl::LabelMinx);
+    t.Add("LabelMinZ", &ArrayEl::LabelMinZ);
+    t.Add("ToggleGridX", &ArrayEl::ToggleGridX);
+    t.Add("ToggleGridZ", &ArrayEl::ToggleGridZ);
+    t.Add("RettangoloTrapezio", &ArrayEl::RettangoloTrapezio);
+    t.Add("DrawDepthXZ", &ArrayEl::DrawDepthXZ);
+    t.Add("SetPlotFine", &ArrayEl::SetPlotFine);
+    t.Add("SetPlotCoarse", &ArrayEl::SetPlotCoarse);
+    t.Add("SetPlotFloat", &ArrayEl::SetPlotFloat);
+    t.Add("SetPlotFloatFixWater", &ArrayEl::SetPlotFloatFixWater);
+    t.Add("TogCoord", &ArrayEl::TogCoord);
+    t.Add("SwitchElettrodi", &ArrayEl::SwitchElettrodi);
+    t.Add("ElettrodiGraficiNUmerici", &ArrayEl::ElettrodiGraficiNUmerici);
+    t.Add("SetFontSize", &ArrayEl::SetFontSize);
+    t.Add("SetLabelFontSize", &ArrayEl::SetLabelFontSize);
+    t.Add("CopyToClipBoard", &ArrayEl::CopyToClipBoard);
     return t;
 }
 

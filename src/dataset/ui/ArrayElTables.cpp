@@ -209,6 +209,10 @@ void ArrayEl::grtxt_KeyPress(int keyAscii)
 
 bool ArrayEl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (StripEvent(watched, event))
+    {
+        return true;
+    }
     if (!TableShown())
     {
         return QWidget::eventFilter(watched, event);

@@ -10,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <map>
@@ -126,6 +128,13 @@ Resy::Resy(ProgramContext& context, LaunchInfo launch, QWidget* parent)
             [this](int index) { bar_->InvSB_PanelClick(index); });
     context_.RunBar = bar_.get();
     context_.CaricaUnCTL = [this](bool unused) { CaricaUnCTL(unused); };
+    context_.PopupMenu = [this](const std::string& name)
+    {
+        if (QMenu* menu = Menu(name))
+        {
+            menu->popup(QCursor::pos());
+        }
+    };
     UpdateEnabling();
 }
 
@@ -135,6 +144,7 @@ Resy::~Resy()
     {
         context_.RunBar = nullptr;
         context_.CaricaUnCTL = nullptr;
+        context_.PopupMenu = nullptr;
     }
 }
 
