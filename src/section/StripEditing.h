@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeyCodes.h"
 #include "section/SectionWindow.h"
 
 #include <string>
@@ -39,9 +40,6 @@ public:
     /// Pops up the main window's menu "ElecTools" at the pointer.
     virtual void PopupElecTools() = 0;
 };
-
-/// Key code of Enter.
-inline constexpr int kTastoInvio = 13;
 
 /// "Electrodes Graph.-Num.": every loaded marker P..U shows its Tag and keeps its caption as
 /// Tag (the dot and the number change places).

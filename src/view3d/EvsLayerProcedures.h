@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeyCodes.h"
 #include "shell/ProgramContext.h"
 #include "view3d/SliceStore.h"
 #include "view3d/ViewerState.h"
@@ -31,9 +32,6 @@ struct ViewerHooks
     std::function<void()> CreaFourArrayRaw2;
     std::function<void()> DisegnaImmagineQ;
 };
-
-/// Key code of Enter in the key-press handlers.
-inline constexpr int kTastoInvio = 13;
 
 /// The procedures of the 3D viewer that need no window: its load and unload steps, the section
 /// list with its handlers, and the adding of sections from EVS point files. They work on the
