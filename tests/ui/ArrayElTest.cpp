@@ -908,6 +908,12 @@ TEST_F(ArrayElTest, PicksPinsAndRecoloursOnTheSectionOfARealLine)
     test::SavePng(w, "section-picks.png");
     QTest::mouseRelease(w.PicBlock, Qt::RightButton, Qt::NoModifier, at(xBlock, zBlock));
     EXPECT_FALSE(w.Rholbl->isVisibleTo(&w));
+    // On the labels themselves: Shift+right hides one, a double-click shows the exact value.
+    QTest::mouseClick(w.rhoc[2], Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_FALSE(w.rhoc[2]->isVisibleTo(&w));
+    EXPECT_EQ(ds.rhoc.size(), 2u);
+    QTest::mouseDClick(w.rhoc[1], Qt::LeftButton);
+    EXPECT_EQ(w.rhoc[1]->text(), "1000.");
 
     // A grab at the bar's centre dragged 40 pixels right re-maps the palette and recolours
     // the drawn cells; the release commits it with a full drawing.

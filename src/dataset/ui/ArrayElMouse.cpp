@@ -33,6 +33,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Only mouse events look at the labels (other events reach here while the window
+        // is being destroyed).
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick)
+        {
+            return false;
+        }
         const auto found = std::find(window_.rhoc.begin(), window_.rhoc.end(), watched);
         if (found == window_.rhoc.begin() || found == window_.rhoc.end())
         {
