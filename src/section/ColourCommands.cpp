@@ -36,6 +36,13 @@ float Log(float x, bool base10)
     return static_cast<float>(LogScala(x, base10).value_or(0.0));
 }
 
+void Carica(ScalaColori& scale, const std::vector<std::int32_t>& colours)
+{
+    scale.SetColours(static_cast<std::int32_t>(colours.size()) - 1, colours);
+}
+
+} // namespace
+
 ScalaColori& Scala(SectionWindow& window, std::int16_t s)
 {
     const std::span<ScalaColori> scales = window.ScaleColori();
@@ -45,13 +52,6 @@ ScalaColori& Scala(SectionWindow& window, std::int16_t s)
     }
     return scales[static_cast<std::size_t>(s)];
 }
-
-void Carica(ScalaColori& scale, const std::vector<std::int32_t>& colours)
-{
-    scale.SetColours(static_cast<std::int32_t>(colours.size()) - 1, colours);
-}
-
-} // namespace
 
 std::optional<DomandaLimiti> DomandaLimitiColori(const DataSet& ds, bool base10)
 {

@@ -21,6 +21,9 @@ struct DomandaLimiti
 /// Title of the colour-limits input box.
 inline constexpr std::string_view kTitoloLimiti = "Set Colour Range Limit";
 
+/// Element `s` of the window's colour scales; raises the subscript error when there is none.
+ScalaColori& Scala(SectionWindow& window, std::int16_t s);
+
 /// The colour-limits question for the shown quantity; none for a quantity outside 0..4.
 /// Logarithmic limits and ranges are shown as values (0 where the antilogarithm overflows).
 std::optional<DomandaLimiti> DomandaLimitiColori(const DataSet& ds, bool base10);

@@ -37,12 +37,6 @@ int QuantitaScala(std::int16_t grandezza)
                : kQuantityParameter;
 }
 
-// The value plane of a shown quantity: quantity 4 reads plane -3.
-int PianoValori(std::int16_t grandezza)
-{
-    return grandezza == kQuantityConductivity ? -3 : -grandezza;
-}
-
 double AntiLog(double x, bool base10)
 {
     const std::optional<double> value = AntiLogScala(x, base10);
@@ -51,6 +45,13 @@ double AntiLog(double x, bool base10)
         Raise(ErrorKind::Overflow, "antilogarithm of a colour limit");
     }
     return *value;
+}
+
+} // namespace
+
+int PianoValori(std::int16_t grandezza)
+{
+    return grandezza == kQuantityConductivity ? -3 : -grandezza;
 }
 
 ScalaColori& ScalaAttiva(SectionWindow& window)
@@ -63,6 +64,9 @@ ScalaColori& ScalaAttiva(SectionWindow& window)
     }
     return scales[static_cast<std::size_t>(s)];
 }
+
+namespace
+{
 
 float Elemento(const DataSet& ds, int element)
 {

@@ -7,6 +7,14 @@
 namespace resivo
 {
 
+/// The plane of GrigliaSezione that holds the values of a shown quantity: 0 resistivity,
+/// -1 chargeability, -2 normalised IP, -3 parameter and conductivity.
+int PianoValori(std::int16_t grandezza);
+
+/// Element ScalaAttiva of the window's colour scales; raises the subscript error when there
+/// is none.
+ScalaColori& ScalaAttiva(SectionWindow& window);
+
 /// Prepares the active colour scale for PicBlock: format, background value, picture, the
 /// 256-pixel bar centred under the section (20 pixels high, 2.25 text lines below it), titles,
 /// limits and mapping of the shown quantity (a quantity outside 0..4 as the parameter).

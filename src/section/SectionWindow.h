@@ -7,6 +7,7 @@
 #include "platform/Prompts.h"
 #include "plot/AsseCartesiano.h"
 #include "plot/ScalaColori.h"
+#include "shell/Messaggi.h"
 #include "shell/SharedSettings.h"
 
 #include <cstdint>
@@ -128,6 +129,20 @@ public:
     virtual void CreaDatiPseudoSezione() {}
     virtual void FrameNonVisibili(std::int32_t /*n*/) {}
     virtual void CreaPseudoSezioneInterattiva() {}
+
+    // The mouse on the section picture.
+    /// The shared message table; by default the program's English texts.
+    virtual const TabellaMessaggi& Messaggi() const;
+    /// Size that a floating label of PicBlock (Rholbl, GeoLbl, an element of rhoc) takes when
+    /// it shows `caption`, in PicBlock's user units, both positive. By default the caption's
+    /// text extent on PicBlock.
+    virtual MarkerSize LabelSize(const std::string& caption);
+    /// Rholbl, GeoLbl or Shape1 has changed: the window shows them as the data set says.
+    virtual void ShowPointerLabels() {}
+    /// Loads the result file of `kind` ("" the data set's default) and redraws: nothing here.
+    virtual void CaricaRisultatoIMA(const std::string& /*kind*/) {}
+    /// Takes back the last skip step of the data: nothing here.
+    virtual void UnDoSkipDato() {}
 };
 
 } // namespace resivo

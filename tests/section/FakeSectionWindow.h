@@ -125,6 +125,15 @@ public:
         }
     }
     void CancellaLineeLivello() override { Log("CancellaLineeLivello"); }
+    // The calls out of the section picture's mouse handlers.
+    void ShowPointerLabels() override { Log("pointer"); }
+    void CaricaRisultatoIMA(const std::string& kind) override { Log("CaricaRisultatoIMA " + kind); }
+    void UnDoSkipDato() override { Log("UnDoSkipDato"); }
+    void FrameNonVisibili(std::int32_t n) override { Log("FrameNonVisibili " + std::to_string(n)); }
+    void DisegnaPseudoIAZoom(int zoom) override
+    {
+        Log("DisegnaPseudoIAZoom " + std::to_string(zoom));
+    }
 
     void Log(const std::string& what)
     {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -663,15 +664,12 @@ std::vector<float> Rb2Elevations()
     return elevations;
 }
 
-TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
+/// The RB2 line over its terrain with a model of two layers (100 ohm m to 10 m deep, 10
+/// below) and a 1000 ohm m block under electrodes 30 to 40 from 3 to 9 m, as natural
+/// logarithms (the window's logarithm switch), shown on scale 1 with the electrodes.
+void BlockOverTheRb2Terrain(DataSet& ds)
 {
-    RESIVO_REQUIRE_SAMPLES();
-    realDrawing_ = true;
-    ArrayEl& w = StartWithRb2(700);
-    DataSet& ds = w.Data();
-
     const std::vector<float> elevations = Rb2Elevations();
-    ASSERT_EQ(elevations.size(), 72u);
     for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
     {
         DatiElettrodo& el = ds.Elettrodi(e);
@@ -683,8 +681,6 @@ TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
     SetSectionExtents(ds, *std::min_element(elevations.begin(), elevations.end()),
                       *std::max_element(elevations.begin(), elevations.end()));
 
-    // Two layers (100 ohm m to 10 m deep, 10 below) and a 1000 ohm m block under electrodes
-    // 30 to 40 from 3 to 9 m, as natural logarithms (the window's logarithm switch).
     constexpr int kColumns = 142;
     constexpr int kRows = 11;
     ds.NumColonne = kColumns;
@@ -711,6 +707,17 @@ TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
     ds.RisultatiPresenti = true;
     ds.SezioneVisibile = true;
     ds.ElettrodiVisibili = true;
+}
+
+TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(700);
+    DataSet& ds = w.Data();
+
+    ASSERT_EQ(Rb2Elevations().size(), 72u);
+    BlockOverTheRb2Terrain(ds);
 
     w.DisegnaSezione();
     w.DisegnaTopografia(false);
@@ -839,6 +846,91 @@ TEST_F(ArrayElTest, BitmapExportShowsTheVisibleLabelsOnly)
     EXPECT_EQ(platform_.FileDialogs.Requests().back().PresetName,
               ds.CartellaDati + "RB2_W3m_ab_raw01.BMP");
     EXPECT_EQ(ds.ContatoreBMP, 1);
+}
+
+TEST_F(ArrayElTest, PicksPinsAndRecoloursOnTheSectionOfARealLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(700);
+    DataSet& ds = w.Data();
+    BlockOverTheRb2Terrain(ds);
+    w.LSCE = &w.ScaleColori[1];
+    ds.ContourAttivo = true;
+    ds.ContourAutomatico = false;
+    w.Context().TestoContour = "";
+    w.DisegnaSezione();
+    QCoreApplication::processEvents();
+    const ImagePicture& picture = w.PicBlock->Surface();
+    const auto at = [&picture](double x, double z)
+    { return QPoint(picture.ToPixelX(x), picture.ToPixelY(z)); };
+
+    // Under electrode 35, 6 m deep, is the block; under electrode 10, 1 m deep, the upper layer.
+    const double xBlock = ds.Elettrodi(35).Progressiva;
+    const double zBlock = ds.Elettrodi(35).Z - 6;
+    const double xLayer = ds.Elettrodi(10).Progressiva;
+    const double zLayer = ds.Elettrodi(10).Z - 1;
+    QTest::mousePress(w.PicBlock, Qt::RightButton, Qt::ShiftModifier, at(xBlock, zBlock));
+    QTest::mouseRelease(w.PicBlock, Qt::RightButton, Qt::ShiftModifier, at(xBlock, zBlock));
+    QTest::mousePress(w.PicBlock, Qt::RightButton, Qt::ShiftModifier, at(xLayer, zLayer));
+    QTest::mouseRelease(w.PicBlock, Qt::RightButton, Qt::ShiftModifier, at(xLayer, zLayer));
+    ASSERT_EQ(ds.rhoc.size(), 2u);
+    EXPECT_EQ(ds.rhoc[0].Caption, "1000 ");
+    EXPECT_EQ(ds.rhoc[1].Caption, "100 ");
+    ASSERT_EQ(w.rhoc.size(), 3u);
+    EXPECT_EQ(w.rhoc[1]->text(), "1000 ");
+    EXPECT_TRUE(w.rhoc[2]->isVisibleTo(&w));
+
+    // A typed contour between the layer and the block runs round the block.
+    platform_.Ask.ClearHistory();
+    platform_.Ask.AnswerInput("500");
+    const auto shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    QTest::mousePress(w.PicBlock, Qt::LeftButton, shiftCtrl, at(xBlock, zBlock));
+    QTest::mouseRelease(w.PicBlock, Qt::LeftButton, shiftCtrl, at(xBlock, zBlock));
+    ASSERT_EQ(platform_.Ask.History().size(), 1u);
+    EXPECT_EQ(platform_.Ask.History()[0].defaultText, "1000.");
+    EXPECT_EQ(ds.NumLivelliContour, 1);
+    EXPECT_FLOAT_EQ(ds.LivelliContour(1), static_cast<float>(std::log(500.0)));
+
+    // The selection from below the block's left end to above its right end.
+    w.PicBlock_MouseDown(2, 2, 84, zBlock - 5);
+    w.PicBlock_MouseMove(2, 2, 120, zBlock + 5);
+    EXPECT_TRUE(w.Shape1->isVisibleTo(&w));
+    EXPECT_FLOAT_EQ(ds.Shape1.Width, 36.0f);
+
+    QTest::mousePress(w.PicBlock, Qt::RightButton, Qt::NoModifier, at(xBlock, zBlock));
+    EXPECT_EQ(w.AStBar->Text(9), "Lg(R): 6.9");
+    EXPECT_EQ(w.Rholbl->text(), "Rho: 1000.");
+    EXPECT_TRUE(w.Rholbl->isVisibleTo(&w));
+    EXPECT_LT(w.Rholbl->geometry().bottom(), at(xBlock, zBlock).y()) << "above the pointer";
+    QCoreApplication::processEvents();
+    test::SavePng(w, "section-picks.png");
+    QTest::mouseRelease(w.PicBlock, Qt::RightButton, Qt::NoModifier, at(xBlock, zBlock));
+    EXPECT_FALSE(w.Rholbl->isVisibleTo(&w));
+    // On the labels themselves: Shift+right hides one, a double-click shows the exact value.
+    QTest::mouseClick(w.rhoc[2], Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_FALSE(w.rhoc[2]->isVisibleTo(&w));
+    EXPECT_EQ(ds.rhoc.size(), 2u);
+    QTest::mouseDClick(w.rhoc[1], Qt::LeftButton);
+    EXPECT_EQ(w.rhoc[1]->text(), "1000.");
+
+    // A grab at the bar's centre dragged 40 pixels right re-maps the palette and recolours
+    // the drawn cells; the release commits it with a full drawing.
+    const ScalaColori& scale = w.ScaleColori[1];
+    const int barX = (scale.x1() + scale.x2()) / 2;
+    const int barY = (scale.y1() + scale.Y2()) / 2;
+    const QColor barBefore = picture.Image().pixelColor(barX - 20, barY);
+    const Colour cellBefore = picture.Point(xLayer, zLayer);
+    w.PicBlock_MouseDown(3, 0, picture.FromPixelX(barX), picture.FromPixelY(barY));
+    EXPECT_TRUE(ds.ScalaInModifica);
+    w.PicBlock_MouseMove(3, 0, picture.FromPixelX(barX + 40), picture.FromPixelY(barY));
+    QCoreApplication::processEvents();
+    test::SavePng(w, "colour-bar-drag.png");
+    EXPECT_NE(picture.Image().pixelColor(barX - 20, barY), barBefore);
+    EXPECT_NE(picture.Point(xLayer, zLayer), cellBefore);
+    w.PicBlock_MouseUp(3, 0, picture.FromPixelX(barX + 40), picture.FromPixelY(barY));
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    EXPECT_EQ(scale.PaletteBase()[100].Packed, scale.PaletteCorrente()[100].Packed);
 }
 
 TEST_F(ArrayElTest, DrawsAutomaticAndManualContoursOverTheSection)

@@ -161,6 +161,7 @@ public:
             if (w_.rhoc.size() <= k + 1)
             {
                 w_.rhoc.push_back(Hidden(new QLabel(w_.PicBlock), "rhoc"));
+                w_.WatchLabel(w_.rhoc.back());
             }
             EtichettaUtente& label = w_.ds_.rhoc[k];
             QLabel* shown = w_.rhoc[k + 1];
@@ -176,6 +177,21 @@ public:
             label.Height = static_cast<float>(std::abs(picture.PixelsToUserY(shown->height())));
         }
     }
+
+    const TabellaMessaggi& Messaggi() const override { return w_.context_.Messaggi; }
+    MarkerSize LabelSize(const std::string& caption) override
+    {
+        // The hidden template rhoc(0) measures the caption in the labels' font.
+        QLabel* measure = w_.rhoc.front();
+        measure->setText(ToQString(caption));
+        measure->adjustSize();
+        const Picture& picture = w_.PicBlock->Surface();
+        return {std::abs(picture.PixelsToUserX(measure->width())),
+                std::abs(picture.PixelsToUserY(measure->height()))};
+    }
+    void ShowPointerLabels() override { w_.ShowPointerLabels(); }
+    void CaricaRisultatoIMA(const std::string& kind) override { w_.CaricaRisultatoIMA(kind); }
+    void UnDoSkipDato() override { w_.UnDoSkipDato(); }
 
     void CancellaLineeLivello() override { w_.CancellaLineeLivello(); }
     void DisegnaPseudoIAZoom(int /*zoom*/) override { w_.DisegnaPseudoIAZoom(0); }
@@ -331,6 +347,10 @@ void ArrayEl::BuildControls()
     lblN = Hidden(new QLabel(PicTom), "lblN");
     EL[0] = Hidden(new QLabel(PicTom), "EL");
     rhoc.push_back(Hidden(new QLabel(PicBlock), "rhoc"));
+    Rholbl = Hidden(new QLabel(PicBlock), "Rholbl");
+    GeoLbl = Hidden(new QLabel(PicBlock), "GeoLbl");
+    Shape1 = Hidden(new QFrame(PicBlock), "Shape1");
+    ConnectSectionMouse();
     ConnectPicBlock();
     BuildStrip();
 

@@ -274,6 +274,21 @@ public:
     void VisualizzaBackGround();
     /// The "Reset Zoom" button's click.
     void Rcmd_Click();
+    /// The mouse and keys on the section picture and on its user labels (section/SectionMouse.h;
+    /// buttons 1 left, 2 right, 3 both; keys 1 Shift, 2 Ctrl, 4 Alt), and the handler of the
+    /// active colour scale's ScaleChange.
+    void PicBlock_MouseDown(int button, int shift, double x, double y);
+    void PicBlock_MouseMove(int button, int shift, double x, double y);
+    void PicBlock_MouseUp(int button, int shift, double x, double y);
+    void PicBlock_DblClick();
+    void PicBlock_KeyDown(int keyCode, int shift);
+    void rhoc_DblClick(int index);
+    void rhoc_MouseDown(int index, int button, int shift, double x, double y);
+    void LSCE_ScaleChange(std::int16_t index, ScaleChangeCode code);
+    /// The value read-out, the geographic position and the selection rectangle over PicBlock.
+    QLabel* Rholbl;
+    QLabel* GeoLbl;
+    QFrame* Shape1;
     /// The colour commands: scale cycling, eight colours, reversal, "RAINBOW.DAT" in the
     /// current folder, colour limits, legend format, legend shown or hidden, and the
     /// recolouring of the interactive pseudosection.
@@ -481,6 +496,10 @@ private:
     friend class ArrayElSection;
     static std::unique_ptr<InteractiveWindow> MakeInteractive(ArrayEl& window);
     void ConnectPicBlock();
+    // The section picture's mouse and keys, its floating labels and the scales' notices.
+    void ConnectSectionMouse();
+    void WatchLabel(QLabel* label);
+    void ShowPointerLabels();
     friend class ArrayElResults;
 
     QLabel* NewMarker();
@@ -541,6 +560,9 @@ private:
     std::map<int, Colour> markerColours_;
     // The box a press landed on: its release goes to the same box.
     long pressedBox_ = 0;
+    /// Receives the colour scales' ScaleChange and hands LSCE's to LSCE_ScaleChange.
+    std::unique_ptr<ScalaColoriEvents> lsceEvents_;
+    QObject* rhocEvents_ = nullptr;
     // Set while the first activation reads the file: an activation that a question box lets
     // through meanwhile must not read it a second time.
     bool reading_ = false;

@@ -83,15 +83,23 @@ void ArrayEl::ConnectPicBlock()
                 {
                     framePS_MouseDown(pressedBox_, button, shift);
                 }
+                else
+                {
+                    PicBlock_MouseDown(button, shift, x, y);
+                }
             });
     connect(PicBlock, &PictureBox::MouseUpShift, this,
-            [this](int button, int shift, double, double)
+            [this](int button, int shift, double x, double y)
             {
                 const long box = pressedBox_;
                 pressedBox_ = 0;
                 if (box > 0)
                 {
                     framePS_MouseUp(box, button, shift);
+                }
+                else
+                {
+                    PicBlock_MouseUp(button, shift, x, y);
                 }
             });
     connect(PicBlock, &PictureBox::DoubleClick, this,
@@ -101,6 +109,10 @@ void ArrayEl::ConnectPicBlock()
                 if (box > 0)
                 {
                     framePS_DblClick(box);
+                }
+                else
+                {
+                    PicBlock_DblClick();
                 }
             });
     PicBlock->SetToolTipAt(

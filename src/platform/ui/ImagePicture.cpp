@@ -431,9 +431,6 @@ void PictureBox::resizeEvent(QResizeEvent*)
     picture_.Resize(width(), height());
 }
 
-namespace
-{
-
 int ButtonCode(Qt::MouseButtons buttons)
 {
     return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
@@ -445,8 +442,6 @@ int ShiftCode(Qt::KeyboardModifiers modifiers)
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
-
-} // namespace
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
 {
@@ -489,8 +484,10 @@ bool PictureBox::event(QEvent* event)
 void PictureBox::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    emit MouseMove(ButtonCode(event->buttons()), picture_.FromPixelX(at.x()),
-                   picture_.FromPixelY(at.y()));
+    const double x = picture_.FromPixelX(at.x());
+    const double y = picture_.FromPixelY(at.y());
+    emit MouseMove(ButtonCode(event->buttons()), x, y);
+    emit MouseMoveShift(ButtonCode(event->buttons()) & 3, ShiftCode(event->modifiers()), x, y);
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event)

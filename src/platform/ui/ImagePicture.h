@@ -52,6 +52,11 @@ private:
     std::function<void()> changed_;
 };
 
+/// Mouse buttons as a mask: 1 left, 2 right, 4 middle.
+int ButtonCode(Qt::MouseButtons buttons);
+/// Keys held as a mask: 1 Shift, 2 Ctrl, 4 Alt.
+int ShiftCode(Qt::KeyboardModifiers modifiers);
+
 /// A widget that shows an ImagePicture and keeps it as large as itself. Mouse events are
 /// reported in the picture's user coordinates.
 class PictureBox : public QWidget
@@ -82,6 +87,8 @@ signals:
     /// 2 Ctrl, 4 Alt, summed).
     void MouseDownShift(int button, int shift, double x, double y);
     void MouseUpShift(int button, int shift, double x, double y);
+    /// A move with the buttons held as a mask (1 left, 2 right, 3 both) and the keys held.
+    void MouseMoveShift(int button, int shift, double x, double y);
     /// The second press of a double-click, at (x, y) in user coordinates.
     void DoubleClick(double x, double y);
     /// A key pressed while the picture has the focus: its Qt key code and the keys held.
