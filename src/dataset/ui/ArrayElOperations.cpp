@@ -99,6 +99,10 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("AppendiNuovoFileDati", &ArrayEl::AppendiNuovoFileDati);
     t.Add("FracData", &ArrayEl::FracData);
     t.Add("CaricaGPS", &ArrayEl::CaricaGPS);
+    t.Add("SmoothPS", &ArrayEl::SmoothPS);
+    t.Add("InterpolaLiv", &ArrayEl::InterpolaLiv);
+    t.Add("SmoothI", &ArrayEl::SmoothI);
+    t.Add("CreaPseudoSezioneInterpolata", &ArrayEl::CreaPseudoSezioneInterpolata);
     return t;
 }
 
