@@ -121,6 +121,21 @@ TEST(InterpolatedPseudo, GapOfOneCellIsFilled)
     EXPECT_FLOAT_EQ(ds.GrigliaSezione(1, 4, 1), 3.5f);
 }
 
+TEST(InterpolatedPseudo, AnswersAreWholeNumbersWithoutSign)
+{
+    // Roll "abc" is 0 (every cell fits), base "-8" is 8, "-3" levels add an empty third level.
+    FakeToolWindow w;
+    Lacuna(w);
+    for (const char* a : {"abc", "-8", "-3"})
+    {
+        w.prompts().AnswerInput(a);
+    }
+    CreaPseudoSezioneInterpolata(w, 0);
+    EXPECT_EQ(w.ds().NumLivelli, 3);
+    EXPECT_EQ(w.ds().NumMisure, 7);
+    EXPECT_EQ(w.ds().NumRighe, 3);
+}
+
 TEST(InterpolatedPseudo, RefusalsLeaveTheDataSetAsItWas)
 {
     struct Case
