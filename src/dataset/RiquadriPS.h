@@ -38,6 +38,8 @@ struct SegmentoLivello
     /// Pen width in pixels.
     std::int16_t BorderWidth = 1;
     bool Visible = false;
+    /// Packed colour of the line; the level interpolation's preview curve is magenta.
+    std::int32_t Colore = 1;
 };
 
 /// A text label of the topography strip (lblA, lblB, lblM, lblN and Label): its caption, its

@@ -477,7 +477,7 @@ void DisegnaLineeLivello(Picture& strip, const DataSet& ds)
         if (s.Visible)
         {
             strip.SetDrawWidth(std::max<int>(s.BorderWidth, 1));
-            strip.Line(s.X1, s.Y1, s.X2, s.Y2, Rgb(1, 0, 0));
+            strip.Line(s.X1, s.Y1, s.X2, s.Y2, s.Colore);
         }
     }
     strip.SetDrawWidth(width);

@@ -239,6 +239,7 @@ void PrimaFase(InteractiveWindow& window, std::int32_t index)
         const PuntoPseudo& q = ds.PuntiPseudo(ds.PuntiRiga[j + 1]);
         SegmentoLivello& s = Segmento(ds, j);
         s.BorderWidth = 1;
+        s.Colore = 1;
         s.Visible = false;
         const bool base10 = section.InterruttoreLog();
         const std::optional<double> yp = QuotaProfilo(ds, p.Rho, base10);

@@ -123,6 +123,64 @@ TEST_F(PseudoInteractiveTest, WennerBoxesOfARealLineWithOneSkipped)
     EXPECT_FALSE(w.Label->isVisibleTo(w.PicTom));
 }
 
+// A generator that always gives one half.
+class HalfRandom : public UniformRandom
+{
+public:
+    double NextFraction() override { return 0.5; }
+};
+
+TEST_F(PseudoInteractiveTest, DataInterpolationFillsTheGapUnderTheCentre)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    context_.Random = std::make_unique<HalfRandom>();
+    ArrayEl& w = Open();
+    const DataSet& ds = w.Data();
+    window_->MenuAction("iawenner")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ds.PseudoInterattivaVisibile);
+    const auto shownBoxes = [&ds]()
+    {
+        int shown = 0;
+        for (std::int32_t i = ds.PrimoPuntoPseudo; i <= ds.UltimoPuntoPseudo; ++i)
+        {
+            shown += ds.framePS.at(static_cast<std::size_t>(i)).Visible ? 1 : 0;
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownBoxes(), 636);
+    test::SavePng(w, "pseudo-gap.png");
+
+    // The array type, then Enter to the roll, the base and the level count.
+    platform_.Ask.AnswerInput("6");
+    window_->MenuAction("InterpDati")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ds.NumMisure, 720);
+    EXPECT_TRUE(ds.DatiInterpolati);
+    window_->MenuAction("iawenner")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ds.PseudoInterattivaVisibile);
+    EXPECT_EQ(ds.NumLivelli, 15);
+    EXPECT_EQ(shownBoxes(), 720);
+    test::SavePng(w, "pseudo-interpolated.png");
+
+    std::int32_t box = 0;
+    for (std::int32_t i = ds.PrimoPuntoPseudo; i <= ds.UltimoPuntoPseudo; ++i)
+    {
+        if (ds.PuntiPseudo(i).X == 103.5f && ds.PuntiPseudo(i).IndiceLivello == 9)
+        {
+            box = i;
+        }
+    }
+    ASSERT_GT(box, 0);
+    EXPECT_NEAR(ds.PuntiPseudo(box).Rho, 41704, 1);
+    const ImagePicture& block = w.PicBlock->Surface();
+    const ScalaColori& scale = w.ScaleColori[static_cast<std::size_t>(ds.ScalaAttiva)];
+    const QPoint c = Centre(w, box);
+    EXPECT_EQ(block.Point(block.FromPixelX(c.x() + 0.5), block.FromPixelY(c.y() + 0.5)),
+              (*scale.GetColour(41704.0f))[1]);
+}
+
 TEST_F(PseudoInteractiveTest, SortByPositionRenumbersAnalysesAndRedraws)
 {
     RESIVO_REQUIRE_SAMPLES();

@@ -18,6 +18,7 @@
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/StatusBar.h"
 #include "plot/ColourScaleCommands.h"
+#include "pseudo/PseudoToolWindow.h"
 #include "section/SectionWindow.h"
 #include "section/StripEditing.h"
 #include "shell/ChildWindow.h"
@@ -207,6 +208,13 @@ public:
     void framePS_DblClick(long index);
     /// The window as the interactive pseudosection sees it.
     InteractiveWindow& Interactive() { return *interactive_; }
+    /// "Smooth PseudoSection", "Level Interpolation", "Smooth Image" and "Data Interpolation"
+    /// (modo 1 defines new levels), with the work grids they keep between calls.
+    void SmoothPS();
+    void InterpolaLiv();
+    void SmoothI();
+    void CreaPseudoSezioneInterpolata(std::int16_t modo);
+    GriglieLavoro& Lavoro() { return lavoro_; }
     /// Runs the engine on this data set (folder & root & ".CTL", ".ECH", ".IMA", the options
     /// from the inversion bar's panels 12 and 13) and returns when the run has ended; the
     /// engine's events write the bars. The stop request is cleared first. Raises the
@@ -557,6 +565,7 @@ private:
     std::string tag_;
     std::string tipoStrumento_;
     std::unique_ptr<InteractiveWindow> interactive_;
+    GriglieLavoro lavoro_;
     std::map<int, Colour> markerColours_;
     // The box a press landed on: its release goes to the same box.
     long pressedBox_ = 0;

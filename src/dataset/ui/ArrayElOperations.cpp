@@ -134,6 +134,10 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("SetFontSize", &ArrayEl::SetFontSize);
     t.Add("SetLabelFontSize", &ArrayEl::SetLabelFontSize);
     t.Add("CopyToClipBoard", &ArrayEl::CopyToClipBoard);
+    t.Add("SmoothPS", &ArrayEl::SmoothPS);
+    t.Add("InterpolaLiv", &ArrayEl::InterpolaLiv);
+    t.Add("SmoothI", &ArrayEl::SmoothI);
+    t.Add("CreaPseudoSezioneInterpolata", &ArrayEl::CreaPseudoSezioneInterpolata);
     return t;
 }
 

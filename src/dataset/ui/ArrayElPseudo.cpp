@@ -2,11 +2,14 @@
 
 #include "platform/ui/QtText.h"
 #include "pseudo/DisegnaPseudoSezione.h"
+#include "pseudo/InterpolaLiv.h"
 #include "pseudo/PseudoInterattiva.h"
+#include "pseudo/PseudoInterpolata.h"
 #include "pseudo/PseudoPick.h"
 #include "pseudo/PseudoSettings.h"
 #include "pseudo/PseudoWindow.h"
 #include "pseudo/PuntiPseudo.h"
+#include "pseudo/Smoothing.h"
 #include "section/PseudoIA.h"
 
 #include <algorithm>
@@ -56,6 +59,28 @@ public:
         return {strip.FromPixelX(marker->x()), strip.FromPixelY(marker->y())};
     }
     void ShowStrip() override { window_.ShowStrip(); }
+
+private:
+    ArrayEl& window_;
+};
+
+// The window as the smoothing and the interpolations see it.
+class ArrayElTools : public PseudoToolWindow
+{
+public:
+    explicit ArrayElTools(ArrayEl& window) : window_(window) {}
+
+    InteractiveWindow& Interactive() override { return window_.Interactive(); }
+    UniformRandom& Random() override { return *window_.Context().Random; }
+    const FattoriProfondita& Fattori() const override
+    {
+        return window_.Context().FattoriProfondita;
+    }
+    const TabellaMessaggi& Messaggi() const override { return window_.Context().Messaggi; }
+    GriglieLavoro& Lavoro() override { return window_.Lavoro(); }
+    bool AnalisiFile() override { return window_.AnalyseData(); }
+    void DisegnaTopografia(bool flag) override { window_.DisegnaTopografia(flag); }
+    void DisegnaSezione() override { window_.DisegnaSezione(); }
 
 private:
     ArrayEl& window_;
@@ -237,6 +262,30 @@ void ArrayEl::DisegnaPseudoError()
 {
     ArrayElPseudoWindow window(*this);
     resivo::DisegnaPseudoError(window);
+}
+
+void ArrayEl::SmoothPS()
+{
+    ArrayElTools tools(*this);
+    resivo::SmoothPS(tools);
+}
+
+void ArrayEl::InterpolaLiv()
+{
+    ArrayElTools tools(*this);
+    resivo::InterpolaLiv(tools);
+}
+
+void ArrayEl::SmoothI()
+{
+    ArrayElTools tools(*this);
+    resivo::SmoothI(tools);
+}
+
+void ArrayEl::CreaPseudoSezioneInterpolata(std::int16_t modo)
+{
+    ArrayElTools tools(*this);
+    resivo::CreaPseudoSezioneInterpolata(tools, modo);
 }
 
 } // namespace resivo
