@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -162,6 +163,9 @@ void RestoreLabels(const ProjectLines& lines, DataSet& ds, ProjectWindow& window
         label.Visible = TruthValue(CampoTesto(tag, "", 6));
         ds.rhoc.push_back(std::move(label));
     }
+    // The restored labels are the window's labels: the picture export paints 1..UltimaEtichetta.
+    ds.UltimaEtichetta = static_cast<std::int16_t>(
+        std::min<std::size_t>(ds.rhoc.size(), std::numeric_limits<std::int16_t>::max()));
     window.ProcessEvents();
 }
 

@@ -115,6 +115,7 @@ TEST(ProjectFileTest, ReaderRestoresTheWindowInOrder)
     EXPECT_EQ(ds.LivelliContour[2], 3.0f);
     EXPECT_GE(ds.LivelliContour.Upper(0), 100);
     ASSERT_EQ(ds.rhoc.size(), 2u);
+    EXPECT_EQ(ds.UltimaEtichetta, 2);
     EXPECT_EQ(ds.rhoc[0].Caption, "A");
     EXPECT_TRUE(ds.rhoc[0].Visible);
     EXPECT_EQ(ds.rhoc[1].Caption, "B");
