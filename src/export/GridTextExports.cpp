@@ -49,8 +49,7 @@ EsitoEsportazione EsportaHDF(const DataSet& ds, ProgramContext& context)
                     if (ds.DatiInterpolati)
                     {
                         const float value = griglia.At(-q, c, r);
-                        line.Text(
-                            FormatPattern(static_cast<float>(ValoreFinito(value)), "#####0.##"));
+                        line.Text(SchemaFinito(value, "#####0.##"));
                     }
                     else if (q == kQuantityResistivity)
                     {
@@ -85,27 +84,22 @@ EsitoEsportazione EsportaGM(const DataSet& ds, const GridTable& grid1, ProgramCo
     {
         return {};
     }
-    try
-    {
-        TextFileWriter out(path, TextFileWriter::Mode::Replace);
-        for (std::int32_t r = 0; r < grid1.Rows(); ++r)
-        {
-            PrintLine line;
-            for (std::int32_t c = 0; c < grid1.Columns(); ++c)
-            {
-                const std::string& text = grid1.Text(r, c);
-                line.Text(CellaVuota(text) ? std::string_view("0") : std::string_view(text));
-                line.Zone();
-            }
-            out.WriteLine(line);
-        }
-        out.Commit();
-        return {};
-    }
-    catch (const std::exception&)
-    {
-        return {ErroreSalvataggio(path)};
-    }
+    return ScriviEsportazione(path, std::nullopt,
+                              [&grid1](TextFileWriter& out)
+                              {
+                                  for (std::int32_t r = 0; r < grid1.Rows(); ++r)
+                                  {
+                                      PrintLine line;
+                                      for (std::int32_t c = 0; c < grid1.Columns(); ++c)
+                                      {
+                                          const std::string& text = grid1.Text(r, c);
+                                          line.Text(CellaVuota(text) ? std::string_view("0")
+                                                                     : std::string_view(text));
+                                          line.Zone();
+                                      }
+                                      out.WriteLine(line);
+                                  }
+                              });
 }
 
 EsitoEsportazione SalvaPSC(const DataSet& ds, ProgramContext& context)
@@ -130,12 +124,11 @@ EsitoEsportazione SalvaPSC(const DataSet& ds, ProgramContext& context)
         {
             const PuntoPseudo& p = ds.PuntiPseudo.At(i);
             PrintLine line;
-            line.Text(FormatPattern(static_cast<float>(ValoreFinito(p.X)), "#####0.0#")).Zone();
-            line.Text(FormatPattern(static_cast<float>(ValoreFinito(-p.Z)), "###0.0#")).Zone();
-            line.Text(FormatPattern(static_cast<float>(ValoreFinito(p.Rho)), "#####0.##")).Zone();
-            line.Text(FormatPattern(static_cast<float>(ValoreFinito(p.Caricabilita)), "####0.0#"))
-                .Zone();
-            line.Text(FormatPattern(static_cast<float>(ValoreFinito(p.K)), "#####0.##"));
+            line.Text(SchemaFinito(p.X, "#####0.0#")).Zone();
+            line.Text(SchemaFinito(-p.Z, "###0.0#")).Zone();
+            line.Text(SchemaFinito(p.Rho, "#####0.##")).Zone();
+            line.Text(SchemaFinito(p.Caricabilita, "####0.0#")).Zone();
+            line.Text(SchemaFinito(p.K, "#####0.##"));
             out.WriteLine(line);
         }
         out.Commit();

@@ -61,17 +61,9 @@ EsitoEsportazione EspDT(ProgramContext& context)
 
 EsitoEsportazione CreaMacroPS(ProgramContext& context)
 {
-    const std::string path = context.PercorsoCorrente + "MACROPS.TXT";
-    try
-    {
-        TextFileWriter out(path, TextFileWriter::Mode::Replace);
-        out.Commit();
-        return {};
-    }
-    catch (const std::exception&)
-    {
-        return {ErroreSalvataggio(path)};
-    }
+    // The macro file is made anew, empty.
+    return ScriviEsportazione(context.PercorsoCorrente + "MACROPS.TXT", std::nullopt,
+                              [](TextFileWriter&) {});
 }
 
 EsitoEsportazione EspPS(ProgramContext& context)
