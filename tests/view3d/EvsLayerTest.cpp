@@ -349,6 +349,7 @@ TEST_F(EvsLayerTest, UnreadableFilesAddNothing)
         {"negative_column", node + "A-3B2\r\n"},
         {"column_too_large", node + "A99999999B1\r\n"},
         {"too_many_nodes", node + "A1B1\r\n" + node + "A5000B5000\r\n"},
+        {"too_wide", node + "A-30000B1\r\n" + node + "A30000B1\r\n"},
         {"infinite", "1.0 2.0 3.0 1E999 A1B1\r\n"},
     };
     for (const Case& c : cases)
