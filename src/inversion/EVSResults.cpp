@@ -253,17 +253,23 @@ void CaricaRisultatoEVS(ResultsWindow& w)
     {
         const int first = ds.PrimoElettrodo;
         const bool oneCell = ds.NumColonne == ds.UltimoElettrodo - ds.PrimoElettrodo;
-        // With one cell per spacing the last electrode has no column of its own: it takes
-        // the last column's bottom.
-        const int last = oneCell ? ds.UltimoElettrodo : ds.UltimoElettrodo - 1;
-        for (int e = first; e <= last; ++e)
+        // The last electrode has no column of its own: it takes the last column's bottom
+        // (else the drawing would close the section's end on a stale base).
+        for (int e = first; e <= ds.UltimoElettrodo; ++e)
         {
-            const int column = oneCell ? std::min(e - first + 1, static_cast<int>(ds.NumColonne))
-                                       : 2 * (e - first) + 1;
+            int column = oneCell ? e - first + 1 : 2 * (e - first) + 1;
+            if (e == ds.UltimoElettrodo)
+            {
+                column = std::min(column, static_cast<int>(ds.NumColonne));
+            }
             if (ds.Elettrodi.Contains({e}) &&
                 ds.GrigliaSezione.Contains({2, column, ds.NumRighe}) && column >= 1)
             {
-                ds.Elettrodi(e).ZB = ds.GrigliaSezione(2, column, ds.NumRighe);
+                // The grid keeps |Z|, while ZB is the elevation of the section's base. A base
+                // above the electrode's ground cannot be: the elevation was below zero.
+                DatiElettrodo& el = ds.Elettrodi(e);
+                const float depth = ds.GrigliaSezione(2, column, ds.NumRighe);
+                el.ZB = depth > el.ZTerreno ? -depth : depth;
             }
         }
     }

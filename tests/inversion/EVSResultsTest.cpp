@@ -228,30 +228,39 @@ TEST_F(EVSResultsTest, ElectrodeBottomsComeFromTheGridsLastRow)
     struct Case
     {
         int columns;
+        float ground;
         std::vector<float> zb;
     };
-    // Electrodes 1..4; bottom-row depth of column c is 10 c.
+    // Electrodes 1..4 on ground at `ground`; the base of column c lies 10 c below it, and the
+    // file holds the base's elevation, which the grid keeps as |Z|. The last electrode takes
+    // the last column's bottom.
     const std::vector<Case> cases = {
-        {6, {10.0f, 30.0f, 50.0f, 0.0f}},  // two cells per spacing: column 2 (e - 1) + 1
-        {3, {10.0f, 20.0f, 30.0f, 30.0f}}, // one cell: column e, the last electrode the last
+        {6, 0.0f, {-10.0f, -30.0f, -50.0f, -60.0f}}, // two cells per spacing: 2 (e - 1) + 1
+        {3, 0.0f, {-10.0f, -20.0f, -30.0f, -30.0f}}, // one cell: column e
+        {6, 100.0f, {90.0f, 70.0f, 50.0f, 40.0f}},   // above zero: taken as read
+        {3, -5.0f, {-15.0f, -25.0f, -35.0f, -35.0f}},
     };
     for (const Case& c : cases)
     {
         std::string text;
         for (int i = 1; i <= c.columns; ++i)
         {
-            text += PointLine(i, -1.0, 100, "A" + std::to_string(i) + "B1");
-            text += PointLine(i, -10.0 * i, 100, "A" + std::to_string(i) + "B2");
+            text += PointLine(i, c.ground - 1.0, 100, "A" + std::to_string(i) + "B1");
+            text += PointLine(i, c.ground - 10.0 * i, 100, "A" + std::to_string(i) + "B2");
         }
         folder_.Write("line.EVS", text);
         w_.ds.ResizeElectrodes(4, Contents::Clear);
+        for (int e = 1; e <= 4; ++e)
+        {
+            w_.ds.Elettrodi.At(e).ZTerreno = c.ground;
+        }
 
         CaricaRisultatoEVS(w_);
 
         for (int e = 1; e <= 4; ++e)
         {
             EXPECT_EQ(w_.ds.Elettrodi.At(e).ZB, c.zb[e - 1])
-                << c.columns << " columns, electrode " << e;
+                << c.columns << " columns, ground " << c.ground << ", electrode " << e;
         }
     }
 }

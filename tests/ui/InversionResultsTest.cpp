@@ -7,13 +7,12 @@
 #include "platform/MessagePump.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QMdiSubWindow>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,23 +60,6 @@ std::string Slurp(const fs::path& path)
     return s.str();
 }
 
-void Spit(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-/// Sets the largest iteration count of a control file's inversion record (its sixth item),
-/// so that a run stays short.
-void LimitIterations(const fs::path& ctl, int iterations)
-{
-    std::string text = Slurp(ctl);
-    const std::string record = "1 0.00005 5 0.001 11 10 ";
-    const std::size_t at = text.find(record);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, record.size(), "1 0.00005 5 0.001 11 " + std::to_string(iterations) + " ");
-    Spit(ctl, text);
-}
-
 /// The main window started offscreen as the program starts it, with a counting drawing.
 class InversionResultsTest : public ::testing::Test
 {
@@ -116,18 +98,7 @@ protected:
     }
 
     /// "Make the Control File (.CTL)" with the panel confirmed, chargeability off.
-    void MakeControlFile(ArrayEl& w)
-    {
-        QTimer::singleShot(0, &w,
-                           [&w]
-                           {
-                               auto* ip = w.findChild<QCheckBox*>("IPchk");
-                               ASSERT_NE(ip, nullptr);
-                               ip->setChecked(false);
-                               w.Pages().OkCmd->click();
-                           });
-        window_->MenuAction("CreaCTL")->trigger();
-    }
+    void MakeControlFile(ArrayEl& w) { test::MakeControlFile(*window_, w); }
 
     void Click(int panel) { emit window_->InvSB->PanelClick(panel); }
 
@@ -265,7 +236,7 @@ TEST_F(InversionResultsTest, RealFileRunsAndShowsEveryIteration)
         MakeControlFile(w);
         const fs::path ctl = root_ / (copy.stem().string() + ".CTL");
         ASSERT_TRUE(fs::exists(ctl));
-        LimitIterations(ctl, 4);
+        test::LimitIterations(ctl, 4);
 
         window_->InvertiDatiInt();
         if (window_->InvSB->Bevel(13) != PanelBevel::Inset)

@@ -5,11 +5,13 @@
 #include "inversion/EVSResults.h"
 #include "platform/BusyCursor.h"
 #include "shell/ui/Resy.h"
+#include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 #include "view3d/SliceStore.h"
 
 #include <QMdiSubWindow>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +68,8 @@ protected:
     }
 
     /// A model section as a result loader leaves it: two cells per spacing over the control
-    /// file's electrodes, four rows 1.5 m deep, resistivity 10 column + row.
+    /// file's electrodes, four rows down to a base 6 m below the electrodes, resistivity
+    /// 10 column + row.
     static void ShowModel(ArrayEl& w)
     {
         DataSet& ds = w.Data();
@@ -77,6 +80,11 @@ protected:
         ds.NumRighe = 4;
         ds.LimitiDati.At(2) = ds.NumColonne;
         ds.LimitiDati.At(3) = ds.NumRighe;
+        for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+        {
+            DatiElettrodo& el = ds.Elettrodi.At(e);
+            el.ZB = el.ZTerreno - 6.0f;
+        }
         ds.GrigliaSezione.Redim(-3, 2, 0, ds.NumColonne, 0, ds.NumRighe);
         const double x0 = ds.Elettrodi.At(ds.PrimoElettrodo).X;
         for (int c = 1; c <= ds.NumColonne; ++c)
@@ -95,6 +103,27 @@ protected:
         w.DisegnaSezione();
     }
 
+    /// The pseudosection drawn and the control file made as a user does it, for one
+    /// iteration (the fewest that writes a result file).
+    void MakeShortControlFile(ArrayEl& w)
+    {
+        DataSet& ds = w.Data();
+        w.ImpostaArray(ds.Quadripoli.At(1).TipoArray);
+        w.CreaDatiPseudoSezione();
+        w.DisegnaPseudoSezione(0);
+        test::MakeControlFile(*window_, w);
+        test::LimitIterations(root_ / (ds.RadiceFile + ".CTL"), 1);
+    }
+
+    /// The window's data inverted in process; the result is shown.
+    void Invert(ArrayEl& w)
+    {
+        MakeShortControlFile(w);
+        test::InvertActiveWindow(*window_);
+        ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+        ASSERT_TRUE(w.Data().SezioneVisibile);
+    }
+
     test::TempFolder scratch_{"resulthandover"};
     fs::path root_ = scratch_.Path();
     ScriptedPlatform platform_;
@@ -105,7 +134,11 @@ protected:
 TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
 {
     ArrayEl& first = OpenSample("L1.bin");
-    ShowModel(first);
+    Invert(first);
+    // Without the trapezoid cut every cell is drawn and exported with its value (a cut cell
+    // is written as 9999.99).
+    first.Data().FattoreTrapezio = 0.0f;
+    first.DisegnaSezione();
     test::SavePng(first, "evs-result-exported.png");
     const DataSet& shown = first.Data();
     const double x1 = shown.Elettrodi.At(shown.PrimoElettrodo).X;
@@ -120,6 +153,7 @@ TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
         SplitFileLines(ReadTextFile((root_ / "L1.EVS").string()));
 
     ArrayEl& second = Open(root_ / "L1.bin");
+    second.Data().FattoreTrapezio = 0.0f;
     const std::size_t dialogs = platform_.FileDialogs.Requests().size();
     window_->MenuAction("CaricadaEVS")->trigger();
     EXPECT_EQ(platform_.FileDialogs.Requests().size(), dialogs) << "no dialog";
@@ -136,16 +170,28 @@ TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
         const std::string tag = CampoTesto(line, "", 5);
         const int c = std::atoi(tag.c_str() + 1);
         const int r = std::atoi(tag.c_str() + tag.find('B') + 1);
-        EXPECT_FLOAT_EQ(back.GrigliaSezione.At(1, c, r), shown.GrigliaSezione.At(1, c, r)) << tag;
-        EXPECT_FLOAT_EQ(back.GrigliaSezione.At(2, c, r),
-                        static_cast<float>(std::abs(CampoNumerico(line, "", 3))))
-            << tag;
         EXPECT_FLOAT_EQ(back.GrigliaSezione.At(0, c, r),
                         static_cast<float>(std::log(CampoNumerico(line, "", 4))))
             << tag;
-        EXPECT_NEAR(std::exp(back.GrigliaSezione.At(0, c, r)),
-                    std::exp(shown.GrigliaSezione.At(0, c, r)), 0.5e-4 * (10 * c + r))
-            << tag;
+        const double v = std::exp(shown.GrigliaSezione.At(0, c, r));
+        EXPECT_NEAR(std::exp(back.GrigliaSezione.At(0, c, r)), v, 0.5e-4 + 1e-6 * v) << tag;
+    }
+    // The loaded section is drawn where the first window drew its own: the drawing leaves
+    // every node's place in planes 1 and 2.
+    for (int c = 1; c <= back.NumColonne; ++c)
+    {
+        for (int r = 1; r <= back.NumRighe; ++r)
+        {
+            EXPECT_FLOAT_EQ(back.GrigliaSezione.At(1, c, r), shown.GrigliaSezione.At(1, c, r))
+                << c << ", " << r;
+            EXPECT_FLOAT_EQ(back.GrigliaSezione.At(2, c, r), shown.GrigliaSezione.At(2, c, r))
+                << c << ", " << r;
+        }
+    }
+    for (int e = back.PrimoElettrodo; e <= back.UltimoElettrodo; ++e)
+    {
+        EXPECT_FLOAT_EQ(back.Elettrodi.At(e).ZB, shown.Elettrodi.At(e).ZB) << e;
+        EXPECT_FLOAT_EQ(back.Elettrodi.At(e).ZTerreno, shown.Elettrodi.At(e).ZTerreno) << e;
     }
     // The drawing writes its own range into panel 8 over the loader's "R: ".
     EXPECT_EQ(back.ValoreMancante, -9999.0f);
@@ -163,6 +209,13 @@ TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
     EXPECT_EQ(store.NomiSlice.At(1), "L1");
     EXPECT_EQ(context_.ScalaColoriCorrente, 4);
     EXPECT_FLOAT_EQ(store.ValoriSlice.At(2, 1, 1), back.GrigliaSezione.At(0, 1, 1));
+    // Both slices stand on the same ground and base.
+    for (int c = 1; c <= shown.NumColonne; ++c)
+    {
+        EXPECT_FLOAT_EQ(store.ValoriSlice.At(2, 0, c), store.ValoriSlice.At(1, 0, c)) << c;
+        EXPECT_FLOAT_EQ(store.ValoriSlice.At(2, -1, c), store.ValoriSlice.At(1, -1, c)) << c;
+    }
+    EXPECT_LT(store.ValoriSlice.At(2, -1, 1), store.ValoriSlice.At(2, 0, 1));
 }
 
 TEST_F(ResultHandOverTest, MatrixFilesOpenAsDataSets)
@@ -249,6 +302,52 @@ TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)
     ASSERT_EQ(platform_.Processes.Requests().size(), 1u);
     EXPECT_EQ(platform_.Processes.Requests()[0].Program, context_.PercorsoProgramma + "orvinta");
     EXPECT_TRUE(platform_.Processes.Requests()[0].Arguments.empty());
+}
+
+TEST_F(ResultHandOverTest, BatchProgramRunsTheListAndEachWindowLoadsItsResult)
+{
+    const fs::path list = root_ / "batch.ent";
+    ::setenv("RESIVO_BATCH_LIST", list.c_str(), 1);
+    std::vector<ArrayEl*> windows;
+    for (const char* name : {"L1.bin", "L2.bin"})
+    {
+        windows.push_back(&OpenSample(name));
+        MakeShortControlFile(*windows.back());
+    }
+    window_->MenuAction("EseguiInversione")->trigger();
+    ::unsetenv("RESIVO_BATCH_LIST");
+    ASSERT_TRUE(fs::exists(list));
+    ASSERT_EQ(platform_.Processes.Requests().size(), 1u);
+
+    // What the started program does, run here from the command line on the same list.
+    QProcess orvinta;
+    orvinta.start(ORVINTA_PROGRAM, {"--list", QString::fromStdString(list.string())});
+    ASSERT_TRUE(orvinta.waitForFinished(-1));
+    EXPECT_EQ(orvinta.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(orvinta.exitCode(), 0) << orvinta.readAllStandardError().toStdString();
+
+    for (ArrayEl* w : windows)
+    {
+        const DataSet& ds = w->Data();
+        SCOPED_TRACE(ds.RadiceFile);
+        ASSERT_TRUE(fs::exists(root_ / (ds.RadiceFile + ".IMA")));
+        window_->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        window_->MenuAction("LoadResults")->trigger();
+        ASSERT_EQ(ds.IterazioneRhoMax, 1);
+        EXPECT_EQ(ds.IterazioneRho, ds.IterazioneRhoMax);
+        EXPECT_TRUE(ds.RisultatiPresenti);
+        EXPECT_TRUE(ds.SezioneVisibile);
+        for (int r = 1; r <= ds.NumRighe; ++r)
+        {
+            for (int c = 1; c <= ds.NumColonne; ++c)
+            {
+                const float v = ds.RisultatiIterazioni.At(r, c, ds.IterazioneRhoMax);
+                ASSERT_GT(v, 0.0f);
+                EXPECT_NEAR(ds.GrigliaSezione.At(0, c, r), std::log(v), 1e-3) << r << " " << c;
+            }
+        }
+    }
+    test::SavePng(*windows.back(), "batch-result-loaded.png");
 }
 
 } // namespace
