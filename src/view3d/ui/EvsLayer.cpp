@@ -65,6 +65,8 @@ OperationTable<EvsLayer>& EvsLayer::Operations()
         t.Add("ZoomPIA", &EvsLayer::ZoomPIA);
         t.Add("ResetZoom", &EvsLayer::ResetZoom);
         t.Add("EsportaBMP", &EvsLayer::EsportaBMP);
+        t.Add("CambiaScala", &EvsLayer::CambiaScala);
+        t.Add("ImpostaLimitiScalaColori", &EvsLayer::ImpostaLimitiScalaColori);
         return t;
     }();
     return table;
@@ -129,6 +131,12 @@ EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB
     Timer2->SetInterval(kIntervalloRidisegno);
     Timer2->SetTick([this] { Timer2_Timer(); });
 
+    hooks_.ImpostaScalaColori = [this]
+    {
+        LSC = ScalaColori{};
+        resivo::ImpostaScalaColori(LSC, TreDpic->Surface(), state_.Grandezza3D,
+                                   context_.UnitaGrandezze);
+    };
     hooks_.StatoIniziale = [this]
     {
         vista_ = VistaEvs{};
@@ -240,6 +248,12 @@ void EvsLayer::BuildControls()
     Zoomlbl->setObjectName("Zoomlbl");
 
     connect(TreDpic, &PictureBox::DoubleClick, this, [this] { Reset(); });
+    connect(GridFile, &QTableWidget::cellClicked, this,
+            [this]
+            {
+                LeggiSelezione();
+                procedures_.GridFile_Click();
+            });
 }
 
 void EvsLayer::BuildOptionPanel()
@@ -527,6 +541,8 @@ ImmagineEvs EvsLayer::Immagine()
     LeggiCaselle();
     StratiEvs strati;
     strati.MostraTreDpic = [this](bool visible) { TreDpic->setVisible(visible); };
+    strati.DisegnaScalaColori3D = [this](float h, float w)
+    { DisegnaScalaColori3D(TreDpic->Surface(), Legenda(), h, w); };
     // The drawing clears a ticked Contourchk as a user would, which raises its click.
     strati.Contourchk_Click = [this]
     {
@@ -544,6 +560,49 @@ ImmagineEvs EvsLayer::Immagine()
             caselle_,
             state_.NordVisibile,
             std::move(strati)};
+}
+
+LegendaEvs EvsLayer::Legenda()
+{
+    return {context_.TabellaColori, context_.ScalaColoriCorrente, state_.ColMinSlice,
+            state_.ColMaxSlice,     state_.SliceCorrente,         store_.NumSlice,
+            state_.Grandezza3D,     state_.ModoTimeLapse,         context_.InterruttoreLog,
+            vista_.IngrandimentoX};
+}
+
+void EvsLayer::CambiaScala()
+{
+    resivo::CambiaScala(context_.ScalaColoriCorrente, LSC, context_.TabellaColori);
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::LeggiSelezione()
+{
+    // The list's current row and the far end of its selection, rows counted from 1.
+    SectionListModel& list = state_.GridFile;
+    const int current = GridFile->currentRow();
+    if (current < 0)
+    {
+        return;
+    }
+    list.Row = current + 1;
+    list.Col = std::max(GridFile->currentColumn(), 0);
+    list.RowSel = list.Row;
+    for (const QTableWidgetSelectionRange& range : GridFile->selectedRanges())
+    {
+        if (range.topRow() <= current && current <= range.bottomRow())
+        {
+            list.RowSel = (range.topRow() == current ? range.bottomRow() : range.topRow()) + 1;
+        }
+    }
+}
+
+void EvsLayer::ImpostaLimitiScalaColori()
+{
+    LeggiSelezione();
+    LegendaEvs legenda = Legenda();
+    resivo::ImpostaLimitiScalaColori(legenda, state_.GridFile, context_.Platform.Ask,
+                                     context_.Messaggi, LSC, [this] { DisegnaImmagineQ(); });
 }
 
 void EvsLayer::DisegnaImmagineQ()

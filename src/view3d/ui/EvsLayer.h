@@ -10,6 +10,7 @@
 #include "view3d/EvsLayerProcedures.h"
 #include "view3d/ImmagineEvs.h"
 #include "view3d/LayoutEvs.h"
+#include "view3d/LegendaEvs.h"
 #include "view3d/PosizioneSlice.h"
 
 #include <QCheckBox>
@@ -154,6 +155,14 @@ public:
     /// Saves the picture as a bitmap, then clears and redraws it.
     void EsportaBMP();
 
+    /// The colour-scale object: the legend settings, colours and limits of the window.
+    ScalaColori LSC;
+    /// "Change Colours Scale": the next colour table, then the picture anew.
+    void CambiaScala();
+    /// "Modify Colours Scale Range": asks the limits of the current section or of the list's
+    /// selection and redraws.
+    void ImpostaLimitiScalaColori();
+
     /// The view control handlers.
     void PulsanteAngolo_Click(PulsanteAngolo pulsante);
     void AngoloTxt_Enter(QLineEdit* box);
@@ -199,6 +208,9 @@ private:
     void ApplyLayout();
     void LeggiCaselle();
     ImmagineEvs Immagine();
+    LegendaEvs Legenda();
+    /// Copies the list's current row and selection into the state.
+    void LeggiSelezione();
     PassiRidisegno Passi();
     void DisegnoRapido();
     void Report(const std::string& text);
