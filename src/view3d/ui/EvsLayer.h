@@ -7,10 +7,13 @@
 #include "shell/ChildWindow.h"
 #include "shell/OperationTable.h"
 #include "shell/ProgramContext.h"
+#include "view3d/AssiGraduati.h"
 #include "view3d/EvsLayerProcedures.h"
 #include "view3d/ImmagineEvs.h"
 #include "view3d/LayoutEvs.h"
 #include "view3d/LegendaEvs.h"
+#include "view3d/MouseEvs.h"
+#include "view3d/NordEvs.h"
 #include "view3d/PosizioneSlice.h"
 
 #include <QCheckBox>
@@ -163,6 +166,21 @@ public:
     /// selection and redraws.
     void ImpostaLimitiScalaColori();
 
+    /// "SetUp X axes", "SetUP Y Axes", "SetUp Z axes": the label settings of one axis, shown
+    /// at the next redraw.
+    void ImpostaAsseX();
+    void ImpostaAsseY();
+    void ImpostaAsseZ();
+
+    /// The mouse on the picture (buttons and keys as masks, pixels), and over the window.
+    void TreDpic_MouseDown(int button, int shift, double x, double y);
+    void TreDpic_MouseMove(int button, int shift, double x, double y);
+    void TreDpic_MouseUp(int button, int shift, double x, double y);
+    void Form_MouseMove();
+    /// The perspective guides over the picture: Xln horizontal, Yln vertical.
+    QFrame* Xln;
+    QFrame* Yln;
+
     /// The view control handlers.
     void PulsanteAngolo_Click(PulsanteAngolo pulsante);
     void AngoloTxt_Enter(QLineEdit* box);
@@ -193,12 +211,15 @@ public:
     MeshEvs& Mesh() { return mesh_; }
     CaselleEvs& Caselle() { return caselle_; }
     Proiezione Modo() const;
+    MouseEvs& Mouse() { return mouse_; }
+    NordEvs& Nord() { return nord_; }
     std::int32_t NumeroImmagine() const { return numeroImmagine_; }
     SliceStore& Store() { return store_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -219,6 +240,14 @@ private:
     void MostraLista();
     void GridFile_DblClick();
     void Safely(const std::function<void()>& step);
+    PassiMouse PassiNavigazione();
+    /// Hands the controls to the drag, and shows what it changed.
+    void LeggiControlliMouse();
+    void MostraMouse();
+    /// Runs one mouse handler of the drag between the two above.
+    void Inoltra(void (NavigazioneEvs::*handler)(std::int16_t, std::int16_t, float, float),
+                 int button, int shift, double x, double y);
+    void ImpostaAsse(Asse3D asse);
 
     ProgramContext& context_;
     SliceStore& store_;
@@ -234,6 +263,9 @@ private:
     EvsLayerProcedures procedures_{state_, store_, context_, hooks_};
     std::int32_t numeroImmagine_ = 0;
     std::function<void()> rettangoloTrapezio_;
+    MouseEvs mouse_;
+    NordEvs nord_;
+    NavigazioneEvs navigazione_{mouse_, vista_, layout_, state_.SliceGenerate, PassiNavigazione()};
 };
 
 } // namespace resivo
