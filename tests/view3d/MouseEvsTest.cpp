@@ -178,6 +178,17 @@ TEST(MouseEvsTest, ZoomPanAndPerspectiveDrags)
     none.Run(kTastoSinistro, kControllo, 0, 300, 80, 300);
     none.Nav.TreDpic_MouseUp(kTastoSinistro, 0, 0, 0);
     EXPECT_EQ(none.Redraws, 1);
+
+    // An empty store: every drag runs through and draws nothing but the box.
+    Drag empty;
+    empty.S.Store.NumSlice = 0;
+    empty.S.Grid.resize(1);
+    for (const std::int16_t button : {kTastoSinistro, kTastoDestro})
+    {
+        empty.Run(button, 0, 10, 10, 5000, -5000);
+        empty.Nav.TreDpic_MouseUp(button, 0, 5000, -5000);
+    }
+    EXPECT_EQ(empty.Redraws, 2);
 }
 
 } // namespace
