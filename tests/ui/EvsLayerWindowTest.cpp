@@ -1,5 +1,6 @@
 #include "view3d/ui/EvsLayer.h"
 
+#include "EvsLayerFixture.h"
 #include "ProgramWindow.h"
 #include "UiTestSupport.h"
 
@@ -20,55 +21,8 @@ namespace resivo
 namespace
 {
 
-namespace fs = std::filesystem;
-
-std::string Fixture(const char* name)
-{
-    return (fs::path(RESIVO_TEST_DATA) / "evs" / name).string();
-}
-
-class EvsLayerWindowTest : public ::testing::Test
-{
-protected:
-    EvsLayerWindowTest()
-    {
-        for (int i = 0; i <= 256; ++i)
-        {
-            context_.TabellaColori.At(3, i) = Rgb(i, 255 - i, (3 * i) % 256);
-        }
-        context_.ScalaColoriCorrente = 3;
-        infoSB_.AddPanel({});
-        // No data-set window offers a section: the project dialog is cancelled.
-        platform_.FileDialogs.Cancel();
-        viewer_ = std::make_unique<EvsLayer>(context_, store_, infoSB_);
-        // A container of 800 x 600 pixels.
-        viewer_->resize(806, 627);
-        viewer_->show();
-        // Line A from (1000, 5000) to (1100, 5000), line B from (1050, 4950) to (1050, 5050).
-        for (const char* name : {"line_a.evs", "line_b.evs"})
-        {
-            platform_.FileDialogs.Choose(std::vector<std::string>{Fixture(name)}, 7);
-            viewer_->AggiungiSezione();
-        }
-        viewer_->Reset();
-    }
-
-    ImagePicture& Picture() { return viewer_->TreDpic->Surface(); }
-
-    void Enter(QLineEdit* box, const char* text)
-    {
-        box->setText(text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-
-    bool held_ = false;
-    ScopedLeftButtonQuery button_{[this] { return held_; }};
-    ScriptedPlatform platform_;
-    ProgramContext context_{platform_.Services()};
-    SliceStore store_;
-    StatusBar infoSB_;
-    std::unique_ptr<EvsLayer> viewer_;
-};
+using test::Fixture;
+using EvsLayerWindowTest = test::EvsLayerFixture;
 
 TEST_F(EvsLayerWindowTest, LoadViewPicture)
 {

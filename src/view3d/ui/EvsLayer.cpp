@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace resivo
 {
@@ -65,6 +66,11 @@ OperationTable<EvsLayer>& EvsLayer::Operations()
         t.Add("ZoomPIA", &EvsLayer::ZoomPIA);
         t.Add("ResetZoom", &EvsLayer::ResetZoom);
         t.Add("EsportaBMP", &EvsLayer::EsportaBMP);
+        t.Add("CambiaScala", &EvsLayer::CambiaScala);
+        t.Add("ImpostaAsseX", &EvsLayer::ImpostaAsseX);
+        t.Add("ImpostaAsseY", &EvsLayer::ImpostaAsseY);
+        t.Add("ImpostaAsseZ", &EvsLayer::ImpostaAsseZ);
+        t.Add("ImpostaLimitiScalaColori", &EvsLayer::ImpostaLimitiScalaColori);
         return t;
     }();
     return table;
@@ -129,6 +135,12 @@ EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB
     Timer2->SetInterval(kIntervalloRidisegno);
     Timer2->SetTick([this] { Timer2_Timer(); });
 
+    hooks_.ImpostaScalaColori = [this]
+    {
+        LSC = ScalaColori{};
+        resivo::ImpostaScalaColori(LSC, TreDpic->Surface(), state_.Grandezza3D,
+                                   context_.UnitaGrandezze);
+    };
     hooks_.StatoIniziale = [this]
     {
         vista_ = VistaEvs{};
@@ -231,6 +243,7 @@ void EvsLayer::BuildControls()
     int top = 4;
     for (QLabel* label : {thetalbl, gammalbl, philbl, Zoomlbl})
     {
+        label->hide();
         label->move(4, top);
         top += 16;
     }
@@ -240,6 +253,33 @@ void EvsLayer::BuildControls()
     Zoomlbl->setObjectName("Zoomlbl");
 
     connect(TreDpic, &PictureBox::DoubleClick, this, [this] { Reset(); });
+    Xln = new QFrame(TreDpic);
+    Xln->setObjectName("Xln");
+    Yln = new QFrame(TreDpic);
+    Yln->setObjectName("Yln");
+    for (QFrame* guide : {Xln, Yln})
+    {
+        guide->setFrameShape(QFrame::Box);
+        guide->hide();
+    }
+    TreDpic->setCursor(Qt::CrossCursor);
+    TreDpic->setMouseTracking(true);
+    setMouseTracking(true);
+    connect(TreDpic, &PictureBox::MouseDownShift, this,
+            [this](int button, int shift, double x, double y)
+            { TreDpic_MouseDown(button, shift, x, y); });
+    connect(TreDpic, &PictureBox::MouseMoveShift, this,
+            [this](int button, int shift, double x, double y)
+            { TreDpic_MouseMove(button, shift, x, y); });
+    connect(TreDpic, &PictureBox::MouseUpShift, this,
+            [this](int button, int shift, double x, double y)
+            { TreDpic_MouseUp(button, shift, x, y); });
+    connect(GridFile, &QTableWidget::cellClicked, this,
+            [this]
+            {
+                LeggiSelezione();
+                procedures_.GridFile_Click();
+            });
 }
 
 void EvsLayer::BuildOptionPanel()
@@ -527,6 +567,13 @@ ImmagineEvs EvsLayer::Immagine()
     LeggiCaselle();
     StratiEvs strati;
     strati.MostraTreDpic = [this](bool visible) { TreDpic->setVisible(visible); };
+    strati.DisegnaScalaColori3D = [this](float h, float w)
+    { DisegnaScalaColori3D(TreDpic->Surface(), Legenda(), h, w); };
+    strati.DisegnaAssiXYZ = [this]
+    { resivo::DisegnaAssiXYZ(TreDpic->Surface(), assi_, vista_, Modo()); };
+    strati.DisegnaLBL_Convex = [this]
+    { resivo::DisegnaLBL_Convex(TreDpic->Surface(), assi_, vista_, Modo()); };
+    strati.DisegnaNordG = [this] { resivo::DisegnaNordG(TreDpic->Surface(), nord_, vista_); };
     // The drawing clears a ticked Contourchk as a user would, which raises its click.
     strati.Contourchk_Click = [this]
     {
@@ -544,6 +591,202 @@ ImmagineEvs EvsLayer::Immagine()
             caselle_,
             state_.NordVisibile,
             std::move(strati)};
+}
+
+LegendaEvs EvsLayer::Legenda()
+{
+    return {context_.TabellaColori, context_.ScalaColoriCorrente, state_.ColMinSlice,
+            state_.ColMaxSlice,     state_.SliceCorrente,         store_.NumSlice,
+            state_.Grandezza3D,     state_.ModoTimeLapse,         context_.InterruttoreLog,
+            vista_.IngrandimentoX};
+}
+
+void EvsLayer::CambiaScala()
+{
+    resivo::CambiaScala(context_.ScalaColoriCorrente, LSC, context_.TabellaColori);
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::LeggiSelezione()
+{
+    // The list's current row and the far end of its selection, rows counted from 1.
+    SectionListModel& list = state_.GridFile;
+    const int current = GridFile->currentRow();
+    if (current < 0)
+    {
+        return;
+    }
+    list.Row = current + 1;
+    list.Col = std::max(GridFile->currentColumn(), 0);
+    list.RowSel = list.Row;
+    for (const QTableWidgetSelectionRange& range : GridFile->selectedRanges())
+    {
+        if (range.topRow() <= current && current <= range.bottomRow())
+        {
+            list.RowSel = (range.topRow() == current ? range.bottomRow() : range.topRow()) + 1;
+        }
+    }
+}
+
+void EvsLayer::ImpostaLimitiScalaColori()
+{
+    LeggiSelezione();
+    LegendaEvs legenda = Legenda();
+    resivo::ImpostaLimitiScalaColori(legenda, state_.GridFile, context_.Platform.Ask,
+                                     context_.Messaggi, LSC, [this] { DisegnaImmagineQ(); });
+}
+
+void EvsLayer::ImpostaAsse(Asse3D asse)
+{
+    Safely([this, asse] { resivo::ImpostaAsse(context_.Platform.Ask, assi_, asse); });
+}
+
+void EvsLayer::ImpostaAsseX()
+{
+    ImpostaAsse(Asse3D::X);
+}
+
+void EvsLayer::ImpostaAsseY()
+{
+    ImpostaAsse(Asse3D::Y);
+}
+
+void EvsLayer::ImpostaAsseZ()
+{
+    ImpostaAsse(Asse3D::Z);
+}
+
+PassiMouse EvsLayer::PassiNavigazione()
+{
+    PassiMouse p;
+    p.GeneraSlice = [this] { GeneraSlice(); };
+    p.ImpostaFinestra = [this] { ImpostaFinestra(); };
+    p.CreaFourArrayRaw2 = [this] { CreaFourArrayRaw2(); };
+    p.RuotaSlices = [this] { resivo::RuotaSlices(store_, vista_); };
+    p.DisegnaSlices = [this]
+    {
+        resivo::DisegnaSlices(TreDpic->Surface(), store_, Cella(), vista_, Modo(), mostra_);
+        TreDpic->Surface().Refresh();
+    };
+    p.RuotaAssi = [this] { resivo::RuotaAssi(assi_, vista_, state_.Connessioni); };
+    p.DisegnaAssiDietro = [this]
+    { resivo::DisegnaAssiDietro(TreDpic->Surface(), assi_, vista_, Modo(), state_.Connessioni); };
+    p.DisegnaAssiAvanti = [this]
+    { resivo::DisegnaAssiAvanti(TreDpic->Surface(), assi_, vista_, Modo(), state_.Connessioni); };
+    p.DisegnaLBL_Convex = [this]
+    { resivo::DisegnaLBL_Convex(TreDpic->Surface(), assi_, vista_, Modo()); };
+    p.DisegnaNordG = [this] { resivo::DisegnaNordG(TreDpic->Surface(), nord_, vista_); };
+    p.DisegnaImmagineQ = [this] { DisegnaImmagineQ(); };
+    p.Pulisci = [this]
+    {
+        TreDpic->Surface().Box(vista_.PixelSinistra, vista_.PixelAlto, vista_.PixelDestra,
+                               vista_.PixelBasso, Rgb(255, 255, 255), true);
+    };
+    p.MostraPannelli = [this](bool shown)
+    {
+        state_.GridFile.Visible = shown;
+        for (QWidget* panel : {static_cast<QWidget*>(GridFile), static_cast<QWidget*>(OptFrame)})
+        {
+            panel->setVisible(shown);
+            if (shown)
+            {
+                panel->raise();
+            }
+        }
+    };
+    return p;
+}
+
+void EvsLayer::LeggiControlliMouse()
+{
+    ControlliMouse& c = navigazione_.Controlli;
+    c.ThetaChk = Valore(ThetaChk);
+    c.GammaChk = Valore(GammaChk);
+    c.PhiChk = Valore(PhiChk);
+    c.AxesChk = Valore(AxesChk);
+    c.LblChk = Valore(LblChk);
+    c.Popt = Popt->isChecked();
+    c.NordVisibile = state_.NordVisibile;
+}
+
+void EvsLayer::MostraMouse()
+{
+    thetalbl->setText(ToQString(mouse_.thetalbl));
+    gammalbl->setText(ToQString(mouse_.gammalbl));
+    philbl->setText(ToQString(mouse_.philbl));
+    Zoomlbl->setText(ToQString(mouse_.Zoomlbl));
+    for (QLabel* label : {thetalbl, gammalbl, philbl})
+    {
+        label->setVisible(mouse_.AngoliVisibili);
+    }
+    Zoomlbl->setVisible(mouse_.ZoomlblVisibile);
+    const std::pair<std::optional<std::string>*, QLineEdit*> boxes[] = {
+        {&mouse_.Thetatxt, Thetatxt},
+        {&mouse_.GammaTxt, GammaTxt},
+        {&mouse_.Phitxt, Phitxt},
+        {&mouse_.Zoomtxt, Zoomtxt}};
+    for (const auto& [text, box] : boxes)
+    {
+        if (*text)
+        {
+            box->setText(ToQString(**text));
+            text->reset();
+        }
+    }
+    TreDpic->setCursor(mouse_.MousePointer == PuntatoreEvs::Spostamento ? Qt::SizeAllCursor
+                                                                        : Qt::CrossCursor);
+    const auto guide = [](QFrame* line, const LineaGuida& g, bool horizontal)
+    {
+        const int x = static_cast<int>(std::lround(std::min(g.X1, g.X2)));
+        const int y = static_cast<int>(std::lround(std::min(g.Y1, g.Y2)));
+        const int length = static_cast<int>(
+            std::lround(horizontal ? std::abs(g.X2 - g.X1) : std::abs(g.Y2 - g.Y1)));
+        line->setGeometry(horizontal ? QRect(x, y, std::max(length, 1), 1)
+                                     : QRect(x, y, 1, std::max(length, 1)));
+        line->setVisible(g.Visible);
+        if (g.Visible)
+        {
+            line->raise();
+        }
+    };
+    guide(Xln, layout_.Xln, true);
+    guide(Yln, layout_.Yln, false);
+}
+
+void EvsLayer::Inoltra(void (NavigazioneEvs::*handler)(std::int16_t, std::int16_t, float, float),
+                       int button, int shift, double x, double y)
+{
+    LeggiControlliMouse();
+    (navigazione_.*handler)(static_cast<std::int16_t>(button), static_cast<std::int16_t>(shift),
+                            static_cast<float>(x), static_cast<float>(y));
+    MostraMouse();
+}
+
+void EvsLayer::TreDpic_MouseDown(int button, int shift, double x, double y)
+{
+    Inoltra(&NavigazioneEvs::TreDpic_MouseDown, button, shift, x, y);
+}
+
+void EvsLayer::TreDpic_MouseMove(int button, int shift, double x, double y)
+{
+    Inoltra(&NavigazioneEvs::TreDpic_MouseMove, button, shift, x, y);
+}
+
+void EvsLayer::TreDpic_MouseUp(int button, int shift, double x, double y)
+{
+    Inoltra(&NavigazioneEvs::TreDpic_MouseUp, button, shift, x, y);
+}
+
+void EvsLayer::Form_MouseMove()
+{
+    navigazione_.Form_MouseMove();
+    MostraMouse();
+}
+
+void EvsLayer::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    Form_MouseMove();
 }
 
 void EvsLayer::DisegnaImmagineQ()
@@ -612,7 +855,7 @@ void EvsLayer::AggiustaFinestra()
 
 void EvsLayer::ImpostaFinestra()
 {
-    resivo::ImpostaFinestra(vista_);
+    resivo::ImpostaFinestra(vista_, [this] { GeneraNordG(nord_, vista_); });
     // The zoomed window follows every new unzoomed one.
     AggiornaZoom(vista_);
 }

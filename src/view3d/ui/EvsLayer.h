@@ -7,9 +7,13 @@
 #include "shell/ChildWindow.h"
 #include "shell/OperationTable.h"
 #include "shell/ProgramContext.h"
+#include "view3d/AssiGraduati.h"
 #include "view3d/EvsLayerProcedures.h"
 #include "view3d/ImmagineEvs.h"
 #include "view3d/LayoutEvs.h"
+#include "view3d/LegendaEvs.h"
+#include "view3d/MouseEvs.h"
+#include "view3d/NordEvs.h"
 #include "view3d/PosizioneSlice.h"
 
 #include <QCheckBox>
@@ -154,6 +158,29 @@ public:
     /// Saves the picture as a bitmap, then clears and redraws it.
     void EsportaBMP();
 
+    /// The colour-scale object: the legend settings, colours and limits of the window.
+    ScalaColori LSC;
+    /// "Change Colours Scale": the next colour table, then the picture anew.
+    void CambiaScala();
+    /// "Modify Colours Scale Range": asks the limits of the current section or of the list's
+    /// selection and redraws.
+    void ImpostaLimitiScalaColori();
+
+    /// "SetUp X axes", "SetUP Y Axes", "SetUp Z axes": the label settings of one axis, shown
+    /// at the next redraw.
+    void ImpostaAsseX();
+    void ImpostaAsseY();
+    void ImpostaAsseZ();
+
+    /// The mouse on the picture (buttons and keys as masks, pixels), and over the window.
+    void TreDpic_MouseDown(int button, int shift, double x, double y);
+    void TreDpic_MouseMove(int button, int shift, double x, double y);
+    void TreDpic_MouseUp(int button, int shift, double x, double y);
+    void Form_MouseMove();
+    /// The perspective guides over the picture: Xln horizontal, Yln vertical.
+    QFrame* Xln;
+    QFrame* Yln;
+
     /// The view control handlers.
     void PulsanteAngolo_Click(PulsanteAngolo pulsante);
     void AngoloTxt_Enter(QLineEdit* box);
@@ -184,12 +211,15 @@ public:
     MeshEvs& Mesh() { return mesh_; }
     CaselleEvs& Caselle() { return caselle_; }
     Proiezione Modo() const;
+    MouseEvs& Mouse() { return mouse_; }
+    NordEvs& Nord() { return nord_; }
     std::int32_t NumeroImmagine() const { return numeroImmagine_; }
     SliceStore& Store() { return store_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -199,6 +229,9 @@ private:
     void ApplyLayout();
     void LeggiCaselle();
     ImmagineEvs Immagine();
+    LegendaEvs Legenda();
+    /// Copies the list's current row and selection into the state.
+    void LeggiSelezione();
     PassiRidisegno Passi();
     void DisegnoRapido();
     void Report(const std::string& text);
@@ -207,6 +240,14 @@ private:
     void MostraLista();
     void GridFile_DblClick();
     void Safely(const std::function<void()>& step);
+    PassiMouse PassiNavigazione();
+    /// Hands the controls to the drag, and shows what it changed.
+    void LeggiControlliMouse();
+    void MostraMouse();
+    /// Runs one mouse handler of the drag between the two above.
+    void Inoltra(void (NavigazioneEvs::*handler)(std::int16_t, std::int16_t, float, float),
+                 int button, int shift, double x, double y);
+    void ImpostaAsse(Asse3D asse);
 
     ProgramContext& context_;
     SliceStore& store_;
@@ -222,6 +263,9 @@ private:
     EvsLayerProcedures procedures_{state_, store_, context_, hooks_};
     std::int32_t numeroImmagine_ = 0;
     std::function<void()> rettangoloTrapezio_;
+    MouseEvs mouse_;
+    NordEvs nord_;
+    NavigazioneEvs navigazione_{mouse_, vista_, layout_, state_.SliceGenerate, PassiNavigazione()};
 };
 
 } // namespace resivo
