@@ -527,6 +527,8 @@ ImmagineEvs EvsLayer::Immagine()
     LeggiCaselle();
     StratiEvs strati;
     strati.MostraTreDpic = [this](bool visible) { TreDpic->setVisible(visible); };
+    strati.DisegnaMappa = [this]
+    { resivo::DisegnaMappa(TreDpic->Surface(), mappa_, vista_, Modo()); };
     // The drawing clears a ticked Contourchk as a user would, which raises its click.
     strati.Contourchk_Click = [this]
     {
@@ -650,6 +652,11 @@ void EvsLayer::GeneraSlice()
     PassiGenera passi;
     passi.ImpostaProspettiva = [this]
     { ImpostaProspettiva(vista_, layout_.Yln.X1, layout_.Xln.Y1); };
+    // A project's map follows the scene origin; an analysed map stays where it was made.
+    if (mappa_.MappaInProgetto == 1)
+    {
+        passi.RiscalaMappa = [this] { resivo::RiscalaMappa(mappa_, assi_); };
+    }
     resivo::GeneraSlice(store_, Cella(), assi_, vista_, Modo(), state_.NumColonne3D, passi);
 }
 

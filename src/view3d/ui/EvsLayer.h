@@ -10,6 +10,7 @@
 #include "view3d/EvsLayerProcedures.h"
 #include "view3d/ImmagineEvs.h"
 #include "view3d/LayoutEvs.h"
+#include "view3d/MappaEvs.h"
 #include "view3d/PosizioneSlice.h"
 
 #include <QCheckBox>
@@ -186,6 +187,8 @@ public:
     Proiezione Modo() const;
     std::int32_t NumeroImmagine() const { return numeroImmagine_; }
     SliceStore& Store() { return store_; }
+    /// The map points painted when mapchk is ticked.
+    MappaEvs& Mappa() { return mappa_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -222,6 +225,7 @@ private:
     EvsLayerProcedures procedures_{state_, store_, context_, hooks_};
     std::int32_t numeroImmagine_ = 0;
     std::function<void()> rettangoloTrapezio_;
+    MappaEvs mappa_;
 };
 
 } // namespace resivo
