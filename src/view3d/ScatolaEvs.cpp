@@ -15,13 +15,6 @@ namespace
 const Colour kRossoScuro = Rgb(128, 0, 0);
 const Colour kVerdeScuro = Rgb(0, 128, 0);
 
-// The box is drawn orthogonally with the orthogonal option, in perspective otherwise.
-ParametriProiezione ParametriScatola(const VistaEvs& vista, Proiezione modo)
-{
-    return Parametri(vista, modo == Proiezione::Ortogonale ? Proiezione::Ortogonale
-                                                           : Proiezione::Prospettica);
-}
-
 const SlicePoint& Angolo(const AssiEvs& assi, std::int16_t k)
 {
     if (k < 1 || k > 8)
@@ -45,6 +38,12 @@ void Spezzata(Picture& treDpic, const AssiEvs& assi, const ParametriProiezione& 
 }
 
 } // namespace
+
+ParametriProiezione ParametriScatola(const VistaEvs& vista, Proiezione modo)
+{
+    return Parametri(vista, modo == Proiezione::Ortogonale ? Proiezione::Ortogonale
+                                                           : Proiezione::Prospettica);
+}
 
 void RuotaAssi(AssiEvs& assi, const VistaEvs& vista, const TabellaConnessioni& connessioni)
 {

@@ -11,6 +11,10 @@ namespace resivo
 /// along X (j = 1), Y (2), Z (3) and the opposite corner (4).
 using TabellaConnessioni = Array2<std::int16_t>;
 
+/// The projection of the box and of what is drawn on it: orthogonal with the orthogonal
+/// option, in perspective otherwise.
+ParametriProiezione ParametriScatola(const VistaEvs& vista, Proiezione modo);
+
 /// Turns the eight box corners to the view (RuotaAssi) and picks the far corner (smallest
 /// turned Y, the lower number on a tie) and the near one opposite it. A failure ends it
 /// quietly.

@@ -68,6 +68,8 @@ struct ViewerState
     std::int16_t Grandezza3D = 0;
     /// The north arrow is drawn.
     bool NordVisibile = false;
+    /// The time-lapse display is on: the slices show percent differences, the legend "[%]".
+    bool ModoTimeLapse = false;
     /// Column and row counts in use (the extents of the last EVS re-dimensioning, or of the
     /// slice last processed).
     std::int16_t NumColonne3D = 0;

@@ -79,6 +79,8 @@ OperationTable<EvsLayer>& EvsLayer::Operations()
         t.Add("CreaFourArray", &EvsLayer::CreaFourArray);
         t.Add("CreaFourArrayRaw", &EvsLayer::CreaFourArrayRaw);
         t.Add("DisegnaImmagine", &EvsLayer::DisegnaImmagine);
+        t.Add("CambiaScala", &EvsLayer::CambiaScala);
+        t.Add("ImpostaLimitiScalaColori", &EvsLayer::ImpostaLimitiScalaColori);
         return t;
     }();
     return table;
@@ -143,6 +145,12 @@ EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB
     Timer2->SetInterval(kIntervalloRidisegno);
     Timer2->SetTick([this] { Timer2_Timer(); });
 
+    hooks_.ImpostaScalaColori = [this]
+    {
+        LSC = ScalaColori{};
+        resivo::ImpostaScalaColori(LSC, TreDpic->Surface(), state_.Grandezza3D,
+                                   context_.UnitaGrandezze);
+    };
     hooks_.StatoIniziale = [this]
     {
         vista_ = VistaEvs{};
@@ -271,6 +279,12 @@ void EvsLayer::BuildControls()
     Zoomlbl->setObjectName("Zoomlbl");
 
     connect(TreDpic, &PictureBox::DoubleClick, this, [this] { Reset(); });
+    connect(GridFile, &QTableWidget::cellClicked, this,
+            [this]
+            {
+                LeggiSelezione();
+                procedures_.GridFile_Click();
+            });
 }
 
 void EvsLayer::BuildOptionPanel()
@@ -559,6 +573,8 @@ ImmagineEvs EvsLayer::Immagine()
     StratiEvs strati;
     strati.MostraTreDpic = [this](bool visible) { TreDpic->setVisible(visible); };
     strati.DisegnaMappa = [this] { DisegnaMappa(); };
+    strati.DisegnaScalaColori3D = [this](float h, float w)
+    { DisegnaScalaColori3D(TreDpic->Surface(), Legenda(), h, w); };
     // The drawing clears a ticked Contourchk as a user would, which raises its click.
     strati.Contourchk_Click = [this]
     {
@@ -576,6 +592,49 @@ ImmagineEvs EvsLayer::Immagine()
             caselle_,
             state_.NordVisibile,
             std::move(strati)};
+}
+
+LegendaEvs EvsLayer::Legenda()
+{
+    return {context_.TabellaColori, context_.ScalaColoriCorrente, state_.ColMinSlice,
+            state_.ColMaxSlice,     state_.SliceCorrente,         store_.NumSlice,
+            state_.Grandezza3D,     state_.ModoTimeLapse,         context_.InterruttoreLog,
+            vista_.IngrandimentoX};
+}
+
+void EvsLayer::CambiaScala()
+{
+    resivo::CambiaScala(context_.ScalaColoriCorrente, LSC, context_.TabellaColori);
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::LeggiSelezione()
+{
+    // The list's current row and the far end of its selection, rows counted from 1.
+    SectionListModel& list = state_.GridFile;
+    const int current = GridFile->currentRow();
+    if (current < 0)
+    {
+        return;
+    }
+    list.Row = current + 1;
+    list.Col = std::max(GridFile->currentColumn(), 0);
+    list.RowSel = list.Row;
+    for (const QTableWidgetSelectionRange& range : GridFile->selectedRanges())
+    {
+        if (range.topRow() <= current && current <= range.bottomRow())
+        {
+            list.RowSel = (range.topRow() == current ? range.bottomRow() : range.topRow()) + 1;
+        }
+    }
+}
+
+void EvsLayer::ImpostaLimitiScalaColori()
+{
+    LeggiSelezione();
+    LegendaEvs legenda = Legenda();
+    resivo::ImpostaLimitiScalaColori(legenda, state_.GridFile, context_.Platform.Ask,
+                                     context_.Messaggi, LSC, [this] { DisegnaImmagineQ(); });
 }
 
 void EvsLayer::DisegnaImmagineQ()
@@ -755,8 +814,14 @@ void EvsLayer::TmLps()
         [this]
         {
             resivo::TmLps(valori_, store_, context_.Platform.Ask, context_.InterruttoreLog,
-                          [this] { Ricostruisci(); });
+                          [this]
+                          {
+                              state_.ModoTimeLapse = valori_.ModoTimeLapse;
+                              Ricostruisci();
+                          });
         });
+    // The legend reads the display's switch from the state, also after a cancel or a failure.
+    state_.ModoTimeLapse = valori_.ModoTimeLapse;
 }
 
 void EvsLayer::MovieOnOff()

@@ -11,6 +11,7 @@
 #include "view3d/EvsLayerProcedures.h"
 #include "view3d/ImmagineEvs.h"
 #include "view3d/LayoutEvs.h"
+#include "view3d/LegendaEvs.h"
 #include "view3d/MappaEvs.h"
 #include "view3d/PosizioneSlice.h"
 #include "view3d/Progetto3D.h"
@@ -165,6 +166,14 @@ public:
     /// Saves the picture as a bitmap, then clears and redraws it.
     void EsportaBMP();
 
+    /// The colour-scale object: the legend settings, colours and limits of the window.
+    ScalaColori LSC;
+    /// "Change Colours Scale": the next colour table, then the picture anew.
+    void CambiaScala();
+    /// "Modify Colours Scale Range": asks the limits of the current section or of the list's
+    /// selection and redraws.
+    void ImpostaLimitiScalaColori();
+
     /// The view control handlers.
     void PulsanteAngolo_Click(PulsanteAngolo pulsante);
     void AngoloTxt_Enter(QLineEdit* box);
@@ -239,6 +248,9 @@ private:
     void ApplyLayout();
     void LeggiCaselle();
     ImmagineEvs Immagine();
+    LegendaEvs Legenda();
+    /// Copies the list's current row and selection into the state.
+    void LeggiSelezione();
     PassiRidisegno Passi();
     void DisegnoRapido();
     OpzioniMesh OpzioniCelle() const;
