@@ -1,8 +1,10 @@
 #include "view3d/ui/EvsLayer.h"
 
+#include "ProgramWindow.h"
 #include "UiTestSupport.h"
 
 #include "common/ColourTable.h"
+#include "common/NumberText.h"
 #include "common/TextInput.h"
 #include "platform/MessagePump.h"
 #include "platform/PlatformServices.h"
@@ -39,21 +41,25 @@ std::string CopiaLineaA(const test::TempFolder& folder, const std::string& name,
     std::string line;
     while (lines.Next(line))
     {
+        // Fields: X, Y, Z, value, tag, surface elevation.
+        std::vector<std::string> f;
         std::istringstream fields(line);
-        double x = 0;
-        double y = 0;
-        std::string z;
-        double v = 0;
-        std::string tag;
-        std::string elevation;
-        fields >> x >> y >> z >> v >> tag >> elevation;
+        for (std::string item; fields >> item;)
+        {
+            f.push_back(item);
+        }
+        EXPECT_EQ(f.size(), 6u);
+        if (f.size() != 6)
+        {
+            continue;
+        }
         const auto zone = [](std::string item)
         {
             item.resize(std::max<std::size_t>(item.size() + 1, 14), ' ');
             return item;
         };
-        out << zone(std::to_string(x)) << zone(std::to_string(y + north)) << zone(z)
-            << zone(std::to_string(v * factor)) << zone(tag) << elevation << "\r\n";
+        out << zone(f[0]) << zone(PlainText(LeadingNumber(f[1]) + north)) << zone(f[2])
+            << zone(PlainText(LeadingNumber(f[3]) * factor)) << zone(f[4]) << f[5] << "\r\n";
     }
     return folder.File(name);
 }
@@ -242,6 +248,46 @@ TEST_F(EvsTimeLapseUiTest, ProjectReopensWithItsMapAndTheValueCommands)
     EXPECT_EQ(viewer_->NumeroImmagine(), 0);
     viewer_->MovieOnOff();
     EXPECT_TRUE(viewer_->FrameMovie->isHidden());
+}
+
+TEST(EvsMenusUiTest, TheMainWindowsCommandsReachTheViewer)
+{
+    test::TempFolder scratch{"evs-menus"};
+    ScriptedPlatform platform;
+    ProgramContext context{platform.Services()};
+    SliceStore store;
+    QPointer<EvsLayer> viewer;
+    std::unique_ptr<Resy> window = test::StartProgramWindow(
+        context, platform.Timers, scratch.Path(), {}, [] { return ArrayElSeams{}; });
+    window->SetViewerWindow(
+        [&]
+        {
+            EvsLayer::Mostra(viewer, context, store, *window, *window->InfoSB,
+                             [&] { return EvsLayer::FinestreDi(*window); });
+        });
+    window->AddChildKind(EvsLayer::Kind());
+    platform.FileDialogs.Cancel();
+    window->RunNamedCommand("show3d");
+    ASSERT_TRUE(viewer);
+    platform.FileDialogs.Choose({(fs::path(RESIVO_TEST_DATA) / "evs" / "line_a.evs").string()}, 7);
+    window->RunNamedCommand("AddSection");
+
+    window->RunNamedCommand("RecTrap");
+    EXPECT_FLOAT_EQ(viewer->Valori().RiduzioneTrapezio, 0.5f);
+    window->RunNamedCommand("Log10Ln");
+    EXPECT_TRUE(context.InterruttoreLog);
+    platform.Ask.AnswerInput("1");
+    window->RunNamedCommand("timelapse");
+    EXPECT_TRUE(viewer->Stato().ModoTimeLapse);
+    platform.Ask.CancelInput();
+    window->RunNamedCommand("Smooth");
+    window->RunNamedCommand("MovieOnOff");
+    EXPECT_FALSE(viewer->FrameMovie->isHidden());
+    platform.FileDialogs.Choose({scratch.File("menu.3DG")}, 9);
+    window->RunNamedCommand("Save3D");
+    EXPECT_TRUE(fs::exists(scratch.File("menu.3DG")));
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
