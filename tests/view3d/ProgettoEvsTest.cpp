@@ -218,6 +218,12 @@ TEST_F(ProgettoEvsTest, NamesAndFailuresOfTheSave)
     platform_.FileDialogs.Choose({folder_.File("other")}, 14);
     SalvaProject3D(context_.DialogoFile, v.store, v.Cella(), v.Scena(), v.state);
     EXPECT_TRUE(std::filesystem::exists(folder_.File("other.3DG")));
+    platform_.FileDialogs.Choose({folder_.File("text")}, 11);
+    SalvaProject3D(context_.DialogoFile, v.store, v.Cella(), v.Scena(), v.state);
+    EXPECT_TRUE(std::filesystem::exists(folder_.File("text.TXT")));
+    platform_.FileDialogs.Choose({folder_.File("named.dat")}, 9);
+    SalvaProject3D(context_.DialogoFile, v.store, v.Cella(), v.Scena(), v.state);
+    EXPECT_TRUE(std::filesystem::exists(folder_.File("named.dat")));
 
     // A slice whose values lie outside the store fails the save: the old file stays whole.
     const std::string before = ReadBytes(folder_.File("scene.3DG"));
