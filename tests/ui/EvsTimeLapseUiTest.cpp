@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +72,8 @@ protected:
     {
         for (int i = 0; i <= 256; ++i)
         {
-            context_.TabellaColori.At(3, i) = Rgb(i, 255 - i, (3 * i) % 256);
+            const int c = std::min(i, 255);
+            context_.TabellaColori.At(3, i) = Rgb(c, 255 - c, (3 * c) % 256);
         }
         context_.ScalaColoriCorrente = 3;
         infoSB_.AddPanel({});
