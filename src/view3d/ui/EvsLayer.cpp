@@ -65,6 +65,20 @@ OperationTable<EvsLayer>& EvsLayer::Operations()
         t.Add("ZoomPIA", &EvsLayer::ZoomPIA);
         t.Add("ResetZoom", &EvsLayer::ResetZoom);
         t.Add("EsportaBMP", &EvsLayer::EsportaBMP);
+        t.Add("SalvaProject3D", &EvsLayer::SalvaProject3D);
+        t.Add("SmoothI", &EvsLayer::SmoothI);
+        t.Add("LogLog", &EvsLayer::LogLog);
+        t.Add("RettangoloTrapezio", &EvsLayer::RettangoloTrapezio);
+        t.Add("TmLps", &EvsLayer::TmLps);
+        t.Add("MovieOnOff", &EvsLayer::MovieOnOff);
+        t.Add("Mcmd_Click", &EvsLayer::Mcmd_Click);
+        t.Add("MovieCmd_Click", &EvsLayer::MovieCmd_Click);
+        t.Add("CreaSlideShow", &EvsLayer::CreaSlideShow);
+        t.Add("DisegnaMappa", &EvsLayer::DisegnaMappa);
+        t.Add("RiscalaMappa", &EvsLayer::RiscalaMappa);
+        t.Add("CreaFourArray", &EvsLayer::CreaFourArray);
+        t.Add("CreaFourArrayRaw", &EvsLayer::CreaFourArrayRaw);
+        t.Add("DisegnaImmagine", &EvsLayer::DisegnaImmagine);
         return t;
     }();
     return table;
@@ -143,6 +157,9 @@ EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB
     hooks_.GeneraSlice = [this] { GeneraSlice(); };
     hooks_.CreaFourArrayRaw2 = [this] { CreaFourArrayRaw2(); };
     hooks_.DisegnaImmagineQ = [this] { DisegnaImmagineQ(); };
+    hooks_.CaricaProject3D = [this](const std::string& path)
+    { resivo::CaricaProject3D(path, store_, mappa_, state_); };
+    rettangoloTrapezio_ = [this] { RettangoloTrapezio(); };
     std::vector<Aggiornamento3D*> windows = finestre ? finestre() : std::vector<Aggiornamento3D*>{};
     windows.push_back(this);
     procedures_.Form_Load(windows);
@@ -223,6 +240,20 @@ void EvsLayer::BuildControls()
     Gridtext->setEnabled(false);
 
     BuildOptionPanel();
+
+    FrameMovie = new QFrame(this);
+    FrameMovie->setObjectName("FrameMovie");
+    FrameMovie->setFrameShape(QFrame::Box);
+    FrameMovie->setAutoFillBackground(true);
+    FrameMovie->setGeometry(Pixels(60, 60, 3300, 420));
+    Mcmd = Make<QPushButton>(FrameMovie, "Mcmd", "M", Pixels(60, 60, 450, 300), "Movie");
+    MovieCmd = Make<QPushButton>(FrameMovie, "MovieCmd", "MP", Pixels(570, 60, 450, 300));
+    Movetxt = new QLineEdit(kPassoMovie, FrameMovie);
+    Movetxt->setObjectName("Movetxt");
+    Movetxt->setGeometry(Pixels(1080, 60, 2160, 300));
+    connect(Mcmd, &QPushButton::clicked, this, [this] { Mcmd_Click(); });
+    connect(MovieCmd, &QPushButton::clicked, this, [this] { MovieCmd_Click(); });
+    FrameMovie->hide();
 
     thetalbl = new QLabel("theta", TreDpic);
     gammalbl = new QLabel("gamma", TreDpic);
@@ -527,6 +558,7 @@ ImmagineEvs EvsLayer::Immagine()
     LeggiCaselle();
     StratiEvs strati;
     strati.MostraTreDpic = [this](bool visible) { TreDpic->setVisible(visible); };
+    strati.DisegnaMappa = [this] { DisegnaMappa(); };
     // The drawing clears a ticked Contourchk as a user would, which raises its click.
     strati.Contourchk_Click = [this]
     {
@@ -650,6 +682,11 @@ void EvsLayer::GeneraSlice()
     PassiGenera passi;
     passi.ImpostaProspettiva = [this]
     { ImpostaProspettiva(vista_, layout_.Yln.X1, layout_.Xln.Y1); };
+    // A project's map follows the scene origin; an analysed map stays where it was made.
+    if (mappa_.MappaInProgetto == 1)
+    {
+        passi.RiscalaMappa = [this] { RiscalaMappa(); };
+    }
     resivo::GeneraSlice(store_, Cella(), assi_, vista_, Modo(), state_.NumColonne3D, passi);
 }
 
@@ -662,15 +699,136 @@ void EvsLayer::CreaFourArrayRaw2()
         state_.ColMinSlice.Redim(0, store_.NumSlice);
         state_.ColMaxSlice.Redim(0, store_.NumSlice);
     }
-    OpzioniMesh opzioni;
-    opzioni.InterruttoreLog = context_.InterruttoreLog;
-    resivo::CreaFourArrayRaw2(mesh_, store_, Cella(), opzioni,
+    resivo::CreaFourArrayRaw2(mesh_, store_, Cella(), OpzioniCelle(),
                               {state_.Grandezza3D,
                                state_.NumColonne3D,
                                state_.NumRighe3D,
                                state_.ColMinSlice,
                                state_.ColMaxSlice,
                                {}});
+}
+
+OpzioniMesh EvsLayer::OpzioniCelle() const
+{
+    OpzioniMesh opzioni;
+    opzioni.RiduzioneTrapezio = valori_.RiduzioneTrapezio;
+    opzioni.ModoTimeLapse = valori_.ModoTimeLapse;
+    opzioni.SliceRiferimento = valori_.SliceRiferimento;
+    opzioni.InterruttoreLog = context_.InterruttoreLog;
+    return opzioni;
+}
+
+void EvsLayer::Ricostruisci()
+{
+    CreaFourArrayRaw2();
+    DisegnaImmagineQ();
+}
+
+void EvsLayer::SalvaProject3D()
+{
+    LeggiCaselle();
+    resivo::SalvaProject3D(context_.DialogoFile, store_, Cella(),
+                           {assi_, mappa_, caselle_.mapchk, state_.Grandezza3D}, state_);
+    MostraLista();
+}
+
+void EvsLayer::SmoothI()
+{
+    resivo::SmoothI(store_, context_.Platform.Ask, context_.Messaggi, [this] { Ricostruisci(); });
+}
+
+void EvsLayer::LogLog()
+{
+    // Values already stored keep their logarithm; nothing is recomputed or redrawn.
+    context_.InterruttoreLog = !context_.InterruttoreLog;
+}
+
+void EvsLayer::RettangoloTrapezio()
+{
+    // A failure ends the command quietly, as the menu's trap does.
+    PassOver([this] { resivo::RettangoloTrapezio(valori_, [this] { Ricostruisci(); }); });
+}
+
+void EvsLayer::TmLps()
+{
+    PassOver(
+        [this]
+        {
+            resivo::TmLps(valori_, store_, context_.Platform.Ask, context_.InterruttoreLog,
+                          [this] { Ricostruisci(); });
+        });
+}
+
+void EvsLayer::MovieOnOff()
+{
+    FrameMovie->setVisible(FrameMovie->isHidden());
+    if (FrameMovie->isVisible())
+    {
+        FrameMovie->raise();
+    }
+}
+
+PassiMovie EvsLayer::PassiSlideShow()
+{
+    return {[this] { DisegnaImmagineQ(); }, &TreDpic->Surface(), context_.PercorsoCorrente};
+}
+
+void EvsLayer::Mcmd_Click()
+{
+    const std::string step = Movetxt->text().toStdString();
+    if (step.empty())
+    {
+        return;
+    }
+    resivo::SlideShow(step, 0, vista_.Theta, vista_.Gamma, vista_.Phi, vista_.Zoom, vista_,
+                      numeroImmagine_, nomeImmagine_, PassiSlideShow());
+}
+
+void EvsLayer::MovieCmd_Click()
+{
+    CreaSlideShow();
+}
+
+void EvsLayer::CreaSlideShow()
+{
+    resivo::CreaSlideShow(
+        PercorsoScriptMovie(context_.UserConfigurationFile, context_.PercorsoProgramma),
+        gammaIniziale_, vista_, numeroImmagine_, nomeImmagine_, PassiSlideShow());
+}
+
+void EvsLayer::DisegnaMappa()
+{
+    resivo::DisegnaMappa(TreDpic->Surface(), mappa_, vista_, Modo());
+}
+
+void EvsLayer::RiscalaMappa()
+{
+    resivo::RiscalaMappa(mappa_, assi_);
+}
+
+void EvsLayer::CreaFourArray()
+{
+    Safely(
+        [this]
+        {
+            resivo::CreaFourArray(mesh_, store_, valori_.RiduzioneTrapezio, state_.ColMinSlice,
+                                  state_.ColMaxSlice);
+        });
+}
+
+void EvsLayer::CreaFourArrayRaw()
+{
+    Safely([this] { resivo::CreaFourArrayRaw(mesh_, store_, Cella(), OpzioniCelle()); });
+}
+
+void EvsLayer::DisegnaImmagine()
+{
+    Safely(
+        [this]
+        {
+            ImmagineEvs immagine = Immagine();
+            resivo::DisegnaImmagine(immagine);
+        });
 }
 
 void EvsLayer::Reset()

@@ -7,10 +7,15 @@
 #include "shell/ChildWindow.h"
 #include "shell/OperationTable.h"
 #include "shell/ProgramContext.h"
+#include "view3d/CostruttoriEvs.h"
 #include "view3d/EvsLayerProcedures.h"
 #include "view3d/ImmagineEvs.h"
 #include "view3d/LayoutEvs.h"
+#include "view3d/MappaEvs.h"
 #include "view3d/PosizioneSlice.h"
+#include "view3d/Progetto3D.h"
+#include "view3d/SlideShowEvs.h"
+#include "view3d/ValoriEvs.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -117,6 +122,12 @@ public:
     QLabel* philbl;
     QLabel* Zoomlbl;
     std::unique_ptr<Timer> Timer2;
+    /// The movie frame, hidden at load: "M" plays the step typed in Movetxt on screen, "MP"
+    /// plays the script and saves its frames.
+    QFrame* FrameMovie;
+    QPushButton* Mcmd;
+    QPushButton* MovieCmd;
+    QLineEdit* Movetxt;
 
     /// The refresh interface every window offers; the viewer does nothing.
     void AggiornaParametri3D(SliceStore& store) override { (void)store; }
@@ -165,6 +176,29 @@ public:
     void Casella_Click();
     void NChk_Click();
 
+    /// "Save Project 3D": the shown slices, and the map when mapchk is ticked, into a 3D
+    /// project file.
+    void SalvaProject3D();
+    /// "Smooth Image", "Log10 <-> Ln", "Rect. / Trap." (F9 and the key R) and "Time-Lapse".
+    void SmoothI();
+    void LogLog();
+    void RettangoloTrapezio();
+    void TmLps();
+    /// "Movie": shows or hides the movie frame.
+    void MovieOnOff();
+    /// Plays the step in Movetxt on screen, over the window's own angles and zoom.
+    void Mcmd_Click();
+    /// Plays the slide-show script, saving every frame in the folder the program started in.
+    void MovieCmd_Click();
+    void CreaSlideShow();
+    /// The map points turned and painted, and re-scaled to the scene origin.
+    void DisegnaMappa();
+    void RiscalaMappa();
+    /// The builders and the one-pass picture that the program itself never calls.
+    void CreaFourArray();
+    void CreaFourArrayRaw();
+    void DisegnaImmagine();
+
     /// A check box's value: 0 cleared, 1 ticked, 2 greyed.
     static std::int16_t Valore(const QCheckBox* box);
     static void ImpostaValore(QCheckBox* box, std::int16_t value);
@@ -186,6 +220,12 @@ public:
     Proiezione Modo() const;
     std::int32_t NumeroImmagine() const { return numeroImmagine_; }
     SliceStore& Store() { return store_; }
+    /// The map points painted when mapchk is ticked.
+    MappaEvs& Mappa() { return mappa_; }
+    /// The cell shape and the time-lapse display.
+    StatoValoriEvs& Valori() { return valori_; }
+    /// The name of the last picture or frame saved.
+    const std::string& NomeImmagine() const { return nomeImmagine_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -201,6 +241,10 @@ private:
     ImmagineEvs Immagine();
     PassiRidisegno Passi();
     void DisegnoRapido();
+    OpzioniMesh OpzioniCelle() const;
+    /// The mesh rebuilt and the picture redrawn after the values or the cell shape change.
+    void Ricostruisci();
+    PassiMovie PassiSlideShow();
     void Report(const std::string& text);
     /// Shows the section list and its editor as the state holds them, and the status text
     /// the procedures left.
@@ -222,6 +266,11 @@ private:
     EvsLayerProcedures procedures_{state_, store_, context_, hooks_};
     std::int32_t numeroImmagine_ = 0;
     std::function<void()> rettangoloTrapezio_;
+    MappaEvs mappa_;
+    StatoValoriEvs valori_;
+    std::string nomeImmagine_;
+    // The slide show keeps its gamma here between scripts.
+    double gammaIniziale_ = 0;
 };
 
 } // namespace resivo
