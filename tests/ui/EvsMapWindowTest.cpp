@@ -207,6 +207,11 @@ TEST_F(EvsMapWindowTest, MapViewLoadFailuresAndPaste)
     QTest::keyClick(viewer_->MapPic, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(viewer_->MapPic->size(), QSize(2, 3));
     EXPECT_EQ(viewer_->MapPic->Surface().Point(1, 2), Rgb(0, 128, 0));
+    // A failed load after it keeps the pasted map.
+    viewer_->Oopt->click();
+    LoadMap(Data("map", "truncated.bmp"));
+    EXPECT_EQ(viewer_->MapPic->size(), QSize(2, 3));
+    EXPECT_TRUE(viewer_->MapPic->isHidden());
 
     viewer_->Oopt->click();
     EXPECT_TRUE(viewer_->MapPic->isHidden());
