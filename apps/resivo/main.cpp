@@ -11,6 +11,7 @@
 #include "shell/ProgramContext.h"
 #include "shell/ui/Resy.h"
 #include "view3d/SliceStore.h"
+#include "view3d/ui/Coord.h"
 #include "view3d/ui/EvsLayer.h"
 
 #include <QApplication>
@@ -66,6 +67,9 @@ int main(int argc, char* argv[])
                 { return resivo::EvsLayer::FinestreDi(window, {window.LoadedConfig()}); });
         });
     window.AddChildKind(resivo::EvsLayer::Kind());
+    // "Show Coordinate List": the one coordinate picker, not modal.
+    QPointer<resivo::Coord> picker;
+    window.SetCoordWindow([&] { resivo::Coord::Mostra(picker, context, window, *window.InfoSB); });
     resivo::ArrayEl::RegistraLanciaInversioneBatch(window, context);
     window.MDIForm_Load();
     window.show();

@@ -219,7 +219,8 @@ public:
     /// Saves the surface; raises the cannot-open error naming the file when that fails.
     virtual void Save(const std::string& path, ImageFormat format) const = 0;
     /// Replaces the surface by an image file (BMP, JPEG, PNG, GIF); raises the cannot-open
-    /// error naming the file when it cannot be read.
+    /// error naming the file, keeping the surface, when it cannot be read or, fitted by
+    /// Resize, is larger than PictureSizeAllowed permits.
     virtual void LoadImage(const std::string& path, ImageFit fit = ImageFit::Stretch) = 0;
 
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ClipboardImage.h"
 #include "platform/FileDialog.h"
 #include "platform/Process.h"
 #include "platform/Prompts.h"
@@ -18,6 +19,7 @@ struct PlatformServices
     FileDialogBackend& FileDialogs;
     TimerFactory& Timers;
     ProcessLauncher& Processes;
+    ClipboardImage& Clipboard;
 };
 
 /// The scripted services in one object, for tests.
@@ -27,8 +29,9 @@ struct ScriptedPlatform
     ScriptedFileDialog FileDialogs;
     ManualTimers Timers;
     ScriptedProcessLauncher Processes;
+    ScriptedClipboardImage Clipboard;
 
-    PlatformServices Services() { return {Ask, FileDialogs, Timers, Processes}; }
+    PlatformServices Services() { return {Ask, FileDialogs, Timers, Processes, Clipboard}; }
 };
 
 } // namespace resivo

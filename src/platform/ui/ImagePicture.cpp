@@ -169,12 +169,26 @@ void ImagePicture::LoadImage(const std::string& path, ImageFit fit)
 {
     QImageReader reader(ToQString(path));
     const bool bmp = reader.format() == "bmp";
+    // A picture that takes the image's size never grows beyond the largest picture.
+    const auto refuseSize = [&path, fit](QSize size)
+    {
+        if (fit == ImageFit::Resize && size.isValid() &&
+            !PictureSizeAllowed(size.width(), size.height()))
+        {
+            Raise(ErrorKind::CannotOpen,
+                  "the image of " + std::to_string(size.width()) + " x " +
+                      std::to_string(size.height()) + " pixels is larger than the largest picture",
+                  path);
+        }
+    };
+    refuseSize(reader.size());
     QImage loaded = reader.read();
     if (loaded.isNull())
     {
         Raise(ErrorKind::CannotOpen, "the image cannot be read: " + ToUtf8(reader.errorString()),
               path);
     }
+    refuseSize(loaded.size());
     if (bmp && BmpEndsEarly(reader.fileName()))
     {
         Raise(ErrorKind::CannotOpen, "the image cannot be read: the file ends before its last row",

@@ -5,8 +5,10 @@
 #include "platform/ui/QtText.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -269,6 +271,33 @@ std::optional<int> QtProcessLauncher::RunAndWait(const ProcessRequest& request,
         return std::nullopt;
     }
     return process.exitCode();
+}
+
+std::optional<PixelImage> QtClipboardImage::Image()
+{
+    const QImage image =
+        QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+    {
+        return std::nullopt;
+    }
+    PixelImage pixels{image.width(), image.height(), {}};
+    if (!PictureSizeAllowed(image.width(), image.height()))
+    {
+        // Refused by the copy, which names the size.
+        return pixels;
+    }
+    pixels.Pixels.reserve(static_cast<std::size_t>(image.width()) *
+                          static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+    {
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QRgb rgb = image.pixel(x, y);
+            pixels.Pixels.push_back(Rgb(qRed(rgb), qGreen(rgb), qBlue(rgb)));
+        }
+    }
+    return pixels;
 }
 
 void InstallQtHooks()

@@ -46,6 +46,13 @@ public:
                                   int pollMilliseconds = 100) override;
 };
 
+/// The image of the system clipboard, read with QClipboard::image().
+class QtClipboardImage : public ClipboardImage
+{
+public:
+    std::optional<PixelImage> Image() override;
+};
+
 /// The Qt services in one object; the program makes one after its QApplication.
 struct QtPlatform
 {
@@ -53,8 +60,9 @@ struct QtPlatform
     QtFileDialogBackend FileDialogs;
     QtTimerFactory Timers;
     QtProcessLauncher Processes;
+    QtClipboardImage Clipboard;
 
-    PlatformServices Services() { return {Ask, FileDialogs, Timers, Processes}; }
+    PlatformServices Services() { return {Ask, FileDialogs, Timers, Processes, Clipboard}; }
 };
 
 /// Installs the program-wide hooks: PumpMessages runs QCoreApplication::processEvents, the

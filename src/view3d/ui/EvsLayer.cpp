@@ -77,6 +77,12 @@ OperationTable<EvsLayer>& EvsLayer::Operations()
         t.Add("CreaSlideShow", &EvsLayer::CreaSlideShow);
         t.Add("DisegnaMappa", &EvsLayer::DisegnaMappa);
         t.Add("RiscalaMappa", &EvsLayer::RiscalaMappa);
+        t.Add("CaricaMappaBMP", &EvsLayer::CaricaMappaBMP);
+        t.Add("Mopt_Click", &EvsLayer::Mopt_Click);
+        t.Add("ImpostaQuotaMappa", &EvsLayer::ImpostaQuotaMappa);
+        t.Add("ImpostaTrasparenza", &EvsLayer::ImpostaTrasparenza);
+        t.Add("AnalisiMappa", &EvsLayer::AnalisiMappa);
+        t.Add("VisualizzaCancellaLinee", &EvsLayer::VisualizzaCancellaLinee);
         t.Add("CreaFourArray", &EvsLayer::CreaFourArray);
         t.Add("CreaFourArrayRaw", &EvsLayer::CreaFourArrayRaw);
         t.Add("DisegnaImmagine", &EvsLayer::DisegnaImmagine);
@@ -220,7 +226,7 @@ void EvsLayer::BuildControls()
     TreDCont->setAutoFillBackground(true);
     TreDpic = new PictureBox(TreDCont);
     TreDpic->setObjectName("TreDpic");
-    MapPic = new QLabel(TreDCont);
+    MapPic = new PictureBox(TreDCont);
     MapPic->setObjectName("MapPic");
     MapPic->hide();
     HSB = new QScrollBar(Qt::Horizontal, this);
@@ -252,6 +258,7 @@ void EvsLayer::BuildControls()
     Gridtext->setEnabled(false);
 
     BuildOptionPanel();
+    BuildMappa();
 
     FrameMovie = new QFrame(this);
     FrameMovie->setObjectName("FrameMovie");
@@ -869,8 +876,8 @@ void EvsLayer::ApplyLayout()
                          vista_.PixelBasso - vista_.PixelAlto);
     TreDpic->Surface().Resize(vista_.PixelDestra - vista_.PixelSinistra,
                               vista_.PixelBasso - vista_.PixelAlto);
-    MapPic->setGeometry(Pixels(layout_.MapPic.Left, layout_.MapPic.Top, layout_.TreDpic.Width,
-                               layout_.TreDpic.Height));
+    // The map picture keeps its own size; the layout places it only.
+    MapPic->move(TwipsToPixels(layout_.MapPic.Left), TwipsToPixels(layout_.MapPic.Top));
     OptFrame->setGeometry(Pixels(layout_.OptFrame));
     OptFrame->raise();
     GridFile->raise();

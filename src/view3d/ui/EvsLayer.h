@@ -14,6 +14,7 @@
 #include "view3d/LayoutEvs.h"
 #include "view3d/LegendaEvs.h"
 #include "view3d/MappaEvs.h"
+#include "view3d/MappaProcedures.h"
 #include "view3d/MouseEvs.h"
 #include "view3d/NordEvs.h"
 #include "view3d/PosizioneSlice.h"
@@ -88,7 +89,8 @@ public:
     /// The window's controls; the window owns them.
     QWidget* TreDCont;
     PictureBox* TreDpic;
-    QLabel* MapPic;
+    /// The map picture: its picture takes the loaded image's size, and the widget follows.
+    PictureBox* MapPic;
     QScrollBar* HSB;
     QScrollBar* VSB;
     QTableWidget* GridFile;
@@ -119,6 +121,8 @@ public:
     QCheckBox* Contourchk;
     QCheckBox* NChk;
     QCheckBox* mapchk;
+    /// The swatch of the colour picked on the map picture.
+    QFrame* TraShape;
     QCheckBox* ZoomChk;
     QPushButton* SaveCmd;
     QLabel* thetalbl;
@@ -226,6 +230,28 @@ public:
     void CreaFourArrayRaw();
     void DisegnaImmagine();
 
+    /// "Load Map (.bmp)": a bitmap chosen in "Select Map File (BMP)" becomes the map picture;
+    /// one that cannot be read leaves it, says "Error Loading " & path in InfoSB panel 1 and
+    /// raises its error again, so that the command does not go on to the map view.
+    void CaricaMappaBMP();
+    /// The map view: the 3D picture, the section list and the option panel hidden, the map
+    /// picture shown in front.
+    void Mopt_Click();
+    /// Does nothing; the map view calls it last.
+    void VisualizzaCancellaLinee();
+    /// "Set Transparency": the swatch's colour is transparent from the next analysis on.
+    void ImpostaTrasparenza();
+    /// "Set Map Quote": the elevation of the map points, when there are any.
+    void ImpostaQuotaMappa();
+    /// The map picture's pixels become map points by the two reference points.
+    void AnalisiMappa();
+    /// One step of the two-point reference at (x, y) pixels of the map picture.
+    void ImpostaCoordinateMappa(float x, float y);
+    /// The map check box redraws the picture.
+    void mapchk_Click();
+    /// The reference points, the transparent colour and the last analysis of the map.
+    RiferimentoMappa& Riferimento() { return riferimento_; }
+
     /// A check box's value: 0 cleared, 1 ticked, 2 greyed.
     static std::int16_t Valore(const QCheckBox* box);
     static void ImpostaValore(QCheckBox* box, std::int16_t value);
@@ -292,6 +318,12 @@ private:
     void Inoltra(void (NavigazioneEvs::*handler)(std::int16_t, std::int16_t, float, float),
                  int button, int shift, double x, double y);
     void ImpostaAsse(Asse3D asse);
+    /// The map picture's controls and their events.
+    void BuildMappa();
+    /// Runs a map step, then shows the map picture at its size, the swatch and the status
+    /// text the step left; a failure is said in InfoSB panel 1.
+    void PassoMappa(const std::function<void()>& step);
+    void MostraMappa();
 
     ProgramContext& context_;
     SliceStore& store_;
@@ -313,6 +345,9 @@ private:
     MappaEvs mappa_;
     StatoValoriEvs valori_;
     std::string nomeImmagine_;
+    RiferimentoMappa riferimento_;
+    MappaHooks mappaHooks_;
+    MappaProcedures mappaProcedure_{riferimento_, mappa_, assi_, context_, mappaHooks_};
 };
 
 } // namespace resivo
