@@ -49,6 +49,20 @@ TEST_F(EvsLayerWindowTest, LoadViewPicture)
     test::SaveImagePng(Picture().Image(), "evs-two-sections.png");
 }
 
+TEST_F(EvsLayerWindowTest, ADoubleClickOnTheShowCellHidesAndShowsItsSection)
+{
+    viewer_->Coordinate();
+    ASSERT_TRUE(viewer_->GridFile->isVisible());
+    QTableWidget* list = viewer_->GridFile;
+    const QPoint cell = list->visualItemRect(list->item(0, 9)).center();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    EXPECT_EQ(list->item(0, 9)->text().toStdString(), "[  ]");
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 40);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    EXPECT_EQ(list->item(0, 9)->text().toStdString(), "[o]");
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+}
+
 TEST_F(EvsLayerWindowTest, ControlsShowAndLimitTheirValues)
 {
     for (int i = 0; i < 400; ++i)

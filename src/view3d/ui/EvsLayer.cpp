@@ -318,6 +318,12 @@ void EvsLayer::BuildControls()
                 LeggiSelezione();
                 procedures_.GridFile_Click();
             });
+    connect(GridFile, &QTableWidget::cellDoubleClicked, this,
+            [this]
+            {
+                LeggiSelezione();
+                GridFile_DblClick();
+            });
 }
 
 void EvsLayer::BuildOptionPanel()
