@@ -51,13 +51,16 @@ TEST_F(EvsLayerWindowTest, LoadViewPicture)
 
 TEST_F(EvsLayerWindowTest, ADoubleClickOnTheShowCellHidesAndShowsItsSection)
 {
-    viewer_->Coordinate();
     ASSERT_TRUE(viewer_->GridFile->isVisible());
     QTableWidget* list = viewer_->GridFile;
+    list->scrollToItem(list->item(0, 9));
     const QPoint cell = list->visualItemRect(list->item(0, 9)).center();
+    // A double-click reaches the list as a click, then the double-click itself.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_EQ(list->item(0, 9)->text().toStdString(), "[  ]");
     EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 40);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_EQ(list->item(0, 9)->text().toStdString(), "[o]");
     EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
