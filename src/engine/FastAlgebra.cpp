@@ -7,9 +7,12 @@
 #include "engine/VectorKernels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
+#include <thread>
 #include <utility>
 
 namespace resivo
@@ -20,12 +23,37 @@ namespace
 /// Side of the square tiles of the dense kernels: 4 x 4 sums run side by side.
 constexpr std::int32_t kTile = 4;
 
-/// Rows of the working part whose products one piece of the matrix-vector product makes:
-/// the piece reads a run of that many entries of each row below it.
-constexpr std::int32_t kProductRows = 64;
+/// Rows of the working part that a stage of the matrix-vector product makes before it tells
+/// the next stage.
+constexpr std::size_t kProductRows = 32;
 
-/// Rows of a piece that go through the columns before the piece side by side.
-constexpr std::int32_t kProductLanes = 8;
+/// Rows of a stage that go through its columns side by side.
+constexpr std::size_t kProductLanes = 8;
+
+/// Fewest columns a stage of the matrix-vector product takes.
+constexpr std::size_t kProductMinimumColumns = 64;
+
+/// Bytes of a stage's progress count: a cache line of its own.
+constexpr std::size_t kProductFlag = 64;
+
+/// Rows of the working part that a piece of its rebuilding writes.
+constexpr std::int64_t kRebuildRows = 64;
+
+/// The `spin`th round of waiting for another thread: active at first, then giving the
+/// processor to others, which a busy machine needs.
+void Wait(int spin)
+{
+    if (spin < 2000)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    else
+    {
+        std::this_thread::yield();
+    }
+}
 
 /// Columns of one panel of the blocked factorisation.
 constexpr std::int32_t kPanel = 32;
@@ -34,12 +62,13 @@ constexpr std::int32_t kPanel = 32;
 constexpr std::int32_t kGramRows = 8;
 constexpr std::int32_t kGramColumns = 16;
 
-/// Data whose terms one pass over a block of J'WJ adds: the block's columns for these data,
-/// packed, stay in the core's caches while every tile of the block uses them.
-constexpr std::int64_t kGramDepth = 128;
+/// Values of one packed panel of J: a block's columns for the data of one pass over the block
+/// (side x depth), so that both panels stay in the core's second-level cache while every tile
+/// of the block uses them.
+constexpr std::int64_t kGramPanel = 32768;
 
 /// Largest side of the square blocks of J'WJ that a piece of work owns.
-constexpr std::int32_t kGramBlock = 256;
+constexpr std::int32_t kGramBlock = 512;
 
 /// sum(r, c) += (x(k, r) y(k, c)) w[k] for k = 0 .. length - 1 in order, for the rows
 /// r0 .. r0 + Rows - 1 and the columns c0 .. c0 + Vectors lanes - 1 of a tile: x packed
@@ -148,6 +177,18 @@ template <class V> struct GramBlock
                 }
                 const double* xr = x + rs * kGramRows * length;
                 double* tile = sum + r0 * stride + c0;
+                // The next tile's sums, which lie in rows far apart, are on their way while
+                // this one is summed.
+                if (!fresh && r0 + 2 * kGramRows <= rows)
+                {
+                    const double* next = tile + kGramRows * stride;
+#pragma GCC unroll 8
+                    for (std::int32_t r = 0; r < kGramRows; ++r)
+                    {
+                        __builtin_prefetch(next + r * stride);
+                        __builtin_prefetch(next + r * stride + kGramColumns - 1);
+                    }
+                }
                 if (r0 + kGramRows <= rows && c0 + kGramColumns <= columns)
                 {
                     GramTile<V>(xr, yc, w, length, fresh, tile, stride);
@@ -174,9 +215,10 @@ template <class V> struct GramBlock
 
 /// The data k0 .. k0 + depth - 1 of the Jacobian's columns first .. first + strips width - 1,
 /// packed in strips of `width` columns, `width` values per datum; columns past `last` are 0.
+/// The data of the next `ahead` are fetched into the cache on the way.
 void PackColumns(const JacobianMatrix& J, std::int32_t first, std::int32_t last,
                  std::int32_t strips, std::int32_t width, std::int64_t k0, std::int64_t depth,
-                 double* out)
+                 std::int64_t ahead, double* out)
 {
     for (std::int32_t strip = 0; strip < strips; ++strip)
     {
@@ -187,6 +229,10 @@ void PackColumns(const JacobianMatrix& J, std::int32_t first, std::int32_t last,
             if (column <= last)
             {
                 const double* source = J.Column(column) + k0;
+                for (std::int64_t k = 0; k < ahead; k += 8)
+                {
+                    __builtin_prefetch(source + depth + k);
+                }
                 for (std::int64_t k = 0; k < depth; ++k)
                 {
                     o[k * width + c] = source[k];
@@ -250,74 +296,76 @@ struct AddScaledColumn
     }
 };
 
-/// q(i) for the rows i0 .. i0 + rows - 1 of the working part (0-based, `size` columns): row i
-/// up to its diagonal, then column i below it, each sum in column order as in the reference
-/// product. The columns before the piece run for eight of its rows side by side; the columns
-/// below it for all its rows.
-struct ProductRows
+/// One stage of the working part's product q := S p (0-based, `size` columns, the lower
+/// triangle read): the columns c0 .. c1 - 1 of the rows first .. last - 1, c0 <= first. For
+/// each row j it goes on with the row's sum over its columns before c0, held in `running`,
+/// up to column c1 - 1 or to the diagonal, where the sum is the row's part of q(j); and it
+/// adds the row's entries below the diagonal of the columns k to q(k), the rows in order, so
+/// that each q(k) takes its terms in column order as in the reference product.
+struct ProductStage
 {
     [[gnu::always_inline]] void operator()(const double* a, std::size_t size, const double* v,
-                                           std::size_t i0, std::size_t rows, double* out) const
+                                           std::size_t c0, std::size_t c1, std::size_t first,
+                                           std::size_t last, double* running, double* q) const
     {
-        double sum[kProductRows] = {};
-        for (std::size_t r0 = 0; r0 < rows; r0 += kProductLanes)
+        for (std::size_t j0 = first; j0 < last; j0 += kProductLanes)
         {
-            const std::size_t lanes = std::min<std::size_t>(rows - r0, kProductLanes);
-            const double* first = a + (i0 + r0) * size;
-            double lane[kProductLanes] = {};
-            if (lanes == kProductLanes)
+            const std::size_t rows = std::min<std::size_t>(last - j0, kProductLanes);
+            // The columns before the first row of the group, for all of its rows side by side.
+            const std::size_t shared = std::min(j0, c1);
+            double lane[kProductLanes];
+            for (std::size_t r = 0; r < rows; ++r)
             {
-                for (std::size_t j = 0; j < i0; ++j)
+                lane[r] = c0 == 0 ? 0.0 : running[j0 + r];
+            }
+            const double* row0 = a + j0 * size;
+            if (rows == kProductLanes)
+            {
+                for (std::size_t k = c0; k < shared; ++k)
                 {
 #pragma GCC unroll 8
                     for (std::size_t r = 0; r < kProductLanes; ++r)
                     {
-                        lane[r] += first[r * size + j] * v[j];
+                        lane[r] += row0[r * size + k] * v[k];
                     }
                 }
             }
             else
             {
-                for (std::size_t j = 0; j < i0; ++j)
+                for (std::size_t k = c0; k < shared; ++k)
                 {
-                    for (std::size_t r = 0; r < lanes; ++r)
+                    for (std::size_t r = 0; r < rows; ++r)
                     {
-                        lane[r] += first[r * size + j] * v[j];
+                        lane[r] += row0[r * size + k] * v[k];
                     }
                 }
             }
-            std::copy(lane, lane + lanes, sum + r0);
-        }
-        for (std::size_t r = 0; r < rows; ++r)
-        {
-            const double* row = a + (i0 + r) * size;
-            for (std::size_t j = i0; j <= i0 + r; ++j)
+            for (std::size_t r = 0; r < rows; ++r)
             {
-                sum[r] += row[j] * v[j];
-            }
-        }
-        for (std::size_t j = i0 + 1; j < size; ++j)
-        {
-            const double* below = a + j * size + i0;
-            const std::size_t reach = std::min(rows, j - i0);
-            if (reach == kProductRows)
-            {
-                for (std::size_t r = 0; r < kProductRows; ++r)
+                const std::size_t j = j0 + r;
+                const double* row = a + j * size;
+                // Row j's columns from the group's first row on: its own diagonal block.
+                const std::size_t reach = std::min(j + 1, c1);
+                for (std::size_t k = shared; k < reach; ++k)
                 {
-                    sum[r] += below[r] * v[j];
+                    lane[r] += row[k] * v[k];
+                }
+                if (j < c1)
+                {
+                    q[j] = lane[r];
+                }
+                else
+                {
+                    running[j] = lane[r];
+                }
+                // Below the diagonal: row j's terms of q(k), k < j.
+                const double x = v[j];
+                const std::size_t below = std::min(j, c1);
+                for (std::size_t k = c0; k < below; ++k)
+                {
+                    q[k] += row[k] * x;
                 }
             }
-            else
-            {
-                for (std::size_t r = 0; r < reach; ++r)
-                {
-                    sum[r] += below[r] * v[j];
-                }
-            }
-        }
-        for (std::size_t r = 0; r < rows; ++r)
-        {
-            out[i0 + r] = sum[r];
         }
     }
 };
@@ -392,7 +440,8 @@ void FastKernels::NormalMatrix(RunState& s, const Array1<double>& d, const Array
         pieces.emplace_back(b, b);
     }
 
-    const std::size_t packed = static_cast<std::size_t>(side) * kGramDepth;
+    const std::int64_t fullDepth = kGramPanel / side;
+    const std::size_t packed = static_cast<std::size_t>(side) * fullDepth;
     workspace_.Reserve(threads * 2 * Carver::Align(packed * sizeof(double)));
     std::vector<double*> rowsOf(threads), columnsOf(threads);
     Carver carve(workspace_.Data());
@@ -428,12 +477,14 @@ void FastKernels::NormalMatrix(RunState& s, const Array1<double>& d, const Array
                       const std::int32_t rowStrips = (rows + kGramRows - 1) / kGramRows;
                       const std::int32_t columnStrips = (columns + kGramColumns - 1) / kGramColumns;
                       double* sum = N.Row(i0) + (j0 - 1);
-                      for (std::int64_t k0 = 0; k0 < count; k0 += kGramDepth)
+                      for (std::int64_t k0 = 0; k0 < count; k0 += fullDepth)
                       {
-                          const std::int64_t depth = std::min(kGramDepth, count - k0);
-                          PackColumns(s.Jacobiano, i0, blocks, rowStrips, kGramRows, k0, depth, X);
+                          const std::int64_t depth = std::min(fullDepth, count - k0);
+                          const std::int64_t ahead = std::min(fullDepth, count - k0 - depth);
+                          PackColumns(s.Jacobiano, i0, blocks, rowStrips, kGramRows, k0, depth,
+                                      ahead, X);
                           PackColumns(s.Jacobiano, j0, blocks, columnStrips, kGramColumns, k0,
-                                      depth, Y);
+                                      depth, ahead, Y);
                           RunWideKernel<GramBlock>(static_cast<const double*>(X),
                                                    static_cast<const double*>(Y), W + k0, depth,
                                                    rows, columns, diagonal, k0 == 0, sum, stride);
@@ -500,7 +551,7 @@ void FastKernels::RebuildWorkingPart(RunState& s)
     {
         Raise(ErrorKind::InvalidArgument, "normal equations: the normal matrix has not been built");
     }
-    pool_.For(n, kProductRows,
+    pool_.For(n, kRebuildRows,
               [&](std::int64_t first, std::int64_t last, int)
               {
                   const std::int32_t r0 = static_cast<std::int32_t>(first) + 1;
@@ -532,11 +583,59 @@ void FastKernels::WorkingProduct(const SquareMatrix& A, std::int32_t n, const Ar
     const double* v = p.Data();
     double* out = q.Data();
     const std::size_t size = static_cast<std::size_t>(n);
-    pool_.For(n, kProductRows,
-              [&](std::int64_t first, std::int64_t last, int)
+
+    // The lower triangle is read once: stage t takes the columns edges[t] .. edges[t + 1] - 1
+    // of every row from edges[t] down, the stages' shares of the triangle about equal. Each
+    // row's sum goes from stage to stage, so a stage waits, a few rows at a time, for the one
+    // before it to finish the rows it takes next.
+    const std::size_t stages = std::clamp<std::size_t>(size / kProductMinimumColumns, 1,
+                                                       static_cast<std::size_t>(pool_.Threads()));
+    std::vector<std::size_t> edges(stages + 1, size);
+    edges[0] = 0;
+    const double share =
+        0.5 * static_cast<double>(size) * static_cast<double>(size) / static_cast<double>(stages);
+    for (std::size_t t = 1; t < stages; ++t)
+    {
+        const double rest = static_cast<double>(size - edges[t - 1]);
+        const double width = rest - std::sqrt(std::max(0.0, rest * rest - 2 * share));
+        edges[t] = std::min(
+            size, edges[t - 1] + std::max<std::size_t>(1, static_cast<std::size_t>(width + 0.5)));
+    }
+    workspace_.Reserve(Carver::Align(size * sizeof(double)) + Carver::Align(stages * kProductFlag));
+    Carver carve(workspace_.Data());
+    double* running = carve.Take<double>(size);
+    char* flags = carve.Take<char>(stages * kProductFlag);
+    const auto done = [flags](std::size_t t)
+    { return reinterpret_cast<std::atomic<std::size_t>*>(flags + t * kProductFlag); };
+    for (std::size_t t = 0; t < stages; ++t)
+    {
+        new (done(t)) std::atomic<std::size_t>(0);
+    }
+
+    pool_.For(static_cast<std::int64_t>(stages), 1,
+              [&](std::int64_t firstStage, std::int64_t lastStage, int)
               {
-                  RunKernel<ProductRows>(a, size, v, static_cast<std::size_t>(first),
-                                         static_cast<std::size_t>(last - first), out);
+                  for (std::int64_t stage = firstStage; stage < lastStage; ++stage)
+                  {
+                      const std::size_t t = static_cast<std::size_t>(stage);
+                      const std::size_t c0 = edges[t];
+                      const std::size_t c1 = edges[t + 1];
+                      for (std::size_t j0 = c0; j0 < size; j0 += kProductRows)
+                      {
+                          const std::size_t j1 = std::min(size, j0 + kProductRows);
+                          if (t > 0)
+                          {
+                              // The stages before are taken by running threads: it comes.
+                              for (int spin = 0; done(t - 1)->load(std::memory_order_acquire) < j1;
+                                   ++spin)
+                              {
+                                  Wait(spin);
+                              }
+                          }
+                          RunKernel<ProductStage>(a, size, v, c0, c1, j0, j1, running, out);
+                          done(t)->store(j1, std::memory_order_release);
+                      }
+                  }
               });
 }
 
