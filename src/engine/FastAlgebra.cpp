@@ -7,12 +7,9 @@
 #include "engine/VectorKernels.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <new>
-#include <thread>
 #include <utility>
 
 namespace resivo
@@ -23,37 +20,12 @@ namespace
 /// Side of the square tiles of the dense kernels: 4 x 4 sums run side by side.
 constexpr std::int32_t kTile = 4;
 
-/// Rows of the working part that a stage of the matrix-vector product makes before it tells
-/// the next stage.
-constexpr std::size_t kProductRows = 32;
+/// Rows of the working part whose products one piece of the matrix-vector product makes:
+/// the piece reads a run of that many entries of each row below it.
+constexpr std::int32_t kProductRows = 64;
 
-/// Rows of a stage that go through its columns side by side.
-constexpr std::size_t kProductLanes = 8;
-
-/// Fewest columns a stage of the matrix-vector product takes.
-constexpr std::size_t kProductMinimumColumns = 64;
-
-/// Bytes of a stage's progress count: a cache line of its own.
-constexpr std::size_t kProductFlag = 64;
-
-/// Rows of the working part that a piece of its rebuilding writes.
-constexpr std::int64_t kRebuildRows = 64;
-
-/// The `spin`th round of waiting for another thread: active at first, then giving the
-/// processor to others, which a busy machine needs.
-void Wait(int spin)
-{
-    if (spin < 2000)
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-    else
-    {
-        std::this_thread::yield();
-    }
-}
+/// Rows of a piece that go through the columns before the piece side by side.
+constexpr std::int32_t kProductLanes = 8;
 
 /// Columns of one panel of the blocked factorisation.
 constexpr std::int32_t kPanel = 32;
@@ -296,76 +268,74 @@ struct AddScaledColumn
     }
 };
 
-/// One stage of the working part's product q := S p (0-based, `size` columns, the lower
-/// triangle read): the columns c0 .. c1 - 1 of the rows first .. last - 1, c0 <= first. For
-/// each row j it goes on with the row's sum over its columns before c0, held in `running`,
-/// up to column c1 - 1 or to the diagonal, where the sum is the row's part of q(j); and it
-/// adds the row's entries below the diagonal of the columns k to q(k), the rows in order, so
-/// that each q(k) takes its terms in column order as in the reference product.
-struct ProductStage
+/// q(i) for the rows i0 .. i0 + rows - 1 of the working part (0-based, `size` columns): row i
+/// up to its diagonal, then column i below it, each sum in column order as in the reference
+/// product. The columns before the piece run for eight of its rows side by side; the columns
+/// below it for all its rows.
+struct ProductRows
 {
     [[gnu::always_inline]] void operator()(const double* a, std::size_t size, const double* v,
-                                           std::size_t c0, std::size_t c1, std::size_t first,
-                                           std::size_t last, double* running, double* q) const
+                                           std::size_t i0, std::size_t rows, double* out) const
     {
-        for (std::size_t j0 = first; j0 < last; j0 += kProductLanes)
+        double sum[kProductRows] = {};
+        for (std::size_t r0 = 0; r0 < rows; r0 += kProductLanes)
         {
-            const std::size_t rows = std::min<std::size_t>(last - j0, kProductLanes);
-            // The columns before the first row of the group, for all of its rows side by side.
-            const std::size_t shared = std::min(j0, c1);
-            double lane[kProductLanes];
-            for (std::size_t r = 0; r < rows; ++r)
+            const std::size_t lanes = std::min<std::size_t>(rows - r0, kProductLanes);
+            const double* first = a + (i0 + r0) * size;
+            double lane[kProductLanes] = {};
+            if (lanes == kProductLanes)
             {
-                lane[r] = c0 == 0 ? 0.0 : running[j0 + r];
-            }
-            const double* row0 = a + j0 * size;
-            if (rows == kProductLanes)
-            {
-                for (std::size_t k = c0; k < shared; ++k)
+                for (std::size_t j = 0; j < i0; ++j)
                 {
 #pragma GCC unroll 8
                     for (std::size_t r = 0; r < kProductLanes; ++r)
                     {
-                        lane[r] += row0[r * size + k] * v[k];
+                        lane[r] += first[r * size + j] * v[j];
                     }
                 }
             }
             else
             {
-                for (std::size_t k = c0; k < shared; ++k)
+                for (std::size_t j = 0; j < i0; ++j)
                 {
-                    for (std::size_t r = 0; r < rows; ++r)
+                    for (std::size_t r = 0; r < lanes; ++r)
                     {
-                        lane[r] += row0[r * size + k] * v[k];
+                        lane[r] += first[r * size + j] * v[j];
                     }
                 }
             }
-            for (std::size_t r = 0; r < rows; ++r)
+            std::copy(lane, lane + lanes, sum + r0);
+        }
+        for (std::size_t r = 0; r < rows; ++r)
+        {
+            const double* row = a + (i0 + r) * size;
+            for (std::size_t j = i0; j <= i0 + r; ++j)
             {
-                const std::size_t j = j0 + r;
-                const double* row = a + j * size;
-                // Row j's columns from the group's first row on: its own diagonal block.
-                const std::size_t reach = std::min(j + 1, c1);
-                for (std::size_t k = shared; k < reach; ++k)
+                sum[r] += row[j] * v[j];
+            }
+        }
+        for (std::size_t j = i0 + 1; j < size; ++j)
+        {
+            const double* below = a + j * size + i0;
+            const std::size_t reach = std::min(rows, j - i0);
+            if (reach == kProductRows)
+            {
+                for (std::size_t r = 0; r < kProductRows; ++r)
                 {
-                    lane[r] += row[k] * v[k];
-                }
-                if (j < c1)
-                {
-                    q[j] = lane[r];
-                }
-                else
-                {
-                    running[j] = lane[r];
-                }
-                // Below the diagonal: row j's terms of q(k), k < j.
-                const double x = v[j];
-                const std::size_t below = std::min(j, c1);
-                for (std::size_t k = c0; k < below; ++k)
-                {
-                    q[k] += row[k] * x;
+                    sum[r] += below[r] * v[j];
                 }
             }
+            else
+            {
+                for (std::size_t r = 0; r < reach; ++r)
+                {
+                    sum[r] += below[r] * v[j];
+                }
+            }
+        }
+        for (std::size_t r = 0; r < rows; ++r)
+        {
+            out[i0 + r] = sum[r];
         }
     }
 };
@@ -551,7 +521,7 @@ void FastKernels::RebuildWorkingPart(RunState& s)
     {
         Raise(ErrorKind::InvalidArgument, "normal equations: the normal matrix has not been built");
     }
-    pool_.For(n, kRebuildRows,
+    pool_.For(n, kProductRows,
               [&](std::int64_t first, std::int64_t last, int)
               {
                   const std::int32_t r0 = static_cast<std::int32_t>(first) + 1;
@@ -583,59 +553,11 @@ void FastKernels::WorkingProduct(const SquareMatrix& A, std::int32_t n, const Ar
     const double* v = p.Data();
     double* out = q.Data();
     const std::size_t size = static_cast<std::size_t>(n);
-
-    // The lower triangle is read once: stage t takes the columns edges[t] .. edges[t + 1] - 1
-    // of every row from edges[t] down, the stages' shares of the triangle about equal. Each
-    // row's sum goes from stage to stage, so a stage waits, a few rows at a time, for the one
-    // before it to finish the rows it takes next.
-    const std::size_t stages = std::clamp<std::size_t>(size / kProductMinimumColumns, 1,
-                                                       static_cast<std::size_t>(pool_.Threads()));
-    std::vector<std::size_t> edges(stages + 1, size);
-    edges[0] = 0;
-    const double share =
-        0.5 * static_cast<double>(size) * static_cast<double>(size) / static_cast<double>(stages);
-    for (std::size_t t = 1; t < stages; ++t)
-    {
-        const double rest = static_cast<double>(size - edges[t - 1]);
-        const double width = rest - std::sqrt(std::max(0.0, rest * rest - 2 * share));
-        edges[t] = std::min(
-            size, edges[t - 1] + std::max<std::size_t>(1, static_cast<std::size_t>(width + 0.5)));
-    }
-    workspace_.Reserve(Carver::Align(size * sizeof(double)) + Carver::Align(stages * kProductFlag));
-    Carver carve(workspace_.Data());
-    double* running = carve.Take<double>(size);
-    char* flags = carve.Take<char>(stages * kProductFlag);
-    const auto done = [flags](std::size_t t)
-    { return reinterpret_cast<std::atomic<std::size_t>*>(flags + t * kProductFlag); };
-    for (std::size_t t = 0; t < stages; ++t)
-    {
-        new (done(t)) std::atomic<std::size_t>(0);
-    }
-
-    pool_.For(static_cast<std::int64_t>(stages), 1,
-              [&](std::int64_t firstStage, std::int64_t lastStage, int)
+    pool_.For(n, kProductRows,
+              [&](std::int64_t first, std::int64_t last, int)
               {
-                  for (std::int64_t stage = firstStage; stage < lastStage; ++stage)
-                  {
-                      const std::size_t t = static_cast<std::size_t>(stage);
-                      const std::size_t c0 = edges[t];
-                      const std::size_t c1 = edges[t + 1];
-                      for (std::size_t j0 = c0; j0 < size; j0 += kProductRows)
-                      {
-                          const std::size_t j1 = std::min(size, j0 + kProductRows);
-                          if (t > 0)
-                          {
-                              // The stages before are taken by running threads: it comes.
-                              for (int spin = 0; done(t - 1)->load(std::memory_order_acquire) < j1;
-                                   ++spin)
-                              {
-                                  Wait(spin);
-                              }
-                          }
-                          RunKernel<ProductStage>(a, size, v, c0, c1, j0, j1, running, out);
-                          done(t)->store(j1, std::memory_order_release);
-                      }
-                  }
+                  RunKernel<ProductRows>(a, size, v, static_cast<std::size_t>(first),
+                                         static_cast<std::size_t>(last - first), out);
               });
 }
 
