@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace resivo
 {
@@ -34,12 +35,13 @@ constexpr std::int32_t kPanel = 32;
 constexpr std::int32_t kGramRows = 8;
 constexpr std::int32_t kGramColumns = 16;
 
-/// Data whose terms one pass over a block of J'WJ adds: the block's columns for these data,
-/// packed, stay in the core's caches while every tile of the block uses them.
-constexpr std::int64_t kGramDepth = 128;
+/// Values of one packed panel of J: a block's columns for the data of one pass over the block
+/// (side x depth), so that both panels stay in the core's second-level cache while every tile
+/// of the block uses them.
+constexpr std::int64_t kGramPanel = 32768;
 
 /// Largest side of the square blocks of J'WJ that a piece of work owns.
-constexpr std::int32_t kGramBlock = 256;
+constexpr std::int32_t kGramBlock = 512;
 
 /// sum(r, c) += (x(k, r) y(k, c)) w[k] for k = 0 .. length - 1 in order, for the rows
 /// r0 .. r0 + Rows - 1 and the columns c0 .. c0 + Vectors lanes - 1 of a tile: x packed
@@ -148,6 +150,18 @@ template <class V> struct GramBlock
                 }
                 const double* xr = x + rs * kGramRows * length;
                 double* tile = sum + r0 * stride + c0;
+                // The next tile's sums, which lie in rows far apart, are on their way while
+                // this one is summed.
+                if (!fresh && r0 + 2 * kGramRows <= rows)
+                {
+                    const double* next = tile + kGramRows * stride;
+#pragma GCC unroll 8
+                    for (std::int32_t r = 0; r < kGramRows; ++r)
+                    {
+                        __builtin_prefetch(next + r * stride);
+                        __builtin_prefetch(next + r * stride + kGramColumns - 1);
+                    }
+                }
                 if (r0 + kGramRows <= rows && c0 + kGramColumns <= columns)
                 {
                     GramTile<V>(xr, yc, w, length, fresh, tile, stride);
@@ -172,33 +186,106 @@ template <class V> struct GramBlock
     }
 };
 
+/// Eight lane indices of a shuffle of two Double8 (0 .. 7 the first, 8 .. 15 the second).
+using Lanes8 = long long __attribute__((vector_size(64)));
+
+/// out[k width + c] = source[c][k] for k < depth and the eight columns c: a strip's part of a
+/// packed panel. Where the processor has AVX-512, eight data of the eight columns at a time,
+/// turned in registers.
+template <class V> struct PackOctet
+{
+    [[gnu::always_inline]] void operator()(const double* const* source, std::int64_t depth,
+                                           std::int64_t width, double* out) const
+    {
+        std::int64_t k = 0;
+        if constexpr (sizeof(V) == 8 * sizeof(double))
+        {
+            constexpr Lanes8 even = {0, 8, 2, 10, 4, 12, 6, 14};
+            constexpr Lanes8 odd = {1, 9, 3, 11, 5, 13, 7, 15};
+            constexpr Lanes8 low2 = {0, 1, 8, 9, 4, 5, 12, 13};
+            constexpr Lanes8 high2 = {2, 3, 10, 11, 6, 7, 14, 15};
+            constexpr Lanes8 low4 = {0, 1, 2, 3, 8, 9, 10, 11};
+            constexpr Lanes8 high4 = {4, 5, 6, 7, 12, 13, 14, 15};
+            for (; k + 8 <= depth; k += 8)
+            {
+                V r[8];
+#pragma GCC unroll 8
+                for (int c = 0; c < 8; ++c)
+                {
+                    std::memcpy(&r[c], source[c] + k, sizeof(V));
+                }
+                V t[8];
+#pragma GCC unroll 4
+                for (int c = 0; c < 8; c += 2)
+                {
+                    t[c] = __builtin_shuffle(r[c], r[c + 1], even);
+                    t[c + 1] = __builtin_shuffle(r[c], r[c + 1], odd);
+                }
+                V u[8];
+#pragma GCC unroll 2
+                for (int h = 0; h < 8; h += 4)
+                {
+                    u[h] = __builtin_shuffle(t[h], t[h + 2], low2);
+                    u[h + 2] = __builtin_shuffle(t[h], t[h + 2], high2);
+                    u[h + 1] = __builtin_shuffle(t[h + 1], t[h + 3], low2);
+                    u[h + 3] = __builtin_shuffle(t[h + 1], t[h + 3], high2);
+                }
+                // u[m] holds datum k + m of columns 0 .. 3 and k + m + 4 of them, m < 4; u[m + 4]
+                // the same of columns 4 .. 7.
+#pragma GCC unroll 4
+                for (int m = 0; m < 4; ++m)
+                {
+                    const V first = __builtin_shuffle(u[m], u[m + 4], low4);
+                    const V second = __builtin_shuffle(u[m], u[m + 4], high4);
+                    std::memcpy(out + (k + m) * width, &first, sizeof(V));
+                    std::memcpy(out + (k + m + 4) * width, &second, sizeof(V));
+                }
+            }
+        }
+        for (; k < depth; ++k)
+        {
+            for (int c = 0; c < 8; ++c)
+            {
+                out[k * width + c] = source[c][k];
+            }
+        }
+    }
+};
+
+/// Zeros that stand for the columns past the last in a packed panel.
+const double* Zeros()
+{
+    static const std::vector<double> zeros(static_cast<std::size_t>(kGramPanel / kGramColumns));
+    return zeros.data();
+}
+
 /// The data k0 .. k0 + depth - 1 of the Jacobian's columns first .. first + strips width - 1,
 /// packed in strips of `width` columns, `width` values per datum; columns past `last` are 0.
+/// The data of the next `ahead` are fetched into the cache on the way.
 void PackColumns(const JacobianMatrix& J, std::int32_t first, std::int32_t last,
                  std::int32_t strips, std::int32_t width, std::int64_t k0, std::int64_t depth,
-                 double* out)
+                 std::int64_t ahead, double* out)
 {
     for (std::int32_t strip = 0; strip < strips; ++strip)
     {
         double* o = out + static_cast<std::int64_t>(strip) * width * depth;
-        for (std::int32_t c = 0; c < width; ++c)
+        for (std::int32_t c0 = 0; c0 < width; c0 += 8)
         {
-            const std::int32_t column = first + strip * width + c;
-            if (column <= last)
+            const double* source[8];
+            for (std::int32_t c = 0; c < 8; ++c)
             {
-                const double* source = J.Column(column) + k0;
-                for (std::int64_t k = 0; k < depth; ++k)
+                const std::int32_t column = first + strip * width + c0 + c;
+                source[c] = column <= last ? J.Column(column) + k0 : Zeros();
+                if (column <= last)
                 {
-                    o[k * width + c] = source[k];
+                    for (std::int64_t k = 0; k < ahead; k += 8)
+                    {
+                        __builtin_prefetch(source[c] + depth + k);
+                    }
                 }
             }
-            else
-            {
-                for (std::int64_t k = 0; k < depth; ++k)
-                {
-                    o[k * width + c] = 0.0;
-                }
-            }
+            RunWideKernel<PackOctet>(static_cast<const double* const*>(source), depth,
+                                     static_cast<std::int64_t>(width), o + c0);
         }
     }
 }
@@ -392,7 +479,8 @@ void FastKernels::NormalMatrix(RunState& s, const Array1<double>& d, const Array
         pieces.emplace_back(b, b);
     }
 
-    const std::size_t packed = static_cast<std::size_t>(side) * kGramDepth;
+    const std::int64_t fullDepth = kGramPanel / side;
+    const std::size_t packed = static_cast<std::size_t>(side) * fullDepth;
     workspace_.Reserve(threads * 2 * Carver::Align(packed * sizeof(double)));
     std::vector<double*> rowsOf(threads), columnsOf(threads);
     Carver carve(workspace_.Data());
@@ -428,12 +516,14 @@ void FastKernels::NormalMatrix(RunState& s, const Array1<double>& d, const Array
                       const std::int32_t rowStrips = (rows + kGramRows - 1) / kGramRows;
                       const std::int32_t columnStrips = (columns + kGramColumns - 1) / kGramColumns;
                       double* sum = N.Row(i0) + (j0 - 1);
-                      for (std::int64_t k0 = 0; k0 < count; k0 += kGramDepth)
+                      for (std::int64_t k0 = 0; k0 < count; k0 += fullDepth)
                       {
-                          const std::int64_t depth = std::min(kGramDepth, count - k0);
-                          PackColumns(s.Jacobiano, i0, blocks, rowStrips, kGramRows, k0, depth, X);
+                          const std::int64_t depth = std::min(fullDepth, count - k0);
+                          const std::int64_t ahead = std::min(fullDepth, count - k0 - depth);
+                          PackColumns(s.Jacobiano, i0, blocks, rowStrips, kGramRows, k0, depth,
+                                      ahead, X);
                           PackColumns(s.Jacobiano, j0, blocks, columnStrips, kGramColumns, k0,
-                                      depth, Y);
+                                      depth, ahead, Y);
                           RunWideKernel<GramBlock>(static_cast<const double*>(X),
                                                    static_cast<const double*>(Y), W + k0, depth,
                                                    rows, columns, diagonal, k0 == 0, sum, stride);

@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace resivo
 {
@@ -20,7 +22,10 @@ constexpr int kSolveGroup = 4;
 
 /// Doubles of the node differences one thread keeps for a chunk of data: they stay in the
 /// first-level cache while the cells of a block column use them.
-constexpr std::size_t kNodeScratch = 2048;
+constexpr std::size_t kNodeScratch = 4096;
+
+/// Most block columns whose Jacobian columns one thread makes together.
+constexpr std::int64_t kGroupColumns = 8;
 
 /// Data whose chargeability couplings are summed together.
 constexpr std::int64_t kDataChunk = 256;
@@ -246,36 +251,54 @@ struct FillNodes
 /// out[j] += f(o, n) current(o, j) potential(n, j) for the corner pairs (o, n) in order, the
 /// corners in the order of a cell's matrix (left top, left bottom, right top, right bottom):
 /// the terms and the order of CellCoupling::Add. f is the cell's 4 x 4 matrix already
-/// multiplied by its factors.
-struct AccumulateCell
+/// multiplied by its factors. Each lane of V holds a datum of its own; `Chains` vectors of
+/// data go side by side, so that their sums do not wait for one another.
+template <class V, int Chains> struct AccumulateCell
 {
     [[gnu::always_inline]] void operator()(const double* f, const double* const* current,
                                            const double* const* potential, std::int64_t count,
                                            double* out) const
     {
+        constexpr int lanes = static_cast<int>(sizeof(V) / sizeof(double));
         std::int64_t j = 0;
-        for (; j + 4 <= count; j += 4)
+        for (; j + Chains * lanes <= count; j += Chains * lanes)
         {
-            Double4 c[4];
-            Double4 p[4];
+            V x[Chains];
 #pragma GCC unroll 4
-            for (int o = 0; o < 4; ++o)
+            for (int h = 0; h < Chains; ++h)
             {
-                Load4(c[o], current[o] + j);
-                Load4(p[o], potential[o] + j);
+                std::memcpy(&x[h], out + j + h * lanes, sizeof(V));
             }
-            Double4 x;
-            Load4(x, out + j);
 #pragma GCC unroll 4
             for (int o = 0; o < 4; ++o)
             {
+                V c[Chains];
+                V p[4][Chains];
+#pragma GCC unroll 4
+                for (int h = 0; h < Chains; ++h)
+                {
+                    std::memcpy(&c[h], current[o] + j + h * lanes, sizeof(V));
+#pragma GCC unroll 4
+                    for (int n = 0; n < 4; ++n)
+                    {
+                        std::memcpy(&p[n][h], potential[n] + j + h * lanes, sizeof(V));
+                    }
+                }
 #pragma GCC unroll 4
                 for (int n = 0; n < 4; ++n)
                 {
-                    x += f[4 * o + n] * c[o] * p[n];
+#pragma GCC unroll 4
+                    for (int h = 0; h < Chains; ++h)
+                    {
+                        x[h] += f[4 * o + n] * c[h] * p[n][h];
+                    }
                 }
             }
-            Store4(out + j, x);
+#pragma GCC unroll 4
+            for (int h = 0; h < Chains; ++h)
+            {
+                std::memcpy(out + j + h * lanes, &x[h], sizeof(V));
+            }
         }
         for (; j < count; ++j)
         {
@@ -294,15 +317,17 @@ struct AccumulateCell
 
 /// The coupling of `cells` neighbouring cells of one cell row to `count` data, added to
 /// out[0 .. count - 1]. `top` and `bottom` hold the node differences of the row's upper and
-/// lower node row (cells + 1 nodes each, current then potential, count values a node), as
-/// FillRow leaves them; f holds the scaled matrices, 16 values a cell, from left to right.
-struct AddCellRow
+/// lower node row from the cells' left node on (`rowNodes` nodes a row, current then
+/// potential, count values a node), as FillRow leaves them; f holds the scaled matrices, 16
+/// values a cell, from left to right.
+template <class V> struct AddCellRow
 {
-    [[gnu::always_inline]] void operator()(const double* f, std::int32_t cells, const double* top,
+    [[gnu::always_inline]] void operator()(const double* f, std::int32_t cells,
+                                           std::int32_t rowNodes, const double* top,
                                            const double* bottom, std::int64_t count,
                                            double* out) const
     {
-        const std::size_t nodes = static_cast<std::size_t>(cells) + 1;
+        const std::size_t nodes = static_cast<std::size_t>(rowNodes);
         const std::size_t n = static_cast<std::size_t>(count);
         for (std::int32_t c = 0; c < cells; ++c)
         {
@@ -312,7 +337,7 @@ struct AddCellRow
             const double* potential[4] = {top + (nodes + left) * n, bottom + (nodes + left) * n,
                                           top + (nodes + left + 1) * n,
                                           bottom + (nodes + left + 1) * n};
-            AccumulateCell{}(f + 16 * c, current, potential, count, out);
+            AccumulateCell<V, 2>{}(f + 16 * c, current, potential, count, out);
         }
     }
 };
@@ -370,11 +395,72 @@ struct AddChargeabilityRow
             ScaledCellMatrix(*s, cell, k, w, s->CaricabilitaIniziale(cell), f);
             const double* current[4] = {left, left + n, right, right + n};
             const double* potential[4] = {left + 2 * n, left + 3 * n, right + 2 * n, right + 3 * n};
-            AccumulateCell{}(f, current, potential, count, out);
+            AccumulateCell<Double4, 1>{}(f, current, potential, count, out);
             std::swap(left, right);
         }
     }
 };
+
+/// Block columns next to one another whose Jacobian columns one thread makes together: the
+/// node column they share is differenced once for both.
+struct ColumnGroup
+{
+    std::int32_t first = 0; ///< block columns first .. last - 1 (0-based)
+    std::int32_t last = 0;
+    std::int32_t width = 0; ///< cell columns of the group
+};
+
+/// The groups of AddSensitivities: up to `most` block columns each, next to one another and
+/// with the same block rows.
+std::vector<ColumnGroup> ColumnGroups(const RunState& s, std::int32_t most)
+{
+    const std::int32_t R = s.RigheParametri;
+    const auto firstBlock = [R](std::int32_t bc) { return bc * R + 1; };
+    const auto width = [&](std::int32_t bc)
+    { return s.UltimaColonnaBlocco(firstBlock(bc)) - s.PrimaColonnaBlocco(firstBlock(bc)) + 1; };
+    const auto joins = [&](std::int32_t left, std::int32_t right)
+    {
+        if (s.UltimaColonnaBlocco(firstBlock(left)) + 1 != s.PrimaColonnaBlocco(firstBlock(right)))
+        {
+            return false;
+        }
+        for (std::int32_t b = 0; b < R; ++b)
+        {
+            if (s.PrimaRigaBlocco(firstBlock(left) + b) !=
+                    s.PrimaRigaBlocco(firstBlock(right) + b) ||
+                s.UltimaRigaBlocco(firstBlock(left) + b) !=
+                    s.UltimaRigaBlocco(firstBlock(right) + b))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::vector<ColumnGroup> groups;
+    if (R < 1)
+    {
+        return groups;
+    }
+    for (std::int32_t bc = 0; bc < s.ColonneParametri; ++bc)
+    {
+        if (groups.empty() || groups.back().last - groups.back().first >= most ||
+            width(bc - 1) < 1 || width(bc) < 1 || !joins(bc - 1, bc))
+        {
+            groups.push_back({bc, bc, 0});
+        }
+        groups.back().last = bc + 1;
+        groups.back().width += std::max(width(bc), 0);
+    }
+    return groups;
+}
+
+/// Block columns a group of AddSensitivities holds at most: enough groups remain for every
+/// thread to take several.
+std::int32_t GroupSize(const RunState& s, std::int64_t threads)
+{
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(s.ColonneParametri / (6 * threads), 1, kGroupColumns));
+}
 
 /// What the couplings of one forward calculation share: the potentials of the wavenumber,
 /// the data's rows in them, and each thread's scratch.
@@ -383,33 +469,36 @@ struct Coupling
     const double* potentials = nullptr; ///< (electrode t, node q) at (t - 1) nodes + q - 1
     DataRows rows{};
     std::vector<double*> scratch;  ///< per thread: node differences, kNodeScratch or more
-    std::vector<double*> matrices; ///< per thread: the scaled matrices of a block column
+    std::vector<double*> matrices; ///< per thread: the scaled matrices of a group's cells
+    std::vector<ColumnGroup> groups;
 };
 
-/// SensibilitaRho on the fast path. Each piece is one block column: the columns of the
-/// Jacobian of its blocks belong to one thread. Its cells go down the block column a cell
-/// row at a time, so that each node row's differences serve the cells above and below it;
-/// each block's cells still come row by row and each datum's terms in the reference's order.
+/// SensibilitaRho on the fast path. Each piece is a group of block columns: the columns of
+/// the Jacobian of its blocks belong to one thread. Its cells go down the group a cell row at
+/// a time, so that each node row's differences serve the cells above and below it and the
+/// block columns on both sides; each block's cells still come row by row, left to right, and
+/// each datum's terms in the reference's order.
 void AddSensitivities(RunState& s, WorkerPool& pool, const Coupling& c, double k, double w,
                       int index)
 {
     const std::int64_t count = s.NumDati;
     const std::int32_t R = s.RigheParametri;
     pool.For(
-        s.ColonneParametri, 1,
-        [&](std::int64_t firstColumn, std::int64_t lastColumn, int slot)
+        static_cast<std::int64_t>(c.groups.size()), 1,
+        [&](std::int64_t firstGroup, std::int64_t lastGroup, int slot)
         {
             double* scratch = c.scratch[static_cast<std::size_t>(slot)];
             double* f = c.matrices[static_cast<std::size_t>(slot)];
-            for (std::int64_t bc = firstColumn; bc < lastColumn; ++bc)
+            for (std::int64_t g = firstGroup; g < lastGroup; ++g)
             {
-                const std::int32_t p1 = static_cast<std::int32_t>(bc) * R + 1;
+                const ColumnGroup& group = c.groups[static_cast<std::size_t>(g)];
+                const std::int32_t p1 = group.first * R + 1;
                 const std::int32_t p2 = p1 + R - 1;
                 const std::int32_t c1 = s.PrimaColonnaBlocco(p1);
-                const std::int32_t width = s.UltimaColonnaBlocco(p1) - c1 + 1;
+                const std::int32_t width = group.width;
                 const std::int32_t top = s.PrimaRigaBlocco(p1);
                 const std::int32_t bottom = s.UltimaRigaBlocco(p2);
-                for (std::int32_t p = p1; p <= p2; ++p)
+                for (std::int32_t p = p1; p < p1 + (group.last - group.first) * R; ++p)
                 {
                     if (index == 1)
                     {
@@ -439,10 +528,10 @@ void AddSensitivities(RunState& s, WorkerPool& pool, const Coupling& c, double k
                     double* upper = scratch;
                     double* lower = scratch + 2 * static_cast<std::size_t>(nodes) * n;
                     std::int32_t upperRow = 0;
-                    for (std::int32_t p = p1; p <= p2; ++p)
+                    for (std::int32_t b = 0; b < R; ++b)
                     {
-                        double* J = s.Jacobiano.Column(p) + start;
-                        for (std::int32_t r = s.PrimaRigaBlocco(p); r <= s.UltimaRigaBlocco(p); ++r)
+                        for (std::int32_t r = s.PrimaRigaBlocco(p1 + b);
+                             r <= s.UltimaRigaBlocco(p1 + b); ++r)
                         {
                             if (upperRow != r)
                             {
@@ -453,10 +542,21 @@ void AddSensitivities(RunState& s, WorkerPool& pool, const Coupling& c, double k
                             RunKernel<FillRow>(c.potentials, c.rows, NumeroNodo(s, r + 1, c1) - 1,
                                                static_cast<std::int32_t>(s.NZ), nodes, start, n,
                                                lower);
-                            RunKernel<AddCellRow>(
-                                static_cast<const double*>(f + 16 * (r - top) * width), width,
-                                static_cast<const double*>(upper),
-                                static_cast<const double*>(lower), n, J);
+                            std::int32_t left = 0;
+                            for (std::int32_t bc = group.first; bc < group.last; ++bc)
+                            {
+                                const std::int32_t p = bc * R + 1 + b;
+                                const std::int32_t cells =
+                                    s.UltimaColonnaBlocco(p) - s.PrimaColonnaBlocco(p) + 1;
+                                const std::size_t at =
+                                    static_cast<std::size_t>(left) * static_cast<std::size_t>(n);
+                                RunWideKernel<AddCellRow>(
+                                    static_cast<const double*>(f + 16 * ((r - top) * width + left)),
+                                    cells, nodes, static_cast<const double*>(upper + at),
+                                    static_cast<const double*>(lower + at), n,
+                                    s.Jacobiano.Column(p) + start);
+                                left += cells;
+                            }
                             std::swap(upper, lower);
                             upperRow = r + 1;
                         }
@@ -486,17 +586,6 @@ void AddChargeabilityResponse(RunState& s, WorkerPool& pool, const Coupling& c, 
                                                     s.RispostaIP.Data() + first);
                  }
              });
-}
-
-/// Largest number of cell columns of a parameter block.
-std::int32_t WidestBlock(const RunState& s)
-{
-    std::int32_t columns = 0;
-    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
-    {
-        columns = std::max(columns, s.UltimaColonnaBlocco(p) - s.PrimaColonnaBlocco(p) + 1);
-    }
-    return columns;
 }
 
 /// Smallest node number of an electrode.
@@ -580,7 +669,27 @@ void FastKernels::AllocateForward(RunState& s)
 
 void FastKernels::AllocateInversion(RunState& s)
 {
-    AllocateInversionArrays(s);
+    SizeInversionArrays(s);
+    // The pages of the two large matrices are used first here, by every thread: on some
+    // virtual machines the first use of memory costs more than anything done with it after.
+    const auto clear = [this](double* values, std::size_t count)
+    {
+        constexpr std::int64_t kPiece = std::int64_t{1} << 18; // doubles: 2 MiB
+        pool_.For((static_cast<std::int64_t>(count) + kPiece - 1) / kPiece, 1,
+                  [&](std::int64_t first, std::int64_t last, int)
+                  {
+                      const std::size_t from = static_cast<std::size_t>(first * kPiece);
+                      const std::size_t to =
+                          std::min(count, static_cast<std::size_t>(last * kPiece));
+                      std::fill(values + from, values + to, 0.0);
+                  });
+    };
+    clear(s.Jacobiano.begin(), static_cast<std::size_t>(s.Jacobiano.end() - s.Jacobiano.begin()));
+    const std::size_t order = static_cast<std::size_t>(s.Normale.Size());
+    if (order > 0)
+    {
+        clear(s.Normale.Row(1), order * order);
+    }
 }
 
 void FastKernels::Forward(RunState& s)
@@ -673,7 +782,16 @@ void FastKernels::CoupledForward(RunState& s)
     const bool jacobian = s.FlagSensibilita == 1;
     // Per thread: node differences and the scaled matrices of a block column's cells. A chunk
     // of data holds at least one datum's differences at both node rows of the widest block.
-    const std::size_t widest = jacobian ? static_cast<std::size_t>(WidestBlock(s)) : 0;
+    Coupling coupling;
+    if (jacobian)
+    {
+        coupling.groups = ColumnGroups(s, GroupSize(s, static_cast<std::int64_t>(threads)));
+    }
+    std::size_t widest = 0;
+    for (const ColumnGroup& group : coupling.groups)
+    {
+        widest = std::max(widest, static_cast<std::size_t>(group.width));
+    }
     const std::size_t matrices = widest * static_cast<std::size_t>(s.NZ - 1);
     const std::size_t differences = std::max(kNodeScratch, 4 * (widest + 1));
     const std::size_t cells = static_cast<std::size_t>(s.NumCelle) * kCellEntries;
@@ -689,7 +807,6 @@ void FastKernels::CoupledForward(RunState& s)
     std::int32_t* rowB = carve.Take<std::int32_t>(count);
     std::int32_t* rowM = carve.Take<std::int32_t>(count);
     std::int32_t* rowN = carve.Take<std::int32_t>(count);
-    Coupling coupling;
     for (std::size_t t = 0; t < threads; ++t)
     {
         coupling.scratch.push_back(carve.Take<double>(differences));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/Error.h"
+#include "engine/PageBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace resivo
 {
@@ -27,23 +27,26 @@ public:
         }
         data_ = data;
         blocks_ = blocks;
-        values_.assign(static_cast<std::size_t>(data) * static_cast<std::size_t>(blocks), 0.0);
+        values_.Assign(static_cast<std::size_t>(data) * static_cast<std::size_t>(blocks));
     }
 
     std::int32_t DataCount() const { return data_; }
     std::int32_t BlockCount() const { return blocks_; }
 
-    double& operator()(std::int32_t j, std::int32_t p) { return values_[Offset(j, p)]; }
-    const double& operator()(std::int32_t j, std::int32_t p) const { return values_[Offset(j, p)]; }
+    double& operator()(std::int32_t j, std::int32_t p) { return values_.Data()[Offset(j, p)]; }
+    const double& operator()(std::int32_t j, std::int32_t p) const
+    {
+        return values_.Data()[Offset(j, p)];
+    }
 
     /// Column of block p: entry j (1-based) at [j - 1]; its N entries are contiguous.
-    double* Column(std::int32_t p) { return values_.data() + ColumnOffset(p); }
-    const double* Column(std::int32_t p) const { return values_.data() + ColumnOffset(p); }
+    double* Column(std::int32_t p) { return values_.Data() + ColumnOffset(p); }
+    const double* Column(std::int32_t p) const { return values_.Data() + ColumnOffset(p); }
 
-    auto begin() { return values_.begin(); }
-    auto end() { return values_.end(); }
-    auto begin() const { return values_.begin(); }
-    auto end() const { return values_.end(); }
+    auto begin() { return values_.Data(); }
+    auto end() { return values_.Data() + values_.Size(); }
+    auto begin() const { return values_.Data(); }
+    auto end() const { return values_.Data() + values_.Size(); }
 
 private:
     std::size_t ColumnOffset(std::int32_t p) const
@@ -74,7 +77,7 @@ private:
 
     std::int32_t data_ = 0;
     std::int32_t blocks_ = 0;
-    std::vector<double> values_;
+    PageArray values_;
 };
 
 } // namespace resivo

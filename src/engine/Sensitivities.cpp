@@ -12,6 +12,17 @@ namespace resivo
 
 void AllocateInversionArrays(RunState& s)
 {
+    SizeInversionArrays(s);
+    // Every page of the two matrices in use from the start.
+    std::fill(s.Jacobiano.begin(), s.Jacobiano.end(), 0.0);
+    if (s.Normale.Size() > 0)
+    {
+        std::fill(s.Normale.Row(1), s.Normale.Row(1) + s.Normale.Size() * s.Normale.Size(), 0.0);
+    }
+}
+
+void SizeInversionArrays(RunState& s)
+{
     const std::int32_t n = s.NumDati;
     const std::int32_t p = s.NumParametri;
     s.Jacobiano.Redim(n, p);

@@ -37,6 +37,10 @@ private:
 /// `TerminiNotiRegolarizzati` and, per cell, `Caricabilita`. Every value becomes 0.
 void AllocateInversionArrays(RunState& s);
 
+/// AllocateInversionArrays but for the first use of the pages of `Jacobiano` and `Normale`,
+/// which are zero all the same: the caller makes it.
+void SizeInversionArrays(RunState& s);
+
 /// Adds the contribution of one wavenumber (k, quadrature weight w, index 1 .. 10) to
 /// `Jacobiano`, from the `Potenziali` of that wavenumber; index 1 clears it first. Over the ten
 /// wavenumbers `Jacobiano`(j, p) becomes the derivative of the response of datum j with respect

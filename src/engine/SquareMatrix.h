@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/Error.h"
+#include "engine/PageBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace resivo
 {
@@ -29,13 +29,16 @@ public:
             Raise(ErrorKind::InvalidArgument, "negative matrix order " + std::to_string(n));
         }
         n_ = n;
-        data_.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+        data_.Assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     }
 
     std::int32_t Size() const { return n_; }
 
-    double& operator()(std::int32_t i, std::int32_t j) { return data_[Offset(i, j)]; }
-    const double& operator()(std::int32_t i, std::int32_t j) const { return data_[Offset(i, j)]; }
+    double& operator()(std::int32_t i, std::int32_t j) { return data_.Data()[Offset(i, j)]; }
+    const double& operator()(std::int32_t i, std::int32_t j) const
+    {
+        return data_.Data()[Offset(i, j)];
+    }
 
     /// Entry (i, j) of the symmetric matrix of the working part: A(max(i, j), min(i, j)).
     double Working(std::int32_t i, std::int32_t j) const
@@ -44,8 +47,8 @@ public:
     }
 
     /// Row i from its column 1; the row's n entries are contiguous.
-    double* Row(std::int32_t i) { return data_.data() + Offset(i, 1); }
-    const double* Row(std::int32_t i) const { return data_.data() + Offset(i, 1); }
+    double* Row(std::int32_t i) { return data_.Data() + Offset(i, 1); }
+    const double* Row(std::int32_t i) const { return data_.Data() + Offset(i, 1); }
 
 private:
     std::size_t Offset(std::int32_t i, std::int32_t j) const
@@ -63,7 +66,7 @@ private:
     }
 
     std::int32_t n_ = 0;
-    std::vector<double> data_;
+    PageArray data_;
 };
 
 } // namespace resivo
