@@ -51,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -764,8 +765,18 @@ std::string CaseFolder(std::string_view name)
 
 std::string RunCase(const Driver& driver, const HarnessInput& input)
 {
-    static const std::string folder = CaseFolder(driver.Name);
-    const std::string path = folder + "/case." + driver.Extension;
+    // The folder goes with the process, unless a crash ends it.
+    struct Folder
+    {
+        std::string Path;
+        ~Folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(Path, ignored);
+        }
+    };
+    static const Folder folder{CaseFolder(driver.Name)};
+    const std::string path = folder.Path + "/case." + driver.Extension;
     std::ofstream(path, std::ios::binary | std::ios::trunc) << input.Case.Bytes;
     ScriptedPrompts prompts;
     for (const std::string& answer : input.Case.Answers)

@@ -102,10 +102,9 @@ run_one() {
     "$bin/fuzz_$h" -merge=1 "${limits[@]}" "$dir/offer" "$dir/corpus" >"$dir/merge.log" 2>&1 || true
     rm -f "$dir/offer"/seed-*
     if [ -n "$samples" ]; then
-        for f in "$dir/offer"/*; do
-            [ -e "$f" ] || continue
-            "$bin/fuzz_tool" overlap "$samples" "$f" >/dev/null || rm -f "$f"
-        done
+        "$bin/fuzz_tool" overlap "$samples" "$dir/offer" |
+            sed -n 's/: 32 bytes at offset [0-9]* come from the shared samples$//p' |
+            xargs -r rm -f || true
     fi
 }
 
@@ -119,11 +118,11 @@ for h in "${harnesses[@]}"; do
     run_one "$h" &
     running=$((running + 1))
     if [ "$running" -ge "$jobs" ]; then
-        wait -n
+        wait -n || true
         running=$((running - 1))
     fi
 done
-wait
+wait || true
 
 printf '%-12s %12s %14s %8s %8s %8s %7s %7s %9s %8s %4s\n' harness "execs run" "execs all" \
     "exec/s" "cov seed" "cov end" corpus crashes sanitizer timeouts oom
