@@ -763,7 +763,7 @@ std::string CaseFolder(std::string_view name)
     return folder.string();
 }
 
-std::string RunCase(const Driver& driver, const HarnessInput& input)
+std::string CasePath(const Driver& driver)
 {
     // The folder goes with the process, unless a crash ends it.
     struct Folder
@@ -776,7 +776,19 @@ std::string RunCase(const Driver& driver, const HarnessInput& input)
         }
     };
     static const Folder folder{CaseFolder(driver.Name)};
-    const std::string path = folder.Path + "/case." + driver.Extension;
+    return folder.Path + "/case." + driver.Extension;
+}
+
+bool NamesTheCase(const Driver& driver, const std::string& shown, const std::string& path)
+{
+    const std::string stem = fs::path(path).replace_extension().string() + ".";
+    return shown.empty() || shown.find(stem) != std::string::npos ||
+           (driver.FixedRefusal != nullptr && shown == driver.FixedRefusal);
+}
+
+std::string RunCase(const Driver& driver, const HarnessInput& input)
+{
+    const std::string path = CasePath(driver);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << input.Case.Bytes;
     ScriptedPrompts prompts;
     for (const std::string& answer : input.Case.Answers)
@@ -799,7 +811,12 @@ int RunHarness(std::string_view name, const std::uint8_t* data, std::size_t size
     {
         std::abort();
     }
-    (void)RunCase(*driver, input);
+    const std::string shown = RunCase(*driver, input);
+    if (!NamesTheCase(*driver, shown, CasePath(*driver)))
+    {
+        std::fprintf(stderr, "the refusal does not name the file: %s\n", shown.c_str());
+        std::abort();
+    }
     return 0;
 }
 

@@ -109,8 +109,16 @@ std::string CaseFolder(std::string_view name);
 /// process's case folder, queues the answers and runs the driver. Returns its refusal text.
 std::string RunCase(const Driver& driver, const HarnessInput& input);
 
+/// Whether what a case showed is a sound end: nothing, a refusal naming a file of the case
+/// (its path up to the extension: a reader of two files names the one at fault), or the
+/// driver's fixed refusal.
+bool NamesTheCase(const Driver& driver, const std::string& shown, const std::string& path);
+
+/// The path a case of the driver is written to in this process (see CaseFolder).
+std::string CasePath(const Driver& driver);
+
 /// A libFuzzer harness's whole work: decodes the input and runs it through the named driver.
-/// Catches nothing; always returns 0.
+/// Catches nothing; a refusal that does not name the file aborts, as a finding.
 int RunHarness(std::string_view name, const std::uint8_t* data, std::size_t size);
 
 } // namespace resivo::fuzz

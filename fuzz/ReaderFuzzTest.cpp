@@ -81,8 +81,7 @@ TEST_P(ReaderFuzzTest, EveryCaseEndsInALoadOrAMessageNamingTheFile)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         slowest = std::max(slowest, seconds);
         ++cases;
-        const bool named = shown.empty() || shown.find(path) != std::string::npos ||
-                           (h.FixedRefusal != nullptr && shown == h.FixedRefusal);
+        const bool named = fuzz::NamesTheCase(h, shown, path);
         EXPECT_TRUE(named) << origin << ": the refusal does not name the file: " << shown;
         EXPECT_LT(seconds, kHangSeconds) << origin << " took " << seconds << " s";
         if (!named || seconds >= kHangSeconds)
