@@ -218,6 +218,17 @@ std::string Append(const std::string& path, ScriptedPrompts& prompts, bool)
     return Shown(ds, result);
 }
 
+// A reader class's error as the program's loaders of reader classes show it (LoadFailed):
+// the file first, then the kind and description. The error's what() is no refusal text: it
+// stops at a NUL byte that the description quotes from the file.
+std::string Refusal(const std::string& path, const RuntimeError& e)
+{
+    DataSet ds(0);
+    ds.FileDati = path;
+    (void)LoadFailed(ds, e);
+    return ds.InfoSBPanel1;
+}
+
 template <class Reader> std::string ReadTable(const std::string& path, ScriptedPrompts&, bool)
 {
     Reader reader;
@@ -231,7 +242,7 @@ template <class Reader> std::string ReadTable(const std::string& path, ScriptedP
     }
     catch (const RuntimeError& e)
     {
-        return e.FileName().empty() ? path + ": " + e.what() : e.what();
+        return Refusal(path, e);
     }
     ReaderTables tables;
     tables.Quadripoli = std::move(quadripoli);
@@ -256,7 +267,7 @@ std::string DelimitedTable(const std::string& path, ScriptedPrompts&, bool)
     }
     catch (const RuntimeError& e)
     {
-        return e.what();
+        return Refusal(path, e);
     }
     return {};
 }
@@ -814,7 +825,15 @@ int RunHarness(std::string_view name, const std::uint8_t* data, std::size_t size
     const std::string shown = RunCase(*driver, input);
     if (!NamesTheCase(*driver, shown, CasePath(*driver)))
     {
-        std::fprintf(stderr, "the refusal does not name the file: %s\n", shown.c_str());
+        std::string text;
+        for (const char c : shown)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+            text += c >= ' ' && c <= '~' ? std::string(1, c) : std::string(escaped);
+        }
+        std::fprintf(stderr, "the refusal does not name the file %s: %s\n",
+                     CasePath(*driver).c_str(), text.c_str());
         std::abort();
     }
     return 0;

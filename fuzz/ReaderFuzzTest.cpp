@@ -136,27 +136,29 @@ TEST_P(ReaderFuzzTest, EveryCaseEndsInALoadOrAMessageNamingTheFile)
     std::cout << h.Name << ": " << cases << " cases, slowest " << slowest << " s\n";
 }
 
-// The answers in a harness input reach the reader's questions: three kept inputs of the
-// Syscal binary harness answer its spacing question with "", "0" and "abc". The Cancel only
-// ends the load; the other two end in the reader's message naming the file.
+// The answers in a harness input reach the reader's questions: three inputs of the Syscal
+// binary harness, its fixture after a head picking one answer, answer its spacing question
+// with "", "0" and "abc". The Cancel only ends the load; the other two end in the reader's
+// message naming the file. (The inputs are made here: the fixture shares runs of zeros with
+// the shared samples, so it is not copied under fuzz/.)
 TEST(HarnessInputs, AnswerTheSyscalSpacingQuestion)
 {
     const fuzz::Driver* driver = fuzz::FindDriver("syscal_bin");
     ASSERT_NE(driver, nullptr);
+    const std::string fixture =
+        fuzz::ReadBytes(std::string(RESIVO_TEST_DATA) + "/syscal-bin/fixture_pro_m.bin");
     test::TempFolder folder("fuzz_answers");
     struct Case
     {
-        const char* File;
+        char Pick; // index into HarnessAnswers
         const char* Answer;
         bool Refused;
     };
-    for (const Case& c :
-         {Case{"spacing-cancel.fuzz", "", false}, Case{"spacing-zero.fuzz", "0", true},
-          Case{"spacing-text.fuzz", "abc", true}})
+    for (const Case& c : {Case{0, "", false}, Case{2, "0", true}, Case{7, "abc", true}})
     {
-        SCOPED_TRACE(c.File);
-        const std::string bytes =
-            fuzz::ReadBytes(std::string(RESIVO_FUZZ_CORPUS) + "/syscal_bin/" + c.File);
+        SCOPED_TRACE(c.Answer);
+        // Read from the end: one answer, option off; then the pick.
+        const std::string bytes = std::string{'\0', '\0', c.Pick, '\1'} + fixture;
         fuzz::HarnessInput input;
         if (!fuzz::DecodeInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
                                input))
@@ -165,6 +167,7 @@ TEST(HarnessInputs, AnswerTheSyscalSpacingQuestion)
         }
         ASSERT_EQ(input.Case.Answers, std::vector<std::string>{c.Answer});
         EXPECT_FALSE(input.Option);
+        EXPECT_EQ(input.Case.Bytes, fixture);
         const std::string path = folder.Write("case.bin", input.Case.Bytes);
         ScriptedPrompts prompts;
         prompts.AnswerInput(input.Case.Answers.front());
