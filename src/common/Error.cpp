@@ -44,7 +44,13 @@ std::string RuntimeError::Compose(ErrorKind kind, const std::string& description
     std::string text = ErrorKindName(kind);
     if (!description.empty())
     {
-        text += ": " + description;
+        // A description may quote a file's bytes; a NUL among them would end the message
+        // there, losing the file's name, so it is shown as "\0".
+        text += ": ";
+        for (const char c : description)
+        {
+            text += c == '\0' ? std::string("\\0") : std::string(1, c);
+        }
     }
     if (!fileName.empty())
     {

@@ -119,6 +119,11 @@ TEST(RuntimeErrorTest, CarriesKindDescriptionAndFile)
     EXPECT_EQ(e.FileName(), "/d/a.bin");
     EXPECT_STREQ(e.what(), "Cannot open file: No such file (/d/a.bin)");
     EXPECT_EQ(RuntimeError(ErrorKind::Overflow, "x").WithFile("f").FileName(), "f");
+    // A NUL quoted from a file does not cut the message short of the file's name.
+    const std::string description = "number too large: 9E9" + std::string(1, '\0') + "x";
+    const RuntimeError quoted(ErrorKind::Overflow, description, "/d/a.CTL");
+    EXPECT_STREQ(quoted.what(), "Overflow: number too large: 9E9\\0x (/d/a.CTL)");
+    EXPECT_EQ(quoted.Description(), description);
 }
 
 TEST(PassOverTest, FailingStepIsPassedOver)

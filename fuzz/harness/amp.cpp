@@ -1,0 +1,7 @@
+// The AMP reader (LeggiAMP).
+#include "Drivers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return resivo::fuzz::RunHarness("amp", data, size);
+}

@@ -1,0 +1,7 @@
+// A background point file (CaricaBkgEvs).
+#include "Drivers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return resivo::fuzz::RunHarness("bkg_evs", data, size);
+}

@@ -1,0 +1,7 @@
+// The Syscal Kid reader (LeggiSyscalKid).
+#include "Drivers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return resivo::fuzz::RunHarness("kid", data, size);
+}

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The readers' fuzzing campaign.
+#   fuzz/run.sh SECONDS [HARNESS...]   builds the fuzz preset and runs each harness (all by
+#                                      default) for SECONDS, FUZZ_JOBS side by side (default:
+#                                      one less than the cores); prints one table
+#   fuzz/run.sh --check [PATH...]      checks that no file under the PATHs (default fuzz/)
+#                                      shares a run of 32 bytes, other than one repeated byte,
+#                                      with a file of the shared samples
+# Working files are in build/fuzz/campaign/HARNESS/: corpus/ (kept across runs), seeds/
+# (made anew each run from fuzz/corpus, fuzz/regressions, the fixtures and the shared samples,
+# RESIVO_SAMPLES or ../shared/data), findings/ (crash-, leak-, timeout-, oom- inputs), offer/
+# (new inputs that add coverage over the seeds and pass the check: copy them to
+# fuzz/corpus/HARNESS/ with the ending .fuzz to keep them), log and ledger (one line per
+# run: seconds, executions, crashes, sanitizer reports, timeouts, out-of-memory).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+build="$root/build/fuzz"
+bin="$build/bin"
+samples="${RESIVO_SAMPLES:-$root/../shared/data}"
+if [ -d "$samples" ]; then
+    export RESIVO_SAMPLES="$samples"
+else
+    unset RESIVO_SAMPLES
+    samples=""
+fi
+
+build_preset() {
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j "${FUZZ_BUILD_JOBS:-3}" >"$build/build.log" 2>&1 ||
+        { tail -40 "$build/build.log"; exit 1; }
+}
+
+# Files under the paths that share a run of 32 bytes with the shared samples (none: exit 0).
+check_overlap() {
+    if [ -z "$samples" ]; then
+        echo "The shared samples are not present: nothing to check against"
+        return 0
+    fi
+    "$bin/fuzz_tool" overlap "$samples" "$@"
+}
+
+mkdir -p "$build"
+if [ "${1:-}" = "--check" ]; then
+    shift
+    build_preset
+    if [ $# -eq 0 ]; then set -- "$root/fuzz"; fi
+    check_overlap "$@"
+    exit $?
+fi
+
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+    sed -n '2,15p' "$0"
+    exit 2
+fi
+seconds="$1"
+shift
+if [ $# -gt 0 ]; then
+    harnesses=("$@")
+else
+    harnesses=()
+    for source in "$root"/fuzz/harness/*.cpp; do
+        harnesses+=("$(basename "$source" .cpp)")
+    done
+fi
+cores="$(nproc)"
+jobs="${FUZZ_JOBS:-$((cores > 1 ? cores - 1 : 1))}"
+
+build_preset
+
+# The coverage of the last status line libFuzzer printed (its "cov:" field).
+coverage() {
+    grep -a -E '^#[0-9]+.*cov: [0-9]+' "$1" | tail -1 | sed -E 's/.*cov: ([0-9]+).*/\1/'
+}
+
+run_one() {
+    local h="$1" dir="$build/campaign/$1"
+    mkdir -p "$dir/corpus" "$dir/findings"
+    rm -rf "$dir/seeds" "$dir/offer"
+    "$bin/fuzz_tool" seeds "$h" "$dir/seeds" >/dev/null
+    local limits=(-timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=512 -detect_leaks=1)
+    # Coverage of the seeds alone.
+    "$bin/fuzz_$h" "${limits[@]}" -runs=0 "$dir/seeds" >"$dir/seeds.log" 2>&1 || true
+    local start=$SECONDS
+    set +e
+    "$bin/fuzz_$h" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$dir/findings/" "$dir/corpus" "$dir/seeds" >"$dir/log" 2>&1
+    set -e
+    local took=$((SECONDS - start))
+    local execs sanitizer crashes timeouts ooms
+    execs="$(grep -a 'stat::number_of_executed_units' "$dir/log" | tail -1 | awk '{print $2}')"
+    sanitizer="$(grep -a -c -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$dir/log" || true)"
+    crashes="$(grep -a -c -E 'deadly signal|ERROR: libFuzzer: (deadly|fuzz target exited)' "$dir/log" || true)"
+    timeouts="$(grep -a -c 'ERROR: libFuzzer: timeout' "$dir/log" || true)"
+    ooms="$(grep -a -c -E 'ERROR: libFuzzer: out-of-memory|malloc\(.*\) exceeds limit' "$dir/log" || true)"
+    echo "$(date -u +%FT%TZ) $took ${execs:-0} $crashes $sanitizer $timeouts $ooms" >>"$dir/ledger"
+    # New inputs that add coverage over the seeds, offered for fuzz/corpus when they pass the
+    # check against the shared samples.
+    mkdir -p "$dir/offer"
+    cp "$dir/seeds"/* "$dir/offer"/
+    "$bin/fuzz_$h" -merge=1 "${limits[@]}" "$dir/offer" "$dir/corpus" >"$dir/merge.log" 2>&1 || true
+    rm -f "$dir/offer"/seed-*
+    if [ -n "$samples" ]; then
+        "$bin/fuzz_tool" overlap "$samples" "$dir/offer" |
+            sed -n 's/: 32 bytes at offset [0-9]* come from the shared samples$//p' |
+            xargs -r rm -f || true
+    fi
+}
+
+echo "Running ${#harnesses[@]} harnesses for $seconds s each, $jobs side by side"
+running=0
+for h in "${harnesses[@]}"; do
+    if [ ! -x "$bin/fuzz_$h" ]; then
+        echo "no harness named $h" >&2
+        exit 2
+    fi
+    run_one "$h" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait || true
+
+printf '%-12s %12s %14s %8s %8s %8s %7s %7s %9s %8s %4s\n' harness "execs run" "execs all" \
+    "exec/s" "cov seed" "cov end" corpus crashes sanitizer timeouts oom
+status=0
+for h in "${harnesses[@]}"; do
+    dir="$build/campaign/$h"
+    read -r _ took execs crashes sanitizer timeouts ooms < <(tail -1 "$dir/ledger")
+    all="$(awk '{s += $3} END {print s}' "$dir/ledger")"
+    found="$(awk '{c += $4; s += $5; t += $6; o += $7} END {print c, s, t, o}' "$dir/ledger")"
+    read -r c_all s_all t_all o_all <<<"$found"
+    rate=$((took > 0 ? execs / took : execs))
+    corpus="$(find "$dir/corpus" -type f | wc -l)"
+    printf '%-12s %12s %14s %8s %8s %8s %7s %7s %9s %8s %4s\n' "$h" "$execs" "$all" "$rate" \
+        "$(coverage "$dir/seeds.log")" "$(coverage "$dir/log")" "$corpus" \
+        "$crashes/$c_all" "$sanitizer/$s_all" "$timeouts/$t_all" "$ooms/$o_all"
+    if [ $((crashes + sanitizer + timeouts + ooms)) -gt 0 ]; then
+        status=1
+        echo "    findings of $h: $dir/findings/ (log: $dir/log)"
+    fi
+    offered="$(find "$dir/offer" -type f | wc -l)"
+    if [ "$offered" -gt 0 ]; then
+        echo "    $offered new inputs offered in $dir/offer/"
+    fi
+done
+echo "findings are shown as this run/all runs; cores used: $jobs of $cores"
+exit "$status"
