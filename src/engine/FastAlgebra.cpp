@@ -187,7 +187,31 @@ template <class V> struct GramBlock
 };
 
 /// Eight lane indices of a shuffle of two Double8 (0 .. 7 the first, 8 .. 15 the second).
-using Lanes8 = long long __attribute__((vector_size(64)));
+// The lane shuffles of the eight-by-eight turn, lanes 0-7 from a and 8-15 from b.
+template <class V> [[gnu::always_inline]] inline V Even(V a, V b)
+{
+    return __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14);
+}
+template <class V> [[gnu::always_inline]] inline V Odd(V a, V b)
+{
+    return __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
+}
+template <class V> [[gnu::always_inline]] inline V LowPairs(V a, V b)
+{
+    return __builtin_shufflevector(a, b, 0, 1, 8, 9, 4, 5, 12, 13);
+}
+template <class V> [[gnu::always_inline]] inline V HighPairs(V a, V b)
+{
+    return __builtin_shufflevector(a, b, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+template <class V> [[gnu::always_inline]] inline V LowQuads(V a, V b)
+{
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11);
+}
+template <class V> [[gnu::always_inline]] inline V HighQuads(V a, V b)
+{
+    return __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+}
 
 /// out[k width + c] = source[c][k] for k < depth and the eight columns c: a strip's part of a
 /// packed panel. Where the processor has AVX-512, eight data of the eight columns at a time,
@@ -200,12 +224,6 @@ template <class V> struct PackOctet
         std::int64_t k = 0;
         if constexpr (sizeof(V) == 8 * sizeof(double))
         {
-            constexpr Lanes8 even = {0, 8, 2, 10, 4, 12, 6, 14};
-            constexpr Lanes8 odd = {1, 9, 3, 11, 5, 13, 7, 15};
-            constexpr Lanes8 low2 = {0, 1, 8, 9, 4, 5, 12, 13};
-            constexpr Lanes8 high2 = {2, 3, 10, 11, 6, 7, 14, 15};
-            constexpr Lanes8 low4 = {0, 1, 2, 3, 8, 9, 10, 11};
-            constexpr Lanes8 high4 = {4, 5, 6, 7, 12, 13, 14, 15};
             for (; k + 8 <= depth; k += 8)
             {
                 V r[8];
@@ -218,25 +236,25 @@ template <class V> struct PackOctet
 #pragma GCC unroll 4
                 for (int c = 0; c < 8; c += 2)
                 {
-                    t[c] = __builtin_shuffle(r[c], r[c + 1], even);
-                    t[c + 1] = __builtin_shuffle(r[c], r[c + 1], odd);
+                    t[c] = Even(r[c], r[c + 1]);
+                    t[c + 1] = Odd(r[c], r[c + 1]);
                 }
                 V u[8];
 #pragma GCC unroll 2
                 for (int h = 0; h < 8; h += 4)
                 {
-                    u[h] = __builtin_shuffle(t[h], t[h + 2], low2);
-                    u[h + 2] = __builtin_shuffle(t[h], t[h + 2], high2);
-                    u[h + 1] = __builtin_shuffle(t[h + 1], t[h + 3], low2);
-                    u[h + 3] = __builtin_shuffle(t[h + 1], t[h + 3], high2);
+                    u[h] = LowPairs(t[h], t[h + 2]);
+                    u[h + 2] = HighPairs(t[h], t[h + 2]);
+                    u[h + 1] = LowPairs(t[h + 1], t[h + 3]);
+                    u[h + 3] = HighPairs(t[h + 1], t[h + 3]);
                 }
                 // u[m] holds datum k + m of columns 0 .. 3 and k + m + 4 of them, m < 4; u[m + 4]
                 // the same of columns 4 .. 7.
 #pragma GCC unroll 4
                 for (int m = 0; m < 4; ++m)
                 {
-                    const V first = __builtin_shuffle(u[m], u[m + 4], low4);
-                    const V second = __builtin_shuffle(u[m], u[m + 4], high4);
+                    const V first = LowQuads(u[m], u[m + 4]);
+                    const V second = HighQuads(u[m], u[m + 4]);
                     std::memcpy(out + (k + m) * width, &first, sizeof(V));
                     std::memcpy(out + (k + m + 4) * width, &second, sizeof(V));
                 }
