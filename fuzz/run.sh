@@ -6,12 +6,17 @@
 #   fuzz/run.sh --check [PATH...]      checks that no file under the PATHs (default fuzz/)
 #                                      shares a run of 32 bytes, other than one repeated byte,
 #                                      with a file of the shared samples
+# FUZZ_MAX_LEN (default 4096) caps the length of the inputs the fuzzer makes and of the seeds
+# it starts from (the smoke run of CI replays the seeds whole). FUZZ_TARGET=N stops a harness
+# once N executions are counted on the present code, freeing its core for the next one.
 # Working files are in build/fuzz/campaign/HARNESS/: corpus/ (kept across runs), seeds/
 # (made anew each run from fuzz/corpus, fuzz/regressions, the fixtures and the shared samples,
 # RESIVO_SAMPLES or ../shared/data), findings/ (crash-, leak-, timeout-, oom- inputs), offer/
 # (new inputs that add coverage over the seeds and pass the check: copy them to
 # fuzz/corpus/HARNESS/ with the ending .fuzz to keep them), log and ledger (one line per
-# run: seconds, executions, crashes, sanitizer reports, timeouts, out-of-memory).
+# run: date, seconds, executions, crashes, sanitizer reports, timeouts, out-of-memory, the
+# fingerprint of the code it ran on, cores used). A change to src/ or to the drivers gives a
+# new fingerprint: the counts "on this code" start again.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -66,6 +71,16 @@ else
 fi
 cores="$(nproc)"
 jobs="${FUZZ_JOBS:-$((cores > 1 ? cores - 1 : 1))}"
+max_len="${FUZZ_MAX_LEN:-4096}"
+target="${FUZZ_TARGET:-0}"
+# The code the executions are counted on: every source of the libraries and of the drivers.
+code="$(cd "$root" && find src fuzz -maxdepth 3 \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) |
+    LC_ALL=C sort | xargs cat | sha1sum | cut -c1-12)"
+
+# Executions of a harness counted on the present code.
+on_this_code() {
+    awk -v code="$code" '$8 == code {s += $3} END {print s + 0}' "$1" 2>/dev/null || echo 0
+}
 
 build_preset
 
@@ -79,12 +94,19 @@ run_one() {
     mkdir -p "$dir/corpus" "$dir/findings"
     rm -rf "$dir/seeds" "$dir/offer"
     "$bin/fuzz_tool" seeds "$h" "$dir/seeds" >/dev/null
-    local limits=(-timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=512 -detect_leaks=1)
+    local limits=(-timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=512 -detect_leaks=1
+        -max_len="$max_len")
+    local runs=()
+    if [ "$target" -gt 0 ]; then
+        local left=$((target - $(on_this_code "$dir/ledger")))
+        if [ "$left" -le 0 ]; then return 0; fi
+        runs=(-runs="$left")
+    fi
     # Coverage of the seeds alone.
     "$bin/fuzz_$h" "${limits[@]}" -runs=0 "$dir/seeds" >"$dir/seeds.log" 2>&1 || true
     local start=$SECONDS
     set +e
-    "$bin/fuzz_$h" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    "$bin/fuzz_$h" "${limits[@]}" -max_total_time="$seconds" "${runs[@]}" -print_final_stats=1 \
         -artifact_prefix="$dir/findings/" "$dir/corpus" "$dir/seeds" >"$dir/log" 2>&1
     set -e
     local took=$((SECONDS - start))
@@ -94,7 +116,8 @@ run_one() {
     crashes="$(grep -a -c -E 'deadly signal|ERROR: libFuzzer: (deadly|fuzz target exited)' "$dir/log" || true)"
     timeouts="$(grep -a -c 'ERROR: libFuzzer: timeout' "$dir/log" || true)"
     ooms="$(grep -a -c -E 'ERROR: libFuzzer: out-of-memory|malloc\(.*\) exceeds limit' "$dir/log" || true)"
-    echo "$(date -u +%FT%TZ) $took ${execs:-0} $crashes $sanitizer $timeouts $ooms" >>"$dir/ledger"
+    echo "$(date -u +%FT%TZ) $took ${execs:-0} $crashes $sanitizer $timeouts $ooms $code $jobs" \
+        >>"$dir/ledger"
     # New inputs that add coverage over the seeds, offered for fuzz/corpus when they pass the
     # check against the shared samples.
     mkdir -p "$dir/offer"
@@ -124,20 +147,20 @@ for h in "${harnesses[@]}"; do
 done
 wait || true
 
-printf '%-12s %12s %14s %8s %8s %8s %7s %7s %9s %8s %4s\n' harness "execs run" "execs all" \
-    "exec/s" "cov seed" "cov end" corpus crashes sanitizer timeouts oom
+printf '%-12s %11s %6s %6s %12s %7s %8s %8s %6s %s\n' harness "execs run" "s" "exec/s" \
+    "execs code" "s code" "cov seed" "cov end" corpus "crash/san/timeout/oom run, on code"
 status=0
 for h in "${harnesses[@]}"; do
     dir="$build/campaign/$h"
-    read -r _ took execs crashes sanitizer timeouts ooms < <(tail -1 "$dir/ledger")
-    all="$(awk '{s += $3} END {print s}' "$dir/ledger")"
-    found="$(awk '{c += $4; s += $5; t += $6; o += $7} END {print c, s, t, o}' "$dir/ledger")"
-    read -r c_all s_all t_all o_all <<<"$found"
+    read -r _ took execs crashes sanitizer timeouts ooms _ < <(tail -1 "$dir/ledger")
+    read -r e_code t_code c_code s_code to_code o_code < <(awk -v code="$code" \
+        '$8 == code {e += $3; t += $2; c += $4; s += $5; to += $6; o += $7}
+         END {print e + 0, t + 0, c + 0, s + 0, to + 0, o + 0}' "$dir/ledger")
     rate=$((took > 0 ? execs / took : execs))
     corpus="$(find "$dir/corpus" -type f | wc -l)"
-    printf '%-12s %12s %14s %8s %8s %8s %7s %7s %9s %8s %4s\n' "$h" "$execs" "$all" "$rate" \
-        "$(coverage "$dir/seeds.log")" "$(coverage "$dir/log")" "$corpus" \
-        "$crashes/$c_all" "$sanitizer/$s_all" "$timeouts/$t_all" "$ooms/$o_all"
+    printf '%-12s %11s %6s %6s %12s %7s %8s %8s %6s %s\n' "$h" "$execs" "$took" "$rate" \
+        "$e_code" "$t_code" "$(coverage "$dir/seeds.log")" "$(coverage "$dir/log")" "$corpus" \
+        "$crashes/$sanitizer/$timeouts/$ooms, $c_code/$s_code/$to_code/$o_code"
     if [ $((crashes + sanitizer + timeouts + ooms)) -gt 0 ]; then
         status=1
         echo "    findings of $h: $dir/findings/ (log: $dir/log)"
@@ -147,5 +170,5 @@ for h in "${harnesses[@]}"; do
         echo "    $offered new inputs offered in $dir/offer/"
     fi
 done
-echo "findings are shown as this run/all runs; cores used: $jobs of $cores"
+echo "code $code; inputs up to $max_len bytes; cores used: $jobs of $cores"
 exit "$status"
