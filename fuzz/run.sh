@@ -15,8 +15,8 @@
 # (new inputs that add coverage over the seeds and pass the check: copy them to
 # fuzz/corpus/HARNESS/ with the ending .fuzz to keep them), log and ledger (one line per
 # run: date, seconds, executions, crashes, sanitizer reports, timeouts, out-of-memory, the
-# fingerprint of the code it ran on, cores used). A change to src/ or to the drivers gives a
-# new fingerprint: the counts "on this code" start again.
+# fingerprint of the code it ran on, cores used). A change under src/ (the readers and all
+# they call) gives a new fingerprint: the counts "on this code" start again.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -73,8 +73,8 @@ cores="$(nproc)"
 jobs="${FUZZ_JOBS:-$((cores > 1 ? cores - 1 : 1))}"
 max_len="${FUZZ_MAX_LEN:-4096}"
 target="${FUZZ_TARGET:-0}"
-# The code the executions are counted on: every source of the libraries and of the drivers.
-code="$(cd "$root" && find src fuzz -maxdepth 3 \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) |
+# The code the executions are counted on: every source of the libraries.
+code="$(cd "$root" && find src -maxdepth 3 \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) |
     LC_ALL=C sort | xargs cat | sha1sum | cut -c1-12)"
 
 # Executions of a harness counted on the present code.
