@@ -24,11 +24,7 @@ namespace resivo::test
 class FakeEditWindow : public EditWindow
 {
 public:
-    FakeEditWindow()
-    {
-        ImpostaValoriArray(factors);
-        dialog.SetFilter(kFiltroPrincipale);
-    }
+    FakeEditWindow() : factors(Factors()) { dialog.SetFilter(kFiltroPrincipale); }
 
     DataSet& Data() override { return ds; }
     Prompts& Ask() override { return prompts; }
@@ -63,6 +59,19 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> infoSB;
     std::map<std::int32_t, bool> frames;
+
+private:
+    // The tables are made once: the fuzzing harnesses make a window for every case.
+    static const FattoriProfondita& Factors()
+    {
+        static const FattoriProfondita made = []
+        {
+            FattoriProfondita f;
+            ImpostaValoriArray(f);
+            return f;
+        }();
+        return made;
+    }
 };
 
 /// Electrodes 1..n of a surface line `spacing` apart (X from 0, Z 0), numbered, with
