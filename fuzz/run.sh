@@ -9,7 +9,6 @@
 # FUZZ_MAX_LEN (default 4096) caps the length of the inputs the fuzzer makes and of the seeds
 # it starts from (the smoke run of CI replays the seeds whole). FUZZ_TARGET=N stops a harness
 # once N executions are counted on the present code, freeing its core for the next one.
-# ASAN_OPTIONS, when set, replaces the campaign's own (quarantine_size_mb=64).
 # Working files are in build/fuzz/campaign/HARNESS/: corpus/ (kept across runs), seeds/
 # (made anew each run from fuzz/corpus, fuzz/regressions, the fixtures and the shared samples,
 # RESIVO_SAMPLES or ../shared/data), findings/ (crash-, leak-, timeout-, oom- inputs), offer/
@@ -73,10 +72,6 @@ fi
 cores="$(nproc)"
 jobs="${FUZZ_JOBS:-$((cores > 1 ? cores - 1 : 1))}"
 max_len="${FUZZ_MAX_LEN:-4096}"
-# A freed block waits in a 64 MB quarantine before its memory is used again, far more than a
-# case frees, so a use after free within a case is still caught; the default 256 MB made
-# every allocation land on memory that is cold or not yet mapped.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
 target="${FUZZ_TARGET:-0}"
 # The code the executions are counted on: every source of the libraries.
 code="$(cd "$root" && find src -maxdepth 3 \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) |
