@@ -62,6 +62,25 @@ namespace
 
 namespace fs = std::filesystem;
 
+// A copy into the case folder. libFuzzer's timer signal can interrupt the kernel's copy
+// (EINTR), which is no fault of the reader: the copy is tried again.
+void CopyCase(const fs::path& from, const fs::path& to)
+{
+    for (;;)
+    {
+        std::error_code error;
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+        if (!error)
+        {
+            return;
+        }
+        if (error != std::errc::interrupted)
+        {
+            throw fs::filesystem_error("cannot copy file", from, to, error);
+        }
+    }
+}
+
 fs::path ProjectPath(const std::string& relative)
 {
     return fs::path(RESIVO_SOURCE_DIR) / relative;
@@ -175,8 +194,7 @@ std::string SyscalBinary(const std::string& path, ScriptedPrompts& prompts, bool
 std::string StingCommand(const std::string& path, ScriptedPrompts& prompts)
 {
     fs::path stg = path;
-    fs::copy_file(ProjectPath("fuzz/corpus/sting_stg/survey.stg"), stg.replace_extension("stg"),
-                  fs::copy_options::overwrite_existing);
+    CopyCase(ProjectPath("fuzz/corpus/sting_stg/survey.stg"), stg.replace_extension("stg"));
     return ReadByExtension(path, prompts, false);
 }
 
@@ -184,8 +202,7 @@ std::string StingMeasurements(const std::string& path, ScriptedPrompts& prompts)
 {
     fs::path cmd = path;
     cmd.replace_extension("cmd");
-    fs::copy_file(ProjectPath("fuzz/corpus/sting_pair/survey.cmd"), cmd,
-                  fs::copy_options::overwrite_existing);
+    CopyCase(ProjectPath("fuzz/corpus/sting_pair/survey.cmd"), cmd);
     const std::string shown = ReadByExtension(cmd.string(), prompts, false);
     // The refusal names the measurement file or the command file.
     return shown.find(path) == std::string::npos ? std::string() : shown;
@@ -199,7 +216,7 @@ std::string StingPair(const std::string& path, ScriptedPrompts& prompts, bool me
     }
     fs::path stg = path;
     stg.replace_extension("stg");
-    fs::copy_file(path, stg, fs::copy_options::overwrite_existing);
+    CopyCase(path, stg);
     return StingMeasurements(stg.string(), prompts);
 }
 
@@ -380,15 +397,13 @@ std::string ResultFile(const std::string& path, ScriptedPrompts& prompts, bool e
     const std::string ech = ds.CartellaDati + "line.ECH";
     if (echo)
     {
-        fs::copy_file(path, ech, fs::copy_options::overwrite_existing);
-        fs::copy_file(ProjectPath("fuzz/corpus/results/five_iterations.IMA"), ima,
-                      fs::copy_options::overwrite_existing);
+        CopyCase(path, ech);
+        CopyCase(ProjectPath("fuzz/corpus/results/five_iterations.IMA"), ima);
     }
     else
     {
-        fs::copy_file(path, ima, fs::copy_options::overwrite_existing);
-        fs::copy_file(ProjectPath("fuzz/corpus/results_echo/line.ECH"), ech,
-                      fs::copy_options::overwrite_existing);
+        CopyCase(path, ima);
+        CopyCase(ProjectPath("fuzz/corpus/results_echo/line.ECH"), ech);
     }
     ds.FileIMARho = ds.FileIMAIP = ima;
     CaricaRisultati(w);
@@ -412,7 +427,7 @@ std::string EvsResults(const std::string& path, ScriptedPrompts& prompts, bool a
 {
     FuzzResultsWindow w;
     ResultsState(w, prompts, path);
-    fs::copy_file(path, w.ds.CartellaDati + "line.EVS", fs::copy_options::overwrite_existing);
+    CopyCase(path, w.ds.CartellaDati + "line.EVS");
     w.ds.FileAccodato = appended;
     w.files.Choose({w.ds.CartellaDati + "line.EVS"});
     CaricaRisultatoEVS(w);

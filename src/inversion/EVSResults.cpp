@@ -25,7 +25,11 @@ namespace
 
 constexpr std::int16_t kFiltroEVS = 7;
 // The largest grid a point file may make.
-constexpr double kMaxCelle = 16777216.0; // 2^24
+// A section grid of a real line has well under a million cells; a file of a few bytes must not
+// make the window size and walk six planes of tens of millions.
+constexpr double kMaxCelle = 2097152.0; // 2^21
+// The window counts its columns and rows in 16 bits.
+constexpr double kMaxIndiceEVS = 32767.0;
 // The most distinct X values (columns) of a matrix.
 constexpr std::size_t kMaxColonneMatrice = 4096;
 constexpr float kValoreMancanteEVS = -9999.0f;
@@ -47,8 +51,8 @@ struct PuntoEVS
     int J = 0;
 };
 
-// The point lines of a file, each with a tag of column and row 1 or more; nothing when a tag
-// is below 1 or the grid would pass 2^24 cells.
+// The point lines of a file, each with a tag of column and row 1 to 32767; nothing when a tag
+// is outside that or the grid would pass 2^21 cells.
 std::optional<std::vector<PuntoEVS>> LeggiPuntiEVS(const std::string& file)
 {
     std::vector<PuntoEVS> points;
@@ -62,7 +66,7 @@ std::optional<std::vector<PuntoEVS>> LeggiPuntiEVS(const std::string& file)
             continue;
         }
         const auto [i, j] = LeggiTagEVS(CampoTesto(line, "", 5));
-        if (i < 1.0 || j < 1.0)
+        if (i < 1.0 || j < 1.0 || i > kMaxIndiceEVS || j > kMaxIndiceEVS)
         {
             return std::nullopt;
         }

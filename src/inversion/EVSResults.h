@@ -21,8 +21,8 @@ void CaricaRisultatoEVS(ResultsWindow& w);
 /// resistivity is stored as its logarithm. With FileAccodato the file is joined after the
 /// present result, overlapping by the number of electrodes the user types ("" loads
 /// nothing). The file is read into a copy that replaces the window's state only when the
-/// whole file was read: tags below 1, more than 2^24 cells, all X equal or cells outside
-/// the grid load nothing and say nothing.
+/// whole file was read: tags below 1 or above 32767, more than 2^21 cells, all X equal or
+/// cells outside the grid load nothing and say nothing.
 void CaricaFileEVS(ResultsWindow& w, const std::string& file);
 
 /// Loads FileDati as a matrix (one node per line: X, Z, value; X or Z running fastest) as a
