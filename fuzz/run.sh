@@ -113,7 +113,7 @@ run_one() {
     local execs sanitizer crashes timeouts ooms
     execs="$(grep -a 'stat::number_of_executed_units' "$dir/log" | tail -1 | awk '{print $2}')"
     sanitizer="$(grep -a -c -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$dir/log" || true)"
-    crashes="$(grep -a -c -E 'deadly signal|ERROR: libFuzzer: (deadly|fuzz target exited)' "$dir/log" || true)"
+    crashes="$(grep -a -c -E 'ERROR: libFuzzer: (deadly signal|fuzz target exited)' "$dir/log" || true)"
     timeouts="$(grep -a -c 'ERROR: libFuzzer: timeout' "$dir/log" || true)"
     ooms="$(grep -a -c -E 'ERROR: libFuzzer: out-of-memory|malloc\(.*\) exceeds limit' "$dir/log" || true)"
     echo "$(date -u +%FT%TZ) $took ${execs:-0} $crashes $sanitizer $timeouts $ooms $code $jobs" \
