@@ -132,6 +132,7 @@ run_one() {
 }
 
 echo "Running ${#harnesses[@]} harnesses for $seconds s each, $jobs side by side"
+started="$(date -u +%FT%TZ)"
 running=0
 for h in "${harnesses[@]}"; do
     if [ ! -x "$bin/fuzz_$h" ]; then
@@ -152,7 +153,14 @@ printf '%-12s %11s %6s %6s %12s %7s %8s %8s %6s %s\n' harness "execs run" "s" "e
 status=0
 for h in "${harnesses[@]}"; do
     dir="$build/campaign/$h"
-    read -r _ took execs crashes sanitizer timeouts ooms _ < <(tail -1 "$dir/ledger")
+    # A harness that reached FUZZ_TARGET (or could not start) wrote no line this run.
+    last="$(tail -1 "$dir/ledger" 2>/dev/null || true)"
+    if [ -z "$last" ] || [[ "${last%% *}" < "$started" ]]; then
+        printf '%-12s not run: %s executions already on this code\n' "$h" \
+            "$(on_this_code "$dir/ledger")"
+        continue
+    fi
+    read -r _ took execs crashes sanitizer timeouts ooms _ <<<"$last"
     read -r e_code t_code c_code s_code to_code o_code < <(awk -v code="$code" \
         '$8 == code {e += $3; t += $2; c += $4; s += $5; to += $6; o += $7}
          END {print e + 0, t + 0, c + 0, s + 0, to + 0, o + 0}' "$dir/ledger")

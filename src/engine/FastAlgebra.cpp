@@ -186,7 +186,6 @@ template <class V> struct GramBlock
     }
 };
 
-/// Eight lane indices of a shuffle of two Double8 (0 .. 7 the first, 8 .. 15 the second).
 // The lane shuffles of the eight-by-eight turn, lanes 0-7 from a and 8-15 from b.
 template <class V> [[gnu::always_inline]] inline V Even(V a, V b)
 {

@@ -24,9 +24,9 @@ namespace
 {
 
 constexpr std::int16_t kFiltroEVS = 7;
-// The largest grid a point file may make.
-// A section grid of a real line has well under a million cells; a file of a few bytes must not
-// make the window size and walk six planes of tens of millions.
+// The largest grid a point file may make. A section grid of a real line has well under a
+// million cells; a file of a few bytes must not make the window size and walk six planes of
+// tens of millions.
 constexpr double kMaxCelle = 2097152.0; // 2^21
 // The window counts its columns and rows in 16 bits.
 constexpr double kMaxIndiceEVS = 32767.0;
