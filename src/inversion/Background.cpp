@@ -348,18 +348,35 @@ void AnalizzaBkg(DataSet& ds)
     {
         Raise(ErrorKind::Overflow, "background blocks beyond the grid's size");
     }
+    // Each block repaints the cells it covers; a few lines of blocks over the whole grid would
+    // otherwise make the reading take minutes, so the cells of all blocks together are bounded
+    // like the grid before any is painted.
+    double covered = 0.0;
+    for (std::ptrdiff_t k = 1; k <= b.Upper(0); ++k)
+    {
+        covered += Cells(Int(b.At(k, 5)) - Int(b.At(k, 4)), Int(b.At(k, 3)) - Int(b.At(k, 2)));
+    }
+    if (covered > kMaxCells)
+    {
+        Raise(ErrorKind::Overflow, "background blocks cover more cells than the grid's size");
+    }
     Array2<float> bkg(ToInt32(Int(iz1)), ToInt32(Int(iz2)), ToInt32(Int(ix1)), ToInt32(Int(ix2)));
     std::int32_t count = 0;
     for (std::ptrdiff_t k = 1; k <= b.Upper(0); ++k)
     {
         const float value = b.At(k, 1);
+        const std::int32_t c1 = ToInt32(Int(b.At(k, 2)));
+        const std::int32_t c2 = ToInt32(Int(b.At(k, 3)));
+        if (c2 <= c1)
+        {
+            continue;
+        }
+        // A block's cells in one row lie side by side in the grid.
         for (std::int32_t r = ToInt32(Int(b.At(k, 4))); r < ToInt32(Int(b.At(k, 5))); ++r)
         {
-            for (std::int32_t c = ToInt32(Int(b.At(k, 2))); c < ToInt32(Int(b.At(k, 3))); ++c)
-            {
-                bkg.At(r, c) = value;
-                count += value > 0.0f ? 1 : 0;
-            }
+            (void)bkg.At(r, c2 - 1);
+            std::fill_n(&bkg.At(r, c1), c2 - c1, value);
+            count += value > 0.0f ? c2 - c1 : 0;
         }
     }
     ds.GrigliaBkg = std::move(bkg);

@@ -1,6 +1,7 @@
 #include "inversion/ControlFileReader.h"
 
 #include "InversionFixtures.h"
+#include "common/Error.h"
 #include "common/Numeric.h"
 #include "inversion/Background.h"
 #include "support/TempFolder.h"
@@ -425,6 +426,22 @@ TEST(BackgroundTest, BlocksTwoLayersAveragesAndResults)
     EXPECT_FLOAT_EQ(ds.GrigliaBkg.At(2, 4), 100.0f);
     EXPECT_FLOAT_EQ(ds.GrigliaBkg.At(3, 5), 0.0f);
     EXPECT_EQ(ds.NumCelleBkg, 4);
+
+    // Two blocks over a grid of 16 million cells each repaint all of it: refused before any
+    // cell is painted, the grid left as it was.
+    DataSet over(0);
+    over.BlocchiBkg.Redim(0, 2, 0, 5);
+    for (int k = 1; k <= 2; ++k)
+    {
+        const float whole[] = {50, 1, 4001, 1, 4001};
+        for (int f = 0; f < 5; ++f)
+        {
+            over.BlocchiBkg.At(k, f + 1) = whole[f];
+        }
+    }
+    over.GrigliaBkg.Redim(1, 2, 1, 2);
+    EXPECT_THROW(AnalizzaBkg(over), RuntimeError);
+    EXPECT_EQ(over.GrigliaBkg.Upper(0), 2);
 
     for (const char* depth : {"5", "-5"})
     {
