@@ -362,6 +362,7 @@ void AnalizzaBkg(DataSet& ds)
     }
     Array2<float> bkg(ToInt32(Int(iz1)), ToInt32(Int(iz2)), ToInt32(Int(ix1)), ToInt32(Int(ix2)));
     std::int32_t count = 0;
+    const std::ptrdiff_t stride = bkg.Extent(1);
     for (std::ptrdiff_t k = 1; k <= b.Upper(0); ++k)
     {
         const float value = b.At(k, 1);
@@ -371,13 +372,22 @@ void AnalizzaBkg(DataSet& ds)
         {
             continue;
         }
-        // A block's cells in one row lie side by side in the grid.
-        for (std::int32_t r = ToInt32(Int(b.At(k, 4))); r < ToInt32(Int(b.At(k, 5))); ++r)
+        const std::int32_t r1 = ToInt32(Int(b.At(k, 4)));
+        const std::int32_t r2 = ToInt32(Int(b.At(k, 5)));
+        if (r2 <= r1)
         {
-            (void)bkg.At(r, c2 - 1);
-            std::fill_n(&bkg.At(r, c1), c2 - c1, value);
-            count += value > 0.0f ? c2 - c1 : 0;
+            continue;
         }
+        // The block's corners are checked once; its cells in one row lie side by side and
+        // its rows one grid row apart, so a block one cell wide down millions of rows costs
+        // no more than the cells it paints.
+        (void)bkg.At(r2 - 1, c2 - 1);
+        float* const corner = &bkg.At(r1, c1);
+        for (std::ptrdiff_t n = 0; n < r2 - r1; ++n)
+        {
+            std::fill_n(corner + n * stride, c2 - c1, value);
+        }
+        count += value > 0.0f ? (r2 - r1) * (c2 - c1) : 0;
     }
     ds.GrigliaBkg = std::move(bkg);
     ds.NumCelleBkg = count;

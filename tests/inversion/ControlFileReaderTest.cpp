@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace resivo
@@ -426,6 +427,32 @@ TEST(BackgroundTest, BlocksTwoLayersAveragesAndResults)
     EXPECT_FLOAT_EQ(ds.GrigliaBkg.At(2, 4), 100.0f);
     EXPECT_FLOAT_EQ(ds.GrigliaBkg.At(3, 5), 0.0f);
     EXPECT_EQ(ds.NumCelleBkg, 4);
+
+    // A block one cell wide down a million rows paints each of them, beside a wider block.
+    DataSet tall(0);
+    tall.BlocchiBkg.Redim(0, 2, 0, 5);
+    const float blocks[2][5] = {{7, 2, 3, 1, 1000001}, {9, 3, 6, 2, 4}};
+    for (int k = 0; k < 2; ++k)
+    {
+        for (int f = 0; f < 5; ++f)
+        {
+            tall.BlocchiBkg.At(k + 1, f + 1) = blocks[k][f];
+        }
+    }
+    AnalizzaBkg(tall);
+    EXPECT_EQ(tall.GrigliaBkg.Upper(0), 1000001);
+    EXPECT_EQ(tall.GrigliaBkg.Upper(1), 6);
+    for (const auto [r, c, value] : {std::tuple{1, 2, 7.0f},
+                                     {1000000, 2, 7.0f},
+                                     {1000001, 2, 0.0f},
+                                     {2, 3, 9.0f},
+                                     {3, 5, 9.0f},
+                                     {4, 3, 0.0f},
+                                     {1, 3, 0.0f}})
+    {
+        EXPECT_FLOAT_EQ(tall.GrigliaBkg.At(r, c), value) << r << ", " << c;
+    }
+    EXPECT_EQ(tall.NumCelleBkg, 1000000 + 6);
 
     // Two blocks over a grid of 16 million cells each repaint all of it: refused before any
     // cell is painted, the grid left as it was.
