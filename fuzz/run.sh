@@ -17,6 +17,9 @@
 # run: date, seconds, executions, crashes, sanitizer reports, timeouts, out-of-memory, the
 # fingerprint of the code it ran on, cores used). A change under src/ (the readers and all
 # they call) gives a new fingerprint: the counts "on this code" start again.
+# FUZZ_LANE=NAME lets several runs of one harness go side by side, each from its own shell:
+# each keeps its seeds, offer/ and logs in lane-NAME/ and shares the corpus, findings and
+# ledger, so their executions add up on the one count.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -91,9 +94,10 @@ coverage() {
 
 run_one() {
     local h="$1" dir="$build/campaign/$1"
-    mkdir -p "$dir/corpus" "$dir/findings"
-    rm -rf "$dir/seeds" "$dir/offer"
-    "$bin/fuzz_tool" seeds "$h" "$dir/seeds" >/dev/null
+    local work="$dir${FUZZ_LANE:+/lane-$FUZZ_LANE}"
+    mkdir -p "$dir/corpus" "$dir/findings" "$work"
+    rm -rf "$work/seeds" "$work/offer"
+    "$bin/fuzz_tool" seeds "$h" "$work/seeds" >/dev/null
     local limits=(-timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=512 -detect_leaks=1
         -max_len="$max_len")
     local runs=()
@@ -103,29 +107,29 @@ run_one() {
         runs=(-runs="$left")
     fi
     # Coverage of the seeds alone.
-    "$bin/fuzz_$h" "${limits[@]}" -runs=0 "$dir/seeds" >"$dir/seeds.log" 2>&1 || true
+    "$bin/fuzz_$h" "${limits[@]}" -runs=0 "$work/seeds" >"$work/seeds.log" 2>&1 || true
     local start=$SECONDS
     set +e
     "$bin/fuzz_$h" "${limits[@]}" -max_total_time="$seconds" "${runs[@]}" -print_final_stats=1 \
-        -artifact_prefix="$dir/findings/" "$dir/corpus" "$dir/seeds" >"$dir/log" 2>&1
+        -artifact_prefix="$dir/findings/" "$dir/corpus" "$work/seeds" >"$work/log" 2>&1
     set -e
     local took=$((SECONDS - start))
     local execs sanitizer crashes timeouts ooms
-    execs="$(grep -a 'stat::number_of_executed_units' "$dir/log" | tail -1 | awk '{print $2}')"
-    sanitizer="$(grep -a -c -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$dir/log" || true)"
-    crashes="$(grep -a -c -E 'ERROR: libFuzzer: (deadly signal|fuzz target exited)' "$dir/log" || true)"
-    timeouts="$(grep -a -c 'ERROR: libFuzzer: timeout' "$dir/log" || true)"
-    ooms="$(grep -a -c -E 'ERROR: libFuzzer: out-of-memory|malloc\(.*\) exceeds limit' "$dir/log" || true)"
+    execs="$(grep -a 'stat::number_of_executed_units' "$work/log" | tail -1 | awk '{print $2}')"
+    sanitizer="$(grep -a -c -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$work/log" || true)"
+    crashes="$(grep -a -c -E 'ERROR: libFuzzer: (deadly signal|fuzz target exited)' "$work/log" || true)"
+    timeouts="$(grep -a -c 'ERROR: libFuzzer: timeout' "$work/log" || true)"
+    ooms="$(grep -a -c -E 'ERROR: libFuzzer: out-of-memory|malloc\(.*\) exceeds limit' "$work/log" || true)"
     echo "$(date -u +%FT%TZ) $took ${execs:-0} $crashes $sanitizer $timeouts $ooms $code $jobs" \
         >>"$dir/ledger"
     # New inputs that add coverage over the seeds, offered for fuzz/corpus when they pass the
     # check against the shared samples.
-    mkdir -p "$dir/offer"
-    cp "$dir/seeds"/* "$dir/offer"/
-    "$bin/fuzz_$h" -merge=1 "${limits[@]}" "$dir/offer" "$dir/corpus" >"$dir/merge.log" 2>&1 || true
-    rm -f "$dir/offer"/seed-*
+    mkdir -p "$work/offer"
+    cp "$work/seeds"/* "$work/offer"/
+    "$bin/fuzz_$h" -merge=1 "${limits[@]}" "$work/offer" "$dir/corpus" >"$work/merge.log" 2>&1 || true
+    rm -f "$work/offer"/seed-*
     if [ -n "$samples" ]; then
-        "$bin/fuzz_tool" overlap "$samples" "$dir/offer" |
+        "$bin/fuzz_tool" overlap "$samples" "$work/offer" |
             sed -n 's/: 32 bytes at offset [0-9]* come from the shared samples$//p' |
             xargs -r rm -f || true
     fi
@@ -153,6 +157,7 @@ printf '%-12s %11s %6s %6s %12s %7s %8s %8s %6s %s\n' harness "execs run" "s" "e
 status=0
 for h in "${harnesses[@]}"; do
     dir="$build/campaign/$h"
+    work="$dir${FUZZ_LANE:+/lane-$FUZZ_LANE}"
     # A harness that reached FUZZ_TARGET (or could not start) wrote no line this run.
     last="$(tail -1 "$dir/ledger" 2>/dev/null || true)"
     if [ -z "$last" ] || [[ "${last%% *}" < "$started" ]]; then
@@ -167,15 +172,15 @@ for h in "${harnesses[@]}"; do
     rate=$((took > 0 ? execs / took : execs))
     corpus="$(find "$dir/corpus" -type f | wc -l)"
     printf '%-12s %11s %6s %6s %12s %7s %8s %8s %6s %s\n' "$h" "$execs" "$took" "$rate" \
-        "$e_code" "$t_code" "$(coverage "$dir/seeds.log")" "$(coverage "$dir/log")" "$corpus" \
+        "$e_code" "$t_code" "$(coverage "$work/seeds.log")" "$(coverage "$work/log")" "$corpus" \
         "$crashes/$sanitizer/$timeouts/$ooms, $c_code/$s_code/$to_code/$o_code"
     if [ $((crashes + sanitizer + timeouts + ooms)) -gt 0 ]; then
         status=1
-        echo "    findings of $h: $dir/findings/ (log: $dir/log)"
+        echo "    findings of $h: $dir/findings/ (log: $work/log)"
     fi
-    offered="$(find "$dir/offer" -type f | wc -l)"
+    offered="$(find "$work/offer" -type f | wc -l)"
     if [ "$offered" -gt 0 ]; then
-        echo "    $offered new inputs offered in $dir/offer/"
+        echo "    $offered new inputs offered in $work/offer/"
     fi
 done
 echo "code $code; inputs up to $max_len bytes; cores used: $jobs of $cores"
