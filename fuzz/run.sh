@@ -120,8 +120,9 @@ run_one() {
     crashes="$(grep -a -c -E 'ERROR: libFuzzer: (deadly signal|fuzz target exited)' "$work/log" || true)"
     timeouts="$(grep -a -c 'ERROR: libFuzzer: timeout' "$work/log" || true)"
     ooms="$(grep -a -c -E 'ERROR: libFuzzer: out-of-memory|malloc\(.*\) exceeds limit' "$work/log" || true)"
-    echo "$(date -u +%FT%TZ) $took ${execs:-0} $crashes $sanitizer $timeouts $ooms $code $jobs" \
-        >>"$dir/ledger"
+    # The run's line, also kept in the lane for the table (other lanes add to the ledger).
+    echo "$(date -u +%FT%TZ) $took ${execs:-0} $crashes $sanitizer $timeouts $ooms $code $jobs" |
+        tee "$work/last" >>"$dir/ledger"
     # New inputs that add coverage over the seeds, offered for fuzz/corpus when they pass the
     # check against the shared samples.
     mkdir -p "$work/offer"
@@ -159,7 +160,7 @@ for h in "${harnesses[@]}"; do
     dir="$build/campaign/$h"
     work="$dir${FUZZ_LANE:+/lane-$FUZZ_LANE}"
     # A harness that reached FUZZ_TARGET (or could not start) wrote no line this run.
-    last="$(tail -1 "$dir/ledger" 2>/dev/null || true)"
+    last="$(cat "$work/last" 2>/dev/null || true)"
     if [ -z "$last" ] || [[ "${last%% *}" < "$started" ]]; then
         printf '%-12s not run: %s executions already on this code\n' "$h" \
             "$(on_this_code "$dir/ledger")"
