@@ -19,12 +19,18 @@
 # they call) gives a new fingerprint: the counts "on this code" start again.
 # FUZZ_LANE=NAME lets several runs of one harness go side by side, each from its own shell:
 # each keeps its seeds, offer/ and logs in lane-NAME/ and shares the corpus, findings and
-# ledger, so their executions add up on the one count.
+# ledger, so their executions add up on the one count (with FUZZ_TARGET each lane runs at
+# most what was left when it began).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 build="$root/build/fuzz"
+lane="${FUZZ_LANE:-}"
+if ! [[ "$lane" =~ ^[A-Za-z0-9_-]*$ ]]; then
+    echo "FUZZ_LANE must be letters, digits, '-' or '_': $lane" >&2
+    exit 2
+fi
 bin="$build/bin"
 samples="${RESIVO_SAMPLES:-$root/../shared/data}"
 if [ -d "$samples" ]; then
@@ -92,9 +98,15 @@ coverage() {
     grep -a -E '^#[0-9]+.*cov: [0-9]+' "$1" | tail -1 | sed -E 's/.*cov: ([0-9]+).*/\1/'
 }
 
+# A harness's working files of this lane (the harness's own folder when no lane is named).
+work_dir() {
+    echo "$build/campaign/$1${lane:+/lane-$lane}"
+}
+
 run_one() {
     local h="$1" dir="$build/campaign/$1"
-    local work="$dir${FUZZ_LANE:+/lane-$FUZZ_LANE}"
+    local work
+    work="$(work_dir "$h")"
     mkdir -p "$dir/corpus" "$dir/findings" "$work"
     rm -rf "$work/seeds" "$work/offer"
     "$bin/fuzz_tool" seeds "$h" "$work/seeds" >/dev/null
@@ -158,7 +170,7 @@ printf '%-12s %11s %6s %6s %12s %7s %8s %8s %6s %s\n' harness "execs run" "s" "e
 status=0
 for h in "${harnesses[@]}"; do
     dir="$build/campaign/$h"
-    work="$dir${FUZZ_LANE:+/lane-$FUZZ_LANE}"
+    work="$(work_dir "$h")"
     # A harness that reached FUZZ_TARGET (or could not start) wrote no line this run.
     last="$(cat "$work/last" 2>/dev/null || true)"
     if [ -z "$last" ] || [[ "${last%% *}" < "$started" ]]; then
