@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Qt takes the number format from the environment; files and tables always use ".".
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName("Pelagix");
+    QApplication::setApplicationName(resivo::kTitoloPelagix);
 
     resivo::InstallQtHooks();
     resivo::QtPlatform platform;

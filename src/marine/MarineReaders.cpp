@@ -1,5 +1,6 @@
 #include "marine/MarineReaders.h"
 
+#include "common/BinaryStream.h"
 #include "common/Error.h"
 #include "common/Fields.h"
 #include "common/NumberText.h"
@@ -34,9 +35,12 @@ constexpr int kColumnVoltages = 30;
 
 constexpr std::string_view kTextSignature = "DISTANCE";
 
-LoadResult Refused(std::string reason)
+MarineLoadResult Refused(std::string reason)
 {
-    return {LoadStatus::Failed, std::move(reason)};
+    MarineLoadResult result;
+    result.Status = LoadStatus::Failed;
+    result.Reason = std::move(reason);
+    return result;
 }
 
 // The reason of a run-time error, without the file name that the caller reports itself.
@@ -121,6 +125,20 @@ ChannelCount AskChannels(const std::vector<SyscalRecordFields>& records, std::in
     return CheckedChannels(value, "\"" + answer + "\"");
 }
 
+// The bytes after the last whole record of a binary file long enough to hold its kind word
+// (none for a shorter one, which the frame refuses).
+std::size_t BytesAfterWholeRecords(std::string_view file)
+{
+    if (file.size() <= kSyscalShortestFile)
+    {
+        return 0;
+    }
+    ByteReader reader(file);
+    reader.Seek(kSyscalKindWordOffset);
+    const std::size_t length = SyscalRecordLength(reader.ReadInt16());
+    return (file.size() - kSyscalFirstRecordOffset) % length;
+}
+
 // The first 8 bytes of a file (fewer when it is shorter).
 std::string Signature(const std::string& path)
 {
@@ -148,11 +166,20 @@ std::string Signature(const std::string& path)
 
 } // namespace
 
-LoadResult LeggiSyscalPro2(MarineState& state, Prompts& prompts)
+MarineLoadResult LeggiSyscalPro2(MarineState& state, Prompts& prompts)
 {
     try
     {
-        const std::string file = ReadFileBytes(state.NomeFileDati);
+        const std::string bytes = ReadFileBytes(state.NomeFileDati);
+        // A file cut short (an interrupted copy or download) is read up to its last whole
+        // record; the bytes after it are left and reported.
+        const std::size_t left = BytesAfterWholeRecords(bytes);
+        const std::string_view file = std::string_view(bytes).substr(0, bytes.size() - left);
+        if (left > 0 && file.size() == kSyscalFirstRecordOffset)
+        {
+            return Refused("it holds no whole record: " + std::to_string(left) +
+                           " bytes follow its header");
+        }
         const SyscalBinFrame frame = MeasureSyscalFile(file, kMarineMostRecords);
         if (!frame.Fits())
         {
@@ -228,7 +255,9 @@ LoadResult LeggiSyscalPro2(MarineState& state, Prompts& prompts)
         }
         Append(state, std::move(added));
         state.NumCanali = static_cast<std::int16_t>(numCanali);
-        return {};
+        MarineLoadResult result;
+        result.BytesLeft = left;
+        return result;
     }
     catch (const RuntimeError& e)
     {
@@ -236,7 +265,7 @@ LoadResult LeggiSyscalPro2(MarineState& state, Prompts& prompts)
     }
 }
 
-LoadResult LeggiFileSysmar(MarineState& state)
+MarineLoadResult LeggiFileSysmar(MarineState& state)
 {
     std::int32_t k = 0;
     try
@@ -319,7 +348,7 @@ LoadResult LeggiFileSysmar(MarineState& state)
     }
 }
 
-LoadResult LeggiFile(MarineState& state, Prompts& prompts)
+MarineLoadResult LeggiFile(MarineState& state, Prompts& prompts)
 {
     std::string signature;
     try
@@ -342,12 +371,13 @@ MarineReadReport BatOperation(MarineState& state, const std::vector<std::string>
 {
     const BusyCursor busy;
     MarineReadReport report;
+    std::size_t bytesLeft = 0;
     state.NumDati = 0;
     state.NumFileLetti = 0;
     for (const std::string& path : paths)
     {
         state.NomeFileDati = path;
-        LoadResult result;
+        MarineLoadResult result;
         try
         {
             state.NumFileLetti = AddInt16(state.NumFileLetti, 1);
@@ -361,8 +391,17 @@ MarineReadReport BatOperation(MarineState& state, const std::vector<std::string>
         {
             report.NotRead.push_back({path, std::move(result.Reason)});
         }
+        else if (result.BytesLeft > 0)
+        {
+            report.Cut.push_back({path, result.BytesLeft});
+            bytesLeft += result.BytesLeft;
+        }
     }
     report.Donelbl = "Read " + SignedText(state.NumDati) + " meas.";
+    if (bytesLeft > 0)
+    {
+        report.Donelbl += " (" + std::to_string(bytesLeft) + " bytes left)";
+    }
     return report;
 }
 

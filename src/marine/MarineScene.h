@@ -10,6 +10,8 @@ class MarineScene
 public:
     virtual ~MarineScene() = default;
 
+    /// The View frame's angle and zoom boxes as the load step writes them.
+    virtual void CaselleVistaIniziali() {}
     /// Lays the world window around the scene.
     virtual void ImpostaFinestra() {}
     /// The visible window from the world window and the zoom.

@@ -29,13 +29,19 @@ void UseFormat(MarineState& state, int latLonIndex)
     }
 }
 
-std::string NotReadMessage(const MarineReadReport& report)
+std::string ReportMessage(const MarineReadReport& report)
 {
     std::string text;
+    const auto line = [&text](const std::string& added)
+    { text += (text.empty() ? "" : "\n") + added; };
     for (const MarineFileNotRead& file : report.NotRead)
     {
-        text +=
-            (text.empty() ? "" : "\n") + std::string("Not read: ") + file.Path + ": " + file.Reason;
+        line("Not read: " + file.Path + ": " + file.Reason);
+    }
+    for (const MarineFileCut& file : report.Cut)
+    {
+        line("Cut short: " + file.Path + ": the last " + std::to_string(file.BytesLeft) +
+             " bytes make no whole record and were left");
     }
     return text;
 }
@@ -72,7 +78,7 @@ ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::
     scratch.ConvertitoreGeo->SetLatLonFormat(state.ConvertitoreGeo->LatLonFormat());
     UseFormat(scratch, latLonIndex);
     const MarineReadReport report = BatOperation(scratch, paths, prompts);
-    result.Message = NotReadMessage(report);
+    result.Message = ReportMessage(report);
     if (scratch.NumDati == 0)
     {
         result.Message += (result.Message.empty() ? "" : "\n") + std::string("No data read");
@@ -85,6 +91,7 @@ ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::
     }
 
     PassoCaricamento(state);
+    scene.CaselleVistaIniziali();
     state.NessunFiltroGPS = option == BadGpsOption::NoFilter;
     state.SaltaGPSErrati = option == BadGpsOption::Skip;
     state.InterpolaGPSErrati = option == BadGpsOption::Interpolate;

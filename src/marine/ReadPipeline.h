@@ -34,18 +34,21 @@ struct ReadFileResult
 {
     /// False when no datum was read: then nothing changed.
     bool Read = false;
-    /// "Read " & the count & " meas."; empty when nothing was read.
+    /// "Read " & the count & " meas." (and the bytes left by files cut short); empty when
+    /// nothing was read.
     std::string Donelbl;
-    /// The message shown: the files not read and why, or "No data read"; empty when all read.
+    /// The message shown: the files not read and why, the files cut short and the bytes they
+    /// left, or "No data read"; empty when every file was read whole.
     std::string Message;
 };
 
 /// Read File over the chosen files: reads them (with the format of `latLonIndex`, 0..3, and
-/// the bad-GPS option); when at least one datum was read, restores the load defaults, takes
-/// the data, the cable from datum 1, the UTM zone of the data (into the converter and
-/// InfoLbl, before the analysis), analyses, sets the colour range to the data's, builds the data
-/// section, redraws and starts a new selection. Files not read are listed in one message; with no
-/// datum read, "No data read" is shown and the previous data and selection stay.
+/// the bad-GPS option); when at least one datum was read, restores the load defaults (also in
+/// the View frame's angle and zoom boxes), takes the data, the cable from datum 1, the UTM
+/// zone of the data (into the converter and InfoLbl, before the analysis), analyses, sets the
+/// colour range to the data's, builds the data section, redraws and starts a new selection. Files
+/// not read, and files cut short, are listed in one message; with no datum read, "No data read" is
+/// shown and the previous data and selection stay.
 ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::string>& paths,
                                      int latLonIndex, BadGpsOption option, Prompts& prompts,
                                      MarineScene& scene);

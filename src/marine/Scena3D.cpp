@@ -155,6 +155,15 @@ void Scena3D::ImpostaArea(std::int32_t xMin, std::int32_t xMax, std::int32_t yMi
     View.PixelYMax = yMax;
 }
 
+void Scena3D::CaselleVistaIniziali()
+{
+    const VistaScena load;
+    View.Thetatxt = load.Thetatxt;
+    View.GammaTxt = load.GammaTxt;
+    View.Phitxt = load.Phitxt;
+    View.Zoomtxt = load.Zoomtxt;
+}
+
 void Scena3D::ImpostaFinestra()
 {
     resivo::ImpostaFinestra(state_, View);

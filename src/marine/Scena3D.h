@@ -77,6 +77,8 @@ public:
     /// The drawing area [pixels], from the layout.
     void ImpostaArea(std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax);
 
+    /// "90", "0", "0" and "1", the boxes' texts at load.
+    void CaselleVistaIniziali() override;
     void ImpostaFinestra() override;
     void AggiornaZoom() override;
     void GeneraContorno() override;

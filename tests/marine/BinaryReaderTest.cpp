@@ -23,14 +23,14 @@ using test::MarineFixture;
 using test::MarineSnapshot;
 
 // Reads one binary file as the first of a Read File.
-LoadResult Read(MarineState& state, const std::string& path, Prompts& prompts)
+MarineLoadResult Read(MarineState& state, const std::string& path, Prompts& prompts)
 {
     state.NomeFileDati = path;
     state.NumFileLetti = 1;
     return LeggiSyscalPro2(state, prompts);
 }
 
-LoadResult Read(MarineState& state, const std::string& path)
+MarineLoadResult Read(MarineState& state, const std::string& path)
 {
     ScriptedPrompts prompts;
     return Read(state, path, prompts);
@@ -219,9 +219,8 @@ TEST(MarineBinaryReaderTest, BadFilesAreRefusedAndAddNothing)
         {"empty", folder.Write("empty.bin", ""), "too short"},
         {"7 bytes", folder.Write("seven.bin", "SYSCAL "), "too short"},
         {"1046 bytes", folder.Write("short.bin", good.substr(0, 1046)), "too short"},
-        {"cut", folder.Write("cut.bin", good.substr(0, good.size() - 100)),
-         "not a header and whole records"},
-        {"one byte more", folder.Write("longer.bin", good + "x"), "not a header and whole records"},
+        {"part of a record", folder.Write("part.bin", good.substr(0, 1029 + 279)),
+         "it holds no whole record: 279 bytes follow its header"},
         {"missing", folder.File("missing.bin"), "Cannot open file"},
         {"a folder", folder.Path().string(), "Cannot open file"},
         {"no position", MarineFixture("marine-bin/no_position.bin"), "no record with a position"},
@@ -241,6 +240,47 @@ TEST(MarineBinaryReaderTest, BadFilesAreRefusedAndAddNothing)
         EXPECT_NE(result.Reason.find(c.reason), std::string::npos) << result.Reason;
         EXPECT_EQ(MarineSnapshot(state), before);
     }
+}
+
+TEST(MarineBinaryReaderTest, AFileCutShortKeepsItsWholeRecords)
+{
+    test::TempFolder folder;
+    // Three data of ten 280-byte records.
+    const std::string good = test::Slurp(MarineFixture("marine-bin/three_data_a.bin"));
+    MarineState whole = test::NewMarineState();
+    ASSERT_EQ(Read(whole, MarineFixture("marine-bin/three_data_a.bin")).Status, LoadStatus::Loaded);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::size_t left;
+        int lastChannel;
+    };
+    const std::vector<Case> cases = {
+        {"100 bytes cut off", good.substr(0, good.size() - 100), 180, 9},
+        {"one record and one byte cut off", good.substr(0, good.size() - 281), 279, 8},
+        {"one byte more", good + "x", 1, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MarineState state = test::NewMarineState();
+        const MarineLoadResult result = Read(state, folder.Write("cut.bin", c.bytes));
+        ASSERT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+        EXPECT_EQ(result.BytesLeft, c.left);
+        ASSERT_EQ(state.NumDati, 3);
+        EXPECT_EQ(state.NumCanali, 10);
+        EXPECT_EQ(state.Dati(1).RhoCanale, whole.Dati(1).RhoCanale);
+        // The third datum ends at the last whole record.
+        for (int channel = 1; channel <= 10; ++channel)
+        {
+            const auto i = static_cast<std::size_t>(channel);
+            EXPECT_EQ(state.Dati(3).RhoCanale[i],
+                      channel <= c.lastChannel ? whole.Dati(3).RhoCanale[i] : 0.0f)
+                << channel;
+        }
+    }
+    EXPECT_EQ(Read(whole, MarineFixture("marine-bin/three_data_a.bin")).BytesLeft, 0u);
 }
 
 TEST(MarineBinaryReaderTest, OddValuesAreReadAsTheyStand)

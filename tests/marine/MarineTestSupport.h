@@ -56,6 +56,7 @@ class RecordingMarineScene : public MarineScene
 public:
     std::vector<std::string> Calls;
 
+    void CaselleVistaIniziali() override { Calls.emplace_back("CaselleVistaIniziali"); }
     void ImpostaFinestra() override { Calls.emplace_back("ImpostaFinestra"); }
     void AggiornaZoom() override { Calls.emplace_back("AggiornaZoom"); }
     void GeneraContorno() override { Calls.emplace_back("GeneraContorno"); }

@@ -1,5 +1,6 @@
 #include "marine/ReadPipeline.h"
 
+#include "import/ImportTestSupport.h"
 #include "marine/MarineLayout.h"
 #include "marine/MarineTestSupport.h"
 #include "marine/Selection.h"
@@ -19,9 +20,9 @@ using test::MarineFixture;
 using test::RecordingMarineScene;
 
 const std::vector<std::string> kReadCalls = {
-    "ImpostaFinestra", "GeneraContorno", "GeneraEchoSounder", "GeneraNordG",
-    "AggiornaZoom",    "GeneraGPS",      "GeneraGPSD",        "UnloadDataLabels",
-    "UnloadGpsLabels", "CreaFourArray",  "DisegnaImmagineQ",
+    "CaselleVistaIniziali", "ImpostaFinestra", "GeneraContorno", "GeneraEchoSounder",
+    "GeneraNordG",          "AggiornaZoom",    "GeneraGPS",      "GeneraGPSD",
+    "UnloadDataLabels",     "UnloadGpsLabels", "CreaFourArray",  "DisegnaImmagineQ",
 };
 
 TEST(ReadPipelineTest, ReadFileTakesEveryFileAndStartsAfresh)
@@ -106,6 +107,26 @@ TEST(ReadPipelineTest, FilesNotReadAreSaidAndNoDataKeepsTheOldOnes)
     EXPECT_TRUE(scene.Calls.empty());
     EXPECT_EQ(ConvertAsciiCmd_Click(state, {}, 2, BadGpsOption::NoFilter, prompts, scene).Message,
               "No data read");
+}
+
+TEST(ReadPipelineTest, AFileCutShortIsReadAndTheBytesLeftAreSaid)
+{
+    test::TempFolder folder;
+    const std::string good = test::Slurp(MarineFixture("marine-bin/three_data_a.bin"));
+    const std::string cut = folder.Write("cut.bin", good.substr(0, good.size() - 100));
+    ScriptedPrompts prompts;
+    MarineState state(prompts);
+    RecordingMarineScene scene;
+    const ReadFileResult r =
+        ConvertAsciiCmd_Click(state, {cut, MarineFixture("marine-bin/three_data_b.bin")}, 2,
+                              BadGpsOption::NoFilter, prompts, scene);
+    EXPECT_TRUE(r.Read);
+    EXPECT_EQ(state.NumDati, 6);
+    EXPECT_EQ(r.Donelbl, "Read  6 meas. (180 bytes left)");
+    EXPECT_EQ(r.Message,
+              "Cut short: " + cut + ": the last 180 bytes make no whole record and were left");
+    ASSERT_EQ(prompts.History().size(), 1u);
+    EXPECT_EQ(prompts.History()[0].text, r.Message);
 }
 
 TEST(ReadPipelineTest, LayoutOfTheWindow)

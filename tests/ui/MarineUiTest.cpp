@@ -3,12 +3,15 @@
 #include "marine/ScalaColori3D.h"
 #include "marine/ui/SysMar.h"
 #include "platform/FileDialog.h"
+#include "platform/ui/QtServices.h"
 #include "support/Samples.h"
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -24,11 +27,108 @@ namespace
 
 const FixedClock kClock({2026, 12, 14, 9, 5, 7});
 
+// Twenty data each 5 m east and 1 m north of the last, Rho 10 x channel, analysed and drawn
+// as a read draws them.
+void TwentyData(SysMar& window)
+{
+    MarineState& st = window.State();
+    st.PosizioniUTM = true;
+    st.Dati.Redim(1, 20);
+    st.NumDati = 20;
+    st.NumCanali = 10;
+    for (int i = 1; i <= 20; ++i)
+    {
+        DatoMisura& d = st.Dati[i];
+        d.UTMx = 500000.0 + 5.0 * i;
+        d.UTMy = 5000000.0 + i;
+        d.NumeroFile = 1;
+        for (int k = 1; k <= kMarineChannels; ++k)
+        {
+            d.RhoCanale[k] = 10.0f * k;
+        }
+    }
+    AnalisiFile(st, window.Scene());
+    ImpostaScalaColori(st, st.MinDati, st.MaxDati);
+    window.Scene().CreaFourArray();
+    window.Scene().DisegnaImmagineQ();
+    window.AggiornaVista();
+    QApplication::processEvents();
+}
+
+// The user's pointer and keyboard on the window. A point on the screen reaches the widget of
+// the window that lies under it there, as the windowing system delivers it; moves without a
+// button go through the cursor itself.
+struct User
+{
+    SysMar& window;
+
+    std::pair<QWidget*, QPoint> Under(QPoint screen) const
+    {
+        QWidget* target = window.childAt(window.mapFromGlobal(screen));
+        if (target == nullptr)
+        {
+            target = &window;
+        }
+        return {target, target->mapFromGlobal(screen)};
+    }
+    static QPoint OnScreen(const QWidget* widget, QPoint at) { return widget->mapToGlobal(at); }
+    QPoint OnPicture(QPoint at) const { return OnScreen(window.CoordPic, at); }
+    static QPoint Centre(const QWidget* widget)
+    {
+        return OnScreen(widget, widget->rect().center());
+    }
+    void MoveTo(QPoint screen) const
+    {
+        const auto [target, at] = Under(screen);
+        QTest::mouseMove(target, at);
+    }
+    void ClickAt(QPoint screen) const
+    {
+        MoveTo(screen);
+        const auto [target, at] = Under(screen);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    }
+    // Press, release, the double click, release: what a widget receives of a double click.
+    void DoubleClickAt(QPoint screen) const
+    {
+        MoveTo(screen);
+        const auto [target, at] = Under(screen);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    }
+    // An item of a menu of the menu bar, or an item of the bar itself.
+    void Choose(QAction* item, QMenu* menu = nullptr) const
+    {
+        QMenuBar* bar = window.menuBar();
+        ClickAt(OnScreen(bar, bar->actionGeometry(menu ? menu->menuAction() : item).center()));
+        if (menu != nullptr)
+        {
+            ASSERT_TRUE(menu->isVisible());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        }
+        QApplication::processEvents();
+    }
+    // A click into a box, its text replaced by `text`, then Enter.
+    void TypeInto(QWidget* box, const QString& text) const
+    {
+        ClickAt(Centre(box));
+        QWidget* focus = window.focusWidget();
+        ASSERT_EQ(focus, box);
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, text);
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    // The pointer into the picture's top-right corner, where the View frame shows.
+    void ShowViewFrame() const { MoveTo(OnPicture(QPoint(window.CoordPic->width() - 40, 40))); }
+};
+
 struct MarineWindow
 {
     ScriptedPrompts prompts;
     ScriptedFileDialog dialogs;
     SysMar window{prompts, dialogs, kClock};
+    User user{window};
 
     MarineWindow()
     {
@@ -47,33 +147,7 @@ struct MarineWindow
         QApplication::processEvents();
     }
 
-    // Twenty data each 5 m east and 1 m north of the last, Rho 10 x channel, analysed and
-    // drawn as a read draws them.
-    void TwentyData()
-    {
-        MarineState& st = window.State();
-        st.PosizioniUTM = true;
-        st.Dati.Redim(1, 20);
-        st.NumDati = 20;
-        st.NumCanali = 10;
-        for (int i = 1; i <= 20; ++i)
-        {
-            DatoMisura& d = st.Dati[i];
-            d.UTMx = 500000.0 + 5.0 * i;
-            d.UTMy = 5000000.0 + i;
-            d.NumeroFile = 1;
-            for (int k = 1; k <= kMarineChannels; ++k)
-            {
-                d.RhoCanale[k] = 10.0f * k;
-            }
-        }
-        AnalisiFile(st, window.Scene());
-        ImpostaScalaColori(st, st.MinDati, st.MaxDati);
-        window.Scene().CreaFourArray();
-        window.Scene().DisegnaImmagineQ();
-        window.AggiornaVista();
-        QApplication::processEvents();
-    }
+    void TwentyData() { resivo::TwentyData(window); }
 
     // The centre of a marker in the picture.
     QPoint At(Pool pool, int index) const
@@ -320,39 +394,246 @@ TEST(MarineUiTest, ViewFramePanelsAndImageMenu)
     EXPECT_FALSE(s.FrameDepthMove->isHidden());
 
     w.TwentyData();
-    // The pointer in the top-right corner shows the View frame, elsewhere hides it.
-    EXPECT_TRUE(s.FrameView->isHidden());
-    const auto move = [&](QPoint at)
+    const User& u = w.user;
+    // The pointer anywhere in the top-right corner shows the View frame, also where the
+    // outline marking that corner lies over the picture; over the frame it stays, elsewhere
+    // over the picture it goes.
+    const QPoint corner = s.FrameView->geometry().topLeft();
+    for (const QPoint at : {corner + QPoint(20, 20), corner + QPoint(150, 100),
+                            QPoint(s.CoordPic->width() - 3, s.FrameView->height() - 5)})
     {
-        QMouseEvent event(QEvent::MouseMove, at, s.CoordPic->mapToGlobal(at), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(s.CoordPic, &event);
-    };
-    move(QPoint(960, 20));
-    EXPECT_FALSE(s.FrameView->isHidden());
-    move(QPoint(100, 400));
+        u.MoveTo(u.OnPicture(QPoint(100, 400)));
+        ASSERT_TRUE(s.FrameView->isHidden());
+        EXPECT_EQ(u.Under(u.OnPicture(at)).first, s.CoordPic) << at.x() << "," << at.y();
+        u.MoveTo(u.OnPicture(at));
+        EXPECT_TRUE(s.FrameView->isVisible()) << at.x() << "," << at.y();
+    }
+    u.MoveTo(u.Centre(s.TopViewCmd));
+    EXPECT_TRUE(s.FrameView->isVisible());
+    QApplication::processEvents();
+    test::SavePng(s, "pelagix-view-frame.png");
+    u.MoveTo(u.OnPicture(QPoint(500, 300)));
     EXPECT_TRUE(s.FrameView->isHidden());
 
     for (int i = 0; i < 10; ++i)
     {
-        QTest::mouseClick(s.EpCmd, Qt::LeftButton);
+        u.ClickAt(u.Centre(s.EpCmd));
     }
     EXPECT_EQ(s.TestTxt->text(), "1.0");
-    s.TestTxt->setText("12.34");
-    QTest::keyClick(s.TestTxt, Qt::Key_Return);
-    QTest::mouseClick(s.EpCmd, Qt::LeftButton);
+    u.TypeInto(s.TestTxt, "12.34");
+    u.ClickAt(u.Centre(s.EpCmd));
     EXPECT_EQ(s.TestTxt->text(), "12.4");
 
-    s.Phitxt->setText("-200");
-    QTest::keyClick(s.Phitxt, Qt::Key_Return);
+    u.ShowViewFrame();
+    u.TypeInto(s.Phitxt, "-200");
     EXPECT_EQ(s.Phitxt->text(), "-180.");
-    s.Zoomtxt->setText("50");
-    QTest::keyClick(s.Zoomtxt, Qt::Key_Return);
+    u.TypeInto(s.Zoomtxt, "50");
     EXPECT_EQ(s.Zoomtxt->text(), "10.");
-    QTest::mouseClick(s.TopViewCmd, Qt::LeftButton);
+    u.ClickAt(u.Centre(s.TopViewCmd));
     EXPECT_EQ(s.Zoomtxt->text(), "1.");
-    QTest::mouseClick(s.MaxZoomcmd, Qt::LeftButton);
+    u.ClickAt(u.Centre(s.MaxZoomcmd));
     EXPECT_EQ(s.Zoomtxt->text(), "1.26");
+}
+
+TEST(MarineUiTest, ReadFileShowsTheViewsAnglesAndZoomInItsBoxes)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    const User& u = w.user;
+    w.ReadSixData();
+    u.ShowViewFrame();
+    for (int i = 0; i < 3; ++i)
+    {
+        u.ClickAt(u.Centre(s.RightThetacmd));
+    }
+    u.TypeInto(s.Zoomtxt, "3");
+    EXPECT_EQ(s.Thetatxt->text(), "93.");
+    EXPECT_EQ(s.Zoomtxt->text(), "3.");
+
+    u.Choose(s.LoadFiles, s.FileMenu);
+    ASSERT_TRUE(s.FrameFileIn->isVisible());
+    u.ClickAt(u.Centre(s.ConvertAsciiCmd));
+    EXPECT_TRUE(s.FrameFileIn->isHidden());
+    EXPECT_EQ(s.State().Theta, 3.14159265358979 / 2.0);
+    EXPECT_EQ(s.State().Zoom, 1.0);
+    u.ShowViewFrame();
+    EXPECT_EQ(s.Thetatxt->text(), "90");
+    EXPECT_EQ(s.GammaTxt->text(), "0");
+    EXPECT_EQ(s.Phitxt->text(), "0");
+    EXPECT_EQ(s.Zoomtxt->text(), "1");
+}
+
+TEST(MarineUiTest, ACutBinaryFileOpensWithItsWholeRecords)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    const User& u = w.user;
+    test::TempFolder folder;
+    std::ifstream in(test::FixturePath("marine-bin") / "three_data_a.bin", std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    folder.Write("cut.bin", whole.substr(0, whole.size() - 100));
+
+    u.Choose(s.LoadFiles, s.FileMenu);
+    s.ShowFolder(QString::fromStdString(folder.Path().string()));
+    ASSERT_EQ(s.File1->count(), 1);
+    u.ClickAt(u.OnScreen(s.File1->viewport(), s.File1->visualItemRect(s.File1->item(0)).center()));
+    ASSERT_TRUE(s.File1->item(0)->isSelected());
+    u.ClickAt(u.Centre(s.ConvertAsciiCmd));
+    EXPECT_EQ(s.State().NumDati, 3);
+    ASSERT_EQ(w.prompts.History().size(), 1u);
+    EXPECT_EQ(w.prompts.History()[0].text, "Cut short: " + folder.File("cut.bin") +
+                                               ": the last 180 bytes make no whole record and "
+                                               "were left");
+    u.Choose(s.LoadFiles, s.FileMenu);
+    EXPECT_EQ(s.Donelbl->text(), "Read  3 meas. (180 bytes left)");
+    EXPECT_TRUE(s.Donelbl->isVisible());
+}
+
+TEST(MarineUiTest, EnterInTheExtremeBoxesRecoloursTheMarkers)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    const User& u = w.user;
+    w.TwentyData();
+    Scena3D& scene = s.Scene();
+    // Red as the picture shows it: some pixel of the marker's glyph.
+    const auto shownRed = [&](int index)
+    {
+        const QImage shown = s.CoordPic->grab().toImage();
+        const QRect box = s.CoordPic->MarkerRect(Pool::ptlbl, index);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+        {
+            for (int x = box.left(); x <= box.right(); ++x)
+            {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    u.Choose(s.SelFirst, s.OperationMenu);
+    ASSERT_TRUE(s.FrameExtrema->isVisible());
+    u.TypeInto(s.E1Txt, "2");
+    EXPECT_EQ(scene.ptlbl.Elementi[2].ForeColor, 255);
+    EXPECT_TRUE(shownRed(2));
+    u.TypeInto(s.E2txt, "5");
+    EXPECT_EQ(s.E2txt->text(), "5");
+    EXPECT_TRUE(shownRed(5));
+    EXPECT_TRUE(shownRed(2));
+    // A third Enter clears both, and the picture shows them black again.
+    u.TypeInto(s.E1Txt, "7");
+    EXPECT_EQ(s.State().StatoSelezione, 0);
+    EXPECT_EQ(s.E1Txt->text(), "");
+    for (int index : {2, 5, 7})
+    {
+        EXPECT_EQ(scene.ptlbl.Elementi[static_cast<std::size_t>(index)].ForeColor, 0) << index;
+        EXPECT_FALSE(shownRed(index)) << index;
+    }
+}
+
+TEST(MarineUiTest, TheAboutBoxIsPelagixs)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    w.user.Choose(s.Info);
+    frmAbout* about = s.About();
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->windowTitle(), "About Pelagix");
+    EXPECT_EQ(about->lblTitle->text(), "Pelagix");
+    EXPECT_TRUE(about->lblDescription->text().contains("marine"));
+    EXPECT_TRUE(about->lblDisclaimer->text().startsWith(QChar(0x00A9)));
+    test::SavePng(*about, "pelagix-about.png");
+    // A second "?" shows the same box.
+    w.user.Choose(s.Info);
+    EXPECT_EQ(s.About(), about);
+    QTest::mouseClick(about->cmdOK, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.About(), nullptr);
+}
+
+TEST(MarineUiTest, DoubleClickOnADepthMarkerUnderItsDatumsCorrectsTheDepth)
+{
+    MarineWindow w;
+    SysMar& s = w.window;
+    const User& u = w.user;
+    w.TwentyData();
+    Scena3D& scene = s.Scene();
+    s.State().Dati[9].Profondita = 4.0f;
+    s.State().Dati[11].Profondita = 6.0f;
+    u.Choose(s.SHdepth, s.ImageMenu);
+    ASSERT_TRUE(scene.dptlbl.Elementi[10].Visible);
+    // From above, the depth "x" lies under its datum's "+".
+    const QRect depth = s.CoordPic->MarkerRect(Pool::dptlbl, 10);
+    ASSERT_TRUE(depth.intersects(s.CoordPic->MarkerRect(Pool::ptlbl, 10)));
+    const QPoint at = u.OnPicture(depth.center());
+
+    // A single click there picks the datum, once the double-click time is over.
+    u.ClickAt(at);
+    EXPECT_EQ(s.State().StatoSelezione, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.State().StatoSelezione == 1; }, 5000));
+    EXPECT_EQ(s.E1Txt->text(), "10");
+    EXPECT_EQ(scene.ptlbl.Elementi[10].ForeColor, 255);
+
+    // A double click asks to correct the depth, and picks nothing.
+    w.prompts.AnswerMessage(MessageResult::Cancel);
+    u.DoubleClickAt(at);
+    ASSERT_EQ(w.prompts.History().size(), 1u);
+    EXPECT_EQ(w.prompts.History()[0].text, "Correct Depth Value?");
+    EXPECT_EQ(s.State().Dati[10].Profondita, 0.0f);
+    QTest::qWait(2 * QApplication::doubleClickInterval());
+    EXPECT_EQ(s.State().StatoSelezione, 1);
+    EXPECT_EQ(s.E2txt->text(), "");
+
+    w.prompts.AnswerMessage(MessageResult::Ok);
+    u.DoubleClickAt(at);
+    EXPECT_EQ(s.State().Dati[10].Profondita, 5.0f);
+    EXPECT_EQ(s.State().StatoSelezione, 1);
+}
+
+TEST(MarineUiTest, PictureOfTheDepthQuestion)
+{
+    QtPrompts ask;
+    ScriptedFileDialog dialogs;
+    SysMar s(ask, dialogs, kClock);
+    s.show();
+    QApplication::processEvents();
+    TwentyData(s);
+    const User u{s};
+    u.Choose(s.SHdepth, s.ImageMenu);
+    const QRect depth = s.CoordPic->MarkerRect(Pool::dptlbl, 10);
+    bool asked = false;
+    // The question is answered once it shows, after its picture is taken: the window with
+    // the box over it.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout,
+                     [&]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         if (box == nullptr)
+                         {
+                             return;
+                         }
+                         poll.stop();
+                         asked = true;
+                         EXPECT_EQ(box->text(), "Correct Depth Value?");
+                         QImage shot = s.grab().toImage();
+                         QPainter painter(&shot);
+                         const QPixmap question = box->grab();
+                         // Below the marker, which stays in sight.
+                         const QPoint marker = s.CoordPic->mapTo(&s, depth.center());
+                         painter.drawPixmap(marker.x() - question.width() / 2, marker.y() + 60,
+                                            question);
+                         painter.end();
+                         test::SaveImagePng(shot, "pelagix-depth-question.png");
+                         box->button(QMessageBox::Cancel)->click();
+                     });
+    poll.start(10);
+    u.DoubleClickAt(u.OnPicture(depth.center()));
+    EXPECT_TRUE(asked);
 }
 
 TEST(MarineUiTest, PickingOnTheMarkers)

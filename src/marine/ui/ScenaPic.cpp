@@ -1,5 +1,6 @@
 #include "marine/ui/ScenaPic.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +28,9 @@ ScenaPic::ScenaPic(QWidget* parent) : QWidget(parent), picture_(1, 1)
     picture_.SetChangedHandler([this] { update(); });
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    clickTimer_.setSingleShot(true);
+    connect(&clickTimer_, &QTimer::timeout, this,
+            [this] { emit MarkerClick(clickPool_, clickIndex_); });
 }
 
 const PoolMarcatori* ScenaPic::PoolOf(Pool pool) const
@@ -60,27 +64,45 @@ QRect ScenaPic::MarkerRect(Pool pool, std::int32_t index) const
     return QRect(m.Left, m.Top, p->Width, p->Height);
 }
 
+bool ScenaPic::MarkerOf(Pool pool, const QPoint& at, std::int32_t& index) const
+{
+    const PoolMarcatori* p = PoolOf(pool);
+    if (p == nullptr)
+    {
+        return false;
+    }
+    for (std::int32_t i = p->Count(); i >= 1; --i)
+    {
+        const Marcatore& m = p->Elementi[static_cast<std::size_t>(i)];
+        if (m.Visible && QRect(m.Left, m.Top, p->Width, p->Height).contains(at))
+        {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ScenaPic::MarkerAt(const QPoint& at, Pool& pool, std::int32_t& index) const
 {
     for (Pool candidate : kPools)
     {
-        const PoolMarcatori* p = PoolOf(candidate);
-        if (p == nullptr)
+        if (MarkerOf(candidate, at, index))
         {
-            continue;
-        }
-        for (std::int32_t i = p->Count(); i >= 1; --i)
-        {
-            const Marcatore& m = p->Elementi[static_cast<std::size_t>(i)];
-            if (m.Visible && QRect(m.Left, m.Top, p->Width, p->Height).contains(at))
-            {
-                pool = candidate;
-                index = i;
-                return true;
-            }
+            pool = candidate;
+            return true;
         }
     }
     return false;
+}
+
+void ScenaPic::FlushClick()
+{
+    if (clickTimer_.isActive())
+    {
+        clickTimer_.stop();
+        emit MarkerClick(clickPool_, clickIndex_);
+    }
 }
 
 void ScenaPic::paintEvent(QPaintEvent*)
@@ -130,7 +152,13 @@ void ScenaPic::mousePressEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     Pool pool;
     std::int32_t index = 0;
-    if (MarkerAt(at, pool, index))
+    const bool onMarker = MarkerAt(at, pool, index);
+    // A held click stays held while the press may still become a double click on it.
+    if (!onMarker || pool != clickPool_ || index != clickIndex_)
+    {
+        FlushClick();
+    }
+    if (onMarker)
     {
         onMarker_ = true;
         pressedPool_ = pool;
@@ -165,7 +193,20 @@ void ScenaPic::mouseReleaseEvent(QMouseEvent* event)
         emit MarkerUp(pressedPool_, pressedIndex_, button, ShiftCode(event->modifiers()));
         if (button == 1 && !afterDouble && MarkerRect(pressedPool_, pressedIndex_).contains(at))
         {
-            emit MarkerClick(pressedPool_, pressedIndex_);
+            FlushClick();
+            std::int32_t depth = 0;
+            if (pressedPool_ != Pool::dptlbl && MarkerOf(Pool::dptlbl, at, depth))
+            {
+                // A depth marker lies under this one: the click may begin a double click
+                // meant for it, so it waits for the double-click time.
+                clickPool_ = pressedPool_;
+                clickIndex_ = pressedIndex_;
+                clickTimer_.start(QApplication::doubleClickInterval());
+            }
+            else
+            {
+                emit MarkerClick(pressedPool_, pressedIndex_);
+            }
         }
         return;
     }
@@ -176,19 +217,30 @@ void ScenaPic::mouseReleaseEvent(QMouseEvent* event)
 void ScenaPic::mouseDoubleClickEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    Pool pool;
+    Pool pool = Pool::dptlbl;
     std::int32_t index = 0;
-    if (event->button() == Qt::LeftButton && MarkerAt(at, pool, index))
+    const bool left = event->button() == Qt::LeftButton;
+    if (left && MarkerOf(Pool::dptlbl, at, index))
     {
-        // The release that follows belongs to the marker but is no second click.
-        onMarker_ = true;
-        afterDouble_ = true;
-        pressedPool_ = pool;
-        pressedIndex_ = index;
-        emit MarkerDblClick(pool, index);
-        return;
+        // The depth markers alone act on a double click, so theirs wins over a marker on
+        // top; the click held back at its first release is dropped.
+        clickTimer_.stop();
     }
-    mousePressEvent(event);
+    else
+    {
+        FlushClick();
+        if (!left || !MarkerAt(at, pool, index))
+        {
+            mousePressEvent(event);
+            return;
+        }
+    }
+    // The release that follows belongs to the marker but is no second click.
+    onMarker_ = true;
+    afterDouble_ = true;
+    pressedPool_ = pool;
+    pressedIndex_ = index;
+    emit MarkerDblClick(pool, index);
 }
 
 bool ScenaPic::event(QEvent* event)

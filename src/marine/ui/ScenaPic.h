@@ -3,6 +3,7 @@
 #include "marine/Scena3D.h"
 #include "platform/ui/ImagePicture.h"
 
+#include <QTimer>
 #include <QWidget>
 
 namespace resivo
@@ -19,8 +20,11 @@ enum class Pool
 
 /// The 3D picture of the marine window: shows an ImagePicture as large as itself and, over
 /// it, the markers of the scene as glyphs in their colours with their tool tips. Mouse
-/// events on a marker go to that marker; the others are the picture's own. Buttons are 1
-/// left, 2 right, 4 middle (their sum for a move), modifiers 1 Shift, 2 Ctrl, 4 Alt.
+/// events on a marker go to that marker; the others are the picture's own. A depth marker
+/// (the only kind that acts on a double click) takes the double click even where another
+/// marker lies over it; there a click waits for the double-click time, so that the first
+/// click of a double click picks nothing. Buttons are 1 left, 2 right, 4 middle (their sum
+/// for a move), modifiers 1 Shift, 2 Ctrl, 4 Alt.
 class ScenaPic : public QWidget
 {
     Q_OBJECT
@@ -34,6 +38,8 @@ public:
 
     /// The visible marker under a point of the widget, topmost first.
     bool MarkerAt(const QPoint& at, Pool& pool, std::int32_t& index) const;
+    /// The visible marker of one pool under a point (the latest made first).
+    bool MarkerOf(Pool pool, const QPoint& at, std::int32_t& index) const;
     /// The rectangle of a marker in the widget.
     QRect MarkerRect(Pool pool, std::int32_t index) const;
 
@@ -57,6 +63,8 @@ protected:
 
 private:
     const PoolMarcatori* PoolOf(Pool pool) const;
+    /// Sends a click that waits for the double-click time at once.
+    void FlushClick();
 
     ImagePicture picture_;
     Scena3D* scene_ = nullptr;
@@ -65,6 +73,10 @@ private:
     bool afterDouble_ = false;
     Pool pressedPool_ = Pool::ptlbl;
     std::int32_t pressedIndex_ = 0;
+    /// A click on a marker over a depth marker, held until the double-click time is over.
+    QTimer clickTimer_;
+    Pool clickPool_ = Pool::ptlbl;
+    std::int32_t clickIndex_ = 0;
 };
 
 } // namespace resivo

@@ -10,7 +10,6 @@
 #include "marine/Selection.h"
 #include "marine/UtmZone.h"
 #include "platform/Twips.h"
-#include "shell/ui/frmAbout.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -158,6 +157,9 @@ void SysMar::BuildPicture()
     Shape1 = new QFrame(CoordPic);
     Shape1->setObjectName("Shape1");
     Shape1->setFrameShape(QFrame::Box);
+    // The outline only marks the corner where the View frame appears: the pointer's moves
+    // there belong to the picture, which shows the frame.
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Place(Frame1, layout_.Frame1);
     Place(CoordPic, layout_.CoordPic);
     Place(InfoLbl, layout_.InfoLbl);
@@ -477,9 +479,17 @@ void SysMar::SHInfoLabel_Click()
 
 void SysMar::Info_Click()
 {
-    auto* about = new frmAbout(this);
-    about->setWindowTitle("About Pelagix");
-    about->show();
+    if (about_ == nullptr)
+    {
+        about_ = new frmAbout(this);
+        about_->setWindowTitle(QString("About ") + kTitoloPelagix);
+        about_->lblTitle->setText(kTitoloPelagix);
+        about_->lblDescription->setText(
+            "Pre-processing of marine resistivity surveys made with floating electrodes ");
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
 }
 
 void SysMar::Exit_Click()
@@ -489,8 +499,9 @@ void SysMar::Exit_Click()
 
 void SysMar::ExtremeEntered(QLineEdit* box)
 {
-    EstremoDaTesto(state_, box->text().toStdString());
+    scene_->EstremoDigitato(box->text().toStdString());
     ShowSelection();
+    AggiornaVista();
 }
 
 void SysMar::ShowSelection()
@@ -676,6 +687,7 @@ void SysMar::BuildView()
     for (QFrame* line : {Xln, Yln})
     {
         line->setStyleSheet("color: black");
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->hide();
     }
 }

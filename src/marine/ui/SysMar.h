@@ -10,6 +10,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Prompts.h"
 #include "shell/SaveOpen.h"
+#include "shell/ui/frmAbout.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
@@ -32,6 +34,9 @@ class QFileSystemModel;
 
 namespace resivo
 {
+
+/// The program's title, as its about box names it.
+inline constexpr const char* kTitoloPelagix = "Pelagix";
 
 /// The marine program's window, captioned "Resivo - SysMar Data Pre-Process": the File In,
 /// Extrema and File Out frames take turns in the band along the top, the 3D picture fills the
@@ -83,10 +88,13 @@ public:
     void SHelectrodes_Click();
     void SHtranslation_Click();
     void SaveCmd_Click();
+    /// Shows the about box (modeless), making it on first use.
     void Info_Click();
     void Exit_Click();
-    /// Enter in an extreme box.
+    /// Enter in an extreme box: the next selection step on the datum it names, recoloured.
     void ExtremeEntered(QLineEdit* box);
+    /// The about box while it is open.
+    frmAbout* About() const { return about_; }
 
     QMenu* FileMenu;
     QMenu* OperationMenu;
@@ -233,6 +241,7 @@ private:
     MarineLayout layout_;
     FileOutOptions options_;
     QFileSystemModel* folders_ = nullptr;
+    QPointer<frmAbout> about_;
     QString folder_;
 };
 
