@@ -4,53 +4,13 @@
 #include "common/Error.h"
 #include "common/NumberText.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 namespace resivo
 {
 
 std::string ReadFileBytes(const std::string& path, std::uintmax_t mostBytes)
 {
-    std::error_code ec;
-    // A folder opens as a stream on this system, but cannot be read.
-    if (std::filesystem::is_directory(path, ec))
-    {
-        Raise(ErrorKind::CannotOpen, std::strerror(EISDIR), path);
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        Raise(ErrorKind::CannotOpen, std::strerror(errno), path);
-    }
-    // The size is checked before anything is read: a file of many gigabytes (or a sparse one
-    // that says so) is refused, not read until memory runs out.
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > mostBytes)
-    {
-        Raise(ErrorKind::CannotOpen,
-              "the file holds " + std::to_string(size) + " bytes, more than the " +
-                  std::to_string(mostBytes) + " that can be read",
-              path);
-    }
-    std::string bytes;
-    try
-    {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    catch (const std::ios_base::failure&)
-    {
-        // The stream raises on a failed read (a folder opens, but cannot be read).
-        in.setstate(std::ios::badbit);
-    }
-    if (in.bad())
-    {
-        Raise(ErrorKind::CannotOpen, "read failed", path);
-    }
-    return bytes;
+    InputFile file(path);
+    return file.ReadRest(mostBytes);
 }
 
 std::string ReadTextFile(const std::string& path)

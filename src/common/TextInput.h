@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InputFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,11 +11,9 @@
 namespace resivo
 {
 
-/// Largest file the readers read whole [bytes]: far beyond any survey file.
-inline constexpr std::uintmax_t kLargestFileRead = std::uintmax_t{256} << 20;
-
-/// The whole file as bytes; raises the cannot-open error naming the file and the reason for
-/// a missing or unreadable file, a folder, or a file larger than `mostBytes`.
+/// The whole file as bytes, through InputFile; raises the cannot-open error naming the file
+/// and the reason for a missing or unreadable file, a folder or another file that is not a
+/// plain file (a FIFO, a device), or a file larger than `mostBytes`.
 std::string ReadFileBytes(const std::string& path, std::uintmax_t mostBytes = kLargestFileRead);
 
 /// The whole file decoded from Windows-1252 to UTF-8; raises the cannot-open error.

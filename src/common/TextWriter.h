@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/FileSave.h"
 #include "common/NumberText.h"
 
 #include <concepts>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,18 +36,16 @@ private:
     std::size_t column_ = 1;
 };
 
-/// A text file written line by line: CR LF line ends, text encoded as Windows-1252 unless
-/// UTF-8 is asked for (files whose own header declares UTF-8). The file is closed when the writer
-/// goes out of scope. Failures to open or write raise the cannot-open error naming the file.
+/// A text file written line by line through ReplacingFile: CR LF line ends, text encoded as
+/// Windows-1252 unless UTF-8 is asked for (files whose own header declares UTF-8). Commit()
+/// puts the whole file in the target's place; without it (a later step failed) the target is
+/// left as it was. Failures to open or write raise the cannot-open error naming the file.
 class TextFileWriter
 {
 public:
     enum class Mode
     {
-        Truncate, ///< creates the file anew
-        Append,   ///< adds to the end of an existing file, or creates it
-        Replace,  ///< writes a temporary file beside the target; Commit() renames it over the
-                  ///< target, and without Commit() the target is left as it was
+        Replace, ///< the one way a file is written: whole, in place of the old one
     };
 
     enum class Encoding
@@ -55,8 +54,8 @@ public:
         Utf8,
     };
 
-    TextFileWriter(std::string path, Mode mode, Encoding encoding = Encoding::Windows1252);
-    ~TextFileWriter();
+    explicit TextFileWriter(std::string path, Mode mode = Mode::Replace,
+                            Encoding encoding = Encoding::Windows1252);
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
@@ -65,23 +64,15 @@ public:
     void WriteLine(const PrintLine& line) { WriteLine(line.Str()); }
     /// Writes text without a line end.
     void Write(std::string_view utf8);
-    /// Flushes and closes; in Replace mode renames the temporary file over the target.
+    /// Puts the new file in the target's place; the writer takes nothing after it.
     void Commit();
 
     const std::string& Path() const { return path_; }
 
 private:
-    void Fail(const std::string& what);
-
     std::string path_;
-    std::string writePath_;
-    Mode mode_;
     Encoding encoding_;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<ReplacingFile> file_;
 };
-
-/// Writes bytes to a file through a temporary file beside it and a rename, so the old file
-/// stays whole when writing fails. Raises the cannot-open error naming the file.
-void WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 } // namespace resivo

@@ -3,7 +3,6 @@
 #include "common/NumberText.h"
 #include "common/TextWriter.h"
 #include "engine/Parameters.h"
-#include "engine/ResultFile.h"
 
 #include <cmath>
 
@@ -49,7 +48,6 @@ std::string EchoQuadrupoleLine(const RunState& s, std::int32_t i, double K)
 
 void ScriviEco(const RunState& s, const std::string& path)
 {
-    RefuseReadOnly(path);
     TextFileWriter file(path, TextFileWriter::Mode::Replace);
     file.WriteLine("< Electrodes >");
     file.WriteLine("N.     X(m)        Z(m)");

@@ -1,8 +1,10 @@
 #include "engine/ResultFile.h"
 
 #include "common/Error.h"
+#include "common/FileSave.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "common/TextInput.h"
 #include "common/TextWriter.h"
 
 #include <filesystem>
@@ -38,18 +40,53 @@ PrintLine HeaderLine(std::string_view text, std::string_view value)
     return line;
 }
 
+/// A block of the file being built: its lines end with CR LF. The texts are plain ASCII.
+class Block
+{
+public:
+    void Line(std::string_view text = {})
+    {
+        text_ += text;
+        text_ += "\r\n";
+    }
+    void Line(const PrintLine& line) { Line(line.Str()); }
+    void Text(std::string_view text) { text_ += text; }
+    const std::string& Str() const { return text_; }
+
+private:
+    std::string text_;
+};
+
 /// The lines that follow the figures of a block: three empty lines, the title, an empty line
 /// and the iteration number.
-void WriteTitle(TextFileWriter& file, std::string_view title, std::int16_t iteration)
+void WriteTitle(Block& file, std::string_view title, std::int16_t iteration)
 {
-    file.WriteLine();
-    file.WriteLine();
-    file.WriteLine();
-    file.WriteLine(title);
-    file.WriteLine();
+    file.Line();
+    file.Line();
+    file.Line();
+    file.Line(title);
+    file.Line();
     PrintLine line;
     line.Text(" iter # = ").Zone().Text("\t").Zone().Number(iteration);
-    file.WriteLine(line);
+    file.Line(line);
+}
+
+/// Puts the file in place with the block added to what it holds, or as the block alone when
+/// it starts the file anew: the whole file is written and renamed over the old one, so that a
+/// failed or killed save leaves the file as the last save left it.
+void Save(const std::string& path, const Block& block, bool anew)
+{
+    if (path.empty())
+    {
+        Raise(ErrorKind::CannotOpen, "no output file given");
+    }
+    std::string text;
+    if (!anew && std::filesystem::exists(path))
+    {
+        text = ReadFileBytes(path);
+    }
+    text += block.Str();
+    WriteFileReplacing(path, text);
 }
 
 /// The values line: per cell row two blanks, then per cell its text and a blank.
@@ -71,65 +108,41 @@ std::string ValuesLine(const RunState& s, const Array1<double>& cells, Format fo
 
 } // namespace
 
-void RefuseReadOnly(const std::string& path)
-{
-    if (path.empty())
-    {
-        Raise(ErrorKind::CannotOpen, "no output file given");
-    }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status))
-    {
-        return;
-    }
-    constexpr fs::perms kWrite =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if ((status.permissions() & kWrite) == fs::perms::none)
-    {
-        Raise(ErrorKind::CannotOpen, "the file is read-only", path);
-    }
-}
-
 void SalvaIterazione(const RunState& s, std::int16_t iteration, double kind,
                      const Array1<double>& cells, const std::string& path)
 {
-    RefuseReadOnly(path);
-    TextFileWriter file(path, iteration == 1 ? TextFileWriter::Mode::Truncate
-                                             : TextFileWriter::Mode::Append);
+    Block file;
     // The first empty line also ends the values line of the block before.
-    file.WriteLine();
-    file.WriteLine();
-    file.WriteLine(HeaderLine(" coeff. alfa ", FormatPattern(s.Alfa, "#####.####")));
-    file.WriteLine(HeaderLine(" errore quad ", ListText(PrintedMisfit(s.StoriaMisfit(5)))));
+    file.Line();
+    file.Line();
+    file.Line(HeaderLine(" coeff. alfa ", FormatPattern(s.Alfa, "#####.####")));
+    file.Line(HeaderLine(" errore quad ", ListText(PrintedMisfit(s.StoriaMisfit(5)))));
     WriteTitle(file, " Results-Amplitude(resistivity)", iteration);
-    file.Write(ValuesLine(s, cells,
-                          [kind](double cell)
-                          {
-                              const double value = kind < 0 ? 1 / cell : cell;
-                              return FormatPattern(value, value >= 1 ? "######0.0#" : "#0.00##");
-                          }));
-    file.Commit();
+    file.Text(ValuesLine(s, cells,
+                         [kind](double cell)
+                         {
+                             const double value = kind < 0 ? 1 / cell : cell;
+                             return FormatPattern(value, value >= 1 ? "######0.0#" : "#0.00##");
+                         }));
+    Save(path, file, iteration == 1);
 }
 
 void SalvaIterazioneIP(const RunState& s, std::int16_t iteration, const Array1<double>& cells,
                        const std::string& path)
 {
-    RefuseReadOnly(path);
-    TextFileWriter file(path, TextFileWriter::Mode::Append);
-    file.WriteLine();
-    file.WriteLine();
+    Block file;
+    file.Line();
+    file.Line();
     const auto figure = [](double value) { return FormatPattern(value, "0.000E+00"); };
-    file.WriteLine(HeaderLine(" Alpha ", figure(s.Alfa)));
-    file.WriteLine(HeaderLine(" Step length ", figure(s.LunghezzePasso(1))));
-    file.WriteLine(HeaderLine(" Squared error ", figure(s.StoriaMisfit(5))));
-    file.WriteLine(HeaderLine(" marquardt factor ", figure(s.Smorzamento)));
-    file.WriteLine(HeaderLine(" total objective ", figure(s.StoriaMisfit(1))));
+    file.Line(HeaderLine(" Alpha ", figure(s.Alfa)));
+    file.Line(HeaderLine(" Step length ", figure(s.LunghezzePasso(1))));
+    file.Line(HeaderLine(" Squared error ", figure(s.StoriaMisfit(5))));
+    file.Line(HeaderLine(" marquardt factor ", figure(s.Smorzamento)));
+    file.Line(HeaderLine(" total objective ", figure(s.StoriaMisfit(1))));
     WriteTitle(file, " Results-IP response", iteration);
-    file.Write(
+    file.Text(
         ValuesLine(s, cells, [](double cell) { return FormatPattern(100 * cell, "####0.####"); }));
-    file.Commit();
+    Save(path, file, false);
 }
 
 } // namespace resivo

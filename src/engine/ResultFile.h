@@ -11,9 +11,10 @@ namespace resivo
 /// Adds the block of resistivity iteration `iteration` to the result file at `path`: a header
 /// with `Alfa`, `StoriaMisfit`(5) and the iteration number, then one line of the cells row by
 /// row, 1 / the cell value when `kind` is below 0, else the value. Iteration 1 starts the
-/// file anew; any other is appended. The file is opened, written and closed within the call
-/// and never ends with a line end. A file that cannot be opened or written, or one marked
-/// read-only, raises the cannot-open error naming it.
+/// file anew; any other is appended. The file is written whole beside the old one and renamed
+/// over it within the call, so that the file on disk is always whole: the old one, or the one
+/// with the new block. It never ends with a line end. A file that cannot be written, or one
+/// marked read-only, raises the cannot-open error naming it and is left as it was.
 void SalvaIterazione(const RunState& s, std::int16_t iteration, double kind,
                      const Array1<double>& cells, const std::string& path);
 
@@ -23,10 +24,5 @@ void SalvaIterazione(const RunState& s, std::int16_t iteration, double kind,
 /// Failures as SalvaIterazione.
 void SalvaIterazioneIP(const RunState& s, std::int16_t iteration, const Array1<double>& cells,
                        const std::string& path);
-
-/// Raises the cannot-open error naming `path` when a file stands there that is marked
-/// read-only (no write permission for anyone): the engine never writes over such a file, even
-/// where the process could. An empty path raises it too.
-void RefuseReadOnly(const std::string& path);
 
 } // namespace resivo

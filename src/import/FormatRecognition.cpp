@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/Fields.h"
+#include "common/InputFile.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "dataset/StatusBarCommands.h"
@@ -17,10 +18,6 @@
 #include "import/SyscalBinReader.h"
 #include "import/SyscalKidReader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace resivo
@@ -121,30 +118,15 @@ const FormatEntry* RiconosciFormato(std::string_view signature)
 
 std::string LeggiFirmaFile(const std::string& path)
 {
-    std::error_code ec;
-    // A folder opens as a stream on this system, but cannot be read.
-    if (std::filesystem::is_directory(path, ec))
-    {
-        Raise(ErrorKind::CannotOpen, std::strerror(EISDIR), path);
-    }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-    {
-        Raise(ErrorKind::CannotOpen, std::strerror(errno), path);
-    }
-    const auto size = static_cast<std::size_t>(in.tellg());
-    in.seekg(0);
+    InputFile in(path);
     std::string firma(kSignatureLength, ' ');
-    std::size_t position = 0;
-    while (position < size)
+    while (true)
     {
-        const std::size_t n = std::min(kSignatureLength, size - position);
-        std::string group(n, '\0');
-        if (!in.read(group.data(), static_cast<std::streamsize>(n)))
+        std::string group = in.Read(kSignatureLength);
+        if (group.empty())
         {
-            Raise(ErrorKind::CannotOpen, "read failed", path);
+            break;
         }
-        position += n;
         group.resize(kSignatureLength, ' ');
         firma = group;
         if (!AllBlanks(firma))

@@ -1,5 +1,6 @@
 #include "import/Res2DInvFile.h"
 
+#include "common/Error.h"
 #include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
@@ -10,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -540,14 +540,11 @@ bool IsRes2DInvLayout(const std::string& path)
     {
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string head;
+    if (!PassOver([&] { head = ReadFileHead(path, static_cast<std::size_t>(kRecognitionHead)); }))
     {
         return false;
     }
-    std::string head(static_cast<std::size_t>(kRecognitionHead), '\0');
-    in.read(head.data(), kRecognitionHead);
-    head.resize(static_cast<std::size_t>(in.gcount()));
     const std::vector<std::string> lines = Lines(head);
     if (lines.size() < 3)
     {

@@ -11,7 +11,6 @@
 #include "platform/BusyCursor.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string_view>
 #include <utility>
 
@@ -142,26 +141,7 @@ std::size_t BytesAfterWholeRecords(std::string_view file)
 // The first 8 bytes of a file (fewer when it is shorter).
 std::string Signature(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        Raise(ErrorKind::CannotOpen, "the file cannot be opened", path);
-    }
-    std::string bytes(kTextSignature.size(), '\0');
-    try
-    {
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    catch (const std::ios_base::failure&)
-    {
-        Raise(ErrorKind::CannotOpen, "read failed", path);
-    }
-    if (in.bad())
-    {
-        Raise(ErrorKind::CannotOpen, "read failed", path);
-    }
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return bytes;
+    return ReadFileHead(path, kTextSignature.size());
 }
 
 } // namespace

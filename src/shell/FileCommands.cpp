@@ -1,6 +1,7 @@
 #include "shell/FileCommands.h"
 
-#include <fstream>
+#include "common/Error.h"
+#include "common/TextInput.h"
 
 namespace resivo
 {
@@ -36,32 +37,6 @@ std::string FilterEntries(const std::vector<FileFilter>& filters)
         entries += (entries.empty() ? "" : " ; ") + f.Description + " ; " + f.Pattern;
     }
     return entries;
-}
-
-// One line of a text file ended by CR LF, LF or CR; false at the end of the file.
-bool ReadLine(std::istream& in, std::string& line)
-{
-    line.clear();
-    char c = 0;
-    bool any = false;
-    while (in.get(c))
-    {
-        any = true;
-        if (c == '\n')
-        {
-            return true;
-        }
-        if (c == '\r')
-        {
-            if (in.peek() == '\n')
-            {
-                in.get(c);
-            }
-            return true;
-        }
-        line += c;
-    }
-    return any;
 }
 
 } // namespace
@@ -130,14 +105,15 @@ bool ChooseFile(const FileCommand& command, SaveOpen& dialog, std::string& tipoS
 
 std::optional<std::string> ProjectDataFile(const std::string& projectPath)
 {
-    std::ifstream in(projectPath, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!PassOver([&] { text = ReadFileBytes(projectPath); }))
     {
         return std::nullopt;
     }
+    LineReader lines(text);
     std::string first;
     std::string second;
-    if (!ReadLine(in, first) || !ReadLine(in, second))
+    if (!lines.Next(first) || !lines.Next(second))
     {
         return std::nullopt;
     }

@@ -52,21 +52,20 @@ TEST(TextFileWriterTest, WritesCrLfAndWindows1252)
 {
     const std::string path = TempFolder() + "/lines.txt";
     {
-        TextFileWriter out(path, TextFileWriter::Mode::Truncate);
+        TextFileWriter out(path);
         out.WriteLine(PrintLine().Text("N°").Zone().Number(1.5f));
         out.Write("end");
-    }
-    {
-        TextFileWriter out(path, TextFileWriter::Mode::Append);
         out.WriteLine();
+        out.Commit();
     }
     const std::string bytes = ReadFileBytes(path);
     EXPECT_EQ(bytes, std::string("N\xB0") + std::string(12, ' ') + " 1.5 \r\nend\r\n");
 
     // Asked for, UTF-8 text goes out as it stands.
     {
-        TextFileWriter out(path, TextFileWriter::Mode::Truncate, TextFileWriter::Encoding::Utf8);
+        TextFileWriter out(path, TextFileWriter::Mode::Replace, TextFileWriter::Encoding::Utf8);
         out.WriteLine("N°é");
+        out.Commit();
     }
     EXPECT_EQ(ReadFileBytes(path), "N°é\r\n");
 }
@@ -74,17 +73,13 @@ TEST(TextFileWriterTest, WritesCrLfAndWindows1252)
 TEST(TextFileWriterTest, ReplaceKeepsTheOldFileUntilCommitted)
 {
     const std::string path = TempFolder() + "/replace.txt";
-    {
-        TextFileWriter out(path, TextFileWriter::Mode::Truncate);
-        out.WriteLine("old");
-    }
+    WriteFileReplacing(path, "old\r\n");
     {
         TextFileWriter out(path, TextFileWriter::Mode::Replace);
         out.WriteLine("new");
         // Abandoned without Commit, as when a later step fails.
     }
     EXPECT_EQ(ReadFileBytes(path), "old\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
     {
         TextFileWriter out(path, TextFileWriter::Mode::Replace);
         out.WriteLine("new");
@@ -102,7 +97,7 @@ TEST(TextFileWriterTest, UnopenableFileNamesIt)
     const std::string path = TempFolder() + "/missing/x.txt";
     try
     {
-        TextFileWriter out(path, TextFileWriter::Mode::Truncate);
+        TextFileWriter out(path);
         FAIL();
     }
     catch (const RuntimeError& e)

@@ -2,6 +2,7 @@
 
 #include "common/TextInput.h"
 #include "dataset/FakeEditWindow.h"
+#include "support/FullDisk.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -182,17 +183,18 @@ TEST(StatisticaTest, CorrectionUsesTheStatisticsCable)
     EXPECT_NEAR(w.ds.Misure(1).I, 10.0 / 7.0, 1e-5);
 }
 
-TEST(StatisticaTest, AFolderThatRefusesTheFileKeepsTheOldOne)
+TEST(StatisticaTest, AFileThatCannotBeWrittenKeepsTheOldOne)
 {
     test::TempFolder folder;
     test::FakeEditWindow w;
     SetReadings(w, folder, OneLevel());
-    std::filesystem::create_directory(folder.Path() / "Statistica.txt.tmp~");
     folder.Write("Statistica.txt", "old\r\n");
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_exec);
     w.prompts.AnswerInput("24");
-    EXPECT_THROW(Statistica(w), RuntimeError);
+    {
+        // The new file cannot be written, whoever runs the test.
+        const test::ScopedFullDisk full;
+        EXPECT_THROW(Statistica(w), RuntimeError);
+    }
     EXPECT_EQ(ReadFileBytes(folder.File("Statistica.txt")), "old\r\n");
     EXPECT_FALSE(w.ds.StatisticaPronta);
     EXPECT_TRUE(w.ds.StatisticheLivelli.empty());

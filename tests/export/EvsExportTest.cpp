@@ -3,6 +3,7 @@
 #include "export/ExportFixture.h"
 #include "export/GridTextExports.h"
 #include "inversion/Background.h"
+#include "support/FullDisk.h"
 #include "support/Samples.h"
 
 #include <gtest/gtest.h>
@@ -281,14 +282,16 @@ TEST_F(EvsExportTest, FailuresLeaveNoFile)
 TEST_F(EvsExportTest, ReadOnlyTargetKeepsItsBytes)
 {
     const std::string old = folder_.Write("L1.EVS", "old bytes\r\n");
-    // The write-through files cannot be made, whoever runs the test.
-    std::filesystem::create_directory(folder_.File("L1.EVS.tmp~"));
-    std::filesystem::create_directory(folder_.File("L1.HDF.tmp~"));
-    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
+    // A file marked read-only is never replaced, whoever runs the test.
+    std::filesystem::permissions(old, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
     EXPECT_EQ(Export("", "0;0", "40;0").InfoSBPanel1, "Error saving File EVS");
     Choose(folder_.File("L1.HDF"));
-    EXPECT_EQ(EsportaHDF(ds_, context_).InfoSBPanel1, "Error Saving " + folder_.File("L1.HDF"));
+    {
+        // A new file on a full disk fails the same way.
+        const test::ScopedFullDisk full;
+        EXPECT_EQ(EsportaHDF(ds_, context_).InfoSBPanel1, "Error Saving " + folder_.File("L1.HDF"));
+    }
     EXPECT_EQ(ReadBytes(old), "old bytes\r\n");
     EXPECT_EQ(FolderFiles(), std::vector<std::string>{"L1.EVS"});
 }

@@ -6,6 +6,7 @@
 #include "export/MeasurementExports.h"
 #include "export/ModelTableExports.h"
 #include "import/FormatRecognition.h"
+#include "support/FullDisk.h"
 #include "support/Samples.h"
 
 #include <gtest/gtest.h>
@@ -735,15 +736,16 @@ TEST_F(MeasurementExportTest, FailuresKeepTheOldFileAndSaySo)
             std::ofstream old(e.target, std::ios::binary);
             old << "old bytes";
         }
-        // The file written beside the target cannot be made, whoever runs the test.
-        fs::create_directory(e.target + ".tmp~");
         if (e.dialog)
         {
             Choose(e.target);
         }
-        EXPECT_EQ(e.run().InfoSBPanel1, "Error Saving " + e.target);
+        {
+            // The new file cannot be written, whoever runs the test.
+            const test::ScopedFullDisk full;
+            EXPECT_EQ(e.run().InfoSBPanel1, "Error Saving " + e.target);
+        }
         EXPECT_EQ(ReadBytes(e.target), "old bytes");
-        fs::remove(e.target + ".tmp~");
     }
 
     // A value that is not finite fails the same way.

@@ -6,6 +6,7 @@
 #include "engine/Parameters.h"
 #include "engine/RunState.h"
 #include "engine/support/EventRecorder.h"
+#include "support/FullDisk.h"
 #include "support/Samples.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -611,24 +612,25 @@ TEST(ControlFileWriterTest, SecondBuildDuringThePanelWaitIsRefused)
 TEST(ControlFileWriterTest, FailedWriteKeepsTheOldFile)
 {
     const std::string old = "old control file\r\n";
-    for (const bool blockTemporary : {true, false})
+    for (const bool fullDisk : {true, false})
     {
-        SCOPED_TRACE(blockTemporary);
+        SCOPED_TRACE(fullDisk);
         TempFolder folder;
         WriterHarness h;
         FlatLine(h.ds, 12);
         Measure(h.ds, DipoleDipole(12, 2));
         std::ofstream(folder.Path() / "line.CTL", std::ios::binary) << old;
-        if (blockTemporary)
+        if (fullDisk)
         {
-            std::filesystem::create_directory(folder.Path() / "line.CTL.tmp~");
+            const test::ScopedFullDisk full;
+            WriteConfirmed(h, folder);
         }
         else
         {
             // A count beyond the measurements held fails half-way through the data lines.
             h.ds.NumMisure += 5;
+            WriteConfirmed(h, folder);
         }
-        WriteConfirmed(h, folder);
         EXPECT_EQ(ReadAll(folder.Path() / "line.CTL"), old);
     }
 }

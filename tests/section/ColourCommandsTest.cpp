@@ -7,6 +7,7 @@
 #include "common/TextInput.h"
 #include "section/FakeSectionWindow.h"
 #include "shell/ColourStrips.h"
+#include "support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -213,12 +214,13 @@ TEST_F(RainbowTest, SavesTheShownPaletteAndKeepsTheOldFileOnFailure)
         EXPECT_EQ(back[static_cast<std::size_t>(i - 1)], ramp[static_cast<std::size_t>(257 - i)]);
     }
 
-    // A folder that cannot take the new file keeps the old one and says so.
-    fs::create_directory(folder / "RAINBOW.DAT.tmp~");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    // A disk that cannot take the new file keeps the old one and says so.
     InvertiScalaColori(w);
     w.infoSB.clear();
-    SalvaColori(w, path);
+    {
+        const test::ScopedFullDisk full;
+        SalvaColori(w, path);
+    }
     EXPECT_EQ(ReadFileBytes(path), text);
     ASSERT_FALSE(w.infoSB.empty());
     EXPECT_EQ(w.infoSB.back(), "Error Saving RAINBOW.DAT");

@@ -21,11 +21,13 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-/// Makes a folder refuse new files: read-only, and, since the superuser writes through
-/// permissions, with a folder standing where the writer puts its temporary file.
+/// Makes a folder refuse new files and its file refuse a save: the folder read-only, and,
+/// since the superuser writes through permissions, the file marked read-only, which no save
+/// replaces.
 inline void MakeUnwritable(const std::filesystem::path& folder, const std::string& fileName)
 {
-    std::filesystem::create_directories(folder / (fileName + ".tmp~"));
+    std::filesystem::permissions(folder / fileName, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
     std::filesystem::permissions(
         folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
         std::filesystem::perm_options::replace);

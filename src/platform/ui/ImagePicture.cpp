@@ -2,9 +2,11 @@
 
 #include "common/BinaryStream.h"
 #include "common/Error.h"
+#include "common/FileSave.h"
+#include "common/TextInput.h"
 #include "platform/ui/QtText.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QImageReader>
@@ -12,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
-#include <QSaveFile>
 #include <QToolTip>
 
 #include <algorithm>
@@ -41,15 +42,13 @@ QImage NewImage(int width, int height, Colour background)
 // Qt's reader hands back a BMP file that ends early, with its missing rows blank. The header
 // of an uncompressed bitmap says how long its rows are, so such a file is told apart here.
 // Other headers and compressions are left to Qt.
-bool BmpEndsEarly(const QString& path)
+bool BmpEndsEarly(const std::string& bytes)
 {
-    QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(54) : QByteArray();
     if (bytes.size() < 54)
     {
         return false;
     }
-    ByteReader header(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ByteReader header(std::string_view(bytes).substr(0, 54));
     header.Seek(10);
     const std::int64_t dataOffset = header.ReadInt32();
     const std::int32_t headerSize = header.ReadInt32();
@@ -65,7 +64,7 @@ bool BmpEndsEarly(const QString& path)
     }
     // Each row is padded to a multiple of 4 bytes.
     const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    return file.size() < dataOffset + rowBytes * height;
+    return static_cast<std::int64_t>(bytes.size()) < dataOffset + rowBytes * height;
 }
 
 QFont ToQFont(const PictureFont& f)
@@ -155,19 +154,28 @@ void ImagePicture::Resize(int width, int height)
 
 void ImagePicture::Save(const std::string& path, ImageFormat format) const
 {
-    // Through a temporary file, so that a failed save leaves an old file whole.
-    QSaveFile file(ToQString(path));
+    // Encoded in memory, then saved as every file is, so that a failed save leaves an old
+    // file whole.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     const char* kind = format == ImageFormat::Bmp ? "BMP" : "JPG";
-    if (!file.open(QIODevice::WriteOnly) || !image_.save(&file, kind, 90) || !file.commit())
+    if (!image_.save(&buffer, kind, 90))
     {
-        Raise(ErrorKind::CannotOpen, "the picture cannot be saved: " + ToUtf8(file.errorString()),
-              path);
+        Raise(ErrorKind::CannotOpen, "the picture cannot be saved: cannot encode it", path);
     }
+    WriteFileReplacing(path,
+                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void ImagePicture::LoadImage(const std::string& path, ImageFit fit)
 {
-    QImageReader reader(ToQString(path));
+    // Read as every file is: only a plain file, and not beyond the readers' limit.
+    const std::string bytes = ReadFileBytes(path);
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const bool bmp = reader.format() == "bmp";
     // A picture that takes the image's size never grows beyond the largest picture.
     const auto refuseSize = [&path, fit](QSize size)
@@ -189,7 +197,7 @@ void ImagePicture::LoadImage(const std::string& path, ImageFit fit)
               path);
     }
     refuseSize(loaded.size());
-    if (bmp && BmpEndsEarly(reader.fileName()))
+    if (bmp && BmpEndsEarly(bytes))
     {
         Raise(ErrorKind::CannotOpen, "the image cannot be read: the file ends before its last row",
               path);

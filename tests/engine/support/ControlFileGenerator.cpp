@@ -465,7 +465,7 @@ std::vector<std::string> ControlFileLines(const ControlDescription& d)
 
 void WriteControlLines(const std::string& path, const std::vector<std::string>& lines)
 {
-    TextFileWriter out(path, TextFileWriter::Mode::Truncate);
+    TextFileWriter out(path);
     for (const std::string& line : lines)
     {
         out.WriteLine(line);

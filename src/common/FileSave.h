@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace resivo
+{
+
+/// A file that takes the place of its target only once it is whole: every writer of the
+/// program saves through it. The bytes go to a new temporary file in the target's folder,
+/// made so that nothing planted there (a file, a link) can be written through: an unnamed
+/// file where the system has them, else a fresh random name created exclusively. Commit()
+/// gives it the old file's permissions and renames it over the target in one step; without
+/// Commit() the temporary file goes and the target stays as it was. A target that is a
+/// symbolic link is written through to the file the link names, and the link stays.
+class ReplacingFile
+{
+public:
+    /// Prepares to replace `path`. Raises the cannot-open error naming `path` with the reason
+    /// when the target cannot be replaced: read-only (no one may write it, or this process
+    /// may not), a folder or another file that is not a plain file, a folder that cannot take
+    /// the temporary file.
+    explicit ReplacingFile(std::string path);
+    /// Discards the temporary file when Commit() did not run or failed.
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    /// Adds bytes; raises the cannot-open error when they cannot be written (a full disk).
+    void Write(std::string_view bytes);
+    /// Writes what is held to the disk and puts the file in the target's place; raises the
+    /// cannot-open error, with the target left as it was, when it cannot. Once only.
+    void Commit();
+
+    /// The path as given.
+    const std::string& Path() const { return path_; }
+    /// The file that is replaced: the path with its symbolic links followed.
+    const std::string& Target() const { return target_; }
+
+private:
+    void Flush();
+    void Discard() noexcept;
+    [[noreturn]] void Fail(const std::string& reason);
+
+    std::string path_;
+    std::string target_;
+    std::string folder_;
+    std::string temporary_; ///< the named temporary file; empty while the file has no name
+    int fd_ = -1;
+    bool unnamed_ = false;
+    bool hadTarget_ = false;
+    unsigned mode_ = 0; ///< the old file's permission bits
+    std::string buffer_;
+};
+
+/// Writes bytes to a file through ReplacingFile, so the old file stays whole when writing
+/// fails. Raises the cannot-open error naming the file.
+void WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+/// Raises the error that ReplacingFile would raise for `path` before writing anything: a
+/// target that is read-only or not a plain file, a folder where no file can be made. Lets a
+/// long job refuse at its start a file it could only fail to save at its end.
+void CheckReplaceable(const std::string& path);
+
+/// The path with its symbolic links followed to the file they name, which need not exist;
+/// the path itself when it is not a link. Raises the cannot-open error on a loop of links.
+std::string FollowLinks(const std::string& path);
+
+} // namespace resivo

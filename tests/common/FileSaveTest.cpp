@@ -1,0 +1,272 @@
+#include "common/FileSave.h"
+#include "common/Error.h"
+#include "common/InputFile.h"
+#include "common/TextInput.h"
+#include "common/TextWriter.h"
+#include "support/FullDisk.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+/// The names in a folder.
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat st = {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+/// The description of the error that `step` raises, naming `path`; "" when it raises none.
+std::string FailureOf(const std::function<void()>& step, const std::string& path)
+{
+    try
+    {
+        step();
+    }
+    catch (const RuntimeError& e)
+    {
+        EXPECT_EQ(e.Kind(), ErrorKind::CannotOpen);
+        EXPECT_EQ(e.FileName(), path);
+        return e.Description();
+    }
+    return {};
+}
+
+TEST(ReplacingFileTest, APlantedLinkAtAnyNameBesideTheTargetIsNeverWrittenThrough)
+{
+    TempFolder folder;
+    const std::string victim = folder.Write("victim.txt", "precious");
+    const std::string target = folder.Write("line.CTL", "old");
+    // The names an older save used for its temporary file, planted as links to the victim.
+    for (const char* planted : {"line.CTL.tmp~", ".line.CTL.tmp", "line.CTL.tmp"})
+    {
+        fs::create_symlink(victim, folder.File(planted));
+    }
+    const std::set<std::string> before = Names(folder.Path());
+
+    WriteFileReplacing(target, "new");
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(ReadFileBytes(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(target));
+    // Nothing is left beside the target, and the planted links are as they were.
+    EXPECT_EQ(Names(folder.Path()), before);
+}
+
+TEST(ReplacingFileTest, KeepsTheOldFilesPermissionsAndGivesANewFileTheUsualOnes)
+{
+    TempFolder folder;
+    for (const unsigned mode : {0600u, 0640u, 0755u})
+    {
+        SCOPED_TRACE(mode);
+        const std::string path = folder.Write("kept.txt", "old");
+        ::chmod(path.c_str(), mode);
+        WriteFileReplacing(path, "new");
+        EXPECT_EQ(ReadFileBytes(path), "new");
+        EXPECT_EQ(ModeOf(path), mode);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const std::string fresh = folder.File("fresh.txt");
+    WriteFileReplacing(fresh, "x");
+    EXPECT_EQ(ModeOf(fresh), 0666u & ~mask);
+}
+
+TEST(ReplacingFileTest, ReadOnlyFoldersAndSpecialFilesAreRefusedAndLeftAsTheyWere)
+{
+    TempFolder folder;
+    const std::string readOnly = folder.Write("read_only.txt", "old");
+    ::chmod(readOnly.c_str(), 0444);
+    const std::string fifo = folder.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const struct
+    {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        // Refused even where the process could write it (the superuser).
+        {readOnly, "the file is read-only"},
+        {folder.Path().string(), std::strerror(EISDIR)},
+        {fifo, "not a regular file"},
+        {folder.File("no/such/folder/x.txt"), std::strerror(ENOENT)},
+        {"", "no file name given"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FailureOf([&] { WriteFileReplacing(c.path, "new"); }, c.path), c.reason);
+        EXPECT_EQ(FailureOf([&] { CheckReplaceable(c.path); }, c.path), c.reason);
+    }
+    EXPECT_EQ(ReadFileBytes(readOnly), "old");
+    EXPECT_EQ(ModeOf(readOnly), 0444u);
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"fifo", "read_only.txt"}));
+}
+
+TEST(ReplacingFileTest, ASymlinkedTargetIsWrittenThroughToTheFileItNames)
+{
+    TempFolder folder;
+    fs::create_directory(folder.Path() / "real");
+    const std::string real = folder.Write("real/line.IMA", "old");
+    ::chmod(real.c_str(), 0600);
+    // An absolute link, a relative one and a link to a link.
+    const std::string absolute = folder.File("absolute.IMA");
+    fs::create_symlink(real, absolute);
+    const std::string relative = folder.File("relative.IMA");
+    fs::create_symlink("real/line.IMA", relative);
+    const std::string chained = folder.File("chained.IMA");
+    fs::create_symlink("relative.IMA", chained);
+    for (const std::string& link : {absolute, relative, chained})
+    {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(FollowLinks(link), real);
+        WriteFileReplacing(link, "through " + link);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(ReadFileBytes(real), "through " + link);
+        EXPECT_EQ(ModeOf(real), 0600u);
+    }
+    EXPECT_EQ(Names(folder.Path() / "real"), std::set<std::string>{"line.IMA"});
+
+    // A link whose file is not there yet makes that file.
+    const std::string dangling = folder.File("dangling.txt");
+    fs::create_symlink("real/later.txt", dangling);
+    WriteFileReplacing(dangling, "later");
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(ReadFileBytes(folder.File("real/later.txt")), "later");
+
+    // A loop of links is an error, not a hang.
+    fs::create_symlink("loop_b", folder.File("loop_a"));
+    fs::create_symlink("loop_a", folder.File("loop_b"));
+    EXPECT_EQ(
+        FailureOf([&] { WriteFileReplacing(folder.File("loop_a"), "x"); }, folder.File("loop_a")),
+        std::strerror(ELOOP));
+}
+
+TEST(ReplacingFileTest, AFullDiskOrAnAbandonedSaveLeavesTheOldFileAndNothingBesideIt)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("line.IMA", "old result");
+    {
+        const test::ScopedFullDisk full(4);
+        EXPECT_EQ(FailureOf([&] { WriteFileReplacing(path, "a much longer new result"); }, path),
+                  std::string("write failed: ") + std::strerror(EFBIG));
+        TextFileWriter out(path, TextFileWriter::Mode::Replace);
+        out.WriteLine("a much longer new result");
+        EXPECT_THROW(out.Commit(), RuntimeError);
+    }
+    {
+        TextFileWriter out(path, TextFileWriter::Mode::Replace);
+        out.WriteLine("new");
+        // Abandoned without Commit, as when a later step fails.
+    }
+    EXPECT_EQ(ReadFileBytes(path), "old result");
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"line.IMA"});
+}
+
+TEST(ReplacingFileTest, AProcessKilledWhileItWritesLeavesNoTemporaryFile)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("line.IMA", "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ReplacingFile file(path);
+        file.Write(std::string(100000, 'x'));
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadFileBytes(path), "old");
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"line.IMA"});
+}
+
+TEST(InputFileTest, SpecialFilesAreRefusedBeforeAnythingIsRead)
+{
+    TempFolder folder;
+    const std::string fifo = folder.File("fifo.CTL");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string socketPath = folder.File("socket.CTL");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string zeros = folder.File("zeros.CTL");
+    fs::create_symlink("/dev/zero", zeros);
+    const struct
+    {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        // Without a writer a FIFO would block the open for ever.
+        {fifo, "not a regular file"},
+        {socketPath, "not a regular file"},
+        // Read to the end, a device never ends.
+        {zeros, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {folder.Path().string(), std::strerror(EISDIR)},
+        {folder.File("missing.CTL"), std::strerror(ENOENT)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FailureOf([&] { (void)ReadFileBytes(c.path); }, c.path), c.reason);
+        EXPECT_EQ(FailureOf([&] { (void)ReadFileHead(c.path, 8); }, c.path), c.reason);
+    }
+    ::close(s);
+}
+
+TEST(InputFileTest, TheSizeLimitCountsTheBytesAsTheyAreRead)
+{
+    TempFolder folder;
+    const std::string path = folder.Write("five.bin", "12345");
+    EXPECT_EQ(ReadFileHead(path, 3), "123");
+    EXPECT_EQ(ReadFileHead(path, 8), "12345");
+    InputFile file(path);
+    EXPECT_EQ(file.Size(), 5u);
+    EXPECT_EQ(file.Read(2), "12");
+    EXPECT_EQ(file.ReadRest(3), "345");
+
+    // A file of the system says it holds nothing, and yet it has lines to read.
+    const std::string status = "/proc/self/status";
+    ASSERT_EQ(InputFile(status).Size(), 0u);
+    EXPECT_EQ(FailureOf([&] { (void)ReadFileBytes(status, 10); }, status),
+              "the file holds more than the 10 bytes that can be read");
+    EXPECT_GT(ReadFileBytes(status).size(), 10u);
+}
+
+} // namespace
+} // namespace resivo
