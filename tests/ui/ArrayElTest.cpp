@@ -911,7 +911,7 @@ TEST_F(ArrayElTest, PicksPinsAndRecoloursOnTheSectionOfARealLine)
     QTest::mouseClick(w.rhoc[2], Qt::RightButton, Qt::ShiftModifier);
     EXPECT_FALSE(w.rhoc[2]->isVisibleTo(&w));
     EXPECT_EQ(ds.rhoc.size(), 2u);
-    QTest::mouseDClick(w.rhoc[1], Qt::LeftButton);
+    test::DoubleClick(w.rhoc[1], Qt::LeftButton);
     EXPECT_EQ(w.rhoc[1]->text(), "1000.");
 
     // A grab at the bar's centre dragged 40 pixels right re-maps the palette and recolours

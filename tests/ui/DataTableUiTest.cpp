@@ -81,7 +81,7 @@ TEST_F(DataTableUiTest, PanelTwoShowsTheTableAndTheEditorWritesItsCells)
 
     const std::string shown = w_->Grid1Table().Text(1, 5);
     QTest::mouseClick(w_->Grid1->viewport(), Qt::LeftButton, {}, CellCentre(1, 5));
-    QTest::mouseDClick(w_->Grid1->viewport(), Qt::LeftButton, {}, CellCentre(1, 5));
+    test::DoubleClick(w_->Grid1->viewport(), Qt::LeftButton, {}, CellCentre(1, 5));
     ASSERT_TRUE(w_->grtxt->isVisible());
     EXPECT_TRUE(w_->grtxt->isEnabled());
     EXPECT_EQ(w_->grtxt->selectedText().toStdString(), shown);

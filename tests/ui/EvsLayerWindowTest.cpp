@@ -57,11 +57,11 @@ TEST_F(EvsLayerWindowTest, ADoubleClickOnTheShowCellHidesAndShowsItsSection)
     const QPoint cell = list->visualItemRect(list->item(0, 9)).center();
     // A double-click reaches the list as a click, then the double-click itself.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    test::DoubleClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_EQ(list->item(0, 9)->text().toStdString(), "[  ]");
     EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 40);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    test::DoubleClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_EQ(list->item(0, 9)->text().toStdString(), "[o]");
     EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
 }
@@ -102,7 +102,7 @@ TEST_F(EvsLayerWindowTest, ControlsShowAndLimitTheirValues)
     EXPECT_EQ(viewer_->Zoomtxt->text(), "0.89");
 
     // A double click resets the angles, not the text boxes.
-    QTest::mouseDClick(viewer_->TreDpic, Qt::LeftButton, {}, QPoint(10, 10));
+    test::DoubleClick(viewer_->TreDpic, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(viewer_->Vista().Theta, kPiVista);
     EXPECT_EQ(viewer_->Vista().Phi, 0);
     EXPECT_EQ(viewer_->Phitxt->text(), "-360.");

@@ -92,7 +92,7 @@ protected:
     {
         QTest::mousePress(viewer_->MapPic, Qt::LeftButton, {}, QPoint(x, y));
         QTest::mouseRelease(viewer_->MapPic, Qt::LeftButton, {}, QPoint(x, y));
-        QTest::mouseDClick(viewer_->MapPic, Qt::LeftButton, {}, QPoint(x, y));
+        test::DoubleClick(viewer_->MapPic, Qt::LeftButton, {}, QPoint(x, y));
     }
 
     std::string Panel1() const { return window_->InfoSB->Text(1); }

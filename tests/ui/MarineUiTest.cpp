@@ -680,7 +680,7 @@ TEST(MarineUiTest, PickingOnTheMarkers)
     QTest::keyClick(s.DTnordTxt, Qt::Key_Return);
     ASSERT_TRUE(scene.dptlbl.Elementi[10].Visible);
     w.prompts.AnswerMessage(MessageResult::Cancel);
-    QTest::mouseDClick(s.CoordPic, Qt::LeftButton, {}, w.At(Pool::dptlbl, 10));
+    test::DoubleClick(s.CoordPic, Qt::LeftButton, {}, w.At(Pool::dptlbl, 10));
     EXPECT_EQ(w.prompts.History().back().text, "Correct Depth Value?");
     EXPECT_EQ(s.CoordPic->MarkerRect(Pool::dptlbl, 10).top() + 17,
               s.CoordPic->MarkerRect(Pool::ptlbl, 10).top());

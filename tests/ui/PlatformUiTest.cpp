@@ -295,6 +295,7 @@ TEST(QtServicesTest, TimersTickAndThePumpRunsPendingWork)
     EXPECT_TRUE(ran);
     SetMessagePump({});
     SetBusyPointerHandler({});
+    SetLeftButtonQuery({});
 }
 
 } // namespace

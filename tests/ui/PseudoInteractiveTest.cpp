@@ -94,7 +94,7 @@ TEST_F(PseudoInteractiveTest, WennerBoxesOfARealLineWithOneSkipped)
 
     // A double-click on a box skips its datum.
     const QPoint at = Centre(w, middle);
-    QTest::mouseDClick(w.PicBlock, Qt::LeftButton, Qt::NoModifier, at);
+    test::DoubleClick(w.PicBlock, Qt::LeftButton, Qt::NoModifier, at);
     // The test's mouse still counts the left button as held after the double-click.
     QTest::mouseRelease(w.PicBlock, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
