@@ -55,4 +55,23 @@ void DataSet::ResizeElectrodes(std::int32_t last, Contents contents)
     Resize(ElettrodiRilievo, last, contents);
 }
 
+bool GridHoldsPseudosection(const DataSet& ds)
+{
+    return ds.PseudoVisibile && !ds.RisultatiPresenti;
+}
+
+float SectionBottom(const DataSet& ds, const DatiElettrodo& e)
+{
+    if (GridHoldsPseudosection(ds))
+    {
+        return static_cast<float>(static_cast<double>(e.Z) - ds.PseudoDepth);
+    }
+    return e.ZB;
+}
+
+float SectionTrapezium(const DataSet& ds)
+{
+    return GridHoldsPseudosection(ds) ? ds.PseudoTrapezium : ds.FattoreTrapezio;
+}
+
 } // namespace resivo

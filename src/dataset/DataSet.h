@@ -349,8 +349,14 @@ struct DataSet
     /// Extents [m] of the interactive pseudosection picture: X1, X2, Z1, Z2 (items 0..3).
     Array1<float> FinestraPseudoIA{0, 3};
     float FattoreFont = 1.0f;
-    /// Cell shape: 0 rectangular cells; 0.5, 1, 1.5 and 2 ever narrower trapezia.
+    /// Cell shape of a model section: 0 rectangular cells; 0.5, 1, 1.5 and 2 ever narrower
+    /// trapezia.
     float FattoreTrapezio = 0.0f;
+    /// How the pseudosection grid places its rows, apart from a model's (the electrodes' ZB
+    /// and FattoreTrapezio stay the model's): the depth of its deepest level below each
+    /// electrode [m] and its cell shape, both set by its grid fill.
+    float PseudoDepth = 0.0f;
+    float PseudoTrapezium = 0.0f;
     std::int16_t NumBandeColori = 15;
     /// Index of the active colour scale, 0..5.
     std::int16_t ScalaAttiva = 0;
@@ -605,5 +611,16 @@ struct DataSet
     double UltimaLongitudine = 0.0;
     double UltimaLatitudine = 0.0;
 };
+
+/// Whether the section grid holds the pseudosection (its fill has run since the last model
+/// was loaded) rather than a model.
+bool GridHoldsPseudosection(const DataSet& ds);
+
+/// The bottom elevation of an electrode's column as the grid shown places its rows: Z less
+/// PseudoDepth while the grid holds the pseudosection, else the electrode's ZB.
+float SectionBottom(const DataSet& ds, const DatiElettrodo& e);
+
+/// The cell shape of the grid shown: PseudoTrapezium or FattoreTrapezio.
+float SectionTrapezium(const DataSet& ds);
 
 } // namespace resivo

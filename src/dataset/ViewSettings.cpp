@@ -238,10 +238,12 @@ ViewRedraws ToggleGridZ(DataSet& ds)
 
 ViewRedraws RettangoloTrapezio(DataSet& ds)
 {
-    ds.FattoreTrapezio += 0.5f;
-    if (ds.FattoreTrapezio > kTrapezioMassimo)
+    // The shape of the grid shown: the pseudosection keeps a shape of its own.
+    float& fattore = GridHoldsPseudosection(ds) ? ds.PseudoTrapezium : ds.FattoreTrapezio;
+    fattore += 0.5f;
+    if (fattore > kTrapezioMassimo)
     {
-        ds.FattoreTrapezio = 0.0f;
+        fattore = 0.0f;
     }
     ViewRedraws r;
     r.Section = ds.RisultatiPresenti;

@@ -57,8 +57,9 @@ ViewRedraws LabelMinZ(DataSet& ds, Prompts& ask);
 /// "Grid X" and "Grid Z": the grid mode steps 0, 1, 2, 0. The section is due.
 ViewRedraws ToggleGridX(DataSet& ds);
 ViewRedraws ToggleGridZ(DataSet& ds);
-/// "Rect. / Trap.": FattoreTrapezio steps 0, 0.5, 1, 1.5, 2, 0. With results the section
-/// is due, and then becomes visible.
+/// "Rect. / Trap.": the cell shape of the grid shown (PseudoTrapezium while it holds the
+/// pseudosection, else FattoreTrapezio) steps 0, 0.5, 1, 1.5, 2, 0. With results the
+/// section is due, and then becomes visible.
 ViewRedraws RettangoloTrapezio(DataSet& ds);
 /// "View/Hide Geo Coord": MostraCoordinateGeo turns over; nothing is due (the pointer's
 /// read-out follows it).

@@ -170,7 +170,7 @@ EsitoEsportazione EsportaEVS(DataSet& ds, ProgramContext& context)
                 const float quota = offset + ds.GrigliaSezione.At(2, c, k);
                 ValoreFinito(quota);
                 std::string valore = ValoreCella(ds, piano, c, k, context.InterruttoreLog);
-                if (Tagliata(j, k, numColonne, ds.FattoreTrapezio))
+                if (Tagliata(j, k, numColonne, SectionTrapezium(ds)))
                 {
                     valore = FormatPattern(kTaglioEVS, "######0.0###");
                 }
@@ -224,7 +224,7 @@ EsitoEsportazione EsportaEVS_Coordinate(DataSet& ds, ProgramContext& context)
             const double dY = Divide(b.Y - a.Y, n);
             const float dZ = ToSingle(Divide(b.Z - a.Z, n));
             const float dZT = ToSingle(Divide(b.ZTerreno - a.ZTerreno, n));
-            const float dZB = ToSingle(Divide(b.ZB - a.ZB, n));
+            const float dZB = ToSingle(Divide(SectionBottom(ds, b) - SectionBottom(ds, a), n));
             for (int k = 1; k <= n; ++k)
             {
                 const int c = (i - primo) * n + k;
@@ -232,7 +232,7 @@ EsitoEsportazione EsportaEVS_Coordinate(DataSet& ds, ProgramContext& context)
                 const double y = ValoreFinito(a.Y + (k - 1) * dY + dY / 2.0);
                 const float zE = a.Z + static_cast<float>(k - 1) * dZ;
                 const float zT = a.ZTerreno + static_cast<float>(k - 1) * dZT;
-                const float zB = a.ZB + static_cast<float>(k - 1) * dZB;
+                const float zB = SectionBottom(ds, a) + static_cast<float>(k - 1) * dZB;
                 const float hA = nA < 1 ? 0.0f : std::abs(zE - zT) / static_cast<float>(nA);
                 const float hB = nB < 1 ? 0.0f : std::abs(zT - zB) / static_cast<float>(nB);
                 // Rows 1..nA span the electrode line down to the terrain, the others the
@@ -241,7 +241,7 @@ EsitoEsportazione EsportaEVS_Coordinate(DataSet& ds, ProgramContext& context)
                 {
                     ValoreFinito(quota);
                     std::string valore = ValoreCella(ds, piano, c, r, context.InterruttoreLog);
-                    if (Tagliata(c, r, ds.NumColonne, ds.FattoreTrapezio))
+                    if (Tagliata(c, r, ds.NumColonne, SectionTrapezium(ds)))
                     {
                         valore = FormatPattern(kTaglioEVSCoordinate, "######0.0###");
                     }

@@ -105,7 +105,8 @@ void WriteCells(DataSet& ds, ProgramContext& context, GeoGeo& converter, KmlGoog
         // Steps per cell, in single precision as the section grid keeps them.
         const float dZ = (next.Z - here.Z) / static_cast<float>(n);
         const float dZT = (next.ZTerreno - here.ZTerreno) / static_cast<float>(n);
-        const float dZB = (next.ZB - here.ZB) / static_cast<float>(n);
+        const float dZB =
+            (SectionBottom(ds, next) - SectionBottom(ds, here)) / static_cast<float>(n);
         const double dX = (b.XGeo - a.XGeo) / n;
         const double dY = (b.YGeo - a.YGeo) / n;
         for (std::int16_t k = 1; k <= n; ++k)
@@ -118,7 +119,7 @@ void WriteCells(DataSet& ds, ProgramContext& context, GeoGeo& converter, KmlGoog
             const auto km1 = static_cast<float>(k - 1);
             const float top = here.Z + km1 * dZ;
             const float ground = here.ZTerreno + km1 * dZT;
-            const float bottom = here.ZB + km1 * dZB;
+            const float bottom = SectionBottom(ds, here) + km1 * dZB;
             const float hTop = nTop <= 0 ? 0.0f : std::abs(top - ground) / static_cast<float>(nTop);
             const float hBottom =
                 nBottom <= 0 ? 0.0f : std::abs(ground - bottom) / static_cast<float>(nBottom);

@@ -121,8 +121,8 @@ void AggiornaDati3D(const DataSet& ds, SliceStore& store, std::int16_t& scalaCol
         {
             const double f = CellCentre(j, n);
             store.ValoriSlice.At(s, 0, t * n + j) = Between(a.Z, b.Z, f);
-            store.ValoriSlice.At(s, -1, t * n + j) = Between(a.ZB, b.ZB, f);
-            const float zb = Between(a.ZB, b.ZB, f);
+            const float zb = Between(SectionBottom(ds, a), SectionBottom(ds, b), f);
+            store.ValoriSlice.At(s, -1, t * n + j) = zb;
             NodoSlice& top = store.ContornoSlice.At(s, t * n + j);
             top.X = Between(a.X, b.X, f);
             top.Y = Between(a.Y, b.Y, f);
@@ -141,8 +141,8 @@ void AggiornaDati3D(const DataSet& ds, SliceStore& store, std::int16_t& scalaCol
     };
     store.VerticiSlice.At(s, 1) = corner(first, first.Z);
     store.VerticiSlice.At(s, 2) = corner(last, last.Z);
-    store.VerticiSlice.At(s, 3) = corner(last, last.ZB);
-    store.VerticiSlice.At(s, 4) = corner(first, first.ZB);
+    store.VerticiSlice.At(s, 3) = corner(last, SectionBottom(ds, last));
+    store.VerticiSlice.At(s, 4) = corner(first, SectionBottom(ds, first));
 
     NodoSlice& closing = store.ContornoSlice.At(s, 2 * columns + 1);
     const NodoSlice& start = store.ContornoSlice.At(s, 1);

@@ -120,6 +120,8 @@ void CreaFMesh(DataSet& ds, std::int16_t first, std::int16_t last)
         el.ZB = ds.ProfonditaFissa ? ds.LimitiDati.At(9) - ds.ProfonditaEsplorazione
                                    : el.Z - ds.ProfonditaEsplorazione;
     }
+    // The bottoms are the mesh's now: a later pseudosection must not set them again.
+    ds.QuotaFondoImpostata = true;
 }
 
 void CreaIMesh(DataSet& ds, std::int16_t first, std::int16_t last)

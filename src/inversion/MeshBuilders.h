@@ -10,7 +10,8 @@ namespace resivo
 
 /// Builds the key columns, key rows and key nodes of the forward mesh for electrodes
 /// first..last from the panel state, the topography points of the range (Topografia, 0..2 by
-/// 0..last - first + 1) and each electrode's bottom elevation ZB. Raises on the first
+/// 0..last - first + 1) and each electrode's bottom elevation ZB (QuotaFondoImpostata is then
+/// set, so the pseudosection leaves them alone). Raises on the first
 /// failure (an electrode outside Elettrodi, an overflow), keeping what was written so far.
 void CreaFMesh(DataSet& ds, std::int16_t first, std::int16_t last);
 

@@ -91,7 +91,7 @@ void Fill(DataSet& ds, std::int16_t k, bool base10)
     {
     case kArrayPolePole:
         ds.NumRighe = ToInt16(2.0 * (ds.NumLivelli + 1));
-        ds.FattoreTrapezio = 0.5f;
+        ds.PseudoTrapezium = 0.5f;
         break;
     case kArrayDipoleDipole:
     case kArrayPoleDipole:
@@ -99,7 +99,7 @@ void Fill(DataSet& ds, std::int16_t k, bool base10)
     case kArrayWennerSchlumberger:
     case kArrayNestedDipoles:
         ds.NumRighe = ToInt16(2.0 * ds.NumLivelli);
-        ds.FattoreTrapezio = 0.5f;
+        ds.PseudoTrapezium = 0.5f;
         break;
     default:
         break;
@@ -116,12 +116,10 @@ void Fill(DataSet& ds, std::int16_t k, bool base10)
     limiti(2) = 2.0f * ds.NumElettrodi - 2.0f;
     limiti(3) = ds.NumRighe;
 
+    // The rows reach the deepest level below each electrode. The depth is the grid's own:
+    // the electrodes' ZB keep the bottoms of the model's mesh.
     const float depth = ds.ProfonditaLivelli.At(ds.NumLivelli, 1);
-    for (std::int32_t e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
-    {
-        DatiElettrodo& el = ds.Elettrodi.At(e);
-        el.ZB = ToSingle(static_cast<double>(el.Z) - depth);
-    }
+    ds.PseudoDepth = depth;
     limiti(11) = depth;
 
     ds.ContourAttivo = true;

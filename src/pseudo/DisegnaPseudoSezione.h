@@ -14,8 +14,9 @@ namespace resivo
 /// level (even levels one column to the left): plane 0 the logarithm of the resistivity of
 /// iteration `k` (only when the measured Rho is above 0), -1 its chargeability, 1 and 2 the
 /// point's X and Z. k = 0 takes the measured values, -1..11 word k of the point's blocks.
-/// Then NumColonne, NumRighe and FattoreTrapezio by the requested type, the data extents,
-/// ZB = Z - deepest level for every electrode, and the flags of a shown pseudosection.
+/// Then NumColonne, NumRighe and PseudoTrapezium by the requested type, the data extents,
+/// PseudoDepth = the deepest level (the rows' bottoms, Z - PseudoDepth; the electrodes' ZB
+/// are left to the model), and the flags of a shown pseudosection.
 /// A point whose cells fall outside the grid is skipped. A run-time fault (k outside -1..11,
 /// a zero spacing, a value beyond 16 bits) ends the fill there, keeping what was written,
 /// and returns false.

@@ -401,7 +401,7 @@ void SingleContour(Picture& picBlock, const DataSet& ds, float level, UniformRan
     const Array3<float>& g = ds.GrigliaSezione;
     for (int j = 1; j <= ds.NumRighe - 1; ++j)
     {
-        const auto colonne = Colonne((j - 1.0) * static_cast<double>(ds.FattoreTrapezio), 0.0);
+        const auto colonne = Colonne((j - 1.0) * static_cast<double>(SectionTrapezium(ds)), 0.0);
         if (!colonne)
         {
             return;

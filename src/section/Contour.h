@@ -79,7 +79,7 @@ void ContourP(Picture& picBlock, const DataSet& ds, std::string_view testoContou
     if (setting.Modo == ContourSetting::Kind::Automatic)
     {
         DisegnaContour(picBlock, ds.GrigliaSezione, ds.GrandezzaVisualizzata, setting.Upper,
-                       setting.Lower, ds.NumColonne, ds.NumRighe, ds.FattoreTrapezio,
+                       setting.Lower, ds.NumColonne, ds.NumRighe, SectionTrapezium(ds),
                        ds.ValoreMancante, ds.NumBandeColori);
     }
     else if (setting.Modo == ContourSetting::Kind::List)

@@ -47,6 +47,21 @@ double AntiLog(double x, bool base10)
     return *value;
 }
 
+// The electrodes as the grid shown places its rows: the pseudosection's bottoms while it
+// is shown, the model's (ZB) otherwise.
+Array1<DatiElettrodo> ElettrodiSezione(const DataSet& ds)
+{
+    Array1<DatiElettrodo> elettrodi = ds.Elettrodi;
+    if (GridHoldsPseudosection(ds))
+    {
+        for (std::ptrdiff_t e = elettrodi.Lower(); e <= elettrodi.Upper(); ++e)
+        {
+            elettrodi.At(e).ZB = SectionBottom(ds, elettrodi.At(e));
+        }
+    }
+    return elettrodi;
+}
+
 } // namespace
 
 int PianoValori(std::int16_t grandezza)
@@ -244,12 +259,12 @@ void DisegnaGriglia(SectionWindow& window)
         window.SetGridFrameTag(gridFrame ? "1" : "0");
         const UpperLower limits = ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
         std::int16_t suddivisioni = 0;
-        DisegnaImmagineSezione(window.PicBlock(), ds.PicBlockTag, ds.GrigliaSezione,
-                               ds.GrandezzaVisualizzata, limits.Upper, limits.Lower, ds.NumColonne,
-                               ds.NumRighe, ds.LimitiDati, ds.Elettrodi, ds.FattoreTrapezio,
-                               window.ScaleColori(), ds.ScalaAttiva, ds.ValoreMancante, ds.ModoPlot,
-                               gridFrame ? 1 : 0, window.Settings().PuntiPerCella, suddivisioni,
-                               window.InterruttoreLog());
+        DisegnaImmagineSezione(
+            window.PicBlock(), ds.PicBlockTag, ds.GrigliaSezione, ds.GrandezzaVisualizzata,
+            limits.Upper, limits.Lower, ds.NumColonne, ds.NumRighe, ds.LimitiDati,
+            ElettrodiSezione(ds), SectionTrapezium(ds), window.ScaleColori(), ds.ScalaAttiva,
+            ds.ValoreMancante, ds.ModoPlot, gridFrame ? 1 : 0, window.Settings().PuntiPerCella,
+            suddivisioni, window.InterruttoreLog());
         CostruisciCelleDisegnate(ds, pseudoLayout, window.InterruttoreLog());
     }
     if (ds.ElettrodiVisibili)

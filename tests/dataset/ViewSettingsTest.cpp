@@ -357,6 +357,16 @@ TEST(ViewSettingsCycles, GridModesAndTrapeziaStepRound)
     EXPECT_EQ(Letters(r), "S");
     EXPECT_TRUE(r.ShowSectionAfter);
     EXPECT_FALSE(ds.SezioneVisibile);
+
+    // While the grid holds the pseudosection the command shapes its cells, not a model's.
+    ds.RisultatiPresenti = false;
+    ds.PseudoVisibile = true;
+    ds.PseudoTrapezium = 0.5f;
+    const float model = ds.FattoreTrapezio;
+    RettangoloTrapezio(ds);
+    EXPECT_EQ(ds.PseudoTrapezium, 1.0f);
+    EXPECT_EQ(SectionTrapezium(ds), 1.0f);
+    EXPECT_EQ(ds.FattoreTrapezio, model);
 }
 
 TEST(ViewSettingsCycles, CellsRedrawOnlyWhileTheSectionIsShown)

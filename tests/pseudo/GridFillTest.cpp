@@ -93,11 +93,15 @@ TEST(RiempiGrigliaPseudoTest, RowsAndTrapezoidByRequestedType)
         SCOPED_TRACE(c.type);
         DataSet ds = TwoLevels();
         ds.NumRighe = 77;
-        ds.FattoreTrapezio = 0.25f;
+        ds.PseudoTrapezium = 0.25f;
+        ds.FattoreTrapezio = 1.5f;
         ImpostaArray(ds, c.type);
         ASSERT_TRUE(RiempiGrigliaPseudo(ds, 0, true));
         EXPECT_EQ(ds.NumRighe, c.numRighe);
-        EXPECT_EQ(ds.FattoreTrapezio, c.trapezio);
+        EXPECT_EQ(ds.PseudoTrapezium, c.trapezio);
+        EXPECT_EQ(SectionTrapezium(ds), c.trapezio);
+        // A model's shape stays for the model.
+        EXPECT_EQ(ds.FattoreTrapezio, 1.5f);
         EXPECT_EQ(ds.NumColonne, 12);
         // Types 0 and 2 find the level by depth, with the same cells.
         EXPECT_EQ(Cells(ds, 2, 5, 4), Four(2.0f));
@@ -135,6 +139,11 @@ TEST(RiempiGrigliaPseudoTest, ExtentsBottomsAndFlags)
     ds.LimitiDati(7) = 0.0f;
     ds.LimitiDati(8) = 1000.0f;
     ds.RisultatiPresenti = true;
+    // The bottoms of a model's mesh.
+    for (int e = 1; e <= 6; ++e)
+    {
+        ds.Elettrodi(e).ZB = 45.0f;
+    }
     ASSERT_TRUE(RiempiGrigliaPseudo(ds, 0, true));
     const std::vector<float> items = {4, 50, 10, 4, 4, 50, 2};
     for (int i = 0; i <= 6; ++i)
@@ -142,9 +151,12 @@ TEST(RiempiGrigliaPseudoTest, ExtentsBottomsAndFlags)
         EXPECT_EQ(ds.LimitiDati(i), items[static_cast<std::size_t>(i)]) << "item " << i;
     }
     EXPECT_EQ(ds.LimitiDati(11), 2.0f);
+    EXPECT_EQ(ds.PseudoDepth, 2.0f);
     for (int e = 1; e <= 6; ++e)
     {
-        EXPECT_EQ(ds.Elettrodi(e).ZB, 48.0f);
+        // The rows reach the deepest level; the electrodes keep the model's bottoms.
+        EXPECT_EQ(SectionBottom(ds, ds.Elettrodi(e)), 48.0f);
+        EXPECT_EQ(ds.Elettrodi(e).ZB, 45.0f);
     }
     EXPECT_TRUE(ds.ContourAttivo);
     EXPECT_FALSE(ds.ContourAutomatico);

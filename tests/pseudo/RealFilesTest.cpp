@@ -75,10 +75,10 @@ TEST(PseudoRealFilesTest, WennerLineOfSeventyTwoElectrodes)
     {
         EXPECT_EQ(ds.LimitiDati(i), items[static_cast<std::size_t>(i)]) << "item " << i;
     }
-    EXPECT_EQ(ds.FattoreTrapezio, 0.5f);
+    EXPECT_EQ(SectionTrapezium(ds), 0.5f);
     for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
     {
-        EXPECT_EQ(ds.Elettrodi(e).ZB, -23.4f) << "electrode " << e;
+        EXPECT_EQ(SectionBottom(ds, ds.Elettrodi(e)), -23.4f) << "electrode " << e;
     }
     EXPECT_EQ(ds.LimitiDati(11), 23.4f);
     EXPECT_TRUE(ds.ContourAttivo);
@@ -134,7 +134,8 @@ TEST(PseudoRealFilesTest, ChargeabilityLineWithOneNegativeResistivity)
     EXPECT_EQ(ds.NumRighe, 88);
     for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
     {
-        EXPECT_FLOAT_EQ(ds.Elettrodi(e).ZB, ds.Elettrodi(e).Z - 11.5f) << "electrode " << e;
+        EXPECT_FLOAT_EQ(SectionBottom(ds, ds.Elettrodi(e)), ds.Elettrodi(e).Z - 11.5f)
+            << "electrode " << e;
     }
     std::vector<std::int32_t> negative;
     for (std::int32_t i = ds.PrimoPuntoPseudo; i <= ds.UltimoPuntoPseudo; ++i)

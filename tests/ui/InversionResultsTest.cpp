@@ -89,12 +89,7 @@ protected:
 
     ArrayEl& Open(const fs::path& path)
     {
-        platform_.FileDialogs.Choose({path.string()});
-        window_->MenuAction("Apri")->trigger();
-        ArrayEl& w = *test::DataSetWindows(*window_).back();
-        qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 1100, 650);
-        QCoreApplication::processEvents();
-        return w;
+        return test::OpenDataFile(*window_, platform_.FileDialogs, path);
     }
 
     /// "Make the Control File (.CTL)" with the panel confirmed, chargeability off.

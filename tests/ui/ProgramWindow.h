@@ -1,10 +1,15 @@
 #pragma once
 
 #include "dataset/ui/ArrayEl.h"
+#include "platform/BusyCursor.h"
+#include "platform/PlatformServices.h"
 #include "shell/ui/Resy.h"
+#include "ui/UiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -58,5 +63,60 @@ inline std::vector<ArrayEl*> DataSetWindows(const Resy& window)
     }
     return windows;
 }
+
+/// Opens `path` in a new data-set window through "Open new data file", the file dialog
+/// answering it, and places the window at (0, 0), 1100 x 650 pixels.
+inline ArrayEl& OpenDataFile(Resy& frame, ScriptedFileDialog& dialogs,
+                             const std::filesystem::path& path)
+{
+    dialogs.Choose({path.string()});
+    frame.MenuAction("Apri")->trigger();
+    ArrayEl& w = *DataSetWindows(frame).back();
+    qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 1100, 650);
+    QCoreApplication::processEvents();
+    return w;
+}
+
+/// The main window started as the program starts it in a scratch folder, 1200 x 800
+/// pixels, with the scripted platform and the standard data-set windows.
+class ProgramWindowTest : public ::testing::Test
+{
+protected:
+    explicit ProgramWindowTest(const char* scratch) : scratch_(scratch)
+    {
+        SetBusyPointer(false);
+        ImpostaUnitaDefault(context_);
+        window_ = StartProgramWindow(context_, platform_.Timers, root_, {},
+                                     [] { return ArrayElSeams(); });
+        window_->setWindowState(Qt::WindowNoState);
+        window_->resize(1200, 800);
+    }
+    ~ProgramWindowTest() override
+    {
+        window_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetBusyPointer(false);
+    }
+
+    ArrayEl& Open(const std::filesystem::path& path)
+    {
+        return OpenDataFile(*window_, platform_.FileDialogs, path);
+    }
+
+    /// A copy of the bundled sample under `name`, opened.
+    ArrayEl& OpenSample(const std::string& name)
+    {
+        const std::filesystem::path copy = root_ / name;
+        std::filesystem::copy_file(std::filesystem::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin",
+                                   copy, std::filesystem::copy_options::overwrite_existing);
+        return Open(copy);
+    }
+
+    TempFolder scratch_;
+    std::filesystem::path root_ = scratch_.Path();
+    ScriptedPlatform platform_;
+    ProgramContext context_{platform_.Services()};
+    std::unique_ptr<Resy> window_;
+};
 
 } // namespace resivo::test

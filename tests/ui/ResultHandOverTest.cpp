@@ -29,43 +29,10 @@ namespace
 namespace fs = std::filesystem;
 
 /// The main window started as the program starts it, on copies of the bundled sample.
-class ResultHandOverTest : public ::testing::Test
+class ResultHandOverTest : public test::ProgramWindowTest
 {
 protected:
-    ResultHandOverTest()
-    {
-        SetBusyPointer(false);
-        ImpostaUnitaDefault(context_);
-        window_ = test::StartProgramWindow(context_, platform_.Timers, root_, {},
-                                           [] { return ArrayElSeams(); });
-        window_->setWindowState(Qt::WindowNoState);
-        window_->resize(1200, 800);
-    }
-    ~ResultHandOverTest() override
-    {
-        window_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetBusyPointer(false);
-    }
-
-    ArrayEl& Open(const fs::path& path)
-    {
-        platform_.FileDialogs.Choose({path.string()});
-        window_->MenuAction("Apri")->trigger();
-        ArrayEl& w = *test::DataSetWindows(*window_).back();
-        qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 1100, 650);
-        QCoreApplication::processEvents();
-        return w;
-    }
-
-    /// A copy of the bundled sample under `name`, opened.
-    ArrayEl& OpenSample(const std::string& name)
-    {
-        const fs::path copy = root_ / name;
-        fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", copy,
-                      fs::copy_options::overwrite_existing);
-        return Open(copy);
-    }
+    ResultHandOverTest() : ProgramWindowTest("resulthandover") {}
 
     /// A model section as a result loader leaves it: two cells per spacing over the control
     /// file's electrodes, four rows down to a base 6 m below the electrodes, resistivity
@@ -123,12 +90,6 @@ protected:
         ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
         ASSERT_TRUE(w.Data().SezioneVisibile);
     }
-
-    test::TempFolder scratch_{"resulthandover"};
-    fs::path root_ = scratch_.Path();
-    ScriptedPlatform platform_;
-    ProgramContext context_{platform_.Services()};
-    std::unique_ptr<Resy> window_;
 };
 
 TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
