@@ -47,13 +47,6 @@ UpperLower Coppia(const DataSet& ds)
                                  : kQuantityChargeability);
 }
 
-struct Modifica
-{
-    std::int32_t Punto = 0;
-    float Valore = 0.0f;
-    float V = 0.0f;
-};
-
 } // namespace
 
 std::optional<FitLivello> AdattaLivello(const DataSet& ds, bool base10, UniformRandom& random)
@@ -183,31 +176,21 @@ std::int32_t ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, Uni
     const PuntoPseudo& p1 = ds.PuntiPseudo.At(fit.P1);
     const PuntoPseudo& p2 = ds.PuntiPseudo.At(fit.P2);
     const float z0 = p1.Z;
-    std::vector<Modifica> modifiche;
     std::vector<PuntoPseudo> nuovi;
     for (std::size_t k = 0; k < fit.AscisseNuove.size(); ++k)
     {
         const float x = fit.AscisseNuove[k];
         const float v = fit.ValoriNuovi[k];
         const auto rho = [&]() { return ToSingle(AntiLogScala(v, base10).value_or(HUGE_VAL)); };
-        bool trovato = false;
-        for (std::int32_t j = 1; j <= ds.NumMisure; ++j)
+        // A place that holds a measurement keeps it as it was measured: the fit only fills
+        // the places without one.
+        bool misurato = false;
+        for (std::int32_t j = 1; j <= ds.NumMisure && !misurato; ++j)
         {
             const PuntoPseudo& p = ds.PuntiPseudo.At(j);
-            if (p.X != x || p.Z != z0)
-            {
-                continue;
-            }
-            trovato = true;
-            Modifica m{j, v, 0.0f};
-            if (resistivita)
-            {
-                m.Valore = rho();
-                m.V = ToSingle(Divide(static_cast<double>(m.Valore) * p.I, p.K));
-            }
-            modifiche.push_back(m);
+            misurato = p.X == x && p.Z == z0;
         }
-        if (trovato)
+        if (misurato)
         {
             continue;
         }
@@ -236,23 +219,6 @@ std::int32_t ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, Uni
         q.Q = 0.0f;
         q.Escluso = 1;
         nuovi.push_back(q);
-    }
-    for (const Modifica& m : modifiche)
-    {
-        PuntoPseudo& p = ds.PuntiPseudo(m.Punto);
-        DatiMisura& misura = ds.Misure(m.Punto);
-        if (resistivita)
-        {
-            p.Rho = m.Valore;
-            p.V = m.V;
-            misura.Rho = p.Rho;
-            misura.V = p.V;
-        }
-        else
-        {
-            p.Caricabilita = m.Valore;
-            misura.M = m.Valore;
-        }
     }
     const auto aggiunti = static_cast<std::int32_t>(nuovi.size());
     if (aggiunti == 0)

@@ -37,11 +37,11 @@ std::optional<FitLivello> AdattaLivello(const DataSet& ds, bool base10, UniformR
 /// shifted from P1's by round((x - X(P1)) / PassoMedio) steps; all 0 for a type without rule.
 std::array<std::int16_t, 4> ElettrodiNuovoPunto(const DataSet& ds, std::int32_t p1, float x);
 
-/// "Fit OK?" answered Yes: a point at a new abscissa and P1's depth takes the new value (and
-/// its measurement with it); every other new abscissa becomes a new point and measurement
-/// (K of P1, the mean current of P1 and P2 lowered by up to 1 %, Q 1). Everything is built
-/// first and committed at once; a fault raises with the data set unchanged. Returns the count
-/// of measurements added.
+/// "Fit OK?" answered Yes: every new abscissa without a point at P1's depth becomes a new
+/// point and measurement (K of P1, the mean current of P1 and P2 lowered by up to 1 %, Q 1);
+/// a measured point already there is left as it was. Everything is built first and
+/// committed at once; a fault raises with the data set unchanged. Returns the count of
+/// measurements added.
 std::int32_t ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, UniformRandom& random);
 
 /// "Level Interpolation": fits, shows the new points and the curve, asks "Fit OK?", applies

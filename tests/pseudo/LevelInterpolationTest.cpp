@@ -115,6 +115,47 @@ TEST(LevelInterpolation, YesAddsTheNewMeasurements)
     EXPECT_EQ(w.strips, 1);
 }
 
+TEST(LevelInterpolation, YesLeavesAMeasuredPointInTheGapAsItWas)
+{
+    // Resistivity shown; a measured point at 5.5, inside the gap and in neither group.
+    FakeToolWindow w;
+    test::PuntiFatti(w.interactive, 12, 1.0f,
+                     {{1.5f, 1, 10},
+                      {2.5f, 1, 20},
+                      {3.5f, 1, 30},
+                      {5.5f, 1, 77},
+                      {7.5f, 1, 40},
+                      {8.5f, 1, 50},
+                      {9.5f, 1, 60}});
+    DataSet& ds = w.ds();
+    ds.PseudoInterattivaVisibile = true;
+    ds.FaseSelezione = 2;
+    ds.PuntiSelezionati.Redim(0, 2, 0, 12);
+    ds.NumPuntiSelezionati = 6;
+    for (std::int16_t i = 1; i <= 3; ++i)
+    {
+        ds.PuntiSelezionati(1, i) = i;
+        ds.PuntiSelezionati(2, static_cast<std::int16_t>(i + 3)) = static_cast<std::int16_t>(i + 4);
+    }
+    ds.PuntiSelezionati(1, 0) = 3;
+    ds.PuntiSelezionati(2, 0) = 5;
+    const DatiMisura measured = ds.Misure(4);
+    w.prompts().AnswerMessage(MessageResult::Yes);
+    InterpolaLiv(w);
+    // 4.5 and 6.5 are added; the measurement at 5.5 keeps its values.
+    ASSERT_EQ(ds.NumMisure, 9);
+    int kept = 0;
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        if (ds.Misure(i).Rho == measured.Rho)
+        {
+            ++kept;
+            EXPECT_EQ(ds.Misure(i).V, measured.V);
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
 TEST(LevelInterpolation, NoChangesNothingAndRemovesThePreview)
 {
     FakeToolWindow w;
