@@ -70,8 +70,11 @@ void CaricaGPS(EditWindow& window, const FileAccess& files)
     {
         ds.Elettrodi.At(e).Mark = 0;
     }
+    const std::vector<float> before = ElectrodeElevations(ds);
     AppendiTopografiaSuElettrodi(ds);
     InterpolaTopografia(ds);
+    // The bottoms follow the surveyed elevations, as with a topography file.
+    BottomsFollowElevations(ds, before);
     window.AnalisiFile();
     window.DisegnaTopografia(false);
     window.DisegnaSezione();

@@ -378,11 +378,13 @@ void CaricaTopoGLinear(EditWindow& window)
     {
         return;
     }
+    const std::vector<float> before = ElectrodeElevations(ds);
     AppendiTopografiaSuElettrodi(ds);
     if (ValueCount(ds) < 5.0f)
     {
         InterpolaTopografia(ds);
     }
+    BottomsFollowElevations(ds, before);
     window.AnalisiFile();
     window.DisegnaTopografia(false);
     window.DisegnaSezione();
@@ -411,6 +413,34 @@ void CaricaTopoG(EditWindow& window)
     InterpolaTopografia(ds);
     window.AnalisiFile();
     window.DisegnaTopografia(false);
+}
+
+std::vector<float> ElectrodeElevations(const DataSet& ds)
+{
+    std::vector<float> quote;
+    for (std::ptrdiff_t e = ds.Elettrodi.Lower(); e <= ds.Elettrodi.Upper(); ++e)
+    {
+        quote.push_back(ds.Elettrodi.At(e).Z);
+    }
+    return quote;
+}
+
+void BottomsFollowElevations(DataSet& ds, const std::vector<float>& before)
+{
+    if (!ds.QuotaFondoImpostata)
+    {
+        return;
+    }
+    for (std::size_t i = 0; i < before.size(); ++i)
+    {
+        const std::ptrdiff_t e = ds.Elettrodi.Lower() + static_cast<std::ptrdiff_t>(i);
+        if (e > ds.Elettrodi.Upper())
+        {
+            break;
+        }
+        DatiElettrodo& el = ds.Elettrodi.At(e);
+        el.ZB = ToSingle(static_cast<double>(el.ZB) + (static_cast<double>(el.Z) - before[i]));
+    }
 }
 
 bool AppendiTopografiaSuElettrodi(DataSet& ds)

@@ -5,6 +5,7 @@
 #include "dataset/EditWindow.h"
 
 #include <string_view>
+#include <vector>
 
 namespace resivo
 {
@@ -25,7 +26,8 @@ Array2<float> ReadOlderTopographyPoints(std::string_view text);
 /// "Load a Topography File": asks for the file through DialogoFile ("Open Topography
 /// Coordinate File (El, Z, ....)", filter 11), reads its points into Topografia, clears Mark
 /// of the inner electrodes (also of the surveyed ones), applies the points, interpolates
-/// when C is below 5, analyses and draws the strip and the section. No file chosen: nothing.
+/// when C is below 5, moves the bottoms with the elevations (BottomsFollowElevations), analyses
+/// and draws the strip and the section. No file chosen: nothing.
 /// A file that cannot be read or holds a number beyond the single range changes nothing.
 void CaricaTopoGLinear(EditWindow& window);
 
@@ -33,6 +35,14 @@ void CaricaTopoGLinear(EditWindow& window);
 /// 0), so only the interpolation between the line's ends takes effect; then the analysis and
 /// the strip. Nothing in the program calls it.
 void CaricaTopoG(EditWindow& window);
+
+/// The elevations Z of the electrodes, index for index (Elettrodi's lower bound first).
+std::vector<float> ElectrodeElevations(const DataSet& ds);
+
+/// Once the electrodes' bottoms are set (QuotaFondoImpostata), moves each electrode's ZB by
+/// the change of its Z since `before` (ElectrodeElevations as it was), so the section keeps its
+/// depth below the new elevations. Electrodes beyond `before` keep their ZB.
+void BottomsFollowElevations(DataSet& ds, const std::vector<float>& before);
 
 /// Applies the points of Topografia to the electrodes PrimoElettrodo..UltimoElettrodo by
 /// their value count C: 2, 3, 4 by electrode number (value 1, rounded half to even, when it

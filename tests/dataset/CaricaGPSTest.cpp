@@ -92,6 +92,35 @@ TEST(CaricaGPSTest, SurveyedElectrodesAndTheRestInterpolated)
     }
 }
 
+TEST(CaricaGPSTest, TheBottomsFollowTheSurveyedElevations)
+{
+    // A flat line whose bottoms lie 5.75 m down; the fixes put it 100 to 102.5 m high.
+    for (const bool set : {true, false})
+    {
+        SCOPED_TRACE(set);
+        test::FakeEditWindow w;
+        test::MakeLine(w.ds, 10, 1.0f);
+        w.ds.PrimoElettrodo = 1;
+        w.ds.UltimoElettrodo = 10;
+        for (int e = 1; e <= 10; ++e)
+        {
+            w.ds.Elettrodi(e).ZB = -5.75f;
+        }
+        w.ds.QuotaFondoImpostata = set;
+        MemoryFiles files;
+        files.Files["/g.txt"] = "1 500000 4980000 100\r\n10 500009 4980000 102.5\r\n";
+        w.files.Choose({"/g.txt"});
+        CaricaGPS(w, files);
+        for (int e = 1; e <= 10; ++e)
+        {
+            const DatiElettrodo& el = w.ds.Elettrodi(e);
+            EXPECT_GE(el.Z, 100.0f) << e;
+            // Bottoms never set stay as they were.
+            EXPECT_NEAR(el.ZB, set ? el.Z - 5.75f : -5.75f, 1e-4) << e;
+        }
+    }
+}
+
 TEST(CaricaGPSTest, OnlyLinesOfTwoToFourFieldsArePoints)
 {
     const Array2<float> points = ReadGpsPoints(Joined("\n"));
