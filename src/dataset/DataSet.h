@@ -259,6 +259,9 @@ struct DataSet
     std::int16_t IterazioneIPMax = 0;
     /// Colour-scale limits per quantity 0..4.
     Array1<UpperLower> LimitiScala{0, 4};
+    /// The limits the user last typed per quantity (both 0: none): limits that still equal
+    /// them are the user's, which a run's results keep.
+    Array1<UpperLower> UserScaleLimits{0, 4};
     /// Value range found per quantity 0..4.
     Array1<UpperLower> IntervalloValori{0, 4};
     std::int16_t NumLivelli = 0;
@@ -502,6 +505,9 @@ struct DataSet
     bool PannelloImpostato = false;
     /// A background model goes into the control file.
     bool BackgroundInCTL = false;
+    /// "Invert IP" was left unticked at the last OK of the panel, for data with
+    /// chargeability: the panel shows it so again.
+    bool InvertIPUnticked = false;
     /// Key columns of the forward mesh, and their node columns (1..NumColonneFMesh) as a
     /// control file read gives them.
     std::int16_t NumColonneFMesh = 0;

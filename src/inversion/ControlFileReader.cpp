@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace resivo
@@ -749,6 +750,62 @@ void RegistraCaricatoreCTL()
 {
     RegistraCaricatore("CTL", &CaricaCTLDataSet);
     RegistraLettoreAccodamento("FILE ", &CaricaDaCTLAccodato);
+}
+
+std::string MeshFromControlFile(DataSet& ds)
+{
+    const std::string file = ds.CartellaDati + ds.RadiceFile + ".CTL";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+    {
+        return "no control file " + file;
+    }
+    DataSet read(ds.ScalaAttiva);
+    read.FileDati = file;
+    if (CaricaDaCTL(read, 0, 0.0f).Status != LoadStatus::Loaded)
+    {
+        return read.InfoSBPanel1;
+    }
+    // The file's electrodes 1..n lie at distances from its first; the data set's run of n
+    // electrodes at the same distances is the one the file was written for.
+    const std::int32_t n = read.UltimoElettrodo;
+    const auto matches = [&](std::int32_t offset)
+    {
+        const double x0 = ds.Elettrodi.At(offset + 1).X;
+        for (std::int32_t g = 1; g <= n; ++g)
+        {
+            const double x = ds.Elettrodi.At(offset + g).X - x0;
+            if (std::abs(x - read.Elettrodi.At(g).X) > 0.011 + 1e-6 * std::abs(x))
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::int32_t offset = ds.PrimoElettrodo - 1;
+    while (offset + n <= ds.UltimoElettrodo && !matches(offset))
+    {
+        ++offset;
+    }
+    if (n < 1 || offset < 0 || offset + n > ds.UltimoElettrodo)
+    {
+        return "the electrodes of " + file + " do not match the data set's";
+    }
+    const std::int32_t first = read.ElettrodoInizialeCTL >= 1 ? read.ElettrodoInizialeCTL : 1;
+    const std::int32_t last = read.ElettrodoFinaleCTL >= 1 ? read.ElettrodoFinaleCTL : n;
+    CopyPanelState(ds, read);
+    ds.ElettrodoInizialeCTL = ToInt16(static_cast<double>(first) + offset);
+    ds.ElettrodoFinaleCTL = ToInt16(static_cast<double>(last) + offset);
+    for (std::int32_t g = 1; g <= n; ++g)
+    {
+        const DatiElettrodo& from = read.Elettrodi.At(g);
+        DatiElettrodo& to = ds.Elettrodi.At(offset + g);
+        to.ZB = ToSingle(static_cast<double>(to.Z) - (static_cast<double>(from.Z) - from.ZB));
+        to.NodoElettrodo = from.NodoElettrodo;
+        to.NodoTopografia = from.NodoTopografia;
+    }
+    ds.QuotaFondoImpostata = true;
+    return {};
 }
 
 void ControlloMemoria(DataSet& ds)

@@ -29,6 +29,15 @@ LoadResult CaricaDaCTLAccodato(DataSet& ds, Prompts& prompts, const ReadOptions&
 /// append reader of files headed "FILE ".
 void RegistraCaricatoreCTL();
 
+/// Gives a data set read from a data file the mesh of the control file written for it
+/// (CartellaDati & RadiceFile & ".CTL"), as a window opened from that file holds it: the
+/// panel state, the key-node mesh, the inversion blocks, the background model, and the
+/// bottoms (at the file's depth below each electrode) and node rows of the electrodes it
+/// covers, found by their spacing along the line. Returns "" when done; otherwise why not
+/// (no such file, a file that does not read, electrodes that do not match the data set's),
+/// and the data set is unchanged.
+std::string MeshFromControlFile(DataSet& ds);
+
 /// Picks values out of the data folder's control file (CartellaDati & RadiceFile & ".CTL")
 /// by their fixed line numbers: DimensioneGrigliaCTL (twice the leading number of line 18),
 /// CoefficienteErrore and RigaColonneCTL. Raises when the file cannot be read or is short.

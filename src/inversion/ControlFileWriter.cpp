@@ -345,9 +345,18 @@ void ControlFileWriter::Defaults(std::int16_t electrodes)
         ds.CoefficienteErroreIP = cfg.ErrIP;
         ds.RhoBkg = cfg.BkgRho;
     }
-    else if (ds.RhoBkg == 0)
+    else
     {
-        ds.RhoBkg = CalcolaMedianaRho(ds, panel_.settings.LimitiFiltro);
+        if (ds.RhoBkg == 0)
+        {
+            ds.RhoBkg = CalcolaMedianaRho(ds, panel_.settings.LimitiFiltro);
+        }
+        // Without an error of its own the chargeability data would weigh without bound:
+        // the configuration's error stands in.
+        if (ds.CoefficienteErroreIP <= 0)
+        {
+            ds.CoefficienteErroreIP = cfg.ErrIP;
+        }
     }
     ds.AltezzaCelleZ = ToSingle(Divide(ds.ProfonditaEsplorazione, ds.CelleZPrimoPiano));
     ds.PannelloConfermato = false;
@@ -358,6 +367,17 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
 {
     DataSet& ds = panel_.ds;
     PanelControls& c = panel_.c;
+    // A session that ends without a file leaves the window as it found it.
+    const PanelSnapshot before(ds, c);
+    const std::int16_t primoDato = primo;
+    const std::int16_t ultimoDato = ultimo;
+    const auto giveBack = [&]
+    {
+        before.Restore(ds, c);
+        c.GridFrameVisible = false;
+        c.MeshFrameVisible = false;
+        c.Grid1Visible = false;
+    };
     std::string root;
     try
     {
@@ -394,7 +414,15 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
             c.RmRgtChk = ds.RemotoDestro ? 1 : 0;
         }
         RiempiGridFrame1(panel_);
-        RiempiGridFrame2(panel_);
+        // Values of a control file written or read show as they are in it.
+        if (ds.PannelloImpostato)
+        {
+            ShowDetailsPageValues(panel_);
+        }
+        else
+        {
+            RiempiGridFrame2(panel_);
+        }
 
         if (!panel_.settings.DefaultInversione.UserModel)
         {
@@ -406,6 +434,7 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
             if (end == PanelWaitEnd::WindowClosing || ds.PannelloAnnullato ||
                 !ds.PannelloConfermato)
             {
+                giveBack();
                 return root;
             }
         }
@@ -423,10 +452,17 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         CreaIMesh(ds, primo, ultimo);
         WriteFile(primo, ultimo);
         written_ = true;
+        // The panel shows what the file holds from now on.
+        ds.PannelloImpostato = true;
     }
-    catch (const RuntimeError&)
+    catch (const RuntimeError& e)
     {
-        // The writer ends quietly at its first failure; an older file stays as it was.
+        // An older file stays as it was, and so does the panel.
+        const std::string file = ds.FileCTL;
+        giveBack();
+        c.InfoSBPanel1 = "Error Writing " + file + ": " + e.Description();
+        primo = primoDato;
+        ultimo = ultimoDato;
     }
     return root;
 }
@@ -640,8 +676,7 @@ void ControlFileWriter::CreaCtlArray()
     {
         return;
     }
-    ds.ElettrodoInizialeCTL = ds.PrimoElettrodo;
-    ds.ElettrodoFinaleCTL = ds.UltimoElettrodo;
+    // CreaCTL takes the range into ElettrodoInizialeCTL and ElettrodoFinaleCTL itself.
     std::int16_t primo = ds.PrimoElettrodo;
     std::int16_t ultimo = ds.UltimoElettrodo;
     CreaCTL(primo, ultimo, 0);

@@ -46,11 +46,14 @@ public:
     ControlFileWriter(InversionPanel& panel, const TabellaMessaggi& messaggi, const Clock& clock,
                       PanelWait& wait, ProcessLauncher& processes);
 
-    /// Writes CartellaDati & RadiceFile [& k] & ".CTL" for electrodes primo..ultimo after
-    /// the panel is confirmed (or at once with the configuration's model). Returns the root
-    /// of the name (also after Cancel, when no file is written), or "" when it failed before
-    /// the name was set or was refused because another call waits. primo and ultimo return
-    /// the range chosen in the panel. A failure writes nothing and keeps any older file.
+    /// Writes CartellaDati & RadiceFile [& k] & ".CTL" (or the name chosen with "CTL Name")
+    /// for electrodes primo..ultimo after the panel is confirmed (or at once with the
+    /// configuration's model); the panel then keeps the values written (PannelloImpostato).
+    /// Returns the root of the name (also after Cancel, when no file is written), or "" when
+    /// it failed before the name was set or was refused because another call waits. primo
+    /// and ultimo return the range chosen in the panel. Cancel, the window closing and a
+    /// failed write put back everything the session changed (PanelSnapshot) and keep any
+    /// older file; a failed write says why in InfoSBPanel1 ("Error Writing " & the file).
     std::string CreaCTL(std::int16_t& primo, std::int16_t& ultimo, std::int16_t parte);
     /// CreaCTL for the data set's whole electrode range, which takes the range chosen.
     void CreaCtlArray();

@@ -4,6 +4,7 @@
 #include "common/FileTypes.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "inversion/Background.h"
 #include "shell/ConfigForm.h"
 
 #include <algorithm>
@@ -123,7 +124,143 @@ void ShowDetailsPage(InversionPanel& p)
     p.c.MeshFrameInFront = true;
 }
 
+// Refuses an error coefficient of 0 or less: the box shows the value kept.
+void CheckCoefficient(float value, std::string& box, float kept, const char* name)
+{
+    if (value <= 0.0f)
+    {
+        box = SignedText(kept);
+        Raise(ErrorKind::InvalidArgument, std::string(name) + " must be above 0");
+    }
+}
+
+// Step 1 of RiempiGridFrame2: the regions derived from the base page.
+void DefaultRegions(DataSet& ds)
+{
+    ds.ModFNZ = 1;
+    ds.ModTNZ = AddInt16(ds.CelleZPrimoPiano, 1);
+    ds.ModFNX = AddInt16(ds.CelleBkgSinistra, 1);
+    ds.ModTNX = ToInt16(static_cast<double>(ds.ElettrodoFinaleCTL - ds.ElettrodoInizialeCTL) *
+                            ds.CelleXPasso +
+                        ds.CelleBkgSinistra + 1);
+    ds.RhoFNZ = 1;
+    ds.RhoTNZ = 1;
+    ds.RhoFNX = ds.ModFNX;
+    ds.RhoTNX = ds.ModTNX;
+}
+
 } // namespace
+
+void CopyPanelState(DataSet& to, const DataSet& from)
+{
+    to.ElettrodoInizialeCTL = from.ElettrodoInizialeCTL;
+    to.ElettrodoFinaleCTL = from.ElettrodoFinaleCTL;
+    to.CelleXPasso = from.CelleXPasso;
+    to.CelleBkgSinistra = from.CelleBkgSinistra;
+    to.CelleBkgDestra = from.CelleBkgDestra;
+    to.PosRemotoSinistro = from.PosRemotoSinistro;
+    to.PosRemotoDestro = from.PosRemotoDestro;
+    to.NodoRemotoSinistro = from.NodoRemotoSinistro;
+    to.NodoRemotoDestro = from.NodoRemotoDestro;
+    to.RemotoSinistro = from.RemotoSinistro;
+    to.RemotoDestro = from.RemotoDestro;
+    to.EstensioneBkgSinistra = from.EstensioneBkgSinistra;
+    to.EstensioneBkgDestra = from.EstensioneBkgDestra;
+    to.ProfonditaEsplorazione = from.ProfonditaEsplorazione;
+    to.CelleZPrimoPiano = from.CelleZPrimoPiano;
+    to.CelleZBkg = from.CelleZBkg;
+    to.AltezzaCelleZ = from.AltezzaCelleZ;
+    to.ProfonditaFissa = from.ProfonditaFissa;
+    to.RhoBkg = from.RhoBkg;
+    to.IPBkg = from.IPBkg;
+    to.CoefficienteErrore = from.CoefficienteErrore;
+    to.CoefficienteErroreIP = from.CoefficienteErroreIP;
+    to.NodoElettrodi = from.NodoElettrodi;
+    to.NodoTopografiaZ = from.NodoTopografiaZ;
+    to.ModFNZ = from.ModFNZ;
+    to.ModTNZ = from.ModTNZ;
+    to.ModFNX = from.ModFNX;
+    to.ModTNX = from.ModTNX;
+    to.RhoFNZ = from.RhoFNZ;
+    to.RhoTNZ = from.RhoTNZ;
+    to.RhoFNX = from.RhoFNX;
+    to.RhoTNX = from.RhoTNX;
+    to.RhoFisso = from.RhoFisso;
+    to.IPFisso = from.IPFisso;
+    to.ModelloAbsRho = from.ModelloAbsRho;
+    to.PannelloImpostato = from.PannelloImpostato;
+    to.BackgroundInCTL = from.BackgroundInCTL;
+    to.InvertIPUnticked = from.InvertIPUnticked;
+    to.DimCellaX = from.DimCellaX;
+    to.DimCellaZ = from.DimCellaZ;
+    to.NumColonneFMesh = from.NumColonneFMesh;
+    to.ColonneFMesh = from.ColonneFMesh;
+    to.NumStratiFMesh = from.NumStratiFMesh;
+    to.StratiFMesh = from.StratiFMesh;
+    to.NodiFMesh = from.NodiFMesh;
+    to.NumBloccoIMeshX = from.NumBloccoIMeshX;
+    to.NumBloccoIMeshZ = from.NumBloccoIMeshZ;
+    to.BloccoIMeshX = from.BloccoIMeshX;
+    to.BloccoIMeshZ = from.BloccoIMeshZ;
+    to.IMeshCreata = from.IMeshCreata;
+    to.NumNodiXInversione = from.NumNodiXInversione;
+    to.GrigliaBkg = from.GrigliaBkg;
+    to.NumCelleBkg = from.NumCelleBkg;
+    to.BlocchiBkg = from.BlocchiBkg;
+}
+
+namespace
+{
+
+// What a panel session may change beyond the panel state: the names and what the mesh
+// builder sets.
+void CopyNamesAndMesh(DataSet& to, const DataSet& from)
+{
+    CopyPanelState(to, from);
+    to.FileCTL = from.FileCTL;
+    to.FileDati = from.FileDati;
+    to.CartellaDati = from.CartellaDati;
+    to.RadiceFile = from.RadiceFile;
+    to.EstensioneDati = from.EstensioneDati;
+    to.FileIMARho = from.FileIMARho;
+    to.FileIMAIP = from.FileIMAIP;
+    to.DatiIP = from.DatiIP;
+    to.Quadripoli.At(0).TipoArray = from.Quadripoli.At(0).TipoArray;
+    to.Topografia = from.Topografia;
+    to.QuotaFondoImpostata = from.QuotaFondoImpostata;
+}
+
+} // namespace
+
+PanelSnapshot::PanelSnapshot(const DataSet& ds, const PanelControls& c) : controls_(c)
+{
+    CopyNamesAndMesh(state_, ds);
+    for (std::ptrdiff_t e = ds.Elettrodi.Lower(); e <= ds.Elettrodi.Upper(); ++e)
+    {
+        bottoms_.push_back(ds.Elettrodi.At(e).ZB);
+    }
+}
+
+void PanelSnapshot::Restore(DataSet& ds, PanelControls& c) const
+{
+    CopyNamesAndMesh(ds, state_);
+    // Electrodes that another command added or removed meanwhile keep what they hold.
+    for (std::size_t i = 0; i < bottoms_.size(); ++i)
+    {
+        const std::ptrdiff_t e = ds.Elettrodi.Lower() + static_cast<std::ptrdiff_t>(i);
+        if (e <= ds.Elettrodi.Upper())
+        {
+            ds.Elettrodi.At(e).ZB = bottoms_[i];
+        }
+    }
+    const PanelControls shown = c;
+    c = controls_;
+    c.GridFrameVisible = shown.GridFrameVisible;
+    c.MeshFrameVisible = shown.MeshFrameVisible;
+    c.MeshFrameInFront = shown.MeshFrameInFront;
+    c.Grid1Visible = shown.Grid1Visible;
+    c.InfoSBPanel1 = shown.InfoSBPanel1;
+}
 
 float PosizioneRemoto(std::int16_t k, std::int16_t n, float a, float b)
 {
@@ -193,7 +330,10 @@ void RiempiGridFrame1(InversionPanel& p)
     c.CellZBkgTxt = SignedText(ds.CelleZBkg);
     c.HCelleZTxt = SignedText(ds.AltezzaCelleZ);
     c.FlatChk = ds.ProfonditaFissa ? 1 : 0;
-    c.IPchk = ds.DatiIP == 1 ? 1 : 0;
+    // The configuration's own model inverts chargeability as the configuration says.
+    const bool userChoice = ds.InvertIPUnticked && !p.settings.DefaultInversione.UserModel;
+    c.IPchk = ds.DatiIP == 1 && !userChoice ? 1 : 0;
+    c.BkgChk = ds.BackgroundInCTL ? 1 : 0;
     c.BkgRhoTxt = FormatPattern(ds.RhoBkg, "#####0.##");
     c.ErrCTxt = SignedText(ds.CoefficienteErrore);
     c.BkgIPtxt = FormatPattern(ds.IPBkg * 100.0f, "####0.##");
@@ -224,6 +364,9 @@ void LeggiGridFrame1(InversionPanel& p)
     const float error = SingleBox(c.ErrCTxt, "Err. Rho");
     const float ip = ToSingle(SingleBox(c.BkgIPtxt, "Bkg. IP") / 100.0);
     const float errorIP = SingleBox(c.ErrIPtxt, "Err. IP");
+    // A coefficient of 0 would weigh its data without bound: the inversion means nothing.
+    CheckCoefficient(error, p.c.ErrCTxt, ds.CoefficienteErrore, "Err. Rho");
+    CheckCoefficient(errorIP, p.c.ErrIPtxt, ds.CoefficienteErroreIP, "Err. IP");
 
     ds.ElettrodoInizialeCTL = first;
     ds.ElettrodoFinaleCTL = last;
@@ -282,21 +425,17 @@ void LeggiGridFrame1(InversionPanel& p)
 
 void RiempiGridFrame2(InversionPanel& p)
 {
-    DataSet& ds = p.ds;
-    PanelControls& c = p.c;
-    if (!ds.BackgroundInCTL)
+    if (!p.ds.BackgroundInCTL)
     {
-        ds.ModFNZ = 1;
-        ds.ModTNZ = AddInt16(ds.CelleZPrimoPiano, 1);
-        ds.ModFNX = AddInt16(ds.CelleBkgSinistra, 1);
-        ds.ModTNX = ToInt16(static_cast<double>(ds.ElettrodoFinaleCTL - ds.ElettrodoInizialeCTL) *
-                                ds.CelleXPasso +
-                            ds.CelleBkgSinistra + 1);
-        ds.RhoFNZ = 1;
-        ds.RhoTNZ = 1;
-        ds.RhoFNX = ds.ModFNX;
-        ds.RhoTNX = ds.ModTNX;
+        DefaultRegions(p.ds);
     }
+    ShowDetailsPageValues(p);
+}
+
+void ShowDetailsPageValues(InversionPanel& p)
+{
+    const DataSet& ds = p.ds;
+    PanelControls& c = p.c;
     c.ElecOnNodetxt = SignedText(ds.NodoElettrodi);
     c.TopoOnNodeTxt = SignedText(ds.NodoTopografiaZ);
     c.Mod_FNZ_txt = TrimmedText(ds.ModFNZ);
@@ -489,14 +628,23 @@ void OkCmd_Click(InversionPanel& p)
     {
         return;
     }
+    // The choice stays for the next panel; without chargeability the box holds none.
+    if (p.ds.DatiIP == 1)
+    {
+        p.ds.InvertIPUnticked = p.c.IPchk == 0;
+    }
     p.ds.PannelloConfermato = true;
+    // Both pages close and give the section back.
     p.c.GridFrameVisible = false;
+    p.c.MeshFrameVisible = false;
+    p.c.Grid1Visible = false;
 }
 
 void CancCmd_Click(InversionPanel& p)
 {
     p.ds.PannelloAnnullato = true;
     p.c.GridFrameVisible = false;
+    p.c.MeshFrameVisible = false;
     p.c.Grid1Visible = false;
 }
 
@@ -536,6 +684,12 @@ void BlockModelChk_Click(InversionPanel& p)
     }
     LeggiGridModello(p);
     p.c.Grid1Visible = false;
+}
+
+void BkgChk_Click(InversionPanel& p)
+{
+    CTLconBkg(p.ds);
+    p.c.BkgChk = p.ds.BackgroundInCTL ? 1 : 0;
 }
 
 void RmLftChk_Click(InversionPanel& p)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -116,6 +117,29 @@ inline constexpr const char* kRemoteRgtPosTip = "Dsitance from last electrode ";
 inline constexpr const char* kBkgRhoTip = "Backgrounf Rho: efault is median of apparent Rho";
 } // namespace panel_text
 
+/// Copies the panel state (the values of both pages and what the writer derives from them,
+/// PannelloImpostato among them), the key-node mesh, the inversion blocks and the
+/// background model from `from` into `to`.
+void CopyPanelState(DataSet& to, const DataSet& from);
+
+/// What a session of the panel, and the control file it writes, may change in a window: the
+/// panel state (CopyPanelState), the control file's name, the name space that "CTL Name"
+/// moves, DatiIP, the data set's array type, the topography points and the electrodes'
+/// bottoms the mesh builder sets, and the controls. Taken when the session starts; put
+/// back when it ends without a file (Cancel, the window closing, a failed write).
+class PanelSnapshot
+{
+public:
+    PanelSnapshot(const DataSet& ds, const PanelControls& c);
+    /// Puts everything back but which frames show.
+    void Restore(DataSet& ds, PanelControls& c) const;
+
+private:
+    DataSet state_{0};
+    std::vector<float> bottoms_;
+    PanelControls controls_;
+};
+
 /// Distance of node k in the geometric progression of n steps from b to a (k = 2 gives b,
 /// k = n + 1 gives a). Raises on an arithmetic failure (a ratio not above 0, n = 1).
 float PosizioneRemoto(std::int16_t k, std::int16_t n, float a, float b);
@@ -135,11 +159,14 @@ void SetRemote(InversionPanel& p);
 void RiempiGridFrame1(InversionPanel& p);
 /// Copy the base page into the panel state, then warn about missing remote electrodes. A
 /// box whose number does not fit its value raises the overflow error before anything
-/// changes.
+/// changes; so does an error coefficient ("Err. Rho", "Err. IP") of 0 or less, whose box
+/// then shows its old value again.
 void LeggiGridFrame1(InversionPanel& p);
 /// Derive the default regions (unless a background model is set), then fill the details
 /// page.
 void RiempiGridFrame2(InversionPanel& p);
+/// Fill the details page with the regions as they are.
+void ShowDetailsPageValues(InversionPanel& p);
 /// Copy the details page into the panel state; raises like LeggiGridFrame1.
 void LeggiGridFrame2(InversionPanel& p);
 /// Read both pages, set Grid1 up as the block-model table (tag "modello") and show
@@ -159,12 +186,17 @@ void AggiustaRemotoDestro(InversionPanel& p);
 void ImpostaSpunta(InversionPanel& p, PanelCheck check, std::int16_t state);
 
 /// Event handlers. A box refused by a read shows its reason and the handler stops there.
+/// OK reads the base page (and, unless MeshDetailsChk is ticked, the details take their
+/// defaults), keeps the "Invert IP" choice and closes both pages; Cancel closes them and
+/// reads nothing.
 void OkCmd_Click(InversionPanel& p);
 void CancCmd_Click(InversionPanel& p);
 void MeshDetailsCmd_Click(InversionPanel& p);
 void MeshDetailsChk_Click(InversionPanel& p);
 void CTLCmd_Click(InversionPanel& p);
 void BlockModelChk_Click(InversionPanel& p);
+/// "Rho Bkg. Model": flips BackgroundInCTL (CTLconBkg), which the box then shows.
+void BkgChk_Click(InversionPanel& p);
 void RmLftChk_Click(InversionPanel& p);
 void RmRgtChk_Click(InversionPanel& p);
 /// A key typed in a cell box: Enter (13) stores the box's number at once.

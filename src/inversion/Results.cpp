@@ -463,7 +463,33 @@ std::string FileEco(const std::string& fileIMA)
     return {};
 }
 
-void CaricaRisultati(ResultsWindow& w)
+std::string RemoveEchoFiles(const std::string& fileIMA)
+{
+    for (std::string echo = FileEco(fileIMA); !echo.empty(); echo = FileEco(fileIMA))
+    {
+        std::error_code ec;
+        if (!std::filesystem::remove(echo, ec))
+        {
+            return echo;
+        }
+    }
+    return {};
+}
+
+void LimitsFromIteration(DataSet& ds)
+{
+    for (const std::int16_t q : {kQuantityResistivity, kQuantityChargeability})
+    {
+        UpperLower& limits = ds.LimitiScala.At(q);
+        const UpperLower& user = ds.UserScaleLimits.At(q);
+        if (limits.Upper != user.Upper || limits.Lower != user.Lower)
+        {
+            limits = {};
+        }
+    }
+}
+
+bool CaricaRisultati(ResultsWindow& w)
 {
     DataSet& ds = w.Data();
     BusyCursor busy;
@@ -489,22 +515,23 @@ void CaricaRisultati(ResultsWindow& w)
     catch (const RuntimeError&)
     {
         w.SetInfoSBPanel1("Error Loading Results File");
-        return;
+        return false;
     }
     try
     {
         const std::string echo = FileEco(file);
         if (!echo.empty() && ReadEcho(w, echo) == EchoEnd::Warned)
         {
-            return;
+            return true;
         }
     }
     catch (const RuntimeError&)
     {
         w.SetInfoSBPanel1("Error Loading Results File");
-        return;
+        return true;
     }
     w.SetInfoSBPanel1("Results File Loaded");
+    return true;
 }
 
 void CaricaIterazione(ResultsWindow& w, std::int16_t& n)
@@ -627,7 +654,11 @@ void CaricaRisultatoIMA(ResultsWindow& w, const std::string& kind)
         if (ds.GrandezzaVisualizzata == kQuantityResistivity ||
             ds.GrandezzaVisualizzata == kQuantityChargeability)
         {
-            CaricaRisultati(w);
+            // A result file that does not load keeps its message in view.
+            if (!CaricaRisultati(w))
+            {
+                return;
+            }
             std::int16_t last = -1;
             CaricaIterazione(w, last);
         }

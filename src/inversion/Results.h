@@ -48,9 +48,9 @@ public:
 /// without regard to case) into the pseudosection points. Each echo line goes to the next
 /// unfilled measurement with its electrodes. The model region is ModFNX..ModTNX by
 /// 1..ModTNZ of an inversion mesh of NumNodiXInversione node columns. A failure writes
-/// "Error Loading Results File" and keeps what was loaded before; the echo warnings leave
-/// the iterations loaded.
-void CaricaRisultati(ResultsWindow& w);
+/// "Error Loading Results File", keeps what was loaded before and returns false; the echo
+/// warnings leave the iterations loaded (true).
+bool CaricaRisultati(ResultsWindow& w);
 
 /// Copies iteration n of the quantity shown from RisultatiIterazioni into the section grid
 /// and shows its figures in AStBar. n is brought into the range present (-1: the last) and
@@ -60,7 +60,8 @@ void CaricaIterazione(ResultsWindow& w, std::int16_t& n);
 
 /// The "load results" command: kind "Rho" or "IP" asks for the file, "JOIN" keeps the
 /// names, any other text takes folder & root & ".IMA"; then the colour limits are cleared,
-/// the file loaded, its last iteration shown and the section drawn.
+/// the file loaded, its last iteration shown and the section drawn. A result file that
+/// does not load leaves its message ("Error Loading Results File") in view.
 void CaricaRisultatoIMA(ResultsWindow& w, const std::string& kind);
 
 /// Reads one iteration block of the quantity shown straight from the result file into the
@@ -81,5 +82,14 @@ void CalcolaConducibilità(DataSet& ds);
 /// The echo file of a result file: its extension ".IMA" (any case) replaced by "ECH", or by
 /// "ech" when only that exists; "" when the name has no ".IMA" or neither file exists.
 std::string FileEco(const std::string& fileIMA);
+
+/// Removes the echo files beside a result file (FileEco's names): a run that writes none
+/// makes them stale. Returns the name of one that could not be removed, else "".
+std::string RemoveEchoFiles(const std::string& fileIMA);
+
+/// Clears the colour limits of resistivity and chargeability that the user did not set
+/// (LimitiScala unlike UserScaleLimits), so that the next CaricaIterazione takes them from
+/// the iteration shown.
+void LimitsFromIteration(DataSet& ds);
 
 } // namespace resivo

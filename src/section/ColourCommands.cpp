@@ -120,6 +120,8 @@ bool MemorizzaLimitiColori(DataSet& ds, std::string_view answer, bool base10)
     }
     ds.LimitiScala(q).Lower = minimo;
     ds.LimitiScala(q).Upper = massimo;
+    // They are the user's: a run's results keep them.
+    ds.UserScaleLimits(q) = ds.LimitiScala(q);
     return true;
 }
 

@@ -30,9 +30,9 @@ std::optional<DomandaLimiti> DomandaLimitiColori(const DataSet& ds, bool base10)
 
 /// Stores the trimmed answer in TestoLimitiColori and, when it holds a ";", the numbers before
 /// and after the first ";" as the shown quantity's lower and upper limits, in the order typed
-/// (logarithms for resistivity and conductivity, 0 for a value not above 0). True when the
-/// limits were stored; false for an answer without ";", a quantity outside 0..4 or a number
-/// beyond single precision (nothing but the text stored).
+/// (logarithms for resistivity and conductivity, 0 for a value not above 0), and as the
+/// user's (UserScaleLimits). True when the limits were stored; false for an answer without ";", a
+/// quantity outside 0..4 or a number beyond single precision (nothing but the text stored).
 bool MemorizzaLimitiColori(DataSet& ds, std::string_view answer, bool base10);
 
 /// The window's colour commands. Each redraw is DisegnaSezione.

@@ -103,6 +103,9 @@ void InversionBar::Start()
         return;
     }
     running_ = nullptr;
+    // The run has ended: START can be pressed again, and a stop request is over.
+    invSB_.SetPanelBevel(kStart, Bevel::Raised);
+    invSB_.SetPanelBevel(kStop, Bevel::Raised);
 }
 
 void InversionBar::CannotStart(const std::string& reason)

@@ -56,7 +56,7 @@ public:
     /// Prepares and shows the bar: every panel back to its state before a run, options off.
     void InvertiDatiInt();
     /// A click on a panel: START (2), STOP (3), EXIT (9), the toggles (12, 13); the others
-    /// do nothing.
+    /// do nothing. START and STOP are raised again when the run it started has ended.
     void InvSB_PanelClick(int index);
     /// The clock tick: the elapsed whole seconds of the run in panel 11.
     void Timer1_Timer();

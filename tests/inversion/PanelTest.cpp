@@ -34,6 +34,7 @@ struct PanelFixture : WriterHarness
         ds.EstensioneBkgSinistra = 470;
         ds.EstensioneBkgDestra = 470;
         ds.AltezzaCelleZ = 0.5f;
+        ds.CoefficienteErroreIP = 0.05f;
     }
 };
 

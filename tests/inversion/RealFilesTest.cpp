@@ -127,7 +127,8 @@ TEST(RealFilesTest, ChargeabilitySampleWritesTheChargeabilityParts)
     { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("1 0.0002 5 0.01 4 0.01"));
     EXPECT_TRUE(has("-1 0.1"));
-    EXPECT_TRUE(has("0.000001  0 "));
+    // The configuration's error of the chargeability data.
+    EXPECT_TRUE(has("0.000001  .05 "));
     const std::vector<std::string> data = DataAfter(lines, "2 3 4 5 6 7 8 9 10 11");
     ASSERT_EQ(data.size(), 1248u);
     for (const std::string& line : data)

@@ -883,7 +883,10 @@ void ArrayEl::ApplyPanel()
                              frame.Height};
     }
     places_.Grid1.Visible = c.Grid1Visible;
-    ApplyPlaces();
+    // Only the panel's own controls move: the section picture stays as it is drawn.
+    Place(Grid1, places_.Grid1);
+    Place(GridFrame, places_.GridFrame);
+    Place(MeshFrame, places_.MeshFrame);
     if (c.MeshFrameInFront)
     {
         MeshFrame->raise();
@@ -910,24 +913,41 @@ void ArrayEl::ChooseCTLName()
     {
         return;
     }
-    const NameSpaceView view =
-        AggiornaNameSpace(ds_, {fileName_, fileTitle_, tag_},
-                          {context_.RadiciSottoFile, context_.IndiceRadiciSottoFile});
+    // The name space follows the chosen name: the control file, the results, the exports
+    // and the project go to its folder, under its root.
+    const std::string& chosen = ds_.FileCTL;
+    const std::size_t slash = chosen.find_last_of("/\\");
+    const std::string title = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    const NameSpaceView view = AggiornaNameSpace(
+        ds_, {chosen, title, ""}, {context_.RadiciSottoFile, context_.IndiceRadiciSottoFile});
     setWindowTitle(ToQString(view.Caption));
     fnrootlbl->setText(ToQString(view.fnrootlbl));
     fnpathlbl->setText(ToQString(view.fnpathlbl));
 }
 
+void ArrayEl::WithPanel(const std::function<void()>& command)
+{
+    // A panel that ends without a file puts the name space back: the caption and the labels
+    // show it again.
+    const QString caption = windowTitle();
+    command();
+    if (!writer_->Written())
+    {
+        setWindowTitle(caption);
+        fnrootlbl->setText(ToQString(ds_.RadiceFile));
+        fnpathlbl->setText(ToQString(ds_.CartellaDati));
+    }
+    ApplyPanel();
+}
+
 void ArrayEl::CreaCtlArray()
 {
-    writer_->CreaCtlArray();
-    ApplyPanel();
+    WithPanel([this] { writer_->CreaCtlArray(); });
 }
 
 void ArrayEl::VisualizzaCTL()
 {
-    writer_->VisualizzaCTL();
-    ApplyPanel();
+    WithPanel([this] { writer_->VisualizzaCTL(); });
 }
 
 void ArrayEl::AggiornaBkgRho()

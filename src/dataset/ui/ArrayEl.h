@@ -217,9 +217,12 @@ public:
     GriglieLavoro& Lavoro() { return lavoro_; }
     /// Runs the engine on this data set (folder & root & ".CTL", ".ECH", ".IMA", the options
     /// from the inversion bar's panels 12 and 13) and returns when the run has ended; the
-    /// engine's events write the bars. The stop request is cleared first. Raises the
-    /// invalid-argument error when the window has no engine; does nothing while its own run
-    /// is in progress.
+    /// engine's events write the bars. The stop request is cleared first. A run without the
+    /// echo file removes an older one beside its results once the control file has been
+    /// read (its first iteration begins), so that no load takes it for this run's. The
+    /// reloads after each iteration take the colour limits from the iteration shown unless
+    /// the user set them. Raises the invalid-argument error when the window has no engine;
+    /// does nothing while its own run is in progress.
     void InversioneDati();
     /// Asks the running engine to stop (nothing without an engine).
     void StopInversioneDati();
@@ -425,6 +428,9 @@ public:
     /// the project file's save and open.
     void EsportaKML();
     void SalvaFile_rsvx();
+    /// Restores the project; a window opened from a data file first takes the mesh of the
+    /// control file written for it (MeshFromControlFile). When no results come back InfoSB
+    /// says why ("Results not loaded: " & the reason).
     void CaricaFile_rsvx(const std::string& path);
 
     /// Appending, splitting and surveyed positions: "Join new data file" (a file appended,
@@ -536,6 +542,8 @@ private:
     void BuildPanel();
     void ApplyPanel();
     void ChooseCTLName();
+    // Runs a command of the control-file writer and shows the panel as it left it.
+    void WithPanel(const std::function<void()>& command);
     DataSetCommands Commands();
     void BuildTables();
     bool TableShown() const;
@@ -582,6 +590,9 @@ private:
     // The run raised TempoFine, and an Informazione followed it (the run failed).
     bool runEnded_ = false;
     bool runFailed_ = false;
+    // Whether the run in progress writes an echo file, and its result file.
+    bool runWritesEcho_ = false;
+    std::string runResultFile_;
     // This window is the frame's current child, as the area last said.
     bool current_ = false;
 

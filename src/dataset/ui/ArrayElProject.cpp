@@ -2,6 +2,7 @@
 #include "dataset/ui/ArrayEl.h"
 #include "export/KmlExport.h"
 #include "export/ProjectFile.h"
+#include "inversion/ControlFileReader.h"
 #include "platform/MessagePump.h"
 
 namespace resivo
@@ -72,8 +73,22 @@ void ArrayEl::SalvaFile_rsvx()
 
 void ArrayEl::CaricaFile_rsvx(const std::string& path)
 {
+    // A window opened from a data file has no mesh of its own: the control file written for
+    // it gives the mesh its results were computed on.
+    std::string why;
+    if (ds_.NumNodiXInversione < 2)
+    {
+        why = MeshFromControlFile(ds_);
+    }
     ArrayElProject window(*this);
     resivo::CaricaFile_rsvx(path, ds_, ScaleColori, window);
+    if (!ds_.RisultatiPresenti && infoSB_)
+    {
+        infoSB_->SetText(
+            1,
+            "Results not loaded: " +
+                (why.empty() ? "the result file " + ds_.FileIMARho + " could not be read" : why));
+    }
 }
 
 } // namespace resivo

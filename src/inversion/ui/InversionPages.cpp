@@ -211,9 +211,9 @@ void InversionPages::BuildBasePage(QFrame& frame)
     grid->addWidget(AddCheck(&frame, "IPchk", "Invert IP", &PanelControls::IPchk,
                              "Invert Chargeability data after Rho data"),
                     row++, 0, 1, 4);
-    grid->addWidget(AddCheck(&frame, "BkgChk", "Rho Bkg. Model", &PanelControls::BkgChk,
-                             "Use a user defined reference model"),
-                    row++, 0, 1, 4);
+    BkgChk = AddCheck(&frame, "BkgChk", "Rho Bkg. Model", &PanelControls::BkgChk,
+                      "Use a user defined reference model");
+    grid->addWidget(BkgChk, row++, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
     CTLNameCmd = new QPushButton("CTL Name", &frame);
@@ -245,6 +245,7 @@ void InversionPages::BuildBasePage(QFrame& frame)
             [this] { Run([this] { MeshDetailsCmd_Click(panel_); }); });
     connect(MeshDetailsChk, &QCheckBox::clicked, this,
             [this] { Run([this] { MeshDetailsChk_Click(panel_); }); });
+    connect(BkgChk, &QCheckBox::clicked, this, [this] { Run([this] { BkgChk_Click(panel_); }); });
     connect(RmLftChk, &QCheckBox::clicked, this,
             [this] { Run([this] { RmLftChk_Click(panel_); }); });
     connect(RmRgtChk, &QCheckBox::clicked, this,

@@ -44,6 +44,7 @@ public:
     QPushButton* MeshDetailsCmd;
     QPushButton* CTLNameCmd;
     QPushButton* CTLCmd;
+    QCheckBox* BkgChk;
     QCheckBox* RmLftChk;
     QCheckBox* RmRgtChk;
     QCheckBox* MeshDetailsChk;
