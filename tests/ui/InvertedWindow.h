@@ -19,14 +19,22 @@ namespace resivo::test
 {
 
 /// Sets the largest iteration count of a control file's inversion record (its sixth item),
-/// so that a run stays short.
-inline void LimitIterations(const std::filesystem::path& ctl, int iterations)
+/// and with `ipIterations` that of the chargeability stage (the run line's second item), so
+/// that a run stays short.
+inline void LimitIterations(const std::filesystem::path& ctl, int iterations, int ipIterations = -1)
 {
     std::string text = ReadFileBytes(ctl.string());
     const std::string record = "1 0.00005 5 0.001 11 10 ";
     const std::size_t at = text.find(record);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, record.size(), "1 0.00005 5 0.001 11 " + std::to_string(iterations) + " ");
+    if (ipIterations >= 0)
+    {
+        const std::string run = "\n1 5 0 0";
+        const std::size_t line = text.find(run);
+        ASSERT_NE(line, std::string::npos);
+        text.replace(line, run.size(), "\n1 " + std::to_string(ipIterations) + " 0 0");
+    }
     std::ofstream(ctl, std::ios::binary) << text;
 }
 

@@ -4,18 +4,28 @@
 #include "common/NumberText.h"
 #include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
+#include "inversion/Results.h"
 #include "platform/BusyCursor.h"
+#include "shell/InversionBar.h"
 #include "shell/ui/Resy.h"
+#include "support/Samples.h"
 #include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +35,8 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kProfile = "syscal-bin/reda-data_syscal_rollalong/profile_1.bin";
 
 /// The main window started as the program starts it, in a scratch folder.
 class MainRoadTest : public test::ProgramWindowTest
@@ -58,6 +70,38 @@ protected:
         w.CreaDatiPseudoSezione();
         w.DisegnaPseudoSezione(0);
         ASSERT_TRUE(w.Data().PseudoVisibile);
+    }
+
+    /// A copy of a shared instrument file under `name`, opened with 1 m between electrodes.
+    ArrayEl& OpenShared(const std::string& file, const std::string& name)
+    {
+        const fs::path copy = root_ / name;
+        fs::copy_file(test::SamplesFolder() / file, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+        platform_.Ask.AnswerInput("1");
+        return Open(copy);
+    }
+
+    /// "Make the Control File (.CTL)" on `w`, `act` playing the user while the panel waits
+    /// (it must end the panel).
+    void Panel(ArrayEl& w, const std::function<void(InversionPages&)>& act)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, &w,
+                           [&]
+                           {
+                               act(w.Pages());
+                               ran = true;
+                           });
+        window_->MenuAction("CreaCTL")->trigger();
+        ASSERT_TRUE(ran);
+    }
+
+    /// Closes `w` as its close button does.
+    static void Close(ArrayEl& w)
+    {
+        qobject_cast<QMdiSubWindow*>(w.parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     /// The EVS export of the section shown, as its text.
@@ -151,6 +195,325 @@ TEST_F(MainRoadTest, APseudosectionLeavesTheModelRowsAsTheyWere)
             }
         }
     }
+}
+
+/// The panel's values as its boxes and ticks show them.
+std::map<std::string, std::string> PanelValues(ArrayEl& w)
+{
+    std::map<std::string, std::string> values;
+    for (QLineEdit* box : w.findChildren<QLineEdit*>())
+    {
+        if (!box->objectName().isEmpty())
+        {
+            values[box->objectName().toStdString()] = box->text().toStdString();
+        }
+    }
+    for (QCheckBox* check : w.findChildren<QCheckBox*>())
+    {
+        if (!check->objectName().isEmpty())
+        {
+            values[check->objectName().toStdString()] = check->isChecked() ? "1" : "0";
+        }
+    }
+    return values;
+}
+
+/// What the control-file panel places: the mesh and the electrodes' bottoms.
+std::vector<float> MeshOf(const DataSet& ds)
+{
+    std::vector<float> mesh = {static_cast<float>(ds.NumNodiXInversione),
+                               ds.ProfonditaEsplorazione,
+                               static_cast<float>(ds.ModTNX),
+                               static_cast<float>(ds.ModTNZ),
+                               static_cast<float>(ds.NumColonneFMesh),
+                               static_cast<float>(ds.NumStratiFMesh),
+                               ds.RhoBkg,
+                               ds.CoefficienteErroreIP};
+    for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+    {
+        mesh.push_back(ds.Elettrodi.At(e).ZB);
+    }
+    return mesh;
+}
+
+TEST_F(MainRoadTest, ThePanelClosesOnOkCancelChangesNothingAndItReopensAsWritten)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared(kProfile, "panel.bin");
+    Pseudosection(w);
+    Panel(w,
+          [&](InversionPages& p)
+          {
+              EXPECT_TRUE(w.GridFrame->isVisible());
+              // The configuration's error of the chargeability data, with its model or not.
+              EXPECT_EQ(p.Box("ErrIPtxt")->text(), " .05");
+              auto* ip = w.findChild<QCheckBox*>("IPchk");
+              EXPECT_TRUE(ip->isChecked());
+              ip->click();
+              // An error of 0 is refused: the box shows the old value and the panel stays.
+              p.Box("ErrIPtxt")->setText("0");
+              p.OkCmd->click();
+              EXPECT_TRUE(w.GridFrame->isVisible());
+              EXPECT_EQ(p.Box("ErrIPtxt")->text(), " .05");
+              ASSERT_FALSE(platform_.Ask.History().empty());
+              EXPECT_NE(platform_.Ask.History().back().text.find("Err. IP must be above 0"),
+                        std::string::npos);
+              p.Box("DepthTxt")->setText("4");
+              p.MeshDetailsCmd->click();
+              EXPECT_TRUE(w.MeshFrame->isVisible());
+              p.OkCmd->click();
+          });
+    // OK closes both pages and gives the section back.
+    EXPECT_FALSE(w.GridFrame->isVisible());
+    EXPECT_FALSE(w.MeshFrame->isVisible());
+    EXPECT_FALSE(w.Grid1->isVisible());
+    EXPECT_TRUE(w.Data().PseudoVisibile);
+    test::SavePng(w, "mainroad-panel-after-ok.png");
+    const fs::path ctl = root_ / "panel.CTL";
+    const std::string file = ReadFileBytes(ctl.string());
+    const std::vector<float> mesh = MeshOf(w.Data());
+
+    // Reopened, the panel shows what the file holds; every page changed, then Cancel: the
+    // file, the mesh and the panel stay as written.
+    std::map<std::string, std::string> written;
+    Panel(w,
+          [&](InversionPages& p)
+          {
+              written = PanelValues(w);
+              EXPECT_EQ(written["DepthTxt"], " 4");
+              EXPECT_EQ(written["IPchk"], "0");
+              p.Box("DepthTxt")->setText("9");
+              p.Box("ErrCTxt")->setText("0.2");
+              w.findChild<QCheckBox*>("IPchk")->click();
+              p.MeshDetailsCmd->click();
+              p.Box("ElecOnNodetxt")->setText("3");
+              p.MeshDetailsChk->click();
+              p.CancCmd->click();
+          });
+    EXPECT_FALSE(w.GridFrame->isVisible());
+    EXPECT_FALSE(w.MeshFrame->isVisible());
+    test::SavePng(w, "mainroad-panel-after-cancel.png");
+    EXPECT_EQ(ReadFileBytes(ctl.string()), file);
+    EXPECT_EQ(MeshOf(w.Data()), mesh);
+    Panel(w,
+          [&](InversionPages& p)
+          {
+              EXPECT_EQ(PanelValues(w), written);
+              p.CancCmd->click();
+          });
+}
+
+TEST_F(MainRoadTest, EveryDefaultGivesAChargeabilityModelWithinBounds)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared(kProfile, "profile_1.bin");
+    Pseudosection(w);
+    const UpperLower pseudo = w.Data().LimitiScala.At(kQuantityResistivity);
+    Panel(w, [](InversionPages& p) { p.OkCmd->click(); });
+    test::LimitIterations(root_ / "profile_1.CTL", 2, 2);
+    test::InvertActiveWindow(*window_);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    // START is raised again for the next run.
+    EXPECT_EQ(window_->InvSB->Bevel(InversionBar::kStart), PanelBevel::Raised);
+    const DataSet& ds = w.Data();
+    ASSERT_EQ(ds.GrandezzaVisualizzata, kQuantityChargeability);
+    ASSERT_TRUE(ds.RisultatoIPCaricato);
+    const std::int16_t last = ds.IterazioneIPMax;
+    const float chi = ds.RisultatiIterazioni.At(0, 0, last);
+    EXPECT_TRUE(std::isfinite(chi));
+    EXPECT_LT(chi, 1e6f);
+    int cells = 0;
+    for (int r = 1; r <= ds.NumRighe; ++r)
+    {
+        for (int c = 1; c <= ds.NumColonne; ++c)
+        {
+            const float m = ds.RisultatiIterazioni.At(r, c, last);
+            if (m != ds.ValoreMancante)
+            {
+                ++cells;
+                EXPECT_GE(m, -5.0f) << r << " " << c;
+                EXPECT_LE(m, 1000.0f) << r << " " << c;
+            }
+        }
+    }
+    EXPECT_GT(cells, 100);
+    test::SavePng(w, "mainroad-ip-run.png");
+    // The resistivity stage took its colours from its model, not from the pseudosection.
+    const UpperLower model = ds.LimitiScala.At(kQuantityResistivity);
+    EXPECT_TRUE(model.Upper != pseudo.Upper || model.Lower != pseudo.Lower);
+}
+
+TEST_F(MainRoadTest, ResultsLoadOnlyWhatTheirOwnRunWrote)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    // Nothing to load: the window says so and keeps saying it.
+    window_->MenuAction("LoadResults")->trigger();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Error Loading Results File");
+    EXPECT_FALSE(w.Data().RisultatiPresenti);
+
+    test::MakeControlFile(*window_, w);
+    test::LimitIterations(root_ / "L1.CTL", 1);
+    window_->InvertiDatiInt();
+    emit window_->InvSB->PanelClick(InversionBar::kEchoFile);
+    emit window_->InvSB->PanelClick(InversionBar::kStart);
+    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    const std::string echo = FileEco((root_ / "L1.IMA").string());
+    ASSERT_FALSE(echo.empty());
+    // A run without the echo file takes the older one away, so that no load reads it.
+    test::InvertActiveWindow(*window_);
+    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_EQ(window_->InvSB->Bevel(InversionBar::kStart), PanelBevel::Raised);
+    EXPECT_FALSE(fs::exists(echo));
+    platform_.Ask.ClearHistory();
+    window_->MenuAction("LoadResults")->trigger();
+    EXPECT_TRUE(w.Data().RisultatiPresenti);
+    EXPECT_EQ(window_->InfoSB->Text(1), "Results Loaded");
+    EXPECT_TRUE(platform_.Ask.History().empty());
+}
+
+TEST_F(MainRoadTest, TheChosenControlFileNameMovesTheWindowsFiles)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    fs::create_directories(root_ / "named");
+    const std::string caption = w.windowTitle().toStdString();
+    const auto choose = [&](InversionPages& p)
+    {
+        w.findChild<QCheckBox*>("IPchk")->setChecked(false);
+        platform_.FileDialogs.Choose({(root_ / "named" / "other.CTL").string()});
+        p.CTLNameCmd->click();
+    };
+    // Chosen, then Cancel: the names stay the old ones.
+    Panel(w,
+          [&](InversionPages& p)
+          {
+              choose(p);
+              p.CancCmd->click();
+          });
+    EXPECT_EQ(w.Data().RadiceFile, "L1");
+    EXPECT_EQ(w.windowTitle().toStdString(), caption);
+    Panel(w,
+          [&](InversionPages& p)
+          {
+              choose(p);
+              p.OkCmd->click();
+          });
+    const DataSet& ds = w.Data();
+    EXPECT_EQ(ds.CartellaDati, (root_ / "named").string() + "/");
+    EXPECT_EQ(ds.RadiceFile, "other");
+    const fs::path ctl = root_ / "named" / "other.CTL";
+    ASSERT_TRUE(fs::exists(ctl));
+    EXPECT_FALSE(fs::exists(root_ / "L1.CTL"));
+    test::LimitIterations(ctl, 1);
+    test::InvertActiveWindow(*window_);
+    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(fs::exists(root_ / "named" / "other.IMA"));
+    window_->MenuAction("SaveRsvx")->trigger();
+    EXPECT_TRUE(fs::exists(root_ / "named" / "other.RSVX"));
+}
+
+TEST_F(MainRoadTest, RhoBkgModelPutsTheBackgroundIntoTheControlFileWhenTicked)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    Invert(w, 1);
+    w.ResultAsBkg();
+    const Array2<float>& g = w.Data().GrigliaBkg;
+    std::size_t cells = 0;
+    for (std::ptrdiff_t i = g.Lower(0); i <= g.Upper(0); ++i)
+    {
+        for (std::ptrdiff_t j = g.Lower(1); j <= g.Upper(1); ++j)
+        {
+            cells += g.At(i, j) > 0 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(cells, 0u);
+    const auto write = [&](bool tick)
+    {
+        Panel(w,
+              [&](InversionPages& p)
+              {
+                  w.findChild<QCheckBox*>("IPchk")->setChecked(false);
+                  // The box shows whether the background goes in.
+                  EXPECT_EQ(p.BkgChk->isChecked(), w.Data().BackgroundInCTL);
+                  if (p.BkgChk->isChecked() != tick)
+                  {
+                      p.BkgChk->click();
+                  }
+                  p.OkCmd->click();
+              });
+        EXPECT_EQ(w.Data().BackgroundInCTL, tick);
+        return SplitFileLines(ReadFileBytes((root_ / "L1.CTL").string()));
+    };
+    const std::vector<std::string> with = write(true);
+    const std::vector<std::string> without = write(false);
+    // Each block of the model opens with the count of background cells and lists them, one
+    // line each.
+    const auto headers = [&](const std::vector<std::string>& lines)
+    {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line)
+                             { return TrimSpaces(line) == "0  " + std::to_string(cells); });
+    };
+    const auto blocks = headers(with);
+    EXPECT_GE(blocks, 1);
+    EXPECT_EQ(headers(without), 0);
+    EXPECT_EQ(with.size(), without.size() + static_cast<std::size_t>(blocks) * cells);
+}
+
+TEST_F(MainRoadTest, AProjectOfADataFileWindowComesBackWithItsResults)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    Invert(w, 2);
+    const DataSet saved = w.Data();
+    ASSERT_TRUE(saved.RisultatiPresenti);
+    window_->MenuAction("SaveRsvx")->trigger();
+    const fs::path project = root_ / "L1.RSVX";
+    ASSERT_TRUE(fs::exists(project));
+    Close(w);
+    const auto reopen = [&]() -> ArrayEl&
+    {
+        platform_.FileDialogs.Choose({project.string()});
+        window_->MenuAction("OpenRsvx")->trigger();
+        return *test::DataSetWindows(*window_).back();
+    };
+    ArrayEl& back = reopen();
+    const DataSet& ds = back.Data();
+    EXPECT_TRUE(ds.RisultatiPresenti);
+    EXPECT_EQ(ds.IterazioneRho, saved.IterazioneRho);
+    EXPECT_EQ(ds.NumNodiXInversione, saved.NumNodiXInversione);
+    EXPECT_EQ(ds.NumRighe, saved.NumRighe);
+    EXPECT_EQ(ds.NumColonne, saved.NumColonne);
+    test::SavePng(back, "mainroad-project-of-a-data-file.png");
+    Close(back);
+    // Without its control file the status bar says why the results are not back.
+    fs::remove(root_ / "L1.CTL");
+    const ArrayEl& bare = reopen();
+    EXPECT_FALSE(bare.Data().RisultatiPresenti);
+    EXPECT_EQ(window_->InfoSB->Text(1).rfind("Results not loaded: no control file", 0), 0u)
+        << window_->InfoSB->Text(1);
+}
+
+TEST_F(MainRoadTest, AGpsTrackWithElevationsTakesTheBottomsAlong)
+{
+    // The model shown, then the surveyed elevations of the line.
+    ArrayEl& w = OpenSample("L1.bin");
+    Invert(w, 1);
+    const DataSet& ds = w.Data();
+    const DatiElettrodo& first = ds.Elettrodi.At(ds.PrimoElettrodo);
+    const float depth = first.Z - first.ZB;
+    ASSERT_GT(depth, 0.0f);
+    // Local eastings along the line, so that the model's columns stay where they were.
+    const std::string gps = scratch_.Write("track.txt", "1 0 0 100\n48 94 0 102.5\n");
+    platform_.FileDialogs.Choose({gps});
+    window_->MenuAction("LoadGPS")->trigger();
+    for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+    {
+        const DatiElettrodo& el = ds.Elettrodi.At(e);
+        EXPECT_GE(el.Z, 100.0f) << e;
+        EXPECT_NEAR(el.Z - el.ZB, depth, 1e-3f) << e;
+    }
+    // The results drawn again lie between the new elevations and the bottoms.
+    window_->MenuAction("LoadResults")->trigger();
+    test::SavePng(w, "mainroad-gps-track.png");
 }
 
 } // namespace
