@@ -29,8 +29,8 @@ public:
     virtual void Full(bool value) = 0;
     /// True: the echo file is written.
     virtual void Echo(bool value) = 0;
-    /// Sets the stop request, which the engine tests at the start of a run and before each
-    /// iteration; it stays set until cleared.
+    /// Sets the stop request, which the engine tests at the start of a run, before each
+    /// iteration and at the checkpoints inside one; it stays set until cleared.
     virtual void StopInve(bool value) = 0;
     /// One complete run; returns when it has ended, never by an exception.
     virtual void Modeling2D() = 0;
@@ -38,6 +38,9 @@ public:
     virtual void SetEvents(Inversione2DEvents* events) = 0;
     /// Called at the run's yield points: the caller's message pump.
     virtual void SetYield(std::function<void()> yield) = 0;
+    /// Called at the checkpoints inside an iteration, before the stop request is tested: the
+    /// caller's message pump. An engine without checkpoints ignores it.
+    virtual void SetPoll(std::function<void()> /*poll*/) {}
     /// How the engine computes; the same results whatever the options.
     virtual void SetEngineOptions(const EngineOptions& options) = 0;
 };
@@ -58,6 +61,7 @@ public:
     void Modeling2D() override { engine_->Modeling2D(); }
     void SetEvents(Inversione2DEvents* events) override { engine_->SetEvents(events); }
     void SetYield(std::function<void()> yield) override { engine_->SetYield(std::move(yield)); }
+    void SetPoll(std::function<void()> poll) override { engine_->SetPoll(std::move(poll)); }
     void SetEngineOptions(const EngineOptions& options) override
     {
         engine_->SetEngineOptions(options);

@@ -260,9 +260,11 @@ int RunOrvintaCommandLine(const std::vector<std::string>& arguments,
     BatchRunner runner(*engine);
     ProgressReport report(out, runner, stopRequested);
     engine->SetYield([&report] { report.PollStop(); });
+    engine->SetPoll([&report] { report.PollStop(); });
     const std::optional<BatchSummary> summary =
         runner.Run(list, {parsed.Full, parsed.Echo}, report);
     engine->SetYield({});
+    engine->SetPoll({});
     out << "Inversion Done: " << summary->Completed << " of " << summary->Count << " completed"
         << std::endl;
     return summary->Completed == static_cast<std::int32_t>(list.Entries.size()) ? kExitCompleted

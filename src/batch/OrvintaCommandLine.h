@@ -71,9 +71,9 @@ BatchList ListOfControlFiles(const std::vector<std::string>& files);
 /// Runs the batch program without a window: parses the arguments, makes the engine with
 /// `makeEngine` (only when something is to be run), runs the batch and reports in the window's
 /// words on `out`, errors and the usage on `err`. `stopRequested` is polled before each entry
-/// and at the engine's yield points; once it says true, the running entry stops and no further
-/// entry starts. Returns the exit status (kExitCompleted, kExitNotCompleted, kExitBadInput; 0
-/// for --help).
+/// and at the engine's yield points and checkpoints; once it says true, the running entry stops and
+/// no further entry starts. Returns the exit status (kExitCompleted, kExitNotCompleted,
+/// kExitBadInput; 0 for --help).
 int RunOrvintaCommandLine(const std::vector<std::string>& arguments,
                           const std::function<std::unique_ptr<BatchEngine>()>& makeEngine,
                           std::ostream& out, std::ostream& err,

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <new>
 
 namespace resivo
@@ -70,10 +71,18 @@ void RequireFinite(const Array1<double>& values, std::int32_t n, const std::stri
     }
 }
 
-/// A forward calculation of the inversion that refuses parameters and responses that are not
-/// finite, the chargeability response included when it is built.
-void CheckedForward(RunState& s, EngineKernels& kernels, const std::string& where)
+/// Thrown at a checkpoint that finds the stop request set; Modeling2D ends the run with
+/// StopUtente.
+struct RunStopped
 {
+};
+
+/// A forward calculation of the inversion that refuses parameters and responses that are not
+/// finite, the chargeability response included when it is built. `checkpoint` runs first.
+void CheckedForward(RunState& s, EngineKernels& kernels, const std::string& where,
+                    const std::function<void()>& checkpoint)
+{
+    checkpoint();
     RequireFinite(s.Parametri, s.NumParametri, "parameter of block", where);
     kernels.Forward(s);
     RequireFinite(s.RispostaCalcolata, s.NumDati, "response of datum", where);
@@ -135,6 +144,18 @@ void Inversione2D::YieldPoint()
     }
 }
 
+void Inversione2D::Checkpoint()
+{
+    if (poll_)
+    {
+        poll_();
+    }
+    if (StopInve())
+    {
+        throw RunStopped{};
+    }
+}
+
 void Inversione2D::Modeling2D()
 {
     if (running_)
@@ -159,9 +180,15 @@ void Inversione2D::Modeling2D()
     failure_.clear();
     runPath_.clear();
     RunEnd end = RunEnd::Ended;
+    bool stoppedInside = false;
     try
     {
         end = Run();
+    }
+    catch (const RunStopped&)
+    {
+        stoppedInside = true;
+        end = RunEnd::Stopped;
     }
     catch (const RuntimeError& e)
     {
@@ -182,6 +209,16 @@ void Inversione2D::Modeling2D()
 
     if (end == RunEnd::Stopped)
     {
+        if (stoppedInside)
+        {
+            try
+            {
+                Events().StopUtente();
+            }
+            catch (...)
+            {
+            }
+        }
         return;
     }
     // Every run that was not stopped ends here: TempoFine, then the report of its failure.
@@ -197,6 +234,15 @@ void Inversione2D::Modeling2D()
     catch (...)
     {
     }
+}
+
+std::function<double()> Inversione2D::CheckedTrials(std::function<double()> trial)
+{
+    return [this, trial = std::move(trial)]
+    {
+        Checkpoint();
+        return trial();
+    };
 }
 
 Inversione2D::RunEnd Inversione2D::EndWith(std::string failure)
@@ -220,6 +266,7 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
     std::copy(s.Pesi.begin(), s.Pesi.end(), s.PesiOriginali.begin());
     s.RipesaturaConclusa = 0;
 
+    const std::function<void()> checkpoint = [this] { Checkpoint(); };
     std::string where;
     for (std::int16_t niter = 1; niter <= s.IterazioniRho; ++niter)
     {
@@ -237,11 +284,11 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
 
         Events().Informazione("Forward Calculation");
         YieldPoint(); // Y2
-        CheckedForward(s, kernels, where);
+        CheckedForward(s, kernels, where, checkpoint);
 
         Events().Informazione("Reweighting");
         YieldPoint(); // Y3
-        ReweightAndTarget(s, niter);
+        ReweightAndTarget(s, niter, checkpoint);
         RequireFinite(s.MisfitCorrente, "misfit", where);
         kernels.NormalMatrix(s, s.Dati, s.RispostaCalcolata, s.Pesi);
 
@@ -256,12 +303,13 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         {
             Events().Informazione("Occam Inversion");
             YieldPoint(); // Y5
-            InversioneOccam(s, TrialOfPass(s, kernels));
+            InversioneOccam(s, CheckedTrials(TrialOfPass(s, kernels)));
         }
         RequireFinite(s.Alfa, "Lagrange multiplier", where);
 
         AggiornaModello(
-            s, [&](RunState& state) { CheckedForward(state, kernels, where); }, kernels);
+            s, [&](RunState& state) { CheckedForward(state, kernels, where, checkpoint); },
+            kernels);
         s.TipoUscita = -1;
         RequireFinite(s.Parametri, s.NumParametri, "parameter of block", where);
         RequireFinite(s.StoriaMisfit(5), "misfit of the chosen model", where);
@@ -304,8 +352,10 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
     }
     s.RipesaturaConclusa = 0;
 
-    for (std::int16_t ipiter = 1; ipiter <= s.IterazioniIP; ++ipiter)
+    // The count comes from the file: a 16-bit counter would wrap after 32767.
+    for (std::int32_t count = 1; count <= s.IterazioniIP; ++count)
     {
+        const auto ipiter = static_cast<std::int16_t>(count);
         if (StopInve())
         {
             Events().StopUtente();
@@ -321,8 +371,9 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
         if (ipiter > 1)
         {
             // `RispostaCalcolata` holds the chargeability data that the last trial predicted.
-            for (std::int16_t pass = 1; pass <= s.PassiRipesatura; ++pass)
+            for (std::int32_t pass = 1; pass <= s.PassiRipesatura; ++pass)
             {
+                Checkpoint();
                 Ripesatura(s.NumDati, s.MisureIP, s.RispostaCalcolata, s.PesiIP, s.PesiOriginali,
                            s.RipesaturaConclusa);
             }
@@ -343,7 +394,7 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
         {
             Events().Informazione("Occam Inversion");
             YieldPoint(); // Y10
-            InversioneOccam(s, TrialOfPass(s, kernels));
+            InversioneOccam(s, CheckedTrials(TrialOfPass(s, kernels)));
         }
 
         s.TipoUscita = 1;
@@ -420,6 +471,7 @@ Inversione2D::RunEnd Inversione2D::Run()
         s.FlagRispostaIP = s.IterazioniIP;
         Events().Informazione("Forward Modeling");
         kernels->AllocateForward(s);
+        Checkpoint();
         kernels->Forward(s);
         s.TipoUscita = -1;
         return RunEnd::Ended;
@@ -453,9 +505,9 @@ Inversione2D::RunEnd Inversione2D::Run()
     s.FlagRispostaIP = s.IterazioniIP;
     s.MisfitObiettivo = s.NumDati;
     CheckedForward(s, *kernels,
-                   last == 0
-                       ? "in the forward calculation of the start model"
-                       : "in the forward calculation after iteration " + std::to_string(last));
+                   last == 0 ? "in the forward calculation of the start model"
+                             : "in the forward calculation after iteration " + std::to_string(last),
+                   [this] { Checkpoint(); });
     s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
 

@@ -71,8 +71,10 @@ public:
     /// and the first run goes on.
     void Modeling2D();
 
-    /// The stop request, tested at the start of a run and at the fixed points of its loops.
-    /// It stays set until the caller clears it.
+    /// The stop request, tested at the start of a run, at the fixed points of its loops and at
+    /// every checkpoint inside an iteration (before each forward calculation, each reweighting
+    /// pass and each Occam trial), where it ends the run with StopUtente alone. It stays set
+    /// until the caller clears it.
     bool StopInve() const { return stopInve_ != 0; }
     void StopInve(bool value) { stopInve_ = value ? -1 : 0; }
 
@@ -95,6 +97,10 @@ public:
     void SetEvents(Inversione2DEvents* events) { events_ = events; }
     /// Called at the run's yield points only (the caller's message pump); empty by default.
     void SetYield(std::function<void()> yield) { yield_ = std::move(yield); }
+    /// Called at every checkpoint inside an iteration, before the stop request is tested (the
+    /// caller's message pump, or a look at its own stop signal); empty by default. Unlike the
+    /// yield it raises no event and is not one of the run's fixed yield points.
+    void SetPoll(std::function<void()> poll) { poll_ = std::move(poll); }
     /// Gives the time of day of NuovoFile and TempoFine; the local clock by default.
     void SetClock(std::function<TimeOfDay()> clock);
     /// How the next runs compute: the fast path on as many threads as the process may use by
@@ -121,6 +127,10 @@ private:
     RunEnd ChargeabilityIterations(RunState& s, EngineKernels& kernels);
     RunEnd EndWith(std::string failure);
     void YieldPoint();
+    /// Calls the poll, then ends the run (by throwing to Modeling2D) on a stop request.
+    void Checkpoint();
+    /// The trial with a checkpoint before each call.
+    std::function<double()> CheckedTrials(std::function<double()> trial);
     Inversione2DEvents& Events();
     TimeOfDay Now() const;
 
@@ -133,6 +143,7 @@ private:
 
     Inversione2DEvents* events_ = nullptr;
     std::function<void()> yield_;
+    std::function<void()> poll_;
     std::function<TimeOfDay()> clock_;
     EngineOptions options_;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace resivo
@@ -226,12 +227,17 @@ void Ripesatura(std::int32_t n, const Array1<double>& d, const Array1<double>& F
     }
 }
 
-void ReweightAndTarget(RunState& s, std::int16_t niter)
+void ReweightAndTarget(RunState& s, std::int16_t niter, const std::function<void()>& eachPass)
 {
     if (niter > s.InizioRipesatura && s.RipesaturaConclusa != 1)
     {
-        for (std::int16_t pass = 1; pass <= s.PassiRipesatura; ++pass)
+        // The count comes from the file: a 16-bit counter would wrap after 32767.
+        for (std::int32_t pass = 1; pass <= s.PassiRipesatura; ++pass)
         {
+            if (eachPass)
+            {
+                eachPass();
+            }
             Ripesatura(s.NumDati, s.Dati, s.RispostaCalcolata, s.Pesi, s.PesiOriginali,
                        s.RipesaturaConclusa);
         }

@@ -3,6 +3,7 @@
 #include "engine/RunState.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace resivo
@@ -80,7 +81,8 @@ void Ripesatura(std::int32_t n, const Array1<double>& d, const Array1<double>& F
 /// `PassiRipesatura` times on `Dati`, `RispostaCalcolata` and `Pesi` when niter is past
 /// `InizioRipesatura` and the reweighting has not concluded; then `MisfitCorrente`, the
 /// misfit of `RispostaModello`, and the target `MisfitObiettivo`: `MisfitCorrente` /
-/// `FattoreRiduzione`, but not below `NumDati`.
-void ReweightAndTarget(RunState& s, std::int16_t niter);
+/// `FattoreRiduzione`, but not below `NumDati`. `eachPass`, when given, is called before
+/// every pass.
+void ReweightAndTarget(RunState& s, std::int16_t niter, const std::function<void()>& eachPass = {});
 
 } // namespace resivo

@@ -1,4 +1,5 @@
 // The built batch program run as a child process on real control files, without a display.
+#include "batch/OrvintaCommandLine.h"
 #include "batch/ReferenceRun.h"
 #include "common/NumberText.h"
 #include "common/TextInput.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,33 @@ TEST_F(OrvintaProgramTest, HelpAndBadCommandLines)
     const ChildRun missing = RunOrvinta({folder_.File("missing.CTL")}, folder_);
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("Failed: Error 53"), std::string::npos) << missing.out;
+}
+
+// Ctrl-C while an iteration's reweighting passes run: the command line passes the interrupt
+// on at the engine's checkpoints, so the entry stops inside that iteration (iteration 2 is
+// never reported) and the result file keeps iteration 1.
+TEST(OrvintaInterruptTest, InterruptIsTakenInsideAnIteration)
+{
+    const test::TempFolder folder("orvinta_interrupt");
+    test::ControlDescription d = FixtureDescription("resistivity.CTL");
+    d.inversionRecord = "1 0.00005 5 0.001 11 2 1 1 2 0 5 0.125 1 1 32767 0";
+    const std::string ctl = folder.File("passes.CTL");
+    test::WriteControlFile(ctl, d);
+    std::ostringstream out;
+    std::ostringstream err;
+    int polls = 0;
+    const auto interrupted = [&]
+    { return out.str().find("Iteration n.  1 ") != std::string::npos && ++polls >= 500; };
+    const int status = RunOrvintaCommandLine(
+        {ctl}, [] { return CreateBatchEngine(); }, out, err, interrupted);
+    EXPECT_EQ(status, kExitNotCompleted);
+    const std::vector<std::string> lines = SplitText(out.str(), "\n");
+    ASSERT_GE(lines.size(), 4u) << out.str();
+    EXPECT_TRUE(lines[1].starts_with("Iteration n.  1 ")) << out.str();
+    EXPECT_EQ(lines[2], "Inversion Stop") << out.str();
+    EXPECT_EQ(lines[3], "Inversion Done: 0 of 1 completed");
+    const std::string ima = ReadFileBytes(Beside(ctl, ".IMA"));
+    EXPECT_EQ(SplitText(ima, " iter # = ").size(), 2u) << "one iteration saved";
 }
 
 } // namespace

@@ -250,7 +250,7 @@ TEST(ChargeabilityRunTest, IterationsRaiseTheirEventsAndStopAtTheStartOfAnIterat
     };
     const Case cases[] = {
         {"two iterations", 2, "1 0.0002 5 0.01 4 0.01", true, false, {1, -3, -4}},
-        {"stop at Y9 of the second", 3, "1 0.0002 5 0.01 4 0.01", true, true, {1, -3, -4}},
+        {"stop at Y9 of the second", 3, "1 0.0002 5 0.01 4 0.01", true, true, {1, -3}},
         {"no Occam trials", 1, "1 0.0002 0 0.01 4 0.01", false, false, {1, -3}},
     };
     for (const Case& c : cases)
@@ -282,7 +282,9 @@ TEST(ChargeabilityRunTest, IterationsRaiseTheirEventsAndStopAtTheStartOfAnIterat
         for (int ipiter = 1; ipiter <= std::min(c.ipIterations, 2); ++ipiter)
         {
             const std::vector<std::string> ip = IPIteration(ipiter, c.occam);
-            expected.insert(expected.end(), ip.begin(), ip.end());
+            // A stop at Y9 ends the run at the first reweighting pass, inside the iteration.
+            const bool cut = c.stopAtSecondReweighting && ipiter == 2;
+            expected.insert(expected.end(), ip.begin(), cut ? ip.begin() + 4 : ip.end());
         }
         expected.push_back(c.stopAtSecondReweighting ? "StopUtente" : "TempoFine");
         EXPECT_THAT(log, ElementsAreArray(expected)) << c.name;
@@ -453,6 +455,67 @@ TEST_P(ChargeabilityRecoveryTest, UniformChargeabilityIsRecovered)
 INSTANTIATE_TEST_SUITE_P(BothSolutions, ChargeabilityRecoveryTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Direct" : "Iterative"; });
+
+/// The writer's inversion record with `iterations` resistivity iterations and `passes`
+/// reweighting passes per iteration, reweighting from the second iteration.
+std::string RecordWithPasses(int iterations, int passes)
+{
+    return "1 0.00005 5 0.001 11 " + std::to_string(iterations) + " 1 1 2 0 5 0.125 1 1 " +
+           std::to_string(passes) + " 0";
+}
+
+// The largest pass count a control file can hold ends the run: the passes are not counted in
+// the type of the count itself, which would wrap after 32767 and never end.
+TEST(RunEndTest, TheLargestReweightingPassCountEnds)
+{
+    struct Case
+    {
+        const char* name;
+        int ipIterations;
+    };
+    for (const Case c : {Case{"resistivity", 0}, Case{"with chargeability", 2}})
+    {
+        ControlDescription d = SmallWithChargeability(c.ipIterations);
+        d.inversionRecord = RecordWithPasses(2, 32767);
+        RecordedEngine run;
+        const std::vector<std::string> log = run.Run(ControlFileAt("most_passes.ctl", d));
+        ASSERT_FALSE(log.empty()) << c.name;
+        EXPECT_EQ(log.back(), "TempoFine") << c.name;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazioneIP 2"),
+                  c.ipIterations == 2 ? 1 : 0)
+            << c.name;
+    }
+}
+
+// A stop request made while the run polls inside an iteration (here in the middle of the
+// reweighting passes of iteration 2) ends the run there: StopUtente at once, the poll not
+// called again, and the result file holds the iterations completed before.
+TEST(RunEndTest, StopAtAPollEndsTheRunInsideTheIteration)
+{
+    ControlDescription d = SmallWithChargeability(0);
+    d.inversionRecord = RecordWithPasses(3, 32767);
+    RecordedEngine run;
+    const std::string ima = ScratchPath("stopped_inside.ima");
+    run.engine->IMAfile(ima);
+    bool second = false;
+    run.events.after = [&](const std::string& line)
+    { second = second || line == "NuovaIterazione 2"; };
+    int polls = 0;
+    run.engine->SetPoll(
+        [&]
+        {
+            if (second && ++polls == 1000)
+            {
+                run.engine->StopInve(true);
+            }
+        });
+    const std::vector<std::string> log = run.Run(ControlFileAt("stopped_inside.ctl", d));
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(log.end() - 3, log.end()),
+                ElementsAre("Informazione Reweighting", "Yield", "StopUtente"));
+    EXPECT_EQ(polls, 1000);
+    EXPECT_THAT(Iterations(ReadResultFile(ima)), ElementsAre(1));
+}
 
 } // namespace
 } // namespace resivo::test

@@ -404,7 +404,7 @@ TEST(FastPathRunTest, ForwardRunsMatchTheReference)
 }
 
 // StopInve set at the yield before the second iteration's forward calculation: both paths
-// raise the same events up to StopUtente after that iteration's NuovoAlpha, all on the
+// raise the same events up to StopUtente, before that forward calculation, all on the
 // caller's thread.
 TEST(FastPathRunTest, StopAtTheSecondIterationGivesTheSameEvents)
 {
@@ -430,7 +430,7 @@ TEST(FastPathRunTest, StopAtTheSecondIterationGivesTheSameEvents)
         RunWhole(ctl, {EnginePath::Fast, 3}, false, "fast_stop", stopAtSecondForward());
     ASSERT_GE(reference.log.size(), 3u);
     EXPECT_THAT(std::vector<std::string>(reference.log.end() - 3, reference.log.end()),
-                ::testing::ElementsAre("NuovoChi", "NuovoAlpha", "StopUtente"));
+                ::testing::ElementsAre("Informazione Forward Calculation", "Yield", "StopUtente"));
     EXPECT_EQ(std::count(reference.log.begin(), reference.log.end(), "NuovaIterazione 2"), 1);
     EXPECT_EQ(fast.log, reference.log);
     EXPECT_EQ(fast.elsewhere, 0);

@@ -78,7 +78,7 @@ TEST(InversionDriverTest, TwoIterationsRaiseTheirEventsInOrder)
     EXPECT_EQ(s.MisfitObiettivo, 24);
 }
 
-TEST(InversionDriverTest, StopRequestIsSeenAfterTheIterationsAlpha)
+TEST(InversionDriverTest, StopRequestEndsTheIterationBeforeItsForwardCalculation)
 {
     RecordedEngine run;
     bool second = false;
@@ -99,7 +99,7 @@ TEST(InversionDriverTest, StopRequestIsSeenAfterTheIterationsAlpha)
     expected.insert(expected.end(), iteration.begin(), iteration.end());
     expected.insert(expected.end(), Saved().begin(), Saved().end());
     iteration = Iteration(2);
-    expected.insert(expected.end(), iteration.begin(), iteration.end());
+    expected.insert(expected.end(), iteration.begin(), iteration.begin() + 3);
     expected.push_back("StopUtente");
     EXPECT_THAT(log, ElementsAreArray(expected));
 }

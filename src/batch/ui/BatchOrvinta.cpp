@@ -139,6 +139,7 @@ BatchOrvinta::BatchOrvinta(std::unique_ptr<BatchEngine> engine, Prompts& ask, co
     {
         runner_ = std::make_unique<BatchRunner>(*mOrvinta);
         mOrvinta->SetYield([] { PumpMessages(); });
+        mOrvinta->SetPoll([] { PumpMessages(); });
     }
     else
     {

@@ -385,6 +385,8 @@ void ArrayEl::Form_Load(const EngineFactory& createEngine)
     {
         mOrvinta_->SetEvents(this);
         mOrvinta_->SetYield(PumpMessages);
+        // STOP and Exit are seen inside an iteration too, not only between iterations.
+        mOrvinta_->SetPoll(PumpMessages);
     }
     InizializzaColori(ScaleColori, context_.TabellaColori);
     if (ds_.ScalaAttiva >= 0 && ds_.ScalaAttiva < TabellaColori::kScales)
