@@ -147,6 +147,7 @@ void DisegnaAssiXYZ(Picture& treDpic, AssiEvs& assi, const VistaEvs& vista, Proi
     std::vector<std::int16_t> hull;
     const std::vector<LatoGraduato> lati = LatiGraduati(p, hull);
     const std::int64_t mezzo = MezzoInviluppo(p, hull);
+    std::vector<RettangoloEtichetta> occupate;
 
     for (const LatoGraduato& lato : lati)
     {
@@ -162,13 +163,15 @@ void DisegnaAssiXYZ(Picture& treDpic, AssiEvs& assi, const VistaEvs& vista, Proi
         const std::int16_t side = midY > mezzo ? 1 : -1;
         if (const std::optional<Asse3D> asse = AsseDelLato(lato.Primo, lato.Secondo))
         {
-            DisegnaAsse(treDpic, assi, vista, modo, *asse, lato.Primo, lato.Secondo, fuori, side);
+            DisegnaAsse(treDpic, assi, vista, modo, *asse, lato.Primo, lato.Secondo, fuori, side,
+                        &occupate);
         }
     }
 }
 
 void DisegnaAsse(Picture& treDpic, AssiEvs& assi, const VistaEvs& vista, Proiezione modo,
-                 Asse3D asse, std::int16_t a, std::int16_t b, bool fuori, std::int16_t lato)
+                 Asse3D asse, std::int16_t a, std::int16_t b, bool fuori, std::int16_t lato,
+                 std::vector<RettangoloEtichetta>* occupate)
 {
     const Descrizione d = Descrivi(asse);
     DatiAsse3D& record = assi.*d.Record;
@@ -194,6 +197,9 @@ void DisegnaAsse(Picture& treDpic, AssiEvs& assi, const VistaEvs& vista, Proiezi
     const double passo = record.LabelStep;
     const SlicePoint angolo = Angolo(assi.VerticiScatola, a);
     double v = record.LabelMin;
+    // Only the labels of the edges drawn before are avoided; this edge's own follow its step.
+    const std::ptrdiff_t altriLati =
+        occupate == nullptr ? 0 : static_cast<std::ptrdiff_t>(occupate->size());
     // The values accumulate the step, as typed; a bound keeps a tiny step from running on.
     for (int n = 0; n < kMassimoEtichetteAsse && (passo > 0 ? v <= fine : v >= fine); ++n)
     {
@@ -202,9 +208,27 @@ void DisegnaAsse(Picture& treDpic, AssiEvs& assi, const VistaEvs& vista, Proiezi
         PuntoPixel q;
         ProiettaPunto(q, RuotaVista(punto, vista), parametri);
         const std::string text = FormatPattern(CheckFinite(assi.*d.Origine + v), d.Formato);
-        treDpic.SetCurrentX(fuori ? q.X : q.X - treDpic.TextWidth(text));
-        treDpic.SetCurrentY(lato == 1 ? q.Y : q.Y - treDpic.TextHeight(text));
-        treDpic.Print(text);
+        const double larghezza = treDpic.TextWidth(text);
+        const double altezza = treDpic.TextHeight(text);
+        const double x = fuori ? q.X : q.X - larghezza;
+        const double y = lato == 1 ? q.Y : q.Y - altezza;
+        const RettangoloEtichetta box{x, y, x + larghezza, y + altezza};
+        const auto sovrapposta = [&box](const RettangoloEtichetta& o)
+        {
+            return box.Sinistra < o.Destra && o.Sinistra < box.Destra && box.Alto < o.Basso &&
+                   o.Alto < box.Basso;
+        };
+        if (occupate == nullptr ||
+            std::none_of(occupate->begin(), occupate->begin() + altriLati, sovrapposta))
+        {
+            treDpic.SetCurrentX(x);
+            treDpic.SetCurrentY(y);
+            treDpic.Print(text);
+            if (occupate != nullptr)
+            {
+                occupate->push_back(box);
+            }
+        }
         const double next = v + passo;
         if (next == v)
         {

@@ -4,7 +4,10 @@
 #include "common/LogScale.h"
 #include "common/Numeric.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace resivo
 {
@@ -188,6 +191,42 @@ void CreaFourArrayRaw2(MeshEvs& mesh, const SliceStore& store, const CellaGrigli
         // The cells built so far stay; the limits are left as they were.
     }
     mesh.NumeroQuadrilateri = n;
+}
+
+void LimitiTimeLapse(const MeshEvs& mesh, std::int16_t sliceRiferimento, Array1<float>& colMin,
+                     Array1<float>& colMax)
+{
+    std::optional<std::pair<float, float>> riferimento;
+    std::optional<float> cambio;
+    for (std::int32_t n = 1; n <= mesh.NumeroQuadrilateri; ++n)
+    {
+        const SlicePoint& v1 = mesh.FourArray.At(n)[1];
+        const float v = ToSingle(v1.V);
+        if (v1.Slice == sliceRiferimento)
+        {
+            riferimento = riferimento ? std::pair{std::min(riferimento->first, v),
+                                                  std::max(riferimento->second, v)}
+                                      : std::pair{v, v};
+        }
+        else
+        {
+            cambio = std::max(cambio.value_or(0.0f), v);
+        }
+    }
+    for (std::ptrdiff_t s = std::max<std::ptrdiff_t>(colMin.Lower(), 1);
+         s <= std::min(colMin.Upper(), colMax.Upper()); ++s)
+    {
+        if (s == sliceRiferimento && riferimento)
+        {
+            colMin(s) = riferimento->first;
+            colMax(s) = riferimento->second;
+        }
+        else if (s != sliceRiferimento && cambio)
+        {
+            colMin(s) = 0.0f;
+            colMax(s) = *cambio;
+        }
+    }
 }
 
 void RuotaFourArray(MeshEvs& mesh, const VistaEvs& vista)

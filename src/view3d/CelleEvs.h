@@ -50,6 +50,14 @@ std::pair<std::int16_t, std::int16_t> ColonneRiga(int k, std::int16_t nx, float 
 void CreaFourArrayRaw2(MeshEvs& mesh, const SliceStore& store, const CellaGriglia& cella,
                        const OpzioniMesh& opzioni, UsciteMesh uscite);
 
+/// The colour limits of the time-lapse display from a mesh built with it: the reference slice
+/// keeps the range of its own values; every other slice goes from 0 to the largest change in
+/// percent among the cells of the slices that are not the reference, so that the legend
+/// reads percent changes and every difference shares one scale. Limits with no cell to
+/// take them from stay as they were.
+void LimitiTimeLapse(const MeshEvs& mesh, std::int16_t sliceRiferimento, Array1<float>& colMin,
+                     Array1<float>& colMax);
+
 /// Turns every cell of FourArray to the view into FourArrayRuotato (RuotaFourArray). A
 /// failure ends it quietly at that vertex.
 void RuotaFourArray(MeshEvs& mesh, const VistaEvs& vista);

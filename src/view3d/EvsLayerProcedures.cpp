@@ -197,8 +197,20 @@ void EvsLayerProcedures::Form_Load(const std::vector<Aggiornamento3D*>& windows)
             store_.NumSlice = 0;
             for (Aggiornamento3D* window : windows)
             {
-                window->AggiornaDati3D(store_);
+                // A window that fails while it writes its slice offers none; the others
+                // still do.
+                const std::int16_t before = store_.NumSlice;
+                try
+                {
+                    window->AggiornaDati3D(store_);
+                }
+                catch (const std::exception&)
+                {
+                    store_.NumSlice = before;
+                }
             }
+            // The list has a row for every slice written and for no other.
+            grid.Righe.resize(static_cast<std::size_t>(store_.NumSlice) + 1);
         }
 
         DefinisciConnessioni();
@@ -356,7 +368,15 @@ bool EvsLayerProcedures::CaricaFileEVS(const std::string& path)
                     {
                         const float x = ToSingle(CampoNumerico(line, "", 1));
                         const float y = ToSingle(CampoNumerico(line, "", 2));
-                        const float z = std::abs(ToSingle(CampoNumerico(line, "", 3)));
+                        // The file's Z is kept as |Z|, below the ground of its column (item
+                        // 6, 0 when absent): a |Z| above the ground was an elevation below
+                        // zero, as the results loader reads it.
+                        const float ground = ToSingle(CampoNumerico(line, "", 6));
+                        float z = std::abs(ToSingle(CampoNumerico(line, "", 3)));
+                        if (z > ground)
+                        {
+                            z = -z;
+                        }
                         const float v = ToSingle(CampoNumerico(line, "", 4));
                         const Indici ij = LeggiEtichetta(CampoTesto(line, "", 5), p);
                         if (ij.I < 1 || ij.I > numColonne3D || ij.J < 1 || ij.J > numRighe3D)

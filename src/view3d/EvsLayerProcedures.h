@@ -50,7 +50,8 @@ public:
     /// The load step: colour scale, start state, the slices that the windows offer (in the
     /// order given; each is asked twice) or, when none offers one, a 3D project file chosen
     /// in "Load 3D File [3DG]"; then the section list, one row per slice, and SliceCorrente 1.
-    /// A failure ends the remaining steps and sets SliceCorrente to 1.
+    /// A window that fails while writing its slice offers none and the list has no row for
+    /// it; any other failure ends the remaining steps and sets SliceCorrente to 1.
     void Form_Load(const std::vector<Aggiornamento3D*>& windows);
     /// The unload step: the store's counts go back to 0.
     void Form_Unload();
@@ -58,6 +59,8 @@ public:
     /// "Select Data File" (EVS files), then CaricaFileEVS on the file chosen.
     void AggiungiSezione();
     /// Reads one EVS point file into a new slice and appends its row to the section list.
+    /// A node's Z is the file's |Z|, made negative when it lies above the ground elevation of
+    /// the line (item 6), so that sections of flat lines hang below their ground.
     /// The file is read into a copy of the store, which replaces it together with the new row
     /// only when the read succeeded and placed at least one node; otherwise nothing changes
     /// but status panel 1, "Error Loading " & path. Returns whether the slice was added.

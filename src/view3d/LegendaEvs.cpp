@@ -28,6 +28,17 @@ bool SliceEsiste(const LegendaEvs& l)
     return l.SliceCorrente >= 1 && l.SliceCorrente <= l.NumSlice;
 }
 
+// The slice whose limits the legend shows: the current one, or with the time-lapse display
+// on and the reference current, the first slice showing differences.
+std::int16_t SliceLegenda(const LegendaEvs& l)
+{
+    if (l.ModoTimeLapse && l.SliceCorrente == l.SliceRiferimento && l.NumSlice > 1)
+    {
+        return l.SliceRiferimento == 1 ? 2 : 1;
+    }
+    return l.SliceCorrente;
+}
+
 // A stored limit in the user's units.
 double InUtente(const LegendaEvs& l, double stored)
 {
@@ -103,8 +114,8 @@ void DisegnaScalaColori3D(Picture& treDpic, const LegendaEvs& l, float h, float 
             };
             if (SliceEsiste(l))
             {
-                const double minimo = l.ColMinSlice.At(l.SliceCorrente);
-                const double massimo = l.ColMaxSlice.At(l.SliceCorrente);
+                const double minimo = l.ColMinSlice.At(SliceLegenda(l));
+                const double massimo = l.ColMaxSlice.At(SliceLegenda(l));
                 constexpr std::array<std::pair<double, int>, 5> kEtichette = {
                     {{0, 1}, {0.25, 64}, {0.5, 128}, {0.75, 192}, {1, 256}}};
                 for (const auto& [f, i] : kEtichette)

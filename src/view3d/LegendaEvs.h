@@ -48,6 +48,10 @@ struct LegendaEvs
     bool InterruttoreLog = false;
     /// Horizontal magnification of the picture, 1..16.
     std::int16_t IngrandimentoX = 1;
+    /// The reference slice of the time-lapse display (0 none). While the display is on and
+    /// the reference is the current slice, the legend shows the limits of the first other
+    /// slice, whose colours are the percent changes that its unit names.
+    std::int16_t SliceRiferimento = 0;
 
     /// Whether the limits are kept as logarithms.
     bool Logaritmica() const { return Grandezza3D == 0 && !ModoTimeLapse; }
@@ -55,9 +59,9 @@ struct LegendaEvs
 
 /// The colour legend at the bottom of a picture `h` high and `w` wide (DisegnaScalaColori3D):
 /// 255 filled colour boxes over the middle 30 % of the unmagnified width, five dark-blue ticks,
-/// the five limit values of the current slice in user units ("######0.#"), the unit at the
-/// left and the title at the right. Without a current slice the values are left out. A
-/// failure ends it quietly, keeping what was drawn.
+/// the five limit values of the current slice (see SliceRiferimento) in user units ("######0.#"),
+/// the unit at the left and the title at the right. Without a current slice the values are left
+/// out. A failure ends it quietly, keeping what was drawn.
 void DisegnaScalaColori3D(Picture& treDpic, const LegendaEvs& legenda, float h, float w);
 
 /// Hands the 256 colours of table `scala` to the colour-scale object (ImpostaColori). A table

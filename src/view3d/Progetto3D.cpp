@@ -321,11 +321,26 @@ void ScriviProject3D(const std::string& path, const SliceStore& store, const Cel
     file.Commit();
 }
 
+std::string NomeProgetto3D(std::string_view last)
+{
+    const std::size_t folder = last.find_last_of("/\\");
+    const std::size_t start = folder == std::string_view::npos ? 0 : folder + 1;
+    const std::size_t dot = last.rfind('.');
+    const std::string_view stem =
+        dot != std::string_view::npos && dot > start ? last.substr(0, dot) : last;
+    if (stem.size() <= start)
+    {
+        return {};
+    }
+    return std::string(stem) + "." + EstensioneFile(kTipoProgetto3D);
+}
+
 void SalvaProject3D(SaveOpen& dialog, const SliceStore& store, const CellaGriglia& cella,
                     const ScenaProgetto3D& scena, ViewerState& state)
 {
     dialog.SetDialogTitle("Select 3D File Out");
     dialog.SetFilterN(kTipoProgetto3D);
+    dialog.SetFileName(NomeProgetto3D(dialog.FileName()));
     dialog.FSave();
     std::string path = dialog.FileName();
     if (path.empty())

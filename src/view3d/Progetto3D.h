@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace resivo
 {
@@ -39,10 +40,14 @@ void ScriviProject3D(const std::string& path, const SliceStore& store, const Cel
                      const ScenaProgetto3D& scena, std::int16_t& numColonne3D,
                      std::int16_t& numRighe3D);
 
+/// The name the 3D project dialog proposes after the file last chosen: its folder and name
+/// with the extension "3DG"; empty when there was none.
+std::string NomeProgetto3D(std::string_view last);
+
 /// "Save Project 3D" (SalvaProject3D): the dialog "Select 3D File Out" on the 3D project
-/// filter; a name without an extension gets the extension of the filter chosen, or "3DG"
-/// when that filter has none. A cancelled dialog does nothing; a failure shows
-/// "Error Saving " & path in status panel 1.
+/// filter, proposing NomeProgetto3D of the last file chosen; a name without an extension gets the
+/// extension of the filter chosen, or "3DG" when that filter has none. A cancelled dialog does
+/// nothing; a failure shows "Error Saving " & path in status panel 1.
 void SalvaProject3D(SaveOpen& dialog, const SliceStore& store, const CellaGriglia& cella,
                     const ScenaProgetto3D& scena, ViewerState& state);
 

@@ -28,9 +28,10 @@ bool Esiste(const std::string& path)
     return std::filesystem::exists(std::filesystem::path(path), error);
 }
 
-// Plays the values of one counting loop over `variabile` of type T.
+// Plays the values of one counting loop over `variabile` of type T; `disegna` draws one value
+// and answers whether the show goes on.
 template <class T>
-int Ciclo(T& variabile, const PassoMovie& p, const std::function<void()>& disegna)
+int Ciclo(T& variabile, const PassoMovie& p, const std::function<bool()>& disegna)
 {
     const T da = p.Da;
     const T passo = p.Passo;
@@ -39,13 +40,13 @@ int Ciclo(T& variabile, const PassoMovie& p, const std::function<void()>& disegn
     variabile = da;
     while (passo < 0 ? variabile >= a : variabile <= a)
     {
-        disegna();
+        const bool avanti = disegna();
         ++disegnati;
         const T prossimo = variabile + passo;
         const bool fermo = prossimo == variabile;
         variabile = prossimo;
         // A step of 0, or one too small to move the variable, would never end.
-        if (fermo)
+        if (fermo || !avanti)
         {
             break;
         }
@@ -92,7 +93,7 @@ int SlideShow(std::string_view passo, std::int16_t frames, double& th, double& g
         {
             return 0;
         }
-        const auto disegna = [&]
+        const std::function<bool()> disegna = [&]
         {
             vista.Theta = th;
             vista.Gamma = ga;
@@ -116,6 +117,7 @@ int SlideShow(std::string_view passo, std::int16_t frames, double& th, double& g
                 passi.TreDpic->Save(path, ImageFormat::Bmp);
             }
             ++disegnati;
+            return !passi.Continua || passi.Continua();
         };
         if (p->Chiave == "ZOOM")
         {
@@ -194,6 +196,10 @@ int CreaSlideShow(const std::string& script, double& gammaIniziale, VistaEvs& vi
         std::string line;
         while (reader.Next(line))
         {
+            if (giocati > 0 && passi.Continua && !passi.Continua())
+            {
+                break;
+            }
             SlideShow(line, 1, theta, gammaIniziale, phi, zoom, vista, numeroImmagine, nomeImmagine,
                       passi);
             ++giocati;

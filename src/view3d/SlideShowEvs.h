@@ -42,6 +42,9 @@ struct PassiMovie
     const Picture* TreDpic = nullptr;
     /// Folder the frames are written in, ending in "/".
     std::string CartellaFrame;
+    /// Runs after every frame: it shows the frame and lets the window answer its messages.
+    /// When it returns false the step ends there, and so does the script.
+    std::function<bool()> Continua;
 };
 
 /// Plays one step (SlideShow): the variable chosen by the key runs FROM, FROM + STEP, ...
@@ -49,7 +52,8 @@ struct PassiMovie
 /// 0 plays FROM once, and a variable that adding the step no longer changes ends the step.
 /// At each value the view takes th, ga, ph and zo, then AggiornaZoom and the redraw; with
 /// `frames` 1 the picture is saved as "img" & N & ".bmp", N the next picture number whose
-/// file does not exist yet. The variable ends one STEP past the last value drawn. Another
+/// file does not exist yet; then Continua, and a false answer ends the step after that frame.
+/// The variable ends one STEP past the last value drawn. Another
 /// key, a text without ";" or a failure (a frame that cannot be written) ends the step.
 /// Returns the number of values drawn.
 int SlideShow(std::string_view passo, std::int16_t frames, double& th, double& ga, double& ph,
@@ -64,8 +68,8 @@ std::string PercorsoScriptMovie(const std::string& userConfigurationFile,
 /// Plays the script (CreaSlideShow): four header lines give the zoom, theta, gamma (into
 /// `gammaIniziale`) and phi, each the leading number after the line's first "="; every
 /// further line is a step played with frames saved, each step starting where the previous
-/// left its variable. A missing file or one of fewer than four lines plays nothing. Returns
-/// the number of steps played.
+/// left its variable. A missing file or one of fewer than four lines plays nothing; once
+/// Continua has answered false no further step is played. Returns the number of steps played.
 int CreaSlideShow(const std::string& script, double& gammaIniziale, VistaEvs& vista,
                   std::int32_t& numeroImmagine, std::string& nomeImmagine, const PassiMovie& passi);
 

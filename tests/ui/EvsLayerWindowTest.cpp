@@ -8,11 +8,14 @@
 #include "platform/PlatformServices.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,70 @@ TEST_F(EvsLayerWindowTest, ADoubleClickOnTheShowCellHidesAndShowsItsSection)
     test::DoubleClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_EQ(list->item(0, 9)->text().toStdString(), "[o]");
     EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+}
+
+// The largest Y of the cells of one slice.
+float LargestY(const MeshEvs& mesh, std::int16_t slice)
+{
+    float y = -1e30f;
+    std::int16_t current = 0;
+    for (std::int32_t c = 1; c <= mesh.NumeroQuadrilateri; ++c)
+    {
+        const SliceCell& cell = mesh.FourArray.At(c);
+        current = cell[1].Slice != 0 ? cell[1].Slice : current;
+        if (current == slice)
+        {
+            for (int v = 1; v <= 4; ++v)
+            {
+                y = std::max(y, cell[v].Y);
+            }
+        }
+    }
+    return y;
+}
+
+TEST_F(EvsLayerWindowTest, ACellTypedAndCommittedWithEnterMovesItsSection)
+{
+    QTableWidget* list = viewer_->GridFile;
+    const auto edit = [&](int row, int column)
+    {
+        list->scrollToItem(list->item(row, column));
+        const QPoint cell = list->visualItemRect(list->item(row, column)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        test::DoubleClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        EXPECT_TRUE(viewer_->Gridtext->isVisible());
+    };
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+    // Line B runs north from 4950 to 5050; its far end typed at 5150.
+    const float farEnd = LargestY(viewer_->Mesh(), 2);
+    edit(1, 5);
+    ASSERT_EQ(viewer_->Gridtext->text().toStdString(), list->item(1, 5)->text().toStdString());
+    QTest::keyClicks(viewer_->Gridtext, "5150");
+    QTest::keyClick(viewer_->Gridtext, Qt::Key_Return);
+    EXPECT_FALSE(viewer_->Gridtext->isVisible());
+    EXPECT_FALSE(viewer_->Gridtext->isEnabled());
+    EXPECT_EQ(list->item(1, 5)->text().toStdString(), "5150");
+    EXPECT_FLOAT_EQ(store_.VerticiSlice.At(2, 2).Y - store_.VerticiSlice.At(2, 1).Y, 200);
+    EXPECT_NEAR(LargestY(viewer_->Mesh(), 2) - farEnd, 100, 100.0 / 10 + 1e-3);
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+
+    // Leaving the cell for another one commits it too: line B's top goes 20 m down.
+    const float top = store_.VerticiSlice.At(2, 1).Z;
+    edit(1, 3);
+    QTest::keyClicks(viewer_->Gridtext, "80");
+    const QPoint other = list->visualItemRect(list->item(0, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, other);
+    EXPECT_FALSE(viewer_->Gridtext->isVisible());
+    EXPECT_EQ(list->item(1, 3)->text().toStdString(), "80");
+    EXPECT_FLOAT_EQ(store_.VerticiSlice.At(2, 1).Z, top - 20);
+
+    // So does a press on the picture; an unchanged text moves nothing.
+    edit(0, 7);
+    const std::string depth = viewer_->Gridtext->text().toStdString();
+    QTest::mousePress(viewer_->TreDpic, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(viewer_->TreDpic, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(viewer_->Gridtext->isVisible());
+    EXPECT_EQ(list->item(0, 7)->text().toStdString(), depth);
 }
 
 TEST_F(EvsLayerWindowTest, ControlsShowAndLimitTheirValues)
@@ -146,6 +213,68 @@ TEST_F(EvsLayerWindowTest, MagnifiedLayoutAndDeferredRedraw)
     platform_.Timers.Advance(50);
     EXPECT_NE(Picture().Point(250, 272), white);
     EXPECT_FALSE(viewer_->Timer2->Enabled());
+}
+
+// Counts the paints of a widget and runs a step at a given paint.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+
+    int Paints = 0;
+    int At = 0;
+    std::function<void()> Step;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && ++Paints == At && Step)
+        {
+            Step();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(EvsLayerWindowTest, SlideShowPaintsEveryFrameAndStopsOnEscOrASecondM)
+{
+    // The program's pump: the window answers between frames.
+    ScopedMessagePump pump([] { QCoreApplication::processEvents(); });
+    Enter(viewer_->Thetatxt, "150");
+    viewer_->AxesChk->click();
+    viewer_->MovieOnOff();
+    // 100 frames: phi 0 to 2.97 by 0.03.
+    viewer_->Movetxt->setText("PHI;0:0.03:2.985");
+    PaintCounter counter(viewer_->TreDpic);
+    counter.At = 20;
+    counter.Step = [this] { test::SaveImagePng(Picture().Image(), "evs-slide-show-frame.png"); };
+    viewer_->Mcmd->click();
+    EXPECT_FALSE(viewer_->MovieInCorso());
+    EXPECT_GE(counter.Paints, 100);
+    EXPECT_NEAR(viewer_->Vista().Phi, 3.0, 1e-5);
+
+    // Esc, pressed while the show plays, stops it after the frame on screen.
+    counter.Paints = 0;
+    counter.At = 10;
+    counter.Step = [this]
+    {
+        QCoreApplication::postEvent(viewer_->Mcmd,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, {}));
+    };
+    viewer_->Mcmd->click();
+    EXPECT_FALSE(viewer_->MovieInCorso());
+    EXPECT_LT(counter.Paints, 15);
+    EXPECT_LT(viewer_->Vista().Phi, 0.5);
+
+    // "M" again stops it too, and the next "M" plays the whole step.
+    counter.Paints = 0;
+    counter.Step = [this] { viewer_->Mcmd->click(); };
+    viewer_->Mcmd->click();
+    EXPECT_LT(counter.Paints, 15);
+    counter.Paints = 0;
+    counter.Step = {};
+    viewer_->Mcmd->click();
+    EXPECT_GE(counter.Paints, 100);
 }
 
 TEST_F(EvsLayerWindowTest, SavePictureProposesNumberedNamesAndWritesTheBitmap)

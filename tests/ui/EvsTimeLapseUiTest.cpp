@@ -8,6 +8,7 @@
 #include "common/TextInput.h"
 #include "platform/MessagePump.h"
 #include "platform/PlatformServices.h"
+#include "platform/RecordingPicture.h"
 #include "view3d/LegendaEvs.h"
 
 #include <QImage>
@@ -189,6 +190,54 @@ TEST_F(EvsTimeLapseUiTest, TimeLapsePicture)
     EXPECT_TRUE(viewer_->Stato().ModoTimeLapse);
     viewer_->TmLps();
     EXPECT_FALSE(viewer_->Stato().ModoTimeLapse);
+}
+
+TEST_F(EvsTimeLapseUiTest, TheLegendReadsThePercentChangeOfTwoInversions)
+{
+    // Two inversions of one line, the second 10 % more resistive everywhere.
+    Open();
+    Add(CopiaLineaA(folder_, "first.evs", 1, 0));
+    Add(CopiaLineaA(folder_, "second.evs", 1.1, 50));
+    viewer_->Reset();
+    viewer_->ColorChk->click();
+    const auto labels = [this]
+    {
+        RecordingPicture picture(800, 600);
+        DisegnaScalaColori3D(picture, viewer_->Legenda(), 600, 800);
+        std::vector<std::string> texts;
+        for (const auto& call : picture.CallsOf(RecordingPicture::CallKind::Print))
+        {
+            texts.push_back(call.Text);
+        }
+        return texts;
+    };
+    const std::vector<std::string> plain = labels();
+    ASSERT_EQ(plain.size(), 7u);
+    EXPECT_EQ(plain[5], "[Ohm * m]");
+
+    platform_.Ask.AnswerInput("1");
+    viewer_->TmLps();
+    ASSERT_TRUE(viewer_->Stato().ModoTimeLapse);
+    // The reference is the current section; the legend shows the change of the other.
+    EXPECT_EQ(viewer_->Stato().SliceCorrente, 1);
+    EXPECT_EQ(labels(),
+              (std::vector<std::string>{"0.", "2.5", "5.", "7.5", "10.", "[%]", "Difference"}));
+    EXPECT_FLOAT_EQ(viewer_->Stato().ColMinSlice.At(2), 0);
+    EXPECT_NEAR(viewer_->Stato().ColMaxSlice.At(2), 10, 1e-3);
+    // The reference keeps the colours of its own values.
+    EXPECT_LT(viewer_->Stato().ColMaxSlice.At(1), 5);
+    viewer_->Stato().SliceCorrente = 2;
+    EXPECT_EQ(labels()[4], "10.");
+    Enter(viewer_->Thetatxt, "150");
+    Enter(viewer_->Phitxt, "30");
+    viewer_->AxesChk->click();
+    test::SaveImagePng(viewer_->TreDpic->Surface().Image(), "evs-timelapse-two-inversions.png");
+
+    // Off again: the resistivity legend of before.
+    viewer_->Stato().SliceCorrente = 1;
+    viewer_->TmLps();
+    EXPECT_FALSE(viewer_->Stato().ModoTimeLapse);
+    EXPECT_EQ(labels(), plain);
 }
 
 TEST_F(EvsTimeLapseUiTest, ProjectReopensWithItsMapAndTheValueCommands)

@@ -9,12 +9,16 @@
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 #include "view3d/SliceStore.h"
+#include "view3d/ui/EvsLayer.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -177,6 +181,152 @@ TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
         EXPECT_FLOAT_EQ(store.ValoriSlice.At(2, -1, c), store.ValoriSlice.At(1, -1, c)) << c;
     }
     EXPECT_LT(store.ValoriSlice.At(2, -1, 1), store.ValoriSlice.At(2, 0, 1));
+}
+
+// Closes the main window, and the viewer in it, before the store the viewer empties.
+struct FrameCloser
+{
+    std::unique_ptr<Resy>& Frame;
+    ~FrameCloser() { Frame.reset(); }
+};
+
+// The 3D viewer as the program makes it, over the main window's children.
+EvsLayer* OpenViewer(Resy& frame, ProgramContext& context, SliceStore& store,
+                     QPointer<EvsLayer>& viewer)
+{
+    frame.SetViewerWindow(
+        [&]
+        {
+            EvsLayer::Mostra(viewer, context, store, frame, *frame.InfoSB,
+                             [&frame] { return EvsLayer::FinestreDi(frame); });
+        });
+    frame.AddChildKind(EvsLayer::Kind());
+    frame.RunNamedCommand("show3d");
+    return viewer;
+}
+
+TEST_F(ResultHandOverTest, SectionsOfTwoLinesWithMapCoordinatesStandApartInTheViewer)
+{
+    // Line 1 runs east from (500000, 4000000), line 2 north from 30 m east of its middle.
+    ArrayEl& east = OpenSample("L1.bin");
+    ArrayEl& north = OpenSample("L2.bin");
+    for (ArrayEl* w : {&east, &north})
+    {
+        ShowModel(*w);
+        DataSet& ds = w->Data();
+        ds.CoordinateGeo = true;
+        for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+        {
+            const double along = ds.Elettrodi.At(e).X - ds.Elettrodi.At(ds.PrimoElettrodo).X;
+            DatiElettrodo& el = ds.Elettrodi.At(e);
+            el.XGeo = w == &east ? 500000.0 + along : 500030.0;
+            el.YGeo = w == &east ? 4000000.0 : 3999990.0 + along;
+        }
+    }
+    const DataSet& line = east.Data();
+    const double length =
+        line.Elettrodi.At(line.UltimoElettrodo).X - line.Elettrodi.At(line.PrimoElettrodo).X;
+    ASSERT_GT(length, 40);
+
+    SliceStore store;
+    const FrameCloser closer{window_};
+    QPointer<EvsLayer> viewer;
+    ASSERT_NE(OpenViewer(*window_, context_, store, viewer), nullptr);
+    ASSERT_EQ(store.NumSlice, 2);
+    ASSERT_EQ(viewer->GridFile->rowCount(), 2);
+    EXPECT_EQ(viewer->GridFile->item(0, 1)->text().toStdString(), "500000.00");
+    EXPECT_EQ(viewer->GridFile->item(1, 2)->text().toStdString(), "3999990.00");
+
+    // Placed at once, without a double click: line 2 crosses line 1 at right angles.
+    EXPECT_GT(viewer->Mesh().NumeroQuadrilateri, 0);
+    const NodoSlice& a1 = store.VerticiSlice.At(1, 1);
+    const NodoSlice& a2 = store.VerticiSlice.At(1, 2);
+    const NodoSlice& b1 = store.VerticiSlice.At(2, 1);
+    const NodoSlice& b2 = store.VerticiSlice.At(2, 2);
+    EXPECT_FLOAT_EQ(a1.X, 0);
+    EXPECT_FLOAT_EQ(a1.Y, 0);
+    EXPECT_NEAR(a2.X, length, 0.01);
+    EXPECT_FLOAT_EQ(a2.Y, 0);
+    EXPECT_FLOAT_EQ(b1.X, 30);
+    EXPECT_FLOAT_EQ(b1.Y, -10);
+    EXPECT_FLOAT_EQ(b2.X, 30);
+    EXPECT_NEAR(b2.Y, length - 10, 0.01);
+    // Both hang below their ground.
+    EXPECT_LT(store.VerticiSlice.At(1, 4).Z, a1.Z);
+    EXPECT_LT(store.VerticiSlice.At(2, 4).Z, b1.Z);
+
+    auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->resize(1000, 700);
+    viewer->ImpostaValore(viewer->AxesChk, 1);
+    viewer->ImpostaValore(viewer->ScaleChk, 1);
+    viewer->ImpostaValore(viewer->ColorChk, 1);
+    viewer->Thetatxt->setText("150");
+    QTest::keyClick(viewer->Thetatxt, Qt::Key_Return);
+    viewer->Phitxt->setText("30");
+    QTest::keyClick(viewer->Phitxt, Qt::Key_Return);
+    const ImagePicture& picture = viewer->TreDpic->Surface();
+    int coloured = 0;
+    for (int y = 0; y < picture.PixelHeight(); y += 4)
+    {
+        for (int x = 0; x < picture.PixelWidth(); x += 4)
+        {
+            const Colour c = picture.Point(x, y);
+            coloured += c != Rgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(coloured, 500);
+    test::SaveImagePng(picture.Image(), "evs-two-placed-sections.png");
+}
+
+TEST_F(ResultHandOverTest, AnExportedSectionAddedToTheViewerHangsBelowItsGround)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    ShowModel(w);
+    const DataSet& ds = w.Data();
+    const double x1 = ds.Elettrodi.At(ds.PrimoElettrodo).X;
+    const double x2 = ds.Elettrodi.At(ds.UltimoElettrodo).X;
+    // Exported along its line ends, as the user does before "Add Section".
+    platform_.FileDialogs.Choose({(root_ / "L1.EVS").string()});
+    platform_.Ask.AnswerInput("");
+    platform_.Ask.AnswerInput(PlainText(x1) + ";0");
+    platform_.Ask.AnswerInput(PlainText(x2) + ";0");
+    w.EsportaEVS();
+    ASSERT_TRUE(fs::exists(root_ / "L1.EVS"));
+    // The window shows no section now: the viewer starts empty.
+    w.Data().SezioneVisibile = false;
+
+    SliceStore store;
+    const FrameCloser closer{window_};
+    QPointer<EvsLayer> viewer;
+    platform_.FileDialogs.Cancel();
+    ASSERT_NE(OpenViewer(*window_, context_, store, viewer), nullptr);
+    ASSERT_EQ(store.NumSlice, 0);
+    platform_.FileDialogs.Choose({(root_ / "L1.EVS").string()}, 7);
+    window_->RunNamedCommand("AddSection");
+    ASSERT_EQ(store.NumSlice, 1);
+    EXPECT_EQ(window_->InfoSB->Text(1), "Double-click the picture to place the sections");
+    viewer->Reset();
+
+    // Every cell lies at or below the line's ground (the top nodes on it), the depth runs
+    // down.
+    float ground = -1e30f;
+    for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+    {
+        ground = std::max(ground, ds.Elettrodi.At(e).Z);
+    }
+    const MeshEvs& mesh = viewer->Mesh();
+    ASSERT_GT(mesh.NumeroQuadrilateri, 0);
+    for (std::int32_t c = 1; c <= mesh.NumeroQuadrilateri; ++c)
+    {
+        for (int v = 1; v <= 4; ++v)
+        {
+            EXPECT_LE(mesh.FourArray.At(c)[v].Z + viewer->Assi().OrigineZ, ground) << c << "/" << v;
+        }
+    }
+    EXPECT_LT(LeadingNumber(viewer->GridFile->item(0, 7)->text().toStdString()), 0);
+    EXPECT_LT(store.VerticiSlice.At(1, 3).Z, store.VerticiSlice.At(1, 2).Z);
+    EXPECT_LT(store.VerticiSlice.At(1, 3).Z + viewer->Assi().OrigineZ, ground - 5);
 }
 
 TEST_F(ResultHandOverTest, MatrixFilesOpenAsDataSets)

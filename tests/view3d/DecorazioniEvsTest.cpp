@@ -4,6 +4,7 @@
 #include "ScenaFixture.h"
 
 #include "common/Error.h"
+#include "common/NumberText.h"
 #include "platform/RecordingPicture.h"
 
 #include <gtest/gtest.h>
@@ -81,17 +82,45 @@ TEST(DecorazioniEvsTest, OutlineEdgesChosenForGraduation)
     DisegnaAssiXYZ(scene.Picture, scene.Assi, scene.Vista, scene.Modo);
     EXPECT_EQ(scene.Picture.CallsOf(Kind::Line).size(), 3u);
     const auto prints = scene.Picture.CallsOf(Kind::Print);
-    // X and Y in tenths of their 100 m, Z in tenths of its 20 m.
-    EXPECT_EQ(prints.size(), 33u);
+    // X and Y in tenths of their 100 m, Z in tenths of its 20 m; of the two labels where
+    // the X and Y edges meet, Y's "4950." is left out.
+    EXPECT_EQ(prints.size(), 32u);
     for (const auto& call : prints)
     {
         EXPECT_EQ(call.ForeColor, kDarkGreen);
     }
+    // No label covers one of another edge: X labels run 1000 to 1100, Y 4950 to 5050, Z 80
+    // to 100.
+    const auto edge = [&prints](std::size_t k)
+    {
+        const double v = LeadingNumber(prints[k].Text);
+        return v >= 4950 ? 1 : v >= 1000 ? 0 : 2;
+    };
+    for (std::size_t a = 0; a < prints.size(); ++a)
+    {
+        for (std::size_t b = a + 1; b < prints.size(); ++b)
+        {
+            if (edge(a) == edge(b))
+            {
+                continue;
+            }
+            const auto& p = prints[a];
+            const auto& q = prints[b];
+            const bool across =
+                p.Coordinates[0] < q.Coordinates[0] + scene.Picture.TextWidth(q.Text) &&
+                q.Coordinates[0] < p.Coordinates[0] + scene.Picture.TextWidth(p.Text);
+            const bool down =
+                p.Coordinates[1] < q.Coordinates[1] + scene.Picture.TextHeight(q.Text) &&
+                q.Coordinates[1] < p.Coordinates[1] + scene.Picture.TextHeight(p.Text);
+            EXPECT_FALSE(across && down) << p.Text << " over " << q.Text;
+        }
+    }
     const std::vector<std::string> texts = Printed(scene.Picture);
-    for (const char* label : {"1000.", "1100.", "4950.", "5050.", "80.", "98."})
+    for (const char* label : {"1000.", "1100.", "4960.", "5050.", "80.", "98."})
     {
         EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
     }
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "4950."), texts.end());
 
     // All corners on one horizontal line: the outline's first vertex is its lowest, and no
     // edge is chosen.

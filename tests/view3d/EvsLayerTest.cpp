@@ -1,6 +1,8 @@
 #include "view3d/EvsLayerProcedures.h"
 
+#include "common/Error.h"
 #include "common/LogScale.h"
+#include "common/NumberText.h"
 #include "export/EsportaEVS.h"
 #include "export/ExportFixture.h"
 
@@ -270,26 +272,27 @@ TEST_F(EvsLayerTest, EvsFileBecomesASliceWithItsOutlineAndCorners)
     EXPECT_EQ(state_.ColMinSlice.Upper(), 1);
     EXPECT_FALSE(state_.InfoSBPanel1);
 
-    // Node (i, j) lies at X i, Y 2j, Z -(10 + j) in the file: Z is kept as its size.
+    // Node (i, j) lies at X i, Y 2j, Z -(10 + j) in the file, under ground at -10: Z keeps its
+    // size below the ground.
     for (int i = 1; i <= 30; ++i)
     {
         const NodoSlice& top = store_.ContornoSlice.At(1, i);
         EXPECT_EQ(top.X, static_cast<float>(i));
         EXPECT_EQ(top.Y, 2.0f);
-        EXPECT_EQ(top.Z, 11.0f);
+        EXPECT_EQ(top.Z, -11.0f);
         const NodoSlice& bottom = store_.ContornoSlice.At(1, 61 - i);
         EXPECT_EQ(bottom.X, static_cast<float>(i));
         EXPECT_EQ(bottom.Y, 24.0f);
-        EXPECT_EQ(bottom.Z, 22.0f);
-        EXPECT_EQ(store_.ValoriSlice.At(1, 0, i), 11.0f);
-        EXPECT_EQ(store_.ValoriSlice.At(1, -1, i), 22.0f);
+        EXPECT_EQ(bottom.Z, -22.0f);
+        EXPECT_EQ(store_.ValoriSlice.At(1, 0, i), -11.0f);
+        EXPECT_EQ(store_.ValoriSlice.At(1, -1, i), -22.0f);
     }
     const auto corner = [this](int k) { return store_.VerticiSlice.At(1, k); };
     EXPECT_EQ(corner(1).X, 1.0f);
     EXPECT_EQ(corner(2).X, 30.0f);
-    EXPECT_EQ(corner(2).Z, 11.0f);
+    EXPECT_EQ(corner(2).Z, -11.0f);
     EXPECT_EQ(corner(3).X, 30.0f);
-    EXPECT_EQ(corner(3).Z, 22.0f);
+    EXPECT_EQ(corner(3).Z, -22.0f);
     EXPECT_EQ(corner(4).X, 1.0f);
     EXPECT_EQ(corner(4).Y, 24.0f);
 
@@ -309,6 +312,73 @@ TEST_F(EvsLayerTest, EvsFileBecomesASliceWithItsOutlineAndCorners)
     Add(Fixture("tags_30x12.evs"));
     EXPECT_FLOAT_EQ(store_.ValoriSlice.At(3, 10, 10), 2.0f);
     EXPECT_EQ(state_.GridFile.Rows(), 4);
+}
+
+TEST_F(EvsLayerTest, DepthsStayBelowTheGroundOfTheirLine)
+{
+    // One column of two nodes per case: the file's Z of both nodes and the ground (item 6).
+    struct Case
+    {
+        const char* Name;
+        const char* Top;
+        const char* Bottom;
+        const char* Ground;
+        float StoredTop;
+        float StoredBottom;
+    };
+    const std::vector<Case> cases = {
+        {"flat line, elevations below zero", "-0.25", "-3.5", "0", -0.25f, -3.5f},
+        {"flat line, depths written positive", "0.25", "3.5", "0", -0.25f, -3.5f},
+        {"ground 100 m up, elevations", "99.75", "96.5", "100", 99.75f, 96.5f},
+        {"ground 10 m up, base below sea level", "9.75", "-20", "10", 9.75f, -20.0f},
+        {"no ground given", "-1", "-2", "", -1.0f, -2.0f},
+    };
+    LoadWith({});
+    for (const Case& c : cases)
+    {
+        const std::string path = folder_.File(std::string(c.Name) + ".evs");
+        std::ofstream(path, std::ios::binary)
+            << "0  0  " << c.Top << "  10  A1B1  " << c.Ground << "\r\n"
+            << "0  0  " << c.Bottom << "  10  A1B2  " << c.Ground << "\r\n"
+            << "5  0  " << c.Top << "  10  A2B1  " << c.Ground << "\r\n"
+            << "5  0  " << c.Bottom << "  10  A2B2  " << c.Ground << "\r\n";
+        Add(path);
+        const int s = store_.NumSlice;
+        ASSERT_EQ(store_.NomiSlice.At(s), path) << c.Name;
+        EXPECT_EQ(store_.ValoriSlice.At(s, 0, 1), c.StoredTop) << c.Name;
+        EXPECT_EQ(store_.ValoriSlice.At(s, -1, 1), c.StoredBottom) << c.Name;
+        EXPECT_EQ(store_.VerticiSlice.At(s, 1).Z, c.StoredTop) << c.Name;
+        EXPECT_EQ(store_.VerticiSlice.At(s, 3).Z, c.StoredBottom) << c.Name;
+        // The list's depth runs down from the top.
+        EXPECT_LT(LeadingNumber(Row(s)[7]), 0.0) << c.Name;
+    }
+}
+
+TEST_F(EvsLayerTest, AWindowFailingToWriteItsSliceLeavesNoEmptyRow)
+{
+    // It counts a slice in the first pass, then fails half-way through writing it.
+    class FailingWindow : public Aggiornamento3D
+    {
+    public:
+        void AggiornaParametri3D(SliceStore& store) override { ++store.NumSlice; }
+        void AggiornaDati3D(SliceStore& store) override
+        {
+            ++store.NumSlice;
+            Raise(ErrorKind::SubscriptOutOfRange, "section grid");
+        }
+    };
+    FakeWindow first("w1", 20, 10, log_);
+    FailingWindow failing;
+    FakeWindow last("w3", 35, 8, log_);
+    procs_.Form_Load({&first, &failing, &last});
+
+    EXPECT_EQ(store_.NumSlice, 2);
+    ASSERT_EQ(state_.GridFile.Rows(), 3);
+    EXPECT_EQ(Row(1)[0], "w1");
+    EXPECT_EQ(Row(2)[0], "w3");
+    EXPECT_EQ(Row(2)[4], "1350.00");
+    EXPECT_EQ(store_.VerticiSlice.At(2, 0).X, 35.0f);
+    EXPECT_EQ(state_.SliceCorrente, 1);
 }
 
 TEST_F(EvsLayerTest, NewRowShowsTheCornersOfTheFile)

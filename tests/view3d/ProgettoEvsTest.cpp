@@ -225,6 +225,12 @@ TEST_F(ProgettoEvsTest, NamesAndFailuresOfTheSave)
     SalvaProject3D(context_.DialogoFile, v.store, v.Cella(), v.Scena(), v.state);
     EXPECT_TRUE(std::filesystem::exists(folder_.File("named.dat")));
 
+    // After a section file was chosen the dialog proposes its name as a 3D project.
+    context_.DialogoFile.SetFileName(folder_.File("line_b.evs"));
+    platform_.FileDialogs.Cancel();
+    SalvaProject3D(context_.DialogoFile, v.store, v.Cella(), v.Scena(), v.state);
+    EXPECT_EQ(LastDialog().PresetName, folder_.File("line_b.3DG"));
+
     // A slice whose values lie outside the store fails the save: the old file stays whole.
     const std::string before = ReadBytes(folder_.File("scene.3DG"));
     v.store.VerticiSlice.At(1, 0).Y = 40;
@@ -232,6 +238,22 @@ TEST_F(ProgettoEvsTest, NamesAndFailuresOfTheSave)
     SalvaProject3D(context_.DialogoFile, v.store, v.Cella(), v.Scena(), v.state);
     EXPECT_EQ(v.state.InfoSBPanel1, "Error Saving " + folder_.File("scene.3DG"));
     EXPECT_EQ(ReadBytes(folder_.File("scene.3DG")), before);
+}
+
+TEST(NomeProgetto3DTest, TheLastNameWithTheProjectExtension)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/data/line_b.evs", "/data/line_b.3DG"},
+        {"/data/scene.3DG", "/data/scene.3DG"},
+        {"/data.old/scene", "/data.old/scene.3DG"},
+        {"C:\\rilievi\\L1.EVS", "C:\\rilievi\\L1.3DG"},
+        {"", ""},
+        {"/data/", ""},
+    };
+    for (const auto& [last, proposed] : cases)
+    {
+        EXPECT_EQ(NomeProgetto3D(last), proposed) << last;
+    }
 }
 
 TEST_F(ProgettoEvsTest, EmptyViewerWritesTheHeaderAndReloadsEmpty)

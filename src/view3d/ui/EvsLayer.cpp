@@ -6,9 +6,13 @@
 #include "platform/ui/QtText.h"
 #include "view3d/EsportaImmagine3D.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +25,7 @@ namespace
 
 constexpr const char* kViewerTag = "3D";
 constexpr int kIntervalloRidisegno = 50;
+constexpr const char* kPiazzaSezioni = "Double-click the picture to place the sections";
 
 QRect Pixels(double left, double top, double width, double height)
 {
@@ -182,6 +187,28 @@ EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB
     windows.push_back(this);
     procedures_.Form_Load(windows);
     MostraLista();
+    // The sections collected are placed at once; the picture shows them when it first has
+    // its size.
+    if (store_.NumSlice > 0)
+    {
+        Safely(
+            [this]
+            {
+                GeneraSlice();
+                CreaFourArrayRaw2();
+            });
+        disegnoIniziale_ = true;
+    }
+}
+
+void EvsLayer::DisegnoIniziale()
+{
+    if (disegnoIniziale_ && isVisible() && vista_.PixelBasso > vista_.PixelAlto &&
+        vista_.PixelDestra > vista_.PixelSinistra)
+    {
+        disegnoIniziale_ = false;
+        DisegnaImmagineQ();
+    }
 }
 
 EvsLayer::~EvsLayer()
@@ -256,6 +283,11 @@ void EvsLayer::BuildControls()
     Gridtext->setObjectName("Gridtext");
     Gridtext->hide();
     Gridtext->setEnabled(false);
+    // Enter and the editor losing the focus commit its text; the list takes Enter as a
+    // double-click and a press as the end of a rotation's quick data.
+    Gridtext->installEventFilter(this);
+    GridFile->installEventFilter(this);
+    GridFile->viewport()->installEventFilter(this);
 
     BuildOptionPanel();
     BuildMappa();
@@ -551,8 +583,14 @@ void EvsLayer::GridFile_DblClick()
 
 void EvsLayer::AggiungiSezione()
 {
+    const std::int16_t before = store_.NumSlice;
     Safely([this] { procedures_.AggiungiSezione(); });
     MostraLista();
+    // The new section waits for the next placement; the status bar says how to get it.
+    if (store_.NumSlice > before)
+    {
+        Report(kPiazzaSezioni);
+    }
 }
 
 void EvsLayer::Coordinate()
@@ -561,8 +599,70 @@ void EvsLayer::Coordinate()
     MostraLista();
 }
 
+void EvsLayer::Gridtext_KeyPress(int keyAscii)
+{
+    CellEditor& editor = state_.Gridtext;
+    if (keyAscii != kTastoInvio || !editor.Visible)
+    {
+        return;
+    }
+    editor.Text = ToUtf8(Gridtext->text());
+    const SectionListModel& list = state_.GridFile;
+    const bool inside =
+        list.Row >= 1 && list.Row < list.Rows() && list.Col >= 0 && list.Col < kColonneGridFile;
+    const std::string before = inside ? list.Testo(list.Row, list.Col) : std::string{};
+    const int column = list.Col;
+    procedures_.Gridtext_KeyPress(keyAscii);
+    MostraLista();
+    // A new corner or depth moves its section at once.
+    if (inside && column >= 1 && column <= 7 && list.Testo(list.Row, column) != before)
+    {
+        Colloca();
+    }
+}
+
+void EvsLayer::Colloca()
+{
+    Safely(
+        [this]
+        {
+            GeneraSlice();
+            ImpostaFinestra();
+            CreaFourArrayRaw2();
+            DisegnaImmagineQ();
+        });
+}
+
 bool EvsLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (movieInCorso_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && (widget == this || isAncestorOf(widget)))
+        {
+            fermaMovie_ = true;
+            return true;
+        }
+    }
+    if (watched == Gridtext)
+    {
+        if (event->type() == QEvent::KeyPress &&
+            (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter))
+        {
+            Gridtext_KeyPress(kTastoInvio);
+            return true;
+        }
+        // Leaving the cell commits it too, so no editor stays behind; the editor's own
+        // context menu takes the focus for a moment only.
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        {
+            Gridtext_KeyPress(kTastoInvio);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == GridFile && event->type() == QEvent::KeyPress &&
         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter))
@@ -573,6 +673,8 @@ bool EvsLayer::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == GridFile->viewport() && event->type() == QEvent::MouseButtonPress)
     {
+        // A press on the list leaves the cell being edited, whichever widget has the focus.
+        Gridtext_KeyPress(kTastoInvio);
         procedures_.GridFile_MouseDown();
     }
     return QWidget::eventFilter(watched, event);
@@ -643,7 +745,7 @@ LegendaEvs EvsLayer::Legenda()
     return {context_.TabellaColori, context_.ScalaColoriCorrente, state_.ColMinSlice,
             state_.ColMaxSlice,     state_.SliceCorrente,         store_.NumSlice,
             state_.Grandezza3D,     state_.ModoTimeLapse,         context_.InterruttoreLog,
-            vista_.IngrandimentoX};
+            vista_.IngrandimentoX,  valori_.SliceRiferimento};
 }
 
 void EvsLayer::CambiaScala()
@@ -809,6 +911,8 @@ void EvsLayer::Inoltra(void (NavigazioneEvs::*handler)(std::int16_t, std::int16_
 
 void EvsLayer::TreDpic_MouseDown(int button, int shift, double x, double y)
 {
+    // The picture takes no focus: a press on it ends an open edit first.
+    Gridtext_KeyPress(kTastoInvio);
     Inoltra(&NavigazioneEvs::TreDpic_MouseDown, button, shift, x, y);
 }
 
@@ -1014,11 +1118,45 @@ void EvsLayer::TmLps()
                           [this]
                           {
                               state_.ModoTimeLapse = valori_.ModoTimeLapse;
-                              Ricostruisci();
+                              LimitiTimeLapse();
+                              DisegnaImmagineQ();
                           });
         });
     // The legend reads the display's switch from the state, also after a cancel or a failure.
     state_.ModoTimeLapse = valori_.ModoTimeLapse;
+}
+
+void EvsLayer::LimitiTimeLapse()
+{
+    if (state_.ModoTimeLapse)
+    {
+        // The limits of the plain display come back when the time-lapse display goes off.
+        if (!limitiSenzaTimeLapse_)
+        {
+            limitiSenzaTimeLapse_ = {state_.ColMinSlice, state_.ColMaxSlice};
+        }
+        CreaFourArrayRaw2();
+        resivo::LimitiTimeLapse(mesh_, valori_.SliceRiferimento, state_.ColMinSlice,
+                                state_.ColMaxSlice);
+        return;
+    }
+    if (limitiSenzaTimeLapse_)
+    {
+        if (limitiSenzaTimeLapse_->first.Upper() == state_.ColMinSlice.Upper() &&
+            limitiSenzaTimeLapse_->second.Upper() == state_.ColMaxSlice.Upper())
+        {
+            state_.ColMinSlice = limitiSenzaTimeLapse_->first;
+            state_.ColMaxSlice = limitiSenzaTimeLapse_->second;
+        }
+        else
+        {
+            // Sections added meanwhile: every slice takes the range of the new mesh.
+            state_.ColMinSlice.Redim(0, store_.NumSlice);
+            state_.ColMaxSlice.Redim(0, store_.NumSlice);
+        }
+        limitiSenzaTimeLapse_.reset();
+    }
+    CreaFourArrayRaw2();
 }
 
 void EvsLayer::MovieOnOff()
@@ -1032,18 +1170,54 @@ void EvsLayer::MovieOnOff()
 
 PassiMovie EvsLayer::PassiSlideShow()
 {
-    return {[this] { DisegnaImmagineQ(); }, &TreDpic->Surface(), context_.PercorsoCorrente};
+    return {[this] { DisegnaImmagineQ(); }, &TreDpic->Surface(), context_.PercorsoCorrente,
+            [this]
+            {
+                // Each frame reaches the screen, and the window answers between frames.
+                TreDpic->repaint();
+                PumpMessages();
+                return !fermaMovie_;
+            }};
+}
+
+void EvsLayer::Movie(const std::function<void()>& play)
+{
+    // Not re-entered: "M" or "MP" while a show plays stops it, as Esc does.
+    if (movieInCorso_)
+    {
+        fermaMovie_ = true;
+        return;
+    }
+    movieInCorso_ = true;
+    fermaMovie_ = false;
+    qApp->installEventFilter(this);
+    play();
+    qApp->removeEventFilter(this);
+    movieInCorso_ = false;
+    fermaMovie_ = false;
+    if (chiusuraRinviata_)
+    {
+        chiusuraRinviata_ = false;
+        QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr
+                              ? parentWidget()
+                              : static_cast<QWidget*>(this);
+        QTimer::singleShot(0, window, [window] { window->close(); });
+    }
 }
 
 void EvsLayer::Mcmd_Click()
 {
     const std::string step = Movetxt->text().toStdString();
-    if (step.empty())
+    if (step.empty() && !movieInCorso_)
     {
         return;
     }
-    resivo::SlideShow(step, 0, vista_.Theta, vista_.Gamma, vista_.Phi, vista_.Zoom, vista_,
-                      numeroImmagine_, nomeImmagine_, PassiSlideShow());
+    Movie(
+        [this, &step]
+        {
+            resivo::SlideShow(step, 0, vista_.Theta, vista_.Gamma, vista_.Phi, vista_.Zoom, vista_,
+                              numeroImmagine_, nomeImmagine_, PassiSlideShow());
+        });
 }
 
 void EvsLayer::MovieCmd_Click()
@@ -1053,9 +1227,26 @@ void EvsLayer::MovieCmd_Click()
 
 void EvsLayer::CreaSlideShow()
 {
-    resivo::CreaSlideShow(
-        PercorsoScriptMovie(context_.UserConfigurationFile, context_.PercorsoProgramma),
-        mouse_.GammaIniziale, vista_, numeroImmagine_, nomeImmagine_, PassiSlideShow());
+    Movie(
+        [this]
+        {
+            resivo::CreaSlideShow(
+                PercorsoScriptMovie(context_.UserConfigurationFile, context_.PercorsoProgramma),
+                mouse_.GammaIniziale, vista_, numeroImmagine_, nomeImmagine_, PassiSlideShow());
+        });
+}
+
+void EvsLayer::closeEvent(QCloseEvent* event)
+{
+    // A playing show ends first; the window closes when it has.
+    if (movieInCorso_)
+    {
+        fermaMovie_ = true;
+        chiusuraRinviata_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void EvsLayer::DisegnaMappa()
@@ -1244,12 +1435,14 @@ void EvsLayer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+    DisegnoIniziale();
 }
 
 void EvsLayer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     Form_Activate();
+    DisegnoIniziale();
 }
 
 void EvsLayer::keyPressEvent(QKeyEvent* event)

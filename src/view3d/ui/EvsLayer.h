@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace resivo
@@ -145,6 +146,10 @@ public:
     void AggiungiSezione();
     /// "Coordinates": shows or hides the section list.
     void Coordinate();
+    /// Enter in the cell editor, or the editor losing the focus: its text goes into the
+    /// list's current cell and the editor closes; a changed corner or depth moves its
+    /// section and the picture is drawn anew. Other keys and a closed editor do nothing.
+    void Gridtext_KeyPress(int keyAscii);
 
     /// The layout of the controls for the window's size.
     void ConfiguraEVS();
@@ -217,10 +222,15 @@ public:
     void TmLps();
     /// "Movie": shows or hides the movie frame.
     void MovieOnOff();
-    /// Plays the step in Movetxt on screen, over the window's own angles and zoom.
+    /// Plays the step in Movetxt on screen, over the window's own angles and zoom. Every
+    /// frame is painted and the window answers between frames; Esc, or "M" or "MP" again,
+    /// stops the show after the frame on screen.
     void Mcmd_Click();
-    /// Plays the slide-show script, saving every frame in the folder the program started in.
+    /// Plays the slide-show script, saving every frame in the folder the program started in;
+    /// it shows and stops as "M" does.
     void MovieCmd_Click();
+    /// Whether a show is playing.
+    bool MovieInCorso() const { return movieInCorso_; }
     void CreaSlideShow();
     /// The map points turned and painted, and re-scaled to the scene origin.
     void DisegnaMappa();
@@ -263,6 +273,8 @@ public:
     }
     /// The row texts of the section list, for tests and the list's owner.
     CellaGriglia Cella() const;
+    /// What the colour legend shows: the limits, the current and reference slices, units.
+    LegendaEvs Legenda();
 
     VistaEvs& Vista() { return vista_; }
     const LayoutEvs& Layout() const { return layout_; }
@@ -287,6 +299,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -295,7 +308,6 @@ private:
     void ApplyLayout();
     void LeggiCaselle();
     ImmagineEvs Immagine();
-    LegendaEvs Legenda();
     /// Copies the list's current row and selection into the state.
     void LeggiSelezione();
     PassiRidisegno Passi();
@@ -303,12 +315,24 @@ private:
     OpzioniMesh OpzioniCelle() const;
     /// The mesh rebuilt and the picture redrawn after the values or the cell shape change.
     void Ricostruisci();
+    /// The mesh rebuilt for the time-lapse display as it now is, with its colour limits:
+    /// switched on, the percent changes (the plain limits kept aside); switched off, the
+    /// plain limits back.
+    void LimitiTimeLapse();
     PassiMovie PassiSlideShow();
+    /// Plays a show, guarded against a second start, which stops it instead.
+    void Movie(const std::function<void()>& play);
     void Report(const std::string& text);
     /// Shows the section list and its editor as the state holds them, and the status text
     /// the procedures left.
     void MostraLista();
     void GridFile_DblClick();
+    /// Places the slices by the list, sets the window to the scene, builds the mesh and
+    /// draws the picture, keeping the view's angles and zoom.
+    void Colloca();
+    /// The first full picture of the sections placed by the load step, once the picture has
+    /// its size and is shown.
+    void DisegnoIniziale();
     void Safely(const std::function<void()>& step);
     PassiMouse PassiNavigazione();
     /// Hands the controls to the drag, and shows what it changed.
@@ -338,6 +362,11 @@ private:
     ViewerHooks hooks_;
     EvsLayerProcedures procedures_{state_, store_, context_, hooks_};
     std::int32_t numeroImmagine_ = 0;
+    bool disegnoIniziale_ = false;
+    bool movieInCorso_ = false;
+    bool fermaMovie_ = false;
+    bool chiusuraRinviata_ = false;
+    std::optional<std::pair<Array1<float>, Array1<float>>> limitiSenzaTimeLapse_;
     std::function<void()> rettangoloTrapezio_;
     MouseEvs mouse_;
     NordEvs nord_;
