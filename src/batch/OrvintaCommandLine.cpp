@@ -101,16 +101,27 @@ OrvintaArguments ParseOrvintaArguments(const std::vector<std::string>& arguments
     OrvintaArguments parsed;
     bool options = false;
     bool list = false;
+    bool onlyFiles = false;
     for (std::size_t k = 0; k < arguments.size(); ++k)
     {
         const std::string& a = arguments[k];
-        if (a == "--help")
+        if (onlyFiles)
+        {
+            parsed.Files.push_back(a);
+        }
+        else if (a == "--")
+        {
+            // Everything after it is a file name, whatever its first character.
+            onlyFiles = true;
+            options = true;
+        }
+        else if (a == "--help")
         {
             parsed = OrvintaArguments();
             parsed.mode = OrvintaArguments::Mode::Help;
             return parsed;
         }
-        if (a == "--full")
+        else if (a == "--full")
         {
             parsed.Full = true;
             options = true;
@@ -172,7 +183,7 @@ OrvintaArguments ParseOrvintaArguments(const std::vector<std::string>& arguments
 
 std::string OrvintaUsage()
 {
-    return "Usage: orvinta [--full] [--echo] [--threads N] FILE.CTL...\n"
+    return "Usage: orvinta [--full] [--echo] [--threads N] [--] FILE.CTL...\n"
            "       orvinta [--full] [--echo] [--threads N] --list LIST\n"
            "       orvinta --help\n"
            "Without arguments orvinta opens its window. With arguments it inverts each control\n"
@@ -182,6 +193,7 @@ std::string OrvintaUsage()
            "  --echo        write the echo files\n"
            "  --threads N   compute on N threads\n"
            "  --list LIST   run the batch list LIST\n"
+           "  --            what follows is a control file, even when it begins with \"-\"\n"
            "Exit status: 0 every entry completed, 1 an entry failed or was stopped, 2 a bad\n"
            "command line or list (nothing run). Ctrl-C stops the running entry and the batch.\n";
 }

@@ -1,8 +1,10 @@
 #include "engine/Inversione2D.h"
 
 #include "common/Error.h"
+#include "common/FileSave.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "common/ResultLock.h"
 #include "engine/ControlFile.h"
 #include "engine/EchoFile.h"
 #include "engine/EngineKernels.h"
@@ -22,7 +24,10 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <new>
+
+#include <unistd.h>
 
 namespace resivo
 {
@@ -456,6 +461,27 @@ Inversione2D::RunEnd Inversione2D::Run()
         return EndWith("Error in control file " + runPath_ + ": more than 20 Occam trials");
     }
     CalcolaPassoMinimo(s);
+
+    // One run per result: an inversion takes the lock of its result file before it computes
+    // anything, and finds at once a result or echo file that it could not save.
+    std::unique_ptr<ResultLock> lock;
+    if (s.FlagInversione != 0 && !imaFile_.empty())
+    {
+        CheckReplaceable(imaFile_);
+        if (echo_ != 0)
+        {
+            CheckReplaceable(echFile_);
+        }
+        try
+        {
+            lock = std::make_unique<ResultLock>(imaFile_, "process " + std::to_string(::getpid()) +
+                                                              ", control file " + runPath_);
+        }
+        catch (const ResultLockRefused& e)
+        {
+            return EndWith(e.what());
+        }
+    }
 
     if (s.FlagInversione == 1)
     {

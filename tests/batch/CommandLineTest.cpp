@@ -45,6 +45,13 @@ TEST(OrvintaArgumentsTest, ParsesTheThreeForms)
         {{"--list", "my list.ent", "--full"}, Mode::List, true, false, {}, {}, "my list.ent"},
         {{"a.CTL", "--help"}, Mode::Help, false, false, {}, {}, ""},
         {{"-"}, Mode::Files, false, false, {}, {"-"}, ""},
+        {{"--echo", "--", "-x.CTL", "--help"},
+         Mode::Files,
+         false,
+         true,
+         {},
+         {"-x.CTL", "--help"},
+         ""},
     };
     for (const auto& c : cases)
     {
@@ -68,6 +75,7 @@ TEST(OrvintaArgumentsTest, RefusesBadCommandLines)
     } cases[] = {
         {{"--fast", "a.CTL"}, "unknown option --fast"},
         {{"--full"}, "no control file given"},
+        {{"--"}, "no control file given"},
         {{"--threads"}, "--threads needs a value"},
         {{"--threads", "0", "a.CTL"}, "--threads needs a whole number from 1 to 1024, not \"0\""},
         {{"--threads", "2x", "a.CTL"}, "--threads needs a whole number from 1 to 1024, not \"2x\""},

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -348,6 +349,42 @@ TEST(OrvintaInterruptTest, InterruptIsTakenInsideAnIteration)
     EXPECT_EQ(lines[3], "Inversion Done: 0 of 1 completed");
     const std::string ima = ReadFileBytes(Beside(ctl, ".IMA"));
     EXPECT_EQ(SplitText(ima, " iter # = ").size(), 2u) << "one iteration saved";
+}
+
+// A second batch on the control file of a running one (here started from the first one's
+// poll after its first iteration) is refused at once with exit status 1, naming the running one;
+// the first ends with the result a run alone writes.
+TEST(OrvintaLockTest, ASecondRunOnTheSameResultIsRefused)
+{
+    const test::TempFolder folder("orvinta_lock");
+    const std::string ctl = folder.File("line.CTL");
+    fs::copy_file(BatchFixture("resistivity.CTL"), ctl);
+    const ReferenceRun alone(ctl, folder.File("alone.IMA"), folder.File("alone.ECH"), false, false);
+    std::ostringstream out;
+    std::ostringstream err;
+    std::ostringstream secondOut;
+    int secondStatus = -1;
+    const auto startSecond = [&]
+    {
+        if (secondStatus == -1 && out.str().find("Iteration n.  1 ") != std::string::npos)
+        {
+            std::ostringstream secondErr;
+            secondStatus = RunOrvintaCommandLine(
+                {ctl}, [] { return CreateBatchEngine(); }, secondOut, secondErr);
+        }
+        return false;
+    };
+    EXPECT_EQ(RunOrvintaCommandLine(
+                  {ctl}, [] { return CreateBatchEngine(); }, out, err, startSecond),
+              kExitCompleted)
+        << out.str();
+    EXPECT_EQ(secondStatus, kExitNotCompleted);
+    EXPECT_NE(secondOut.str().find("Failed: Not run: the result file " + Beside(ctl, ".IMA") +
+                                   " is being written by another run (process " +
+                                   std::to_string(::getpid()) + ", control file " + ctl + ")"),
+              std::string::npos)
+        << secondOut.str();
+    EXPECT_EQ(ReadFileBytes(Beside(ctl, ".IMA")), ReadFileBytes(folder.File("alone.IMA")));
 }
 
 } // namespace

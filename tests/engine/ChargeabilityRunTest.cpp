@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "common/TextInput.h"
 #include "engine/Parameters.h"
+#include "support/FullDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace resivo::test
 {
@@ -311,19 +315,20 @@ TEST(ChargeabilityRunTest, FilesThatCannotBeWrittenEndTheRunNamingThem)
         const std::vector<std::string> log =
             run.Run(ControlFileAt("unwritable_result.ctl", SmallInversion(2)));
         ASSERT_GE(log.size(), 4u);
-        EXPECT_EQ(log[log.size() - 3], "Yield") << "after Save Iteration";
         EXPECT_EQ(log[log.size() - 2], "TempoFine");
         EXPECT_THAT(log.back(), StartsWith("Informazione Error 53 in Orvintalib Cannot open file"));
         EXPECT_THAT(log.back(), HasSubstr("(" + ima + ")"));
-        EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 2"), 0);
+        // Found before anything is computed.
+        EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 1"), 0);
         EXPECT_FALSE(std::filesystem::exists(ima));
         EXPECT_FALSE(std::filesystem::exists(ech));
     }
-    // A read-only echo file: the result block of the iteration stays, the echo file too.
+    // A read-only echo file: the run ends before it computes, and the echo file stays.
     {
         RecordedEngine run;
         const std::string ima = ScratchPath("locked_echo.ima");
         const std::string ech = ScratchPath("locked_echo.ech");
+        std::filesystem::remove(ima);
         std::filesystem::remove(ech);
         WriteControlLines(ech, {"an older echo"});
         std::filesystem::permissions(ech, std::filesystem::perms::owner_read,
@@ -337,7 +342,8 @@ TEST(ChargeabilityRunTest, FilesThatCannotBeWrittenEndTheRunNamingThem)
         EXPECT_EQ(log[log.size() - 2], "TempoFine");
         EXPECT_THAT(log.back(), StartsWith("Informazione Error 53 in Orvintalib Cannot open file"));
         EXPECT_THAT(log.back(), HasSubstr("(" + ech + ")"));
-        EXPECT_THAT(Iterations(ReadResultFile(ima)), ElementsAre(1));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 1"), 0);
+        EXPECT_FALSE(std::filesystem::exists(ima));
         EXPECT_EQ(ReadFileBytes(ech), "an older echo\r\n");
         EXPECT_FALSE(std::filesystem::exists(ech + ".tmp~"));
         std::filesystem::permissions(ech, std::filesystem::perms::owner_write,
@@ -515,6 +521,136 @@ TEST(RunEndTest, StopAtAPollEndsTheRunInsideTheIteration)
                 ElementsAre("Informazione Reweighting", "Yield", "StopUtente"));
     EXPECT_EQ(polls, 1000);
     EXPECT_THAT(Iterations(ReadResultFile(ima)), ElementsAre(1));
+}
+
+// Two runs on one result file: a second run started while the first runs (here from the
+// first run's own event) is refused at once, naming the first; the first's result file is
+// byte for byte that of a run alone.
+TEST(RunEndTest, ASecondRunOnTheSameResultIsRefusedAndTheFirstIsUntouched)
+{
+    const std::string ctl = ControlFileAt("two_runs.ctl", SmallInversion(2));
+    RecordedEngine alone;
+    alone.engine->IMAfile(ScratchPath("alone.ima"));
+    ASSERT_EQ(alone.Run(ctl).back(), "TempoFine");
+
+    RecordedEngine first;
+    const std::string ima = ScratchPath("two_runs.ima");
+    std::filesystem::remove(ima);
+    first.engine->IMAfile(ima);
+    RecordedEngine second;
+    second.engine->IMAfile(ima);
+    std::vector<std::string> secondLog;
+    first.events.after = [&](const std::string& line)
+    {
+        if (line == "NuovaIterazione 2")
+        {
+            secondLog = second.Run(ctl);
+        }
+    };
+    const std::vector<std::string> log = first.Run(ctl);
+    EXPECT_EQ(log.back(), "TempoFine");
+    ASSERT_EQ(secondLog.size(), 4u) << secondLog.back();
+    EXPECT_EQ(secondLog[2], "TempoFine");
+    EXPECT_EQ(secondLog[3], "Informazione Not run: the result file " + ima +
+                                " is being written by another run (process " +
+                                std::to_string(::getpid()) + ", control file " + ctl + ")");
+    EXPECT_EQ(ReadFileBytes(ima), ReadFileBytes(ScratchPath("alone.ima")));
+    EXPECT_FALSE(std::filesystem::exists(ima + ".lock"));
+}
+
+// A result or echo file that cannot be saved is found before the first iteration is computed.
+TEST(RunEndTest, AFileThatCannotBeSavedIsFoundBeforeTheFirstIteration)
+{
+    const std::string ctl = ControlFileAt("unsavable.ctl", SmallInversion(2));
+    const std::string readOnly = ScratchPath("read_only.ima");
+    std::filesystem::remove(readOnly);
+    WriteControlLines(readOnly, {"an older result"});
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    for (const std::string& ima : {ScratchPath("no_folder") + "/line.ima", readOnly})
+    {
+        SCOPED_TRACE(ima);
+        RecordedEngine run;
+        run.engine->IMAfile(ima);
+        const std::vector<std::string> log = run.Run(ctl);
+        ASSERT_EQ(log.size(), 4u) << log.back();
+        EXPECT_EQ(log[2], "TempoFine");
+        EXPECT_THAT(log[3], StartsWith("Informazione Error 53 in Orvintalib Cannot open file"));
+        EXPECT_THAT(log[3], HasSubstr("(" + ima + ")"));
+    }
+    EXPECT_EQ(ReadFileBytes(readOnly), "an older result\r\n");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+// A re-run whose result cannot be written (a disk that fills up from its start, or at its
+// second iteration) leaves the earlier result, or the whole result of its own completed
+// iterations, never a file cut inside a block.
+TEST(RunEndTest, AReRunThatCannotWriteLeavesAWholeResult)
+{
+    const std::string ctl = ControlFileAt("rerun.ctl", SmallInversion(3));
+    const std::string ima = ScratchPath("rerun.ima");
+    std::filesystem::remove(ima);
+    RecordedEngine earlier;
+    earlier.engine->IMAfile(ima);
+    earlier.Run(ctl);
+    const std::string result = ReadFileBytes(ima);
+    ASSERT_THAT(Iterations(ReadResultFile(ima)), ElementsAre(1, 2, 3));
+
+    for (const bool fromTheStart : {true, false})
+    {
+        SCOPED_TRACE(fromTheStart);
+        RecordedEngine rerun;
+        rerun.engine->IMAfile(ima);
+        std::unique_ptr<ScopedFullDisk> full;
+        if (fromTheStart)
+        {
+            full = std::make_unique<ScopedFullDisk>();
+        }
+        rerun.events.after = [&](const std::string& line)
+        {
+            if (line == "NuovaIterazione 2")
+            {
+                full = std::make_unique<ScopedFullDisk>(std::filesystem::file_size(ima));
+            }
+        };
+        const std::vector<std::string> log = rerun.Run(ctl);
+        full.reset();
+        EXPECT_THAT(log.back(), StartsWith("Informazione Error 53 in Orvintalib Cannot open file"));
+        const std::string left = ReadFileBytes(ima);
+        if (fromTheStart)
+        {
+            EXPECT_EQ(left, result);
+        }
+        else
+        {
+            EXPECT_THAT(Iterations(ReadResultFile(ima)), ElementsAre(1));
+            EXPECT_TRUE(result.starts_with(left))
+                << "iteration 1 whole, as the earlier run wrote it";
+        }
+    }
+}
+
+// A FIFO or a link to a device given as the control file ends the run at once with the
+// report, instead of blocking in the open or reading for ever.
+TEST(RunEndTest, ASpecialFileAsTheControlFileEndsTheRunWithItsReport)
+{
+    const std::string fifo = ScratchPath("fifo.ctl");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string zeros = ScratchPath("zeros.ctl");
+    std::filesystem::remove(zeros);
+    std::filesystem::create_symlink("/dev/zero", zeros);
+    for (const std::string& path : {fifo, zeros})
+    {
+        SCOPED_TRACE(path);
+        RecordedEngine run;
+        const std::vector<std::string> log = run.Run(path);
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], "TempoFine");
+        EXPECT_THAT(log.back(), HasSubstr("not a regular file"));
+        EXPECT_THAT(log.back(), HasSubstr(path));
+    }
 }
 
 } // namespace
