@@ -417,6 +417,38 @@ double StandardDeviation(ControlInput& in, double value, double absolute, double
     return sigma;
 }
 
+/// The fields of a data line as SeparaCampi takes them apart: an empty separator is chosen
+/// from the line, runs of separators count as one, and a separator at the end leaves one
+/// more, empty field.
+std::vector<std::string_view> DataFields(std::string_view line, std::string_view separator)
+{
+    std::vector<std::string_view> fields;
+    std::string_view s = TrimSpaces(line);
+    if (s.empty())
+    {
+        return fields;
+    }
+    const std::string sep = separator.empty() ? DetectSeparator(s) : std::string(separator);
+    while (true)
+    {
+        const std::size_t p = s.find(sep);
+        if (p == 0)
+        {
+            s.remove_prefix(sep.size());
+            const std::size_t first = s.find_first_not_of(' ');
+            s.remove_prefix(first == std::string_view::npos ? s.size() : first);
+            continue;
+        }
+        if (p == std::string_view::npos)
+        {
+            fields.push_back(s);
+            return fields;
+        }
+        fields.push_back(s.substr(0, p));
+        s = TrimSpaces(s.substr(p + sep.size()));
+    }
+}
+
 /// The data lines, to the end of the file or to the first line with an electrode field
 /// below 1. Inversion data also take their values and standard deviations.
 void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, double e4)
@@ -455,6 +487,10 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         }
     };
 
+    // Index and electrodes, then the value and the chargeability (after the value's own error
+    // when the lines hold them). An own error left out counts as the 0 the writer puts there.
+    const bool own = s.FlagErrori == 0;
+    const int needed = !inversion ? 9 : !ip ? 10 : own ? 12 : 11;
     for (std::int32_t j = 1;; ++j)
     {
         in.Expect("data line " + std::to_string(j));
@@ -469,14 +505,22 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         {
             f[k] = RoundHalfEven(in.Field(line, k));
         }
+        // Only the fields the line holds can end the data: a line cut short after its first
+        // electrodes is not an end, and would otherwise give zeros.
+        const int held = static_cast<int>(DataFields(line, "").size());
         bool ended = false;
-        for (int k = 2; k <= 9; ++k)
+        for (int k = 2; k <= std::min(9, held); ++k)
         {
             ended = ended || f[k] < 1;
         }
-        if (ended)
+        if (ended || held <= 1)
         {
             break;
+        }
+        if (held < needed)
+        {
+            in.Fail(ErrorKind::InputPastEndOfFile,
+                    std::to_string(held) + " fields, " + std::to_string(needed) + " needed");
         }
         std::int16_t electrode[4] = {};
         for (int place = 0; place < 4; ++place)
@@ -499,7 +543,6 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         }
         if (inversion)
         {
-            const bool own = s.FlagErrori == 0;
             const double value = in.Field(line, 10);
             values.push_back(value);
             sigmas.push_back(StandardDeviation(in, value, e1, e2, own ? line : "", 11, "value"));
@@ -534,34 +577,10 @@ std::int16_t IndiceCodice(std::string_view letter)
 
 double SeparaCampi(std::string_view line, std::string_view separator, int n)
 {
-    std::string_view s = TrimSpaces(line);
-    if (s.empty())
-    {
-        return 0.0;
-    }
-    const std::string sep = separator.empty() ? DetectSeparator(s) : std::string(separator);
-    int i = 0;
-    while (true)
-    {
-        const std::size_t p = s.find(sep);
-        if (p == 0)
-        {
-            s.remove_prefix(sep.size());
-            const std::size_t first = s.find_first_not_of(' ');
-            s.remove_prefix(first == std::string_view::npos ? s.size() : first);
-            continue;
-        }
-        ++i;
-        if (p == std::string_view::npos)
-        {
-            return i == n ? LeadingNumber(s) : 0.0;
-        }
-        if (i == n)
-        {
-            return LeadingNumber(s.substr(0, p));
-        }
-        s = TrimSpaces(s.substr(p + sep.size()));
-    }
+    const std::vector<std::string_view> fields = DataFields(line, separator);
+    return n >= 1 && static_cast<std::size_t>(n) <= fields.size()
+               ? LeadingNumber(fields[static_cast<std::size_t>(n - 1)])
+               : 0.0;
 }
 
 void LeggiCTL(RunState& s, const std::string& path)

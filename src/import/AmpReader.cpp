@@ -156,7 +156,17 @@ LoadResult ReadAmp(DataSet& ds, const ReadOptions& options)
     data.reserve(static_cast<std::size_t>(n));
     for (std::int32_t i = 1; i <= n; ++i)
     {
-        const std::string_view line = TrimSpaces(lines[static_cast<std::size_t>(h + i - 1)]);
+        const std::size_t index = static_cast<std::size_t>(h + i - 1);
+        const std::string_view line = TrimSpaces(lines[index]);
+        // Up to Q (field 10, or 18 at TABs); the chargeability fields after it may be absent.
+        if (oneCoordinate)
+        {
+            RequireFields(line, "", 10, index + 1);
+        }
+        else
+        {
+            RequireFields(line, "\t", 18, index + 1);
+        }
         data.push_back(oneCoordinate ? ReadOneCoordinate(line) : ReadThreeCoordinates(line));
     }
     if (!oneCoordinate)

@@ -24,6 +24,8 @@ constexpr std::size_t kSpacingLine = 7;
 constexpr std::size_t kIPLine = 9;
 // A data line begins with a date or an index of this many characters.
 constexpr std::size_t kLinePrefix = 8;
+// Fields after the prefix that a data line needs: up to electrode B.
+constexpr int kDataFields = 13;
 constexpr std::string_view kProfileMarker = "[Profile=0]";
 
 // The number after the first "=" of a header line (the whole line when it has none).
@@ -80,8 +82,10 @@ LoadResult ReadErs(DataSet& ds, const ReadOptions& options)
     NewElectrodeRange range;
     for (std::int32_t i = 1; i <= n; ++i)
     {
-        const std::string_view trimmed = TrimSpaces(lines[first + static_cast<std::size_t>(i - 1)]);
+        const std::size_t index = first + static_cast<std::size_t>(i - 1);
+        const std::string_view trimmed = TrimSpaces(lines[index]);
         const std::string_view rest = trimmed.substr(std::min(kLinePrefix, trimmed.size()));
+        RequireFields(rest, " ", kDataFields, index + 1);
         auto f = [rest](int k) { return CampoNumerico(rest, " ", k); };
         const std::int32_t j = before + i;
         DatiMisura& m = ds.Misure.At(j);

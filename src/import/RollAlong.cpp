@@ -1,5 +1,7 @@
 #include "import/RollAlong.h"
 
+#include "common/Fields.h"
+
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 #include "import/FormatRecognition.h"
@@ -105,6 +107,17 @@ void RefuseShortFile(std::string_view what, std::int64_t announced, std::int64_t
 {
     RefuseFile("the file announces " + std::to_string(announced) + " " + std::string(what) +
                " but holds " + std::to_string(held));
+}
+
+void RequireFields(std::string_view line, std::string_view separator, int needed,
+                   std::size_t lineNumber)
+{
+    const int held = ContaCampi(line, separator);
+    if (held < needed)
+    {
+        RefuseFile("line " + std::to_string(lineNumber) + " holds " + std::to_string(held) +
+                   " fields, " + std::to_string(needed) + " needed");
+    }
 }
 
 std::int32_t CountFromFile(double value, std::string_view what)

@@ -60,6 +60,12 @@ void CloseLaidOutLine(DataSet& ds, std::int32_t before, std::int32_t n);
 /// Raises the refusal of a file whose count line announces more lines than it holds.
 void RefuseShortFile(std::string_view what, std::int64_t announced, std::int64_t held);
 
+/// Refuses a data line (number `lineNumber`, from 1) that holds fewer than `needed` fields
+/// split at `separator` (empty: detected, as ContaCampi does): a line cut short would
+/// otherwise read as zeros.
+void RequireFields(std::string_view line, std::string_view separator, int needed,
+                   std::size_t lineNumber);
+
 /// A count read from a file: the value rounded, refused (with `what` in the reason) when it
 /// is negative or beyond 32 bits.
 std::int32_t CountFromFile(double value, std::string_view what);

@@ -25,6 +25,8 @@ namespace
 
 // Electrodes a control file may name.
 constexpr std::int32_t kMaxElettrodi = 4096;
+// Fields a data line needs: electrodes, then resistivity, potential and current.
+constexpr int kDataFields = 12;
 
 bool StartsWith(std::string_view text, std::string_view head)
 {
@@ -137,7 +139,7 @@ std::int32_t ReadSetUp(DataSet& ds, CtlInput& in, std::size_t lineCount, std::si
         Count(LeadingNumber(in.Line()), static_cast<double>(size) / 2.0, "key columns", file);
     ds.NumColonneFMesh = columns;
     ds.ColonneFMesh.Redim(0, columns);
-    for (std::int16_t c = 1; c <= columns; ++c)
+    for (std::int32_t c = 1; c <= columns; ++c)
     {
         ds.ColonneFMesh.At(c) = Whole16(in.Number());
     }
@@ -146,7 +148,7 @@ std::int32_t ReadSetUp(DataSet& ds, CtlInput& in, std::size_t lineCount, std::si
         Count(LeadingNumber(in.Line()), static_cast<double>(lineCount), "key rows", file);
     ds.NumStratiFMesh = rows;
     ds.StratiFMesh.Redim(0, rows);
-    for (std::int16_t r = 1; r <= rows; ++r)
+    for (std::int32_t r = 1; r <= rows; ++r)
     {
         ds.StratiFMesh.At(r) = Whole16(in.Number());
     }
@@ -156,18 +158,18 @@ std::int32_t ReadSetUp(DataSet& ds, CtlInput& in, std::size_t lineCount, std::si
         Raise(ErrorKind::InvalidArgument, "key-node mesh beyond the file", file);
     }
     ds.NodiFMesh.Redim(0, rows, 0, columns);
-    for (std::int16_t r = 0; r <= rows; ++r)
+    for (std::int32_t r = 0; r <= rows; ++r)
     {
-        for (std::int16_t c = 0; c <= columns; ++c)
+        for (std::int32_t c = 0; c <= columns; ++c)
         {
             ds.NodiFMesh.At(r, c).Colonna = ds.ColonneFMesh.At(c);
             ds.NodiFMesh.At(r, c).Riga = ds.StratiFMesh.At(r);
         }
     }
     (void)in.Line();
-    for (std::int16_t r = 1; r <= rows; ++r)
+    for (std::int32_t r = 1; r <= rows; ++r)
     {
-        for (std::int16_t c = 1; c <= columns; ++c)
+        for (std::int32_t c = 1; c <= columns; ++c)
         {
             ds.NodiFMesh.At(r, c).X = ToSingle(in.Number());
             ds.NodiFMesh.At(r, c).Z = ToSingle(in.Number());
@@ -193,7 +195,7 @@ std::int32_t ReadSetUp(DataSet& ds, CtlInput& in, std::size_t lineCount, std::si
         {
             ds.BlocchiBkg.Redim(0, count, 0, 5);
             const double shift = ds.ColonneFMesh.At(3) - 1.0;
-            for (std::int16_t i = 1; i <= count; ++i)
+            for (std::int32_t i = 1; i <= count; ++i)
             {
                 ds.BlocchiBkg.At(i, 1) = ToSingle(in.Number());
                 ds.BlocchiBkg.At(i, 2) = ToSingle(in.Number() - shift);
@@ -239,7 +241,7 @@ std::int32_t ReadSetUp(DataSet& ds, CtlInput& in, std::size_t lineCount, std::si
         in.EndList();
         nodeColumns[static_cast<std::size_t>(g)] = col;
         std::int16_t ke = 0;
-        for (std::int16_t r = 1; r <= rows; ++r)
+        for (std::int32_t r = 1; r <= rows; ++r)
         {
             if (ds.StratiFMesh.At(r) == ds.NodoElettrodi)
             {
@@ -324,7 +326,7 @@ std::int32_t ReadSetUp(DataSet& ds, CtlInput& in, std::size_t lineCount, std::si
     ds.ModFNX = AddInt16(ds.CelleXPasso, setUp.BloccoX[2]);
     ds.ModTNX = SubInt16(setUp.BloccoX[3], ds.CelleXPasso);
     ds.NumNodiXInversione = setUp.BloccoX[4];
-    for (std::int16_t c = 1; c <= columns; ++c)
+    for (std::int32_t c = 1; c <= columns; ++c)
     {
         const NodoFMesh& node = ds.NodiFMesh.At(setUp.Ke, c);
         if (node.Colonna == ds.ModFNX)
@@ -473,6 +475,15 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
         const std::string_view line = TrimSpaces(lines[i]);
         if (!line.empty())
         {
+            // Up to the current (field 12): a line cut short would read as zeros.
+            const int held = ContaCampi(line, "");
+            if (held < kDataFields)
+            {
+                Raise(ErrorKind::InputPastEndOfFile,
+                      "line " + std::to_string(i + 1) + " holds " + std::to_string(held) +
+                          " fields, " + std::to_string(kDataFields) + " needed",
+                      file);
+            }
             data.push_back(line);
         }
     }
@@ -654,7 +665,7 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
     const std::int16_t rows = ds.NumStratiFMesh;
     ds.EstensioneBkgSinistra = -ds.NodiFMesh.At(1, 1).X;
     float lastElectrodeX = ds.NodiFMesh.At(1, 1).X;
-    for (std::int16_t c = 1; c <= columns; ++c)
+    for (std::int32_t c = 1; c <= columns; ++c)
     {
         if (ds.NodiFMesh.At(1, c).Elettrodo == e)
         {

@@ -502,6 +502,12 @@ TEST(ControlFileTest, BadFilesGiveTheTypedErrorNamingFileLineAndItem)
              lines[lines.size() - 1] = " 2  1 2 1 1 1 1 1 2 0.0 0.0 0.0";
          },
          ErrorKind::InvalidArgument, static_cast<int>(good.size()), "data line 2"},
+        {"a last data line cut after its electrodes",
+         [](std::vector<std::string>& lines) { lines.back() = " 2  1 2 1 1 1 1 1 2"; },
+         ErrorKind::InputPastEndOfFile, static_cast<int>(good.size()), "data line 2: 9 fields"},
+        {"a last data line cut inside its electrodes",
+         [](std::vector<std::string>& lines) { lines.back() = " 2  1 2 1"; },
+         ErrorKind::InputPastEndOfFile, static_cast<int>(good.size()), "data line 2: 4 fields"},
         {"a data value beyond the double range",
          [](std::vector<std::string>& lines)
          { lines[lines.size() - 1] = " 2  1 2 1 1 1 1 1 2 1E+999 0.0 0.0"; },
@@ -561,6 +567,27 @@ TEST(ControlFileTest, BadFilesGiveTheTypedErrorNamingFileLineAndItem)
     {
         EXPECT_EQ(e.Kind(), ErrorKind::CannotOpen);
         EXPECT_EQ(e.FileName(), ScratchPath("missing.ctl"));
+    }
+}
+
+// A file cut inside its last data line is refused naming that line; a line ended by an
+// electrode field below 1 still ends the data.
+TEST(ControlFileTest, LastDataLineCutShortIsRefusedWithItsLine)
+{
+    const std::string path = FixturePath("ctl/cut_last_data_line.ctl").string();
+    RunState s;
+    try
+    {
+        LeggiCTL(s, path);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const RuntimeError& e)
+    {
+        EXPECT_EQ(e.Kind(), ErrorKind::InputPastEndOfFile);
+        EXPECT_EQ(e.FileName(), path);
+        EXPECT_NE(std::string(e.what()).find("line 140, data line 78: 7 fields, 10 needed"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

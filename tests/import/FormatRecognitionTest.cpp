@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace resivo
 {
 namespace
@@ -317,6 +319,57 @@ TEST(FormatRecognitionTest, LoaderChosenByExtensionThenByInstrument)
     const LoadResult amp = CaricaFileDati(ds, "", prompts);
     EXPECT_EQ(amp.Reason, "the header ends at line 1, before line 10");
     EXPECT_EQ(ds.FirmaFile, "FILENAME");
+}
+
+// A FIFO (which would block the open for ever) or a link to a device (which never ends) given
+// as a data file of any kind is refused at once with a message naming it.
+TEST(FormatRecognitionTest, SpecialFilesAreRefusedByEveryLoader)
+{
+    test::TempFolder folder;
+    for (const std::string extension : {".bin", ".GRM", ".TXT", ".amp"})
+    {
+        const std::string fifo = folder.File("fifo" + extension);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const std::string zeros = folder.File("zeros" + extension);
+        std::filesystem::create_symlink("/dev/zero", zeros);
+        for (const std::string& path : {fifo, zeros})
+        {
+            SCOPED_TRACE(path);
+            DataSet ds(0);
+            ds.FileDati = path;
+            ds.EstensioneDati = extension.substr(1);
+            ScriptedPrompts prompts;
+            EXPECT_EQ(CaricaFileDati(ds, "", prompts).Status, LoadStatus::Failed);
+            EXPECT_EQ(ds.InfoSBPanel1.rfind("Error Loading " + path + ": ", 0), 0u)
+                << ds.InfoSBPanel1;
+            EXPECT_NE(ds.InfoSBPanel1.find("not a regular file"), std::string::npos)
+                << ds.InfoSBPanel1;
+            EXPECT_EQ(ds.NumMisure, 0);
+        }
+    }
+}
+
+// A file cut inside its last data line is refused with the line, not read as zeros.
+TEST(FormatRecognitionTest, LastDataLineCutShortIsRefusedWithItsLine)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* reason;
+    } cases[] = {
+        {"ers/cut_last_data_line.ers", "line 14 holds 11 fields, 13 needed"},
+        {"amp/cut_last_data_line.amp", "line 13 holds 8 fields, 10 needed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        DataSet ds(0);
+        ds.FileDati = test::FixturePath(c.fixture).string();
+        ScriptedPrompts prompts;
+        ASSERT_EQ(LeggiFile(ds, prompts).Status, LoadStatus::Failed);
+        EXPECT_EQ(ds.InfoSBPanel1, "Error Loading " + ds.FileDati + ": " + c.reason);
+        EXPECT_EQ(ds.NumMisure, 0);
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "InversionFixtures.h"
 #include "common/Error.h"
 #include "common/Numeric.h"
+#include "common/TextInput.h"
 #include "inversion/Background.h"
+#include "support/Samples.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace resivo
 {
@@ -311,6 +315,58 @@ TEST(ControlFileReaderTest, BadFilesChangeNothing)
         EXPECT_EQ(ds.NumColonneFMesh, 0) << c.name;
         EXPECT_FALSE(ds.PannelloImpostato) << c.name;
     }
+}
+
+// A file cut inside its last data line is refused with the line, not read as a datum of
+// zeros.
+TEST(ControlFileReaderTest, LastDataLineCutShortIsRefusedWithItsLine)
+{
+    DataSet ds(0);
+    ds.FileDati = test::FixturePath("ctl/cut_last_data_line.ctl").string();
+    EXPECT_EQ(CaricaDaCTL(ds, 0, 0.0f).Status, LoadStatus::Failed);
+    EXPECT_EQ(ds.InfoSBPanel1.rfind("Error Loading " + ds.FileDati, 0), 0u) << ds.InfoSBPanel1;
+    EXPECT_NE(ds.InfoSBPanel1.find("line 140 holds 7 fields, 12 needed"), std::string::npos)
+        << ds.InfoSBPanel1;
+    EXPECT_EQ(ds.NumMisure, 0);
+}
+
+// A FIFO or a link to a device given as a control file is refused at once with a message.
+TEST(ControlFileReaderTest, SpecialFilesAreRefused)
+{
+    TempFolder folder;
+    const std::string fifo = folder.File("fifo.CTL");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string zeros = folder.File("zeros.CTL");
+    std::filesystem::create_symlink("/dev/zero", zeros);
+    for (const std::string& path : {fifo, zeros})
+    {
+        DataSet ds(0);
+        ds.FileDati = path;
+        EXPECT_EQ(CaricaDaCTL(ds, 0, 0.0f).Status, LoadStatus::Failed) << path;
+        EXPECT_NE(ds.InfoSBPanel1.find("not a regular file"), std::string::npos) << ds.InfoSBPanel1;
+    }
+}
+
+// The largest rectangle count a 16-bit count can hold is read to its last rectangle.
+TEST(ControlFileReaderTest, TheLargestBackgroundRectangleCountIsRead)
+{
+    TempFolder folder;
+    std::string text = ReadFileBytes(test::FixturePath("batch/resistivity.CTL").string());
+    const std::string block = "\r\n0  0\r\n100.\r\n";
+    const std::size_t at = text.find(block);
+    ASSERT_NE(at, std::string::npos);
+    std::string rectangles = "\r\n0  32767\r\n100.\r\n";
+    for (int k = 0; k < 32767; ++k)
+    {
+        rectangles += " 50  1  2  1  2 \r\n";
+    }
+    text.replace(at, block.size(), rectangles);
+    WriteAll(folder.Path() / "many.CTL", text);
+    DataSet ds(0);
+    ds.FileDati = (folder.Path() / "many.CTL").string();
+    ASSERT_EQ(CaricaDaCTL(ds, 0, 0.0f).Status, LoadStatus::Loaded) << ds.InfoSBPanel1;
+    EXPECT_EQ(ds.BlocchiBkg.Upper(0), 32767);
+    EXPECT_EQ(ds.BlocchiBkg.At(32767, 1), 50.0f);
 }
 
 TEST(ControlFileReaderTest, AppendingRenumbersAndShiftsTheNewElectrodes)
