@@ -379,6 +379,8 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         c.Grid1Visible = false;
     };
     std::string root;
+    // The file this session writes, known once its name is set.
+    std::string target;
     try
     {
         // A data set without measurements has no quadrupole 1: its own type stands in.
@@ -404,6 +406,7 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
 
         root = parte == 0 ? ds.RadiceFile : ds.RadiceFile + std::to_string(parte);
         ds.FileCTL = ds.CartellaDati + root + ".CTL";
+        target = ds.FileCTL;
 
         // Panel values read from a control file are kept: its mesh edges already place the
         // remote electrodes, so the remote boxes take their state without the adjustment that
@@ -452,15 +455,21 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         CreaIMesh(ds, primo, ultimo);
         WriteFile(primo, ultimo);
         written_ = true;
+        failedFile_.clear();
         // The panel shows what the file holds from now on.
         ds.PannelloImpostato = true;
     }
     catch (const RuntimeError& e)
     {
         // An older file stays as it was, and so does the panel.
-        const std::string file = ds.FileCTL;
+        const std::string file =
+            !target.empty()
+                ? target
+                : ds.CartellaDati +
+                      (parte == 0 ? ds.RadiceFile : ds.RadiceFile + std::to_string(parte)) + ".CTL";
         giveBack();
-        c.InfoSBPanel1 = "Error Writing " + file + ": " + e.Description();
+        c.InfoSBPanel1 = "Error Saving " + file + ": " + e.Description();
+        failedFile_ = file;
         primo = primoDato;
         ultimo = ultimoDato;
     }

@@ -53,7 +53,7 @@ public:
     /// it failed before the name was set or was refused because another call waits. primo
     /// and ultimo return the range chosen in the panel. Cancel, the window closing and a
     /// failed write put back everything the session changed (PanelSnapshot) and keep any
-    /// older file; a failed write says why in InfoSBPanel1 ("Error Writing " & the file).
+    /// older file; a failed write says so in InfoSBPanel1 ("Error Saving " & the file).
     std::string CreaCTL(std::int16_t& primo, std::int16_t& ultimo, std::int16_t parte);
     /// CreaCTL for the data set's whole electrode range, which takes the range chosen.
     void CreaCtlArray();
@@ -66,6 +66,9 @@ public:
     /// True when the last CreaCTL wrote its file (false after a Cancel, a refusal or a
     /// failure).
     bool Written() const { return written_; }
+    /// The control file whose last write failed, until a later CreaCTL writes one; empty when
+    /// none. No run may start on that file: it is not what the panel asked for.
+    const std::string& FailedFile() const { return failedFile_; }
 
 private:
     std::string Scrivi(std::int16_t& primo, std::int16_t& ultimo, std::int16_t parte);
@@ -79,6 +82,7 @@ private:
     ProcessLauncher& processes_;
     bool busy_ = false;
     bool written_ = false;
+    std::string failedFile_;
 };
 
 } // namespace resivo

@@ -632,6 +632,21 @@ TEST(ControlFileWriterTest, FailedWriteKeepsTheOldFile)
             WriteConfirmed(h, folder);
         }
         EXPECT_EQ(ReadAll(folder.Path() / "line.CTL"), old);
+        // Told as the other writers tell it, and kept until a write succeeds: no run may start
+        // on the old file meanwhile.
+        const std::string path = (folder.Path() / "line.CTL").string();
+        EXPECT_TRUE(h.controls.InfoSBPanel1.starts_with("Error Saving " + path))
+            << h.controls.InfoSBPanel1;
+        EXPECT_FALSE(h.writer.Written());
+        EXPECT_EQ(h.writer.FailedFile(), path);
+        if (!fullDisk)
+        {
+            h.ds.NumMisure -= 5;
+        }
+        WriteConfirmed(h, folder);
+        EXPECT_TRUE(h.writer.Written());
+        EXPECT_EQ(h.writer.FailedFile(), "");
+        EXPECT_NE(ReadAll(folder.Path() / "line.CTL"), old);
     }
 }
 

@@ -2,6 +2,7 @@
 // control file, the run, the results, the names, the project.
 #include "common/Fields.h"
 #include "common/NumberText.h"
+#include "common/ResultLock.h"
 #include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
 #include "inversion/Results.h"
@@ -409,6 +410,44 @@ TEST_F(MainRoadTest, TheChosenControlFileNameMovesTheWindowsFiles)
     EXPECT_TRUE(fs::exists(root_ / "named" / "other.IMA"));
     window_->MenuAction("SaveRsvx")->trigger();
     EXPECT_TRUE(fs::exists(root_ / "named" / "other.RSVX"));
+}
+
+// A control file that fails to write is told as every writer tells it, and START then runs
+// nothing on the older file; a run whose result file another run holds is refused at once,
+// naming that run, and the result file is left alone.
+TEST_F(MainRoadTest, NoRunStartsOnAFailedControlFileOrOnAResultInUse)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    const fs::path ctl = root_ / "L1.CTL";
+    const fs::path ima = root_ / "L1.IMA";
+    test::MakeControlFile(*window_, w);
+    test::LimitIterations(ctl, 1);
+    const std::string older = ReadFileBytes(ctl.string());
+    fs::permissions(ctl, fs::perms::owner_read, fs::perm_options::replace);
+    test::MakeControlFile(*window_, w);
+    EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Saving " + ctl.string(), 0), 0u)
+        << window_->InfoSB->Text(1);
+    EXPECT_EQ(ReadFileBytes(ctl.string()), older);
+    test::InvertActiveWindow(*window_);
+    EXPECT_EQ(window_->InfoSB->Text(1), "Inversion not started: Error Saving " + ctl.string());
+    EXPECT_EQ(window_->InvSB->Bevel(InversionBar::kStart), PanelBevel::Raised);
+    EXPECT_FALSE(fs::exists(ima));
+
+    fs::permissions(ctl, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    test::MakeControlFile(*window_, w);
+    test::LimitIterations(ctl, 1);
+    {
+        const ResultLock other(ima.string(), "process 1, control file /elsewhere/L1.CTL");
+        test::InvertActiveWindow(*window_);
+        EXPECT_EQ(window_->InvSB->Text(8), "Inv. Error");
+        EXPECT_EQ(window_->InfoSB->Text(1), "Not run: the result file " + ima.string() +
+                                                " is being written by another run (process 1, "
+                                                "control file /elsewhere/L1.CTL)");
+        EXPECT_FALSE(fs::exists(ima));
+    }
+    test::InvertActiveWindow(*window_);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(fs::exists(ima));
 }
 
 TEST_F(MainRoadTest, RhoBkgModelPutsTheBackgroundIntoTheControlFileWhenTicked)

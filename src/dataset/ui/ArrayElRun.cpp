@@ -5,6 +5,7 @@
 #include "dataset/ui/ArrayEl.h"
 #include "inversion/Aggiorna3D.h"
 #include "inversion/BatchHandOver.h"
+#include "inversion/ControlFileWriter.h"
 #include "inversion/EVSResults.h"
 #include "inversion/Results.h"
 #include "platform/BusyCursor.h"
@@ -116,6 +117,13 @@ void ArrayEl::LanciaInversioneBatch(const MdiFrame& frame, ProgramContext& conte
         {
             entry.CartellaDati = w->ds_.CartellaDati;
             entry.RadiceFile = w->ds_.RadiceFile;
+            // A control file that failed to write is not handed over.
+            const std::string ctl = entry.CartellaDati + entry.RadiceFile + ".CTL";
+            if (w->writer_ && w->writer_->FailedFile() == ctl)
+            {
+                infoSB.SetText(1, "Error Saving " + ctl);
+                continue;
+            }
         }
         windows.push_back(std::move(entry));
     }
@@ -166,8 +174,13 @@ void ArrayEl::InversioneDati()
     {
         return;
     }
-    FrameNonVisibili(ds_.NumMisure);
     const std::string base = ToUtf8(fnpathlbl->text()) + ToUtf8(fnrootlbl->text());
+    // The control file on disk is not the one the panel asked for when its write failed.
+    if (writer_ && !writer_->FailedFile().empty() && writer_->FailedFile() == base + ".CTL")
+    {
+        Raise(ErrorKind::CannotOpen, "Error Saving " + writer_->FailedFile());
+    }
+    FrameNonVisibili(ds_.NumMisure);
     mOrvinta_->CTLfile(base + ".CTL");
     mOrvinta_->ECHfile(base + ".ECH");
     mOrvinta_->IMAfile(base + ".IMA");
