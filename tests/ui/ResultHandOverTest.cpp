@@ -307,6 +307,7 @@ TEST_F(ResultHandOverTest, AnExportedSectionAddedToTheViewerHangsBelowItsGround)
     ASSERT_EQ(store.NumSlice, 1);
     EXPECT_EQ(window_->InfoSB->Text(1), "Double-click the picture to place the sections");
     viewer->Reset();
+    EXPECT_EQ(window_->InfoSB->Text(1), "");
 
     // Every cell lies at or below the line's ground (the top nodes on it), the depth runs
     // down.

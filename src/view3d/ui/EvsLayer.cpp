@@ -26,6 +26,8 @@ namespace
 constexpr const char* kViewerTag = "3D";
 constexpr int kIntervalloRidisegno = 50;
 constexpr const char* kPiazzaSezioni = "Double-click the picture to place the sections";
+// The list's column that shows or hides a section.
+constexpr int kColonnaMostra = 9;
 
 QRect Pixels(double left, double top, double width, double height)
 {
@@ -577,6 +579,10 @@ void EvsLayer::MostraLista()
 
 void EvsLayer::GridFile_DblClick()
 {
+    if (state_.GridFile.Col == kColonnaMostra)
+    {
+        SezioniPiazzate();
+    }
     Safely([this] { procedures_.GridFile_DblClick(); });
     MostraLista();
 }
@@ -621,8 +627,18 @@ void EvsLayer::Gridtext_KeyPress(int keyAscii)
     }
 }
 
+void EvsLayer::SezioniPiazzate()
+{
+    // The hint to place the sections has done its work.
+    if (infoSB_.Text(1) == kPiazzaSezioni)
+    {
+        infoSB_.SetText(1, "");
+    }
+}
+
 void EvsLayer::Colloca()
 {
+    SezioniPiazzate();
     Safely(
         [this]
         {
@@ -1286,6 +1302,7 @@ void EvsLayer::DisegnaImmagine()
 
 void EvsLayer::Reset()
 {
+    SezioniPiazzate();
     Safely(
         [this]
         {

@@ -330,6 +330,8 @@ private:
     /// Places the slices by the list, sets the window to the scene, builds the mesh and
     /// draws the picture, keeping the view's angles and zoom.
     void Colloca();
+    /// Clears the status bar's hint to place the sections once a placement runs.
+    void SezioniPiazzate();
     /// The first full picture of the sections placed by the load step, once the picture has
     /// its size and is shown.
     void DisegnoIniziale();
