@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised main program (and only what it links and
 # loads: no tests, no benchmarks), and opens Resivo: on the file given, or else on the bundled
-# sample data set that examples/MakeSample.cpp writes.
+# sample project: the line examples/MakeSample.cpp writes, inverted, its section drawn.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
@@ -12,7 +12,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     echo "No display found: run ./run.sh on a desktop, or set QT_QPA_PLATFORM=offscreen." >&2
     exit 1
 fi
-sample="examples/two-layer-line_m.bin"
+sample="examples/two-layer-line_m.RSVX"
 if [ $# -eq 0 ] && [ -f "$sample" ]; then
     set -- "$sample"
 fi

@@ -3,6 +3,11 @@
 #include "common/Error.h"
 #include "common/TextInput.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+
 namespace resivo
 {
 
@@ -121,7 +126,25 @@ std::optional<std::string> ProjectDataFile(const std::string& projectPath)
     {
         return std::nullopt;
     }
-    return second;
+    const std::filesystem::path data(second);
+    if (second.empty() || data.is_absolute())
+    {
+        return second;
+    }
+    return (std::filesystem::path(projectPath).parent_path() / data).string();
+}
+
+bool IsProjectFileName(const std::string& path)
+{
+    constexpr std::string_view kExtension = ".RSVX";
+    if (path.size() < kExtension.size())
+    {
+        return false;
+    }
+    const std::string_view tail = std::string_view(path).substr(path.size() - kExtension.size());
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(),
+                      [](char a, char b)
+                      { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
 } // namespace resivo

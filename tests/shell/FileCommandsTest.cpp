@@ -100,12 +100,26 @@ TEST_F(FileCommandsTest, ProjectFileNamesItsDataFileOnTheSecondLine)
         {"one_line.rsvx", "RESIVO PROJECT\r\n", std::nullopt},
         {"empty.rsvx", "", std::nullopt},
         {"binary.rsvx", std::string("\x01\x00\x02\r\n\x00\x7F", 7), std::nullopt},
+        // A project kept with its files names them from its own folder.
+        {"relative.rsvx", "<DATA FILE>\r\nL1.bin\r\n", (folder.Path() / "L1.bin").string()},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(ProjectDataFile(folder.Write(c.name, c.bytes)), c.dataFile) << c.name;
     }
     EXPECT_EQ(ProjectDataFile((folder.Path() / "missing.rsvx").string()), std::nullopt);
+}
+
+TEST_F(FileCommandsTest, AProjectFileIsKnownByItsExtensionInAnyCase)
+{
+    for (const char* name : {"/a/L1.RSVX", "L1.rsvx", "x.RsVx"})
+    {
+        EXPECT_TRUE(IsProjectFileName(name)) << name;
+    }
+    for (const char* name : {"/a/L1.bin", "RSVX", "L1.RSVX.bin", ""})
+    {
+        EXPECT_FALSE(IsProjectFileName(name)) << name;
+    }
 }
 
 } // namespace

@@ -484,7 +484,18 @@ void Resy::SetFileFilters()
 
 void Resy::MDIForm_Activate()
 {
-    OpenCommandLineFile(commandLine_, context_.DialogoFile, [this] { OpenDataSetWindow(); });
+    // A project named on the command line opens as "Open Resivo Project" opens it.
+    OpenCommandLineFile(commandLine_, context_.DialogoFile,
+                        [this]
+                        {
+                            const std::string file = context_.DialogoFile.FileName();
+                            if (IsProjectFileName(file))
+                            {
+                                OpenProject(file);
+                                return;
+                            }
+                            OpenDataSetWindow();
+                        });
 }
 
 QWidget* Resy::OpenDataSetWindow()
@@ -548,7 +559,12 @@ void Resy::OpenRsvx_Click()
     {
         return;
     }
-    const std::string project = dialog.FileName();
+    OpenProject(dialog.FileName());
+}
+
+void Resy::OpenProject(const std::string& project)
+{
+    SaveOpen& dialog = context_.DialogoFile;
     const std::optional<std::string> dataFile = ProjectDataFile(project);
     if (!dataFile)
     {
@@ -556,6 +572,15 @@ void Resy::OpenRsvx_Click()
         return;
     }
     dialog.SetFileName(*dataFile);
+    // A project named on the command line comes with no dialog title: the window takes its
+    // folder and root from the data file's name, as a data file on the command line does.
+    if (dialog.FileTitle().empty())
+    {
+        if (auto title = TitleAfterLastSeparator(*dataFile))
+        {
+            dialog.SetTag(*title);
+        }
+    }
     QPointer<QWidget> made = OpenDataSetWindow();
     PumpMessages();
     // The project goes to the window made for it, even when another one was activated

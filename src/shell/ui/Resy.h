@@ -187,6 +187,8 @@ private:
     void BuildProcedures();
     void UpToolBar_ButtonClick(int index);
     QWidget* OpenDataSetWindow();
+    /// Opens a project file in a new data-set window: its data file, then the project.
+    void OpenProject(const std::string& project);
     void CallProcedure(const std::string& name, const OperationArgs& args) override;
     bool MainHas(const std::string& name) const;
 

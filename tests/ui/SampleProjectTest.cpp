@@ -1,0 +1,159 @@
+// The bundled sample as ./run.sh opens it: the project named on the command line comes up
+// with its inverted section, colour bar and contours drawn. A second test walks the road that
+// made the sample's files, so that they can be made again.
+#include "common/TextInput.h"
+#include "dataset/ui/ArrayEl.h"
+#include "shell/ui/Resy.h"
+#include "ui/InvertedWindow.h"
+#include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
+
+#include <QCheckBox>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRoot = "two-layer-line_m";
+
+/// The least and greatest value of the section's first plane.
+std::pair<float, float> ValueRange(const DataSet& ds)
+{
+    float lowest = 1e30f;
+    float highest = -1e30f;
+    for (int r = 1; r <= ds.NumRighe; ++r)
+    {
+        for (int c = 1; c <= ds.NumColonne; ++c)
+        {
+            lowest = std::min(lowest, ds.GrigliaSezione.At(0, c, r));
+            highest = std::max(highest, ds.GrigliaSezione.At(0, c, r));
+        }
+    }
+    return {lowest, highest};
+}
+
+class SampleProjectTest : public test::ProgramWindowTest
+{
+protected:
+    SampleProjectTest() : ProgramWindowTest("sampleproject") {}
+
+    static fs::path Examples() { return fs::path(RESIVO_EXAMPLES); }
+};
+
+TEST_F(SampleProjectTest, TheRunScriptStartShowsTheInvertedSection)
+{
+    // The sample's files copied, so that the run leaves the source tree as it was.
+    const fs::path folder = root_ / "examples";
+    fs::create_directories(folder);
+    for (const char* extension : {".bin", ".CTL", ".IMA", ".RSVX"})
+    {
+        const std::string name = std::string(kRoot) + extension;
+        ASSERT_TRUE(fs::exists(Examples() / name)) << name;
+        fs::copy_file(Examples() / name, folder / name);
+    }
+    window_.reset();
+    window_ = test::StartProgramWindow(context_, platform_.Timers, root_,
+                                       {(folder / (std::string(kRoot) + ".RSVX")).string()},
+                                       [] { return ArrayElSeams(); });
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(1200, 800);
+    const auto windows = test::DataSetWindows(*window_);
+    ASSERT_EQ(windows.size(), 1u);
+    ArrayEl& w = *windows.front();
+    const DataSet& ds = w.Data();
+    ASSERT_TRUE(ds.RisultatiPresenti) << window_->InfoSB->Text(1);
+    EXPECT_TRUE(ds.SezioneVisibile);
+    EXPECT_TRUE(ds.ContourAttivo);
+    EXPECT_GT(ds.NumLivelliContour, 0);
+    EXPECT_GT(ds.IterazioneRhoMax, 1);
+    EXPECT_GT(ds.NumRighe, 1);
+    EXPECT_GT(ds.NumColonne, 1);
+    // The section spans the two layers: cells of both resistivities are there.
+    const auto [lowest, highest] = ValueRange(ds);
+    EXPECT_GT(highest - lowest, 0.3f) << "log10 spread of the section";
+    QCoreApplication::processEvents();
+    test::SavePng(*window_, "sample-project-start.png");
+}
+
+// Makes the sample's control file, result and project from its data file, as a user would:
+// the control file with the panel's defaults (chargeability off), the run, contours on,
+// "Save Project". The files are left in the test output folder (sample/), the project's
+// paths made relative, to be copied into examples/.
+TEST_F(SampleProjectTest, TheSampleProjectIsMadeByTheProgram)
+{
+    // Each step is saved as the guide shows it: the whole main window.
+    ArrayEl& w = OpenSample(std::string(kRoot) + ".bin");
+    test::SavePng(*window_, "guide-opened.png");
+    w.ImpostaArray(w.Data().Quadripoli.At(1).TipoArray);
+    w.CreaDatiPseudoSezione();
+    w.DisegnaPseudoSezione(0);
+    ASSERT_TRUE(w.Data().PseudoVisibile);
+    test::SavePng(*window_, "guide-pseudosection.png");
+    bool shown = false;
+    QTimer::singleShot(0, &w,
+                       [&]
+                       {
+                           auto* ip = w.findChild<QCheckBox*>("IPchk");
+                           ASSERT_NE(ip, nullptr);
+                           ip->setChecked(false);
+                           QCoreApplication::processEvents();
+                           test::SavePng(*window_, "guide-control-file.png");
+                           shown = true;
+                           w.Pages().OkCmd->click();
+                       });
+    window_->MenuAction("CreaCTL")->trigger();
+    ASSERT_TRUE(shown);
+    test::InvertActiveWindow(*window_);
+    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    test::SavePng(*window_, "guide-inversion.png");
+    DataSet& ds = w.Data();
+    ASSERT_TRUE(ds.RisultatiPresenti);
+    // Four contour levels evenly over the section's values, kept in the project as manual
+    // levels.
+    const auto [lowest, highest] = ValueRange(ds);
+    ds.ContourAttivo = true;
+    ds.ContourAutomatico = false;
+    ds.NumLivelliContour = 4;
+    for (std::int16_t k = 1; k <= 4; ++k)
+    {
+        ds.LivelliContour[k] = lowest + (highest - lowest) * static_cast<float>(k) / 5.0f;
+    }
+    w.DisegnaSezione();
+    window_->MenuAction("SaveRsvx")->trigger();
+    const fs::path project = root_ / (std::string(kRoot) + ".RSVX");
+    ASSERT_TRUE(fs::exists(project));
+
+    const fs::path out = fs::path(RESIVO_TEST_OUTPUT) / "sample";
+    fs::create_directories(out);
+    for (const char* extension : {".bin", ".CTL", ".IMA"})
+    {
+        const std::string name = std::string(kRoot) + extension;
+        fs::copy_file(root_ / name, out / name, fs::copy_options::overwrite_existing);
+    }
+    // Every path in the project is made relative to its folder.
+    std::string text = ReadFileBytes(project.string());
+    const std::string folder = root_.string() + "/";
+    ASSERT_NE(text.find(folder + kRoot + ".bin"), std::string::npos);
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+    {
+        text.erase(at, folder.size());
+    }
+    std::ofstream(out / (std::string(kRoot) + ".RSVX"), std::ios::binary) << text;
+    test::SavePng(w, "guide-section.png");
+}
+
+} // namespace
+} // namespace resivo
