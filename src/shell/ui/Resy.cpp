@@ -491,6 +491,16 @@ void Resy::MDIForm_Activate()
                             const std::string file = context_.DialogoFile.FileName();
                             if (IsProjectFileName(file))
                             {
+                                // No dialog gives a title here: the window takes its folder
+                                // and root from the data file's name, as a data file named
+                                // on the command line does.
+                                if (const auto data = ProjectDataFile(file))
+                                {
+                                    if (auto title = TitleAfterLastSeparator(*data))
+                                    {
+                                        context_.DialogoFile.SetTag(*title);
+                                    }
+                                }
                                 OpenProject(file);
                                 return;
                             }
@@ -562,7 +572,7 @@ void Resy::OpenRsvx_Click()
     OpenProject(dialog.FileName());
 }
 
-void Resy::OpenProject(const std::string& project)
+void Resy::OpenProject(std::string project)
 {
     SaveOpen& dialog = context_.DialogoFile;
     const std::optional<std::string> dataFile = ProjectDataFile(project);
@@ -572,15 +582,6 @@ void Resy::OpenProject(const std::string& project)
         return;
     }
     dialog.SetFileName(*dataFile);
-    // A project named on the command line comes with no dialog title: the window takes its
-    // folder and root from the data file's name, as a data file on the command line does.
-    if (dialog.FileTitle().empty())
-    {
-        if (auto title = TitleAfterLastSeparator(*dataFile))
-        {
-            dialog.SetTag(*title);
-        }
-    }
     QPointer<QWidget> made = OpenDataSetWindow();
     PumpMessages();
     // The project goes to the window made for it, even when another one was activated

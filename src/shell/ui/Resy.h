@@ -187,8 +187,9 @@ private:
     void BuildProcedures();
     void UpToolBar_ButtonClick(int index);
     QWidget* OpenDataSetWindow();
-    /// Opens a project file in a new data-set window: its data file, then the project.
-    void OpenProject(const std::string& project);
+    /// Opens a project file in a new data-set window: its data file, then the project. Takes
+    /// the path by value: the file dialog's name, often passed, changes on the way.
+    void OpenProject(std::string project);
     void CallProcedure(const std::string& name, const OperationArgs& args) override;
     bool MainHas(const std::string& name) const;
 
