@@ -568,4 +568,61 @@ std::string FormatPattern(float x, std::string_view pattern)
     return FormatWithPattern(x, pattern);
 }
 
+namespace
+{
+
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+bool IsNumberField(std::string_view field)
+{
+    std::size_t p = 0;
+    const auto at = [&field](std::size_t i) { return i < field.size() ? field[i] : '\0'; };
+    if (at(p) == '+' || at(p) == '-')
+    {
+        ++p;
+    }
+    std::size_t digits = 0;
+    while (IsAsciiDigit(at(p)))
+    {
+        ++p;
+        ++digits;
+    }
+    if (at(p) == '.')
+    {
+        ++p;
+        while (IsAsciiDigit(at(p)))
+        {
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+    {
+        return false;
+    }
+    const char e = at(p);
+    if (e == 'E' || e == 'e' || e == 'D' || e == 'd')
+    {
+        ++p;
+        if (at(p) == '+' || at(p) == '-')
+        {
+            ++p;
+        }
+        if (!IsAsciiDigit(at(p)))
+        {
+            return false;
+        }
+        while (IsAsciiDigit(at(p)))
+        {
+            ++p;
+        }
+    }
+    return p == field.size();
+}
+
 } // namespace resivo

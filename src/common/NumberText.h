@@ -16,6 +16,10 @@ namespace resivo
 /// A number beyond the double range raises the overflow error; one below it reads as 0.
 double LeadingNumber(std::string_view text);
 
+/// True when the whole field is one number: an optional sign, digits with at most one point,
+/// and an optional exponent introduced by E or D. An empty field is not a number.
+bool IsNumberField(std::string_view field);
+
 /// Number to text, in the four forms the files and windows use. Singles keep 7 significant
 /// digits (rounded from the single value), doubles 15; trailing zeros are dropped; the
 /// exponent form ("1E+07", "1.234568E+07", "1E-05") is used where %G at that precision

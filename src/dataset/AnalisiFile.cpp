@@ -7,11 +7,14 @@
 #include "dataset/ArrayTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -19,6 +22,7 @@ namespace resivo
 namespace
 {
 
+constexpr double kTwoPi = 6.28318530717958;
 // Starting values of the resistivity range, so that the first measurement sets both ends.
 constexpr float kRhoRangeStart = 1000000.0f;
 // The first labels of the X and Z axes before the axes are laid out.
@@ -296,6 +300,7 @@ private:
         if (ds_.DatiSuperficie)
         {
             E(P).Progressiva = 0.0f;
+            ground_.assign(1, 0.0);
             for (int j = P; j < U; ++j)
             {
                 const DatiElettrodo& a = E(j);
@@ -307,6 +312,9 @@ private:
                 const double d = std::sqrt(dz * dz + static_cast<double>(h) * h);
                 passo = ToSingle(passo + d);
                 b.Progressiva = ToSingle(static_cast<double>(h) + a.Progressiva);
+                ground_.push_back(
+                    CheckFinite(ground_.back() + std::sqrt(dz * dz + dx * dx + dy * dy),
+                                "distance along the ground"));
             }
             passo = ToSingle(Divide(passo, SubInt16(U, P)));
         }
@@ -439,7 +447,7 @@ private:
             }
             else if (ds_.DatiSuperficie)
             {
-                q.K = Kappa(q.A, q.B, q.M, q.N, ds_.PassoMedio);
+                q.K = FactorAlongTheGround(q);
                 CalcolaPosizioniSuperficie(ds_, i, fattori_);
             }
 
@@ -485,6 +493,73 @@ private:
         {
             ds_.RhoMedia = ToSingle(static_cast<double>(ds_.RhoMedia) / ds_.NumMisure);
         }
+    }
+
+    // The geometric factor of a datum from its own electrodes only: two electrodes of the
+    // line lie as far apart as the ground between them, from neighbour to neighbour, so
+    // that neither the mean step nor its rounding nor a slope elsewhere on the line changes
+    // it. A remote electrode counts where the file placed it, or not at all.
+    float FactorAlongTheGround(const DatiQuadripolo& q)
+    {
+        const std::array<std::int16_t, 4> number = {q.A, q.B, q.M, q.N};
+        const auto distance = [&](std::size_t r, std::size_t s)
+        {
+            const std::optional<RemotePoint> p = Remote(number[r], r);
+            const std::optional<RemotePoint> o = Remote(number[s], s);
+            if (number[r] >= 1 && number[s] >= 1)
+            {
+                return AlongTheGround(number[r], number[s]);
+            }
+            if (!(number[r] >= 1 || p) || !(number[s] >= 1 || o))
+            {
+                return 0.0;
+            }
+            const RemotePoint a = p ? *p : PointOf(number[r]);
+            const RemotePoint b = o ? *o : PointOf(number[s]);
+            return std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y) +
+                             (a.Z - b.Z) * (a.Z - b.Z));
+        };
+        // Current electrodes A, B against potential electrodes M, N.
+        constexpr std::array<std::array<std::size_t, 2>, 4> kPairs = {
+            {{0, 2}, {0, 3}, {1, 2}, {1, 3}}};
+        constexpr std::array<double, 4> kSign = {1.0, -1.0, -1.0, 1.0};
+        double g = 0.0;
+        for (std::size_t k = 0; k < kPairs.size(); ++k)
+        {
+            const double r = distance(kPairs[k][0], kPairs[k][1]);
+            if (r > 0.0)
+            {
+                g += kSign[k] / r;
+            }
+        }
+        return g == 0.0 ? 0.0f : ToSingle(CheckFinite(kTwoPi / g, "geometric factor"));
+    }
+
+    std::optional<RemotePoint> Remote(std::int16_t number, std::size_t role) const
+    {
+        return number >= 1 ? std::nullopt : ds_.RemotePositions[role];
+    }
+
+    RemotePoint PointOf(std::int16_t number)
+    {
+        if (number < P || number > U)
+        {
+            Raise(ErrorKind::SubscriptOutOfRange,
+                  "electrode " + std::to_string(number) + " lies outside the line");
+        }
+        const DatiElettrodo& e = E(number);
+        return {e.X, e.Y, e.Z};
+    }
+
+    double AlongTheGround(std::int16_t p, std::int16_t q)
+    {
+        if (p < P || p > U || q < P || q > U ||
+            ground_.size() != static_cast<std::size_t>(U - P + 1))
+        {
+            return std::abs(p - q) * static_cast<double>(ds_.PassoMedio);
+        }
+        return std::abs(ground_[static_cast<std::size_t>(p - P)] -
+                        ground_[static_cast<std::size_t>(q - P)]);
     }
 
     void ControlFileRange()
@@ -572,6 +647,8 @@ private:
     const FattoriProfondita& fattori_;
     const int P;
     const int U;
+    // Distance along the ground of electrodes P..U from electrode P [m].
+    std::vector<double> ground_;
 };
 
 } // namespace

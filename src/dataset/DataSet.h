@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -270,6 +271,10 @@ struct DataSet
     std::int16_t TipoArrayCorrente = 0;
     /// The array-type codes present, one digit each, in order of first appearance.
     std::string TipiArrayPresenti;
+    /// Where the remote electrode of each role A, B, M, N lies when the file placed it, in
+    /// the electrodes' frame of X, Y, Z [m]; empty for a remote far away. The geometric
+    /// factor of a datum with a number 0 in that role takes it into account.
+    std::array<std::optional<RemotePoint>, 4> RemotePositions;
     /// Origin of a surface line; kept after a read so that an appended file uses it.
     float OrigineX = 0.0f;
     float OrigineY = 0.0f;

@@ -39,6 +39,14 @@ struct DatiElettrodo
     float Progressiva = 0.0f;
 };
 
+/// A point of a remote electrode [m].
+struct RemotePoint
+{
+    double X = 0.0;
+    double Y = 0.0;
+    double Z = 0.0;
+};
+
 /// One quadrupole; entry i of Quadripoli describes the same datum as entry i of Misure.
 struct DatiQuadripolo
 {

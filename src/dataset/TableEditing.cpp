@@ -1,6 +1,7 @@
 #include "dataset/TableEditing.h"
 
 #include "common/Error.h"
+#include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "dataset/ArrayGeometry.h"
@@ -153,8 +154,11 @@ struct BadCell
 // Tells the user which cell stops the read-back and puts the table's current cell on it.
 bool RefuseCell(GridTable& grid, Prompts& prompts, const BadCell& bad)
 {
-    prompts.MessageBox("Row " + std::to_string(bad.Row) + ", column \"" + grid.Text(0, bad.Column) +
-                           "\": \"" + grid.Text(bad.Row, bad.Column) +
+    // The row as the table numbers it in its Num. column, which the user reads.
+    const std::string number(TrimSpaces(grid.Text(bad.Row, 0)));
+    prompts.MessageBox("Row " + (number.empty() ? std::to_string(bad.Row) : number) +
+                           ", column \"" + grid.Text(0, bad.Column) + "\": \"" +
+                           grid.Text(bad.Row, bad.Column) +
                            "\" is not a valid value. Nothing was changed.",
                        "Warning", MessageButtons::Ok, MessageIcon::Exclamation);
     grid.Row = bad.Row;
@@ -164,19 +168,41 @@ bool RefuseCell(GridTable& grid, Prompts& prompts, const BadCell& bad)
     return false;
 }
 
+// The number a cell holds, blanks anywhere in it ignored; an empty cell reads 0. A cell
+// that holds anything else ("abc", "1,5x", a decimal comma) raises, so that its row is
+// refused rather than read as the number it begins with.
+double CellNumber(const std::string& text)
+{
+    std::string compact;
+    for (const char c : text)
+    {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+        {
+            compact += c;
+        }
+    }
+    // A digit pattern without required digits shows 0 as a lone point, which reads back.
+    const bool lonePoint = compact == "." || compact == "-." || compact == "+.";
+    if (!compact.empty() && !lonePoint && !IsNumberField(compact))
+    {
+        Raise(ErrorKind::InvalidArgument, "\"" + text + "\" is not a number");
+    }
+    return LeadingNumber(compact);
+}
+
 float CellSingle(const std::string& text)
 {
-    return ToSingle(LeadingNumber(text));
+    return ToSingle(CellNumber(text));
 }
 
 double CellDouble(const std::string& text)
 {
-    return CheckFinite(LeadingNumber(text), "cell");
+    return CheckFinite(CellNumber(text), "cell");
 }
 
 std::int16_t CellElectrode(const std::string& text)
 {
-    return text == "Rem." ? std::int16_t{0} : ToInt16(LeadingNumber(text));
+    return TrimSpaces(text) == "Rem." ? std::int16_t{0} : ToInt16(CellNumber(text));
 }
 
 // The block operations: the new value of a cell from its number and the value typed.
@@ -346,12 +372,12 @@ bool LeggiGrid(DataSet& ds, GridTable& grid, Prompts& prompts)
             column = 12;
             if (!unchanged(column))
             {
-                q.TipoArray = ToInt16(LeadingNumber(grid.Text(r, column)));
+                q.TipoArray = ToInt16(CellNumber(grid.Text(r, column)));
             }
             column = 13;
             if (!unchanged(column))
             {
-                ms.OrdineEsclusione = ToInt32(LeadingNumber(grid.Text(r, column)));
+                ms.OrdineEsclusione = ToInt32(CellNumber(grid.Text(r, column)));
             }
         }
         catch (const RuntimeError&)
@@ -462,9 +488,10 @@ bool ReadElectrodes(DataSet& ds, GridTable& grid, Prompts& prompts)
                 }
                 ++column;
             }
-            el.Mark = LeadingNumber(grid.Text(r, 6)) > 0.0 ? 1 : 0;
+            column = 6;
+            el.Mark = CellNumber(grid.Text(r, 6)) > 0.0 ? 1 : 0;
             column = 7;
-            el.Skip = LeadingNumber(grid.Text(r, 7)) > 0.0 ? 1 : 0;
+            el.Skip = CellNumber(grid.Text(r, 7)) > 0.0 ? 1 : 0;
         }
         catch (const RuntimeError&)
         {

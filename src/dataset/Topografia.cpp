@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/Fields.h"
+#include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 
@@ -67,7 +68,11 @@ public:
             return;
         }
         const float c = ValueCount(ds_);
-        if (c == 2.0f || c == 3.0f || c == 4.0f)
+        if (c == 2.0f && !FirstColumnNumbersElectrodes())
+        {
+            ByDistanceAlongTheGround();
+        }
+        else if (c == 2.0f || c == 3.0f || c == 4.0f)
         {
             ByElectrodeNumber(c);
         }
@@ -112,6 +117,103 @@ private:
                 e.Z = T.At(i, 4);
                 e.Mark = 4;
             }
+        }
+    }
+
+    // A first column holding a value that is not a whole number, or one beyond the last
+    // electrode, cannot number electrodes: it holds distances along the line.
+    bool FirstColumnNumbersElectrodes() const
+    {
+        for (int i = 1; i <= n; ++i)
+        {
+            const float value = T.At(i, 1);
+            if (value != std::nearbyint(value) || value > static_cast<float>(U))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Points of distance along the line and elevation draw the ground's profile; each
+    // electrode stands on it as far along the ground from the profile's distance 0 as it
+    // lies from electrode P, and takes the elevation there (the profile's end elevations
+    // beyond its ends). Lines that gave no point, all zero, are left out after the first.
+    void ByDistanceAlongTheGround()
+    {
+        struct ProfilePoint
+        {
+            double D;
+            double Z;
+        };
+        std::vector<ProfilePoint> profile;
+        for (int i = 1; i <= n; ++i)
+        {
+            const double d = T.At(i, 1);
+            const double z = T.At(i, 2);
+            if (i == 1 || d != 0.0 || z != 0.0)
+            {
+                profile.push_back({d, z});
+            }
+        }
+        if (profile.empty())
+        {
+            return;
+        }
+        std::stable_sort(profile.begin(), profile.end(),
+                         [](const ProfilePoint& p, const ProfilePoint& q) { return p.D < q.D; });
+        std::vector<double> arc(profile.size(), 0.0);
+        for (std::size_t k = 1; k < profile.size(); ++k)
+        {
+            arc[k] = arc[k - 1] +
+                     std::hypot(profile[k].D - profile[k - 1].D, profile[k].Z - profile[k - 1].Z);
+        }
+        // Where distance 0 lies along the profile; before its first point the ground is flat.
+        double origin = -profile.front().D;
+        for (std::size_t k = 1; k < profile.size(); ++k)
+        {
+            if (profile[k - 1].D <= 0.0 && 0.0 <= profile[k].D)
+            {
+                const double span = profile[k].D - profile[k - 1].D;
+                const double t = span > 0.0 ? -profile[k - 1].D / span : 0.0;
+                origin = arc[k - 1] + t * (arc[k] - arc[k - 1]);
+                break;
+            }
+        }
+        if (0.0 > profile.back().D)
+        {
+            origin = arc.back() - profile.back().D;
+        }
+        const auto elevationAt = [&](double a)
+        {
+            if (a <= 0.0)
+            {
+                return profile.front().Z;
+            }
+            if (a >= arc.back())
+            {
+                return profile.back().Z;
+            }
+            const auto k =
+                static_cast<std::size_t>(std::lower_bound(arc.begin(), arc.end(), a) - arc.begin());
+            const double length = arc[k] - arc[k - 1];
+            const double t = length > 0.0 ? (a - arc[k - 1]) / length : 1.0;
+            return profile[k - 1].Z + t * (profile[k].Z - profile[k - 1].Z);
+        };
+        std::vector<double> ground(1, 0.0);
+        for (int e = P + 1; e <= U; ++e)
+        {
+            const DatiElettrodo& a = E(e - 1);
+            const DatiElettrodo& b = E(e);
+            const double dz = static_cast<double>(b.Z) - a.Z;
+            ground.push_back(ground.back() + std::sqrt((b.X - a.X) * (b.X - a.X) +
+                                                       (b.Y - a.Y) * (b.Y - a.Y) + dz * dz));
+        }
+        for (int e = P; e <= U; ++e)
+        {
+            DatiElettrodo& electrode = E(e);
+            electrode.Z = ToSingle(elevationAt(origin + ground[static_cast<std::size_t>(e - P)]));
+            electrode.Mark = 2;
         }
     }
 
@@ -310,6 +412,41 @@ private:
     const float c_;
 };
 
+// The fields of a point line hold one number each, blanks anywhere ignored: a line of
+// words is a heading, but a field such as "1,2" (a decimal comma) or "12x" would be read as
+// the number it begins with, so it refuses the file, naming its line.
+void CheckPointFields(const std::string& line, std::int16_t fields, int lineNumber)
+{
+    std::vector<std::string> texts;
+    bool anyNumber = false;
+    for (int k = 1; k <= fields; ++k)
+    {
+        std::string compact;
+        for (const char c : CampoTesto(line, "", k))
+        {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            {
+                compact += c;
+            }
+        }
+        anyNumber = anyNumber || IsNumberField(compact);
+        texts.push_back(compact);
+    }
+    if (!anyNumber)
+    {
+        return;
+    }
+    for (std::size_t k = 0; k < texts.size(); ++k)
+    {
+        if (!IsNumberField(texts[k]))
+        {
+            Raise(ErrorKind::InvalidArgument, "line " + std::to_string(lineNumber) + ", field " +
+                                                  std::to_string(k + 1) + ": \"" + texts[k] +
+                                                  "\" is not a number");
+        }
+    }
+}
+
 } // namespace
 
 Array2<float> ReadTopographyPoints(std::string_view text)
@@ -325,6 +462,7 @@ Array2<float> ReadTopographyPoints(std::string_view text)
         {
             continue;
         }
+        CheckPointFields(line, fields, j);
         for (int k = 1; k <= std::min<int>(fields, 4); ++k)
         {
             points.At(j, k) = ToSingle(CampoNumerico(line, "", k));
@@ -365,17 +503,18 @@ void CaricaTopoGLinear(EditWindow& window)
         return;
     }
     DataSet& ds = window.Data();
-    const bool read = PassOver(
-        [&]
-        {
-            // The points replace the old ones only once the whole file has been read.
-            Array2<float> points = ReadTopographyPoints(ReadTextFile(path));
-            ds.Topografia = std::move(points);
-            ClearInnerMarks(ds.Elettrodi, ds.PrimoElettrodo, ds.UltimoElettrodo);
-            ClearInnerMarks(ds.ElettrodiRilievo, ds.PrimoElettrodo, ds.UltimoElettrodo);
-        });
-    if (!read)
+    try
     {
+        // The points replace the old ones only once the whole file has been read.
+        Array2<float> points = ReadTopographyPoints(ReadTextFile(path));
+        ds.Topografia = std::move(points);
+        ClearInnerMarks(ds.Elettrodi, ds.PrimoElettrodo, ds.UltimoElettrodo);
+        ClearInnerMarks(ds.ElettrodiRilievo, ds.PrimoElettrodo, ds.UltimoElettrodo);
+    }
+    catch (const RuntimeError& e)
+    {
+        // Nothing changed; the user learns which file and line stopped the load.
+        window.SetInfoSBPanel1("Error Loading " + path + ": " + e.Description());
         return;
     }
     const std::vector<float> before = ElectrodeElevations(ds);

@@ -15,7 +15,9 @@ namespace resivo
 /// detected) stores its numbers as values 1..k, a fifth number as value 0, and sets entry
 /// (0, 0), the value count C, to its field count; other lines leave their point all 0. The
 /// text is cut into lines at CR LF, or at LF when it holds no CR LF. A number beyond the
-/// single range raises the overflow error.
+/// single range raises the overflow error; a line with a number among its fields and a field
+/// that is not wholly one number ("1,2") raises the invalid-argument error naming the line
+/// (a line of words alone is a heading, all 0).
 Array2<float> ReadTopographyPoints(std::string_view text);
 
 /// The points of an older topography file: every line that is not blank gives the next
@@ -47,7 +49,10 @@ void BottomsFollowElevations(DataSet& ds, const std::vector<float>& before);
 /// Applies the points of Topografia to the electrodes PrimoElettrodo..UltimoElettrodo by
 /// their value count C: 2, 3, 4 by electrode number (value 1, rounded half to even, when it
 /// lies in the range), 5 by distance along the line (Progressiva against value 0), then the
-/// surveyed copy and CoordinateGeo. Other C: nothing. Only points 1..n are read. Returns
+/// surveyed copy and CoordinateGeo. With C = 2 a value 1 that is not whole or lies beyond
+/// UltimoElettrodo makes every value 1 a distance along the line: the points draw the
+/// ground's profile and each electrode takes its elevation (Mark 2) at its own distance
+/// along the ground from electrode P. Other C: nothing. Only points 1..n are read. Returns
 /// false when a run-time fault ended it, keeping what it did.
 bool AppendiTopografiaSuElettrodi(DataSet& ds);
 

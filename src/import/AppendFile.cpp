@@ -78,6 +78,10 @@ LoadResult AppendInto(DataSet& work, Prompts& prompts)
         return result;
     }
     work.DatiInterpolati = false;
+    // The joined measurements follow the earlier ones unsorted: the pseudosection must sort
+    // them again and build its points anew.
+    work.DatiOrdinati = false;
+    work.DatiPseudoPronti = false;
     MostraDimensioniDati(work);
     work.FileAccodato = true;
     return result;

@@ -15,11 +15,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 std::string_view TrimBlanks(std::string_view text)
 {
     while (!text.empty() && IsBlank(text.front()))
@@ -100,53 +95,6 @@ std::vector<std::string_view> FreeFormatFields(std::string_view line, std::size_
         }
     }
     return fields;
-}
-
-bool IsNumberField(std::string_view field)
-{
-    std::size_t p = 0;
-    const auto at = [&field](std::size_t i) { return i < field.size() ? field[i] : '\0'; };
-    if (at(p) == '+' || at(p) == '-')
-    {
-        ++p;
-    }
-    std::size_t digits = 0;
-    while (IsDigit(at(p)))
-    {
-        ++p;
-        ++digits;
-    }
-    if (at(p) == '.')
-    {
-        ++p;
-        while (IsDigit(at(p)))
-        {
-            ++p;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-    {
-        return false;
-    }
-    const char e = at(p);
-    if (e == 'E' || e == 'e' || e == 'D' || e == 'd')
-    {
-        ++p;
-        if (at(p) == '+' || at(p) == '-')
-        {
-            ++p;
-        }
-        if (!IsDigit(at(p)))
-        {
-            return false;
-        }
-        while (IsDigit(at(p)))
-        {
-            ++p;
-        }
-    }
-    return p == field.size();
 }
 
 std::vector<double> FieldNumbers(const std::vector<std::string_view>& fields, std::size_t count,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/NumberText.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,10 +32,6 @@ private:
 /// a comma at the end of the line starts none. With a limit, the field at the limit is the
 /// rest of the line up to the next comma, trimmed.
 std::vector<std::string_view> FreeFormatFields(std::string_view line, std::size_t limit = 0);
-
-/// True when the whole field is one number: an optional sign, digits with at most one point,
-/// and an optional exponent introduced by E or D. An empty field is not a number.
-bool IsNumberField(std::string_view field);
 
 /// The numbers of line `lineNumber` of a file: exactly `count` fields, each wholly a number
 /// (an empty field between two commas reads as 0). Refuses the file naming the line otherwise.

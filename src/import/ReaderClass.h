@@ -34,6 +34,9 @@ struct ReaderTables
     float AVGstep = 0.0f;
     /// Elevation [m] of electrodes EleMin..EleMax; empty when the file gives none.
     Array1<float> Quote;
+    /// Horizontal position [m] of electrodes EleMin..EleMax from electrode EleMin; empty
+    /// when they lie AVGstep apart.
+    Array1<double> Ascisse;
 };
 
 /// The common ground of the reader classes of text field files: the file to read, the

@@ -93,6 +93,15 @@ void Pour(DataSet& work, const ReaderTables& t, const ReadOptions& options, bool
             electrode.Mark = 2;
         }
     }
+    if (t.Ascisse.Size() > 0)
+    {
+        const double start = static_cast<double>(work.PassoMedio) * AddInt16(t.EleMin, c - 1);
+        for (std::int32_t e = t.EleMin; e <= t.EleMax; ++e)
+        {
+            work.Elettrodi.At(AddInt16(static_cast<std::int16_t>(e), c)).X =
+                start + t.Ascisse.At(e);
+        }
+    }
     work.PrimoElettrodo = std::min(work.PrimoElettrodo, first);
     work.UltimoElettrodo = std::max(work.UltimoElettrodo, last);
     work.NumElettrodi = AddInt16(SubInt16(work.UltimoElettrodo, work.PrimoElettrodo), 1);

@@ -150,12 +150,16 @@ public:
                 (void)Next();
             }
         }
+        ReadErrorBlock();
         const std::int32_t count = CheckedCount();
         data_.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 0; i < count; ++i)
         {
             data_.push_back(code_ == kGeneralArray ? GeneralDatum(Next()) : IndexDatum(Next()));
         }
+        // A general array gives its elevations in its data lines; a list after them is not
+        // read (this program's own general-array files end with one of their electrodes'
+        // horizontal positions).
         if (code_ != kGeneralArray)
         {
             ReadTopography();
@@ -234,6 +238,31 @@ private:
         ip_ = Whole(Next(), "the IP flag");
     }
 
+    // A file written with error estimates says so after the flags, names the error's type
+    // on a line of text and gives the type's code; every datum then carries one more
+    // column, its error, after its value and chargeability.
+    void ReadErrorBlock()
+    {
+        if (next_ >= static_cast<std::int64_t>(lines_.size()) ||
+            !StartsWithWords(lines_[static_cast<std::size_t>(next_)],
+                             "error estimate for data present"))
+        {
+            return;
+        }
+        (void)Next();
+        std::string line = Next();
+        if (!StartsWithNumber(line))
+        {
+            line = Next();
+        }
+        const std::int16_t type = Whole(line, "the error type");
+        if (type != 0)
+        {
+            Fail("error type " + std::to_string(type) + " is not read");
+        }
+        errors_ = true;
+    }
+
     void ReadGeneralHeader()
     {
         subType_ = Whole(Next(), "the sub-array type");
@@ -279,15 +308,16 @@ private:
     {
         const bool withN =
             code_ == kDipoleDipole || code_ == kPoleDipole || code_ == kWennerSchlumberger;
-        const std::size_t needed = (withN ? 4 : 3) + (ip_ != 0 ? 1 : 0);
+        const std::size_t value = withN ? 3 : 2;
+        const std::size_t needed = value + 1 + (ip_ != 0 ? 1 : 0) + (errors_ ? 1 : 0);
         const std::vector<double> v = Numbers(line, needed, "a datum");
         const double x = v[0];
         const double a = v[1];
         const double n = withN ? v[2] : 0.0;
         Datum d;
         d.Line = next_;
-        d.Value = v[withN ? 3 : 2];
-        d.M = ip_ != 0 ? v.back() : 0.0;
+        d.Value = v[value];
+        d.M = ip_ != 0 ? v[value + 1] : 0.0;
         auto& p = d.X;
         switch (code_)
         {
@@ -301,8 +331,16 @@ private:
             p[kC1] = x, p[kC2] = x + a, p[kP1] = x + a + n * a, p[kP2] = x + 2.0 * a + n * a;
             break;
         case kPoleDipole:
-            // A negative n puts the dipole on the left of A, N farther out than M.
-            p[kC1] = x, p[kP1] = x + n * a, p[kP2] = x + n * a + (n < 0.0 ? -a : a);
+            // x is the leftmost electrode of the array in either direction: a negative n is
+            // the reverse array, P2 at x, P1 one dipole on and C1 |n| dipoles beyond P1.
+            if (n < 0.0)
+            {
+                p[kP2] = x, p[kP1] = x + a, p[kC1] = x + a - n * a;
+            }
+            else
+            {
+                p[kC1] = x, p[kP1] = x + n * a, p[kP2] = x + n * a + a;
+            }
             break;
         default:
             p[kC1] = x, p[kP1] = x + n * a, p[kP2] = x + n * a + a, p[kC2] = x + 2.0 * n * a + a;
@@ -341,8 +379,8 @@ private:
                  " electrodes (2, 3 or 4 are read)");
         }
         const auto electrodes = static_cast<std::size_t>(k);
-        const std::vector<double> v =
-            Numbers(line, 1 + 2 * electrodes + 1 + (ip_ != 0 ? 1 : 0), "a datum");
+        const std::vector<double> v = Numbers(
+            line, 1 + 2 * electrodes + 1 + (ip_ != 0 ? 1 : 0) + (errors_ ? 1 : 0), "a datum");
         // Four electrodes are C1 C2 P1 P2; three C1 P1 P2; two C1 P1.
         static constexpr std::array<std::array<int, 4>, 3> kOrder = {
             {{kC1, kP1, -1, -1}, {kC1, kP1, kP2, -1}, {kC1, kC2, kP1, kP2}}};
@@ -355,7 +393,7 @@ private:
             d.Z[pole] = v[2 + 2 * e];
         }
         d.Value = v[1 + 2 * electrodes];
-        d.M = ip_ != 0 ? v.back() : 0.0;
+        d.M = ip_ != 0 ? v[2 + 2 * electrodes] : 0.0;
         return d;
     }
 
@@ -385,6 +423,7 @@ private:
         {
             Fail("topography flag " + std::to_string(flag) + " is not read");
         }
+        topographyFlag_ = flag;
         TakeCount(Next());
         const std::int32_t count = CheckedCount();
         for (std::int32_t i = 0; i < count; ++i)
@@ -495,8 +534,34 @@ private:
             {
                 t.Quote.At(e) = ToSingle(ElevationAt(points, xmin + (e - 1) * spacing_));
             }
+            if (topographyFlag_ == 2)
+            {
+                t.Ascisse = HorizontalPositions(t);
+            }
         }
         return t;
+    }
+
+    // Topography flag 2 gives every x, of the data and of the list, as a distance measured
+    // along the ground (flag 1 as a horizontal distance): neighbours lie one spacing apart
+    // along the slope, so each step across is what the spacing leaves beside the rise.
+    Array1<double> HorizontalPositions(const ReaderTables& t) const
+    {
+        Array1<double> x(t.EleMin, t.EleMax);
+        for (std::int32_t e = t.EleMin + 1; e <= t.EleMax; ++e)
+        {
+            const double rise = static_cast<double>(t.Quote.At(e)) - t.Quote.At(e - 1);
+            const double across = spacing_ * spacing_ - rise * rise;
+            if (across < 0.0)
+            {
+                Raise(ErrorKind::InvalidArgument,
+                      "electrodes " + std::to_string(e - 1) + " and " + std::to_string(e) +
+                          " rise " + PlainText(std::abs(rise)) + " m, more than the spacing " +
+                          PlainText(spacing_) + " between them along the ground");
+            }
+            x.At(e) = x.At(e - 1) + std::sqrt(across);
+        }
+        return x;
     }
 
     static double ElevationAt(const std::vector<Point>& points, double x)
@@ -526,6 +591,8 @@ private:
     std::int16_t xLocation_ = 0;
     std::int16_t ip_ = 0;
     bool resistance_ = false;
+    bool errors_ = false;
+    std::int16_t topographyFlag_ = 0;
     std::int32_t count_ = 0;
     std::int64_t countLine_ = 0;
     std::vector<Datum> data_;

@@ -15,10 +15,13 @@ namespace resivo
 bool IsRes2DInvLayout(const std::string& path);
 
 /// Reads a published Res2DInv data file. Index arrays 1 (Wenner), 2 (pole-pole), 3
-/// (dipole-dipole), 6 (pole-dipole, a negative n mirroring the dipole to the left of A) and 7
-/// (Wenner-Schlumberger) give x, a [, n], the apparent resistivity [and chargeability], x at
-/// the first electrode (x-location 0) or at the middle of the array (1), after an optional
-/// remote-electrode block; their elevations come from the topography list after the data.
+/// (dipole-dipole), 6 (pole-dipole, a negative n the reverse array with the dipole on the
+/// left of C1) and 7 (Wenner-Schlumberger) give x, a [, n], the apparent resistivity [and
+/// chargeability], x at the leftmost electrode (x-location 0) or at the middle of the array
+/// (1), after an optional remote-electrode block; their elevations come from the topography
+/// list after the data, and with topography flag 2 (x along the ground) the electrodes'
+/// horizontal positions too (Ascisse). A block "Error estimate for data present" (error
+/// type 0) after the flags adds an error column to every datum, read and left out.
 /// The general array 11 gives the count, then x and z of C1 [C2] P1 [P2], the value (an
 /// apparent resistivity, or a resistance by the measurement type) [and chargeability].
 /// Electrode e = round((x - xmin) / spacing) + 1, xmin the smallest electrode x of the file;

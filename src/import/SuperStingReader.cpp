@@ -42,6 +42,13 @@ bool SamePoint(const Point& p, const Point& q)
     return p.X == q.X && p.Y == q.Y && p.Z == q.Z;
 }
 
+// A unit direction in plan.
+struct Direction
+{
+    double X = 0.0;
+    double Y = 0.0;
+};
+
 // One data line while the reader runs.
 struct StingLine
 {
@@ -158,13 +165,15 @@ public:
         {
             RefuseFile("no electrode moves over the file, so none can be numbered");
         }
+        const float suggestion = SuggestedSpacing();
+        const Direction line = LineInPlan(suggestion);
         Numbering numbering;
         if (before_ == 0)
         {
             FindOrigin();
             const std::string answer =
                 prompts_.InputBox(MessaggiLettori()(kSpacingPrompt),
-                                  MessaggiLettori()(kSpacingTitle), SignedText(SuggestedSpacing()));
+                                  MessaggiLettori()(kSpacingTitle), SignedText(suggestion));
             if (answer.empty())
             {
                 return {LoadStatus::Cancelled, {}};
@@ -176,10 +185,102 @@ public:
             RefuseFile("the data set has no electrode spacing to number the electrodes by");
         }
         NumberElectrodes(numbering);
+        if (before_ == 0)
+        {
+            PlaceRemotes(numbering, line);
+        }
         return {};
     }
 
 private:
+    // The electrodes that move must lie on one straight line in plan: the data set is a
+    // two-dimensional line, and a grid of several lines can be neither numbered nor given
+    // its factors along one. A point more than half the smallest spacing beside the line
+    // through the two electrodes farthest apart refuses the file. Gives the line's
+    // direction in plan from its first electrode, (0, 0) when every electrode stands on
+    // one point of the plan.
+    Direction LineInPlan(float spacing) const
+    {
+        std::vector<Point> moving;
+        for (const StingLine& s : data_)
+        {
+            for (std::size_t r = 0; r < 4; ++r)
+            {
+                if (!fixed_[r])
+                {
+                    moving.push_back(s.Roles[r]);
+                }
+            }
+        }
+        const auto planDistance = [](const Point& p, const Point& q)
+        { return std::hypot(static_cast<double>(p.X) - q.X, static_cast<double>(p.Y) - q.Y); };
+        const auto farthestFrom = [&](const Point& p)
+        {
+            Point far = p;
+            for (const Point& q : moving)
+            {
+                if (planDistance(p, q) > planDistance(p, far))
+                {
+                    far = q;
+                }
+            }
+            return far;
+        };
+        const Point a = farthestFrom(moving.front());
+        const Point b = farthestFrom(a);
+        const double length = planDistance(a, b);
+        if (length == 0.0)
+        {
+            return {};
+        }
+        const double ux = (static_cast<double>(b.X) - a.X) / length;
+        const double uy = (static_cast<double>(b.Y) - a.Y) / length;
+        for (const Point& p : moving)
+        {
+            const double beside = std::abs((static_cast<double>(p.X) - a.X) * uy -
+                                           (static_cast<double>(p.Y) - a.Y) * ux);
+            if (beside > 0.5 * spacing)
+            {
+                RefuseFile("the electrodes do not lie on one line: the electrode at x " +
+                           PlainText(p.X) + ", y " + PlainText(p.Y) + " lies " +
+                           PlainText(ToSingle(beside)) + " m beside the line from x " +
+                           PlainText(a.X) + ", y " + PlainText(a.Y) + " to x " + PlainText(b.X) +
+                           ", y " + PlainText(b.Y) +
+                           "; a grid of several lines is not a two-dimensional line");
+            }
+        }
+        // Along the line away from its first electrode, the one nearest the origin found.
+        const bool fromA = a.X < b.X || (a.X == b.X && a.Y <= b.Y);
+        return fromA ? Direction{ux, uy} : Direction{-ux, -uy};
+    }
+
+    // A remote electrode the file places at a finite distance counts in the geometric
+    // factors where it lies: in the straightened line's frame, at its distance along the
+    // line from the origin and beside it, or where the file says on a grid.
+    void PlaceRemotes(const Numbering& numbering, const Direction& line)
+    {
+        for (std::size_t r = 0; r < 4; ++r)
+        {
+            ds_.RemotePositions[r].reset();
+            if (!fixed_[r])
+            {
+                continue;
+            }
+            const Point& p = data_.front().Roles[r];
+            if (numbering.Grid())
+            {
+                ds_.RemotePositions[r] = RemotePoint{p.X, p.Y, p.Z};
+                continue;
+            }
+            const double dx = static_cast<double>(p.X) - ds_.OrigineX;
+            const double dy = static_cast<double>(p.Y) - ds_.OrigineY;
+            const double along = dx * line.X + dy * line.Y;
+            const double beside = std::abs(dx * line.Y - dy * line.X);
+            ds_.RemotePositions[r] =
+                RemotePoint{ds_.OrigineX + along, ds_.OrigineY + beside, static_cast<double>(p.Z)};
+        }
+    }
+
     void FindOrigin()
     {
         for (std::size_t k = 0; k < data_.size(); ++k)

@@ -107,6 +107,9 @@ struct NumberRange
     }
 };
 
+// Length of a record of the standard variant.
+constexpr std::size_t kStandardRecordLength = 248;
+
 // One read of one file into a work copy of the data set.
 class SyscalRead
 {
@@ -118,16 +121,26 @@ public:
     {
     }
 
-    LoadResult Run(std::string header, std::vector<SyscalBinRecPro> records)
+    LoadResult Run(std::string header, std::vector<SyscalBinRecPro> records,
+                   std::size_t recordLength)
     {
         if (!options_.ValuesOnly)
         {
             ds_.ResizeMeasurements(AddInt32(before_, count_), Contents::Keep);
         }
+        // A file of 248-byte records is the standard variant: its records are kept as read
+        // too, so that a later save writes them back in their own layout.
+        const bool standard = recordLength == kStandardRecordLength;
         for (std::int32_t i = 1; i <= count_; ++i)
         {
-            ds_.RecordPro.At(Row(i)) = std::move(records[static_cast<std::size_t>(i - 1)]);
+            SyscalBinRecPro& record = records[static_cast<std::size_t>(i - 1)];
+            if (standard)
+            {
+                ds_.RecordStandard.At(Row(i)).Bytes = record.Bytes.substr(0, recordLength);
+            }
+            ds_.RecordPro.At(Row(i)) = std::move(record);
         }
+        variant_ = standard && (before_ == 0 || options_.ValuesOnly || ds_.FormatoBin != 2) ? 1 : 2;
         ds_.SyscalBinHeader = std::move(header);
         DecideSurfaceOrCrossHole();
         return ds_.DatiCrossHole ? ReadCrossHole() : ReadSurface();
@@ -141,6 +154,9 @@ private:
 
     // Measurement row of record i: after the measurements held, or i itself values-only.
     std::int32_t Row(std::int32_t i) const { return options_.ValuesOnly ? i : before_ + i; }
+
+    // The Syscal binary variant read: 1 standard, 2 Pro (Pro once a Pro file joined in).
+    std::int16_t variant_ = 2;
 
     bool AsksSpacing() const { return !options_.ValuesOnly && before_ == 0; }
 
@@ -412,7 +428,7 @@ private:
                 electrode.InForo = inHole;
             }
         }
-        ds_.FormatoBin = 2;
+        ds_.FormatoBin = variant_;
         ds_.DatiSuperficie = false;
         ds_.DatiCrossHole = true;
         if (!options_.ValuesOnly)
@@ -500,7 +516,7 @@ private:
                 return *stop;
             }
         }
-        ds_.FormatoBin = 2;
+        ds_.FormatoBin = variant_;
         if (!options_.ValuesOnly)
         {
             LineEnds& ends = ds_.CoordinateEstremi;
@@ -656,7 +672,7 @@ LoadResult LeggiSyscalPro3(DataSet& ds, Prompts& prompts, const ReadOptions& opt
                                " quadrupoles");
             }
             SyscalRead read(work, prompts, options, std::move(fields));
-            return read.Run(SyscalHeaderOf(file), std::move(records));
+            return read.Run(SyscalHeaderOf(file), std::move(records), frame.RecordLength);
         });
 }
 

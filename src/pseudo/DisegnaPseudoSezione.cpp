@@ -133,6 +133,12 @@ void Fill(DataSet& ds, std::int16_t k, bool base10)
 void DrawIteration(PseudoWindow& window, bool misfit)
 {
     DataSet& ds = window.Data();
+    if (DatiSenzaValori(ds))
+    {
+        window.Ask().MessageBox(kMessaggioSenzaValori, "Pseudosection", MessageButtons::Ok,
+                                MessageIcon::Information);
+        return;
+    }
     std::string answer =
         window.Ask().InputBox("2 pp, 3 dd, 5 pd, 6 w, 7 ws, 8 wm. (" + ds.TipiArrayPresenti + ")",
                               "Select Array Type", std::to_string(ds.TipoArrayDati));

@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "platform/MessagePump.h"
+#include "pseudo/PuntiPseudo.h"
 #include "section/PseudoIA.h"
 #include "section/VistaSezione.h"
 
@@ -186,6 +187,11 @@ void CreaPseudoSezioneInterattiva(InteractiveWindow& window)
 {
     SectionWindow& section = window.Section();
     DataSet& ds = section.Data();
+    if (DatiSenzaValori(ds))
+    {
+        section.SetInfoSBPanel1(kMessaggioSenzaValori);
+        return;
+    }
     try
     {
         if (ds.DatiSuperficie)

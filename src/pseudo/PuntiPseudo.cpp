@@ -491,6 +491,18 @@ bool CreaDatiPseudoSezione(DataSet& ds, bool base10)
     return true;
 }
 
+bool DatiSenzaValori(const DataSet& ds)
+{
+    for (std::int32_t i = 1; i <= ds.NumMisure && i <= ds.Misure.Upper(); ++i)
+    {
+        if (ds.Misure.At(i).V != 0.0f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ScambiaPuntiPseudo(PuntoPseudo& a, PuntoPseudo& b)
 {
     PuntoPseudo temporary = a;

@@ -23,6 +23,14 @@ void ImpostaArray(DataSet& ds, std::int16_t code);
 /// false, and false is returned.
 bool CreaDatiPseudoSezione(DataSet& ds, bool base10);
 
+/// True when no measurement of the data set holds a value (every V is 0, as in a control
+/// file of a planned survey): there is no pseudosection to draw.
+bool DatiSenzaValori(const DataSet& ds);
+
+/// What the pseudosection commands say instead of drawing a data set without values.
+inline constexpr const char* kMessaggioSenzaValori =
+    "The data hold no values (V is 0 in every measurement): there is no pseudosection to draw.";
+
 /// Exchanges two point records.
 void ScambiaPuntiPseudo(PuntoPseudo& a, PuntoPseudo& b);
 

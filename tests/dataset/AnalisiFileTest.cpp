@@ -136,6 +136,42 @@ TEST_F(AnalisiFileTest, SpacingKeepsTwoDecimalsHalvesToEven)
     }
 }
 
+TEST_F(AnalisiFileTest, EachFactorTakesItsOwnElectrodesOnly)
+{
+    // A dipole-dipole datum a = 1, n = 1 has K = -6 pi a on flat ground, whatever the rest
+    // of the line does and however the step shown is rounded.
+    struct Case
+    {
+        const char* what;
+        double step;
+        int raised; // electrodes 20..25 raised 3 m when not 0
+    };
+    const std::vector<Case> cases = {{"a one-foot step", 0.3048, 0},
+                                     {"six electrodes raised away from the datum", 1.0, 3},
+                                     {"both", 0.3048, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DataSet ds = SurfaceLine(30, c.step);
+        for (int e = 20; e <= 25; ++e)
+        {
+            ds.Elettrodi(e).Z = static_cast<float>(c.raised);
+        }
+        AddQuadrupole(ds, 1, 2, 3, 4, 2.0f, 1.0f);
+        AddQuadrupole(ds, 18, 19, 20, 21, 2.0f, 1.0f);
+        ASSERT_TRUE(Analyse(ds));
+        const double k = -6.0 * 3.14159265358979 * c.step;
+        EXPECT_NEAR(ds.Quadripoli(1).K, k, std::abs(k) * 1e-6);
+        EXPECT_NEAR(ds.Misure(1).Rho, 2.0 * k, std::abs(k) * 2e-6);
+        // Across the rise the electrodes lie farther apart along the ground.
+        const double rise = std::hypot(c.step, static_cast<double>(c.raised));
+        const double r = c.step;
+        const double far = 1.0 / (r + rise) - 1.0 / (r + rise + r) - 1.0 / rise + 1.0 / (rise + r);
+        const double across = 2.0 * 3.14159265358979 / far;
+        EXPECT_NEAR(ds.Quadripoli(2).K, across, 1e-6 * std::abs(across));
+    }
+}
+
 TEST_F(AnalisiFileTest, ApparentResistivityAndIPValue)
 {
     // Neither surface nor cross-hole: K keeps the value it holds.

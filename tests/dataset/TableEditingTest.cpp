@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace resivo
@@ -357,12 +358,12 @@ TEST(DataTable, RightButtonFillsDownwardsOnly)
     grid.Col = 5;
     grid.RowSel = 3;
     grid.ColSel = 6;
-    prompts.AnswerInput("2,5");
+    prompts.AnswerInput("2.5");
     Grid1_MouseDown(grid, prompts, 2);
     EXPECT_EQ(prompts.History()[0].text, "Rho Block =");
     EXPECT_EQ(prompts.History()[0].title, "Set Rho Value");
-    EXPECT_EQ(grid.Text(3, 6), "2,5");
-    EXPECT_EQ(grid.Text(2, 5), "2,5");
+    EXPECT_EQ(grid.Text(3, 6), "2.5");
+    EXPECT_EQ(grid.Text(2, 5), "2.5");
 
     grid.Row = 5;
     grid.RowSel = 4;
@@ -374,8 +375,8 @@ TEST(DataTable, RightButtonFillsDownwardsOnly)
     EXPECT_EQ(prompts.History().size(), 2u);
 
     ASSERT_TRUE(LeggiGrid(ds, grid, prompts));
-    EXPECT_EQ(ds.Misure(2).V, 2.0f);
-    EXPECT_EQ(ds.Misure(3).I, 2.0f);
+    EXPECT_EQ(ds.Misure(2).V, 2.5f);
+    EXPECT_EQ(ds.Misure(3).I, 2.5f);
 }
 
 TEST(DataTable, BadCellsAreReadLenientlyOrStopTheWholeReadBack)
@@ -386,8 +387,11 @@ TEST(DataTable, BadCellsAreReadLenientlyOrStopTheWholeReadBack)
         bool reads;
         std::int16_t a;
     };
-    const std::vector<Case> cases = {{"", true, 0},      {"abc", true, 0},   {"1,5", true, 1},
-                                     {" Rem.", true, 0}, {"1e40", false, 0}, {"99999", false, 0}};
+    // A cell is one number, blanks anywhere ignored, or empty (0), or "Rem."; a text that
+    // only begins with a number is refused with the rest.
+    const std::vector<Case> cases = {{"", true, 0},      {" 1 2 ", true, 12}, {"abc", false, 0},
+                                     {"1,5", false, 0},  {"1,5x", false, 0},  {" Rem.", true, 0},
+                                     {"1e40", false, 0}, {"99999", false, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
@@ -609,6 +613,28 @@ TEST(ElectrodeTable, BadCellChangesNothingAndRowsCannotBeDeleted)
     Grid1_KeyDown(grid, prompts, kKeyDelete);
     EXPECT_EQ(grid.Rows(), 4);
     EXPECT_EQ(prompts.History().back().kind, ScriptedPrompts::Kind::Beep);
+}
+
+TEST(ElectrodeTable, ACellThatIsNotANumberNamesTheRowByItsNumColumn)
+{
+    for (const auto& [row, column, text] : std::vector<std::tuple<int, int, std::string>>{
+             {1, 3, "abc"}, {2, 4, "1,5x"}, {3, 6, "yes"}})
+    {
+        SCOPED_TRACE(text);
+        DataSet ds = MakeLine(8, 1.0f, {});
+        ds.PrimoElettrodo = 5;
+        GridTable grid = OpenElectrodes(ds);
+        ASSERT_EQ(grid.Text(row, 0), std::to_string(row + 4));
+        grid.SetText(row, column, text);
+        ScriptedPrompts prompts;
+        EXPECT_FALSE(ReadElectrodes(ds, grid, prompts));
+        ASSERT_EQ(prompts.History().size(), 1u);
+        const std::string& message = prompts.History()[0].text;
+        EXPECT_EQ(message.rfind("Row " + std::to_string(row + 4) + ", column", 0), 0u) << message;
+        EXPECT_NE(message.find(text), std::string::npos) << message;
+        EXPECT_EQ(grid.Row, row);
+        EXPECT_EQ(grid.Col, column);
+    }
 }
 
 TEST(ElectrodeTable, RealLine)

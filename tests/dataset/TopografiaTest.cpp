@@ -104,17 +104,34 @@ TEST(TopografiaTest, TopographyFilesOnALineOfTwentyElectrodes)
              EXPECT_EQ(ds.Elettrodi(5).Mark, 0);
          }},
         {"point numbers round half to even, the last one counting",
-         {"3.5;1", "4.5;2", "5.5;3"},
+         {"3.5;15;0;1", "4.5;20;0;2", "5.5;25;0;3"},
          [](const DataSet& ds)
          {
-             EXPECT_EQ(ds.Elettrodi(4).Mark, 2);
+             EXPECT_EQ(ds.Elettrodi(4).Mark, 4);
              EXPECT_EQ(ds.Elettrodi(4).Z, 2.0f);
              EXPECT_EQ(ds.Elettrodi(5).Mark, 0);
-             EXPECT_EQ(ds.Elettrodi(6).Mark, 2);
+             EXPECT_EQ(ds.Elettrodi(6).Mark, 4);
              EXPECT_EQ(ds.Elettrodi(6).Z, 3.0f);
          }},
-        {"numbers outside the line, beyond 16 bits or no numbers at all",
-         {"0;50", "21;60", "70000;70", "-3;80", "abc;def", "", "7;4"},
+        {"distances along the line: a number not whole or beyond the last electrode",
+         {"0;100", "47.5;100", "95;109", "120;109"},
+         [](const DataSet& ds)
+         {
+             // Electrode e stands 5 (e - 1) m along the ground from the profile's distance 0.
+             for (int e = 1; e <= 20; ++e)
+             {
+                 EXPECT_EQ(ds.Elettrodi(e).Mark, 2) << e;
+             }
+             for (int e = 1; e <= 10; ++e)
+             {
+                 EXPECT_FLOAT_EQ(ds.Elettrodi(e).Z, 100.0f) << e;
+             }
+             const double slope = std::hypot(47.5, 9.0);
+             EXPECT_NEAR(ds.Elettrodi(20).Z, 100.0 + 9.0 * (95.0 - 47.5) / slope, 1e-4);
+             ExpectSlope(ds, 1, 10, 5.0f);
+         }},
+        {"numbers below the line or no numbers at all",
+         {"0;50", "-3;80", "abc;def", "", "7;4"},
          [](const DataSet& ds)
          {
              for (int e = 1; e <= 20; ++e)
@@ -388,33 +405,44 @@ TEST(TopografiaTest, TheRealTopographyFileAsItStands)
     w.files.Choose({Rb2TopographyPath()});
     CaricaTopoGLinear(w);
     EXPECT_EQ(w.ds.Topografia(0, 0), 2.0f);
-    // Its lines are (distance, elevation): the distances in 1..72 name electrodes.
-    std::set<int> marked;
+    // Its lines are (distance, elevation), the distances not whole: the profile of the
+    // ground, along which the electrodes stand 3 m apart, so point k is electrode k.
+    const std::vector<std::string> lines = SplitFileLines(ReadFileBytes(Rb2TopographyPath()));
+    ASSERT_GE(lines.size(), 72u);
     for (int e = 1; e <= 72; ++e)
     {
-        if (w.ds.Elettrodi(e).Mark == 2)
-        {
-            marked.insert(e);
-        }
+        const DatiElettrodo& el = w.ds.Elettrodi(e);
+        EXPECT_EQ(el.Mark, 2) << e;
+        EXPECT_EQ(el.ZTerreno, el.Z) << e;
+        EXPECT_NEAR(el.Z, CampoNumerico(lines[static_cast<std::size_t>(e - 1)], "", 2), 0.02) << e;
     }
-    std::set<int> expected;
-    for (int e = 3; e <= 63; e += 3)
+    EXPECT_NEAR(w.ds.Elettrodi(72).Z, 50.8, 1e-4);
+    EXPECT_NEAR(w.ds.QuotaMassima, 50.8, 1e-4);
+    EXPECT_NEAR(w.ds.Elettrodi(72).X, 203.31, 0.5);
+}
+
+TEST(TopografiaTest, AFieldThatIsNotWhollyANumberRefusesTheFileWithItsLine)
+{
+    for (const std::string& text :
+         {std::string("1;100\r\n12;1,2\r\n"), std::string("1;100\r\n12;1.2x\r\n")})
     {
-        expected.insert(e);
+        SCOPED_TRACE(text);
+        test::TempFolder folder;
+        test::FakeEditWindow w;
+        test::MakeLine(w.ds, 20, 5.0f);
+        w.ds.Elettrodi(5).Mark = 1;
+        const DataSet before = w.ds;
+        Load(w, folder, text);
+        ASSERT_EQ(w.infoSB.size(), 1u);
+        EXPECT_EQ(
+            w.infoSB[0].rfind("Error Loading " + folder.File("topo.txt") + ": line 2, field 2", 0),
+            0u)
+            << w.infoSB[0];
+        EXPECT_TRUE(w.calls.empty());
+        EXPECT_EQ(w.ds.Elettrodi(5).Mark, 1);
+        EXPECT_EQ(w.ds.Elettrodi(12).Z, before.Elettrodi(12).Z);
+        EXPECT_EQ(w.ds.Topografia.Upper(0), before.Topografia.Upper(0));
     }
-    expected.insert({65, 68, 71});
-    EXPECT_EQ(marked, expected);
-    // The run reached the flat last electrode: extents, ZTerreno and QuotaMassima are set.
-    float highest = 0.0f;
-    for (int e = 1; e <= 72; ++e)
-    {
-        highest = std::max(highest, w.ds.Elettrodi(e).Z);
-        EXPECT_EQ(w.ds.Elettrodi(e).ZTerreno, w.ds.Elettrodi(e).Z) << e;
-    }
-    EXPECT_EQ(highest, 8.19f);
-    EXPECT_EQ(w.ds.QuotaMassima, highest);
-    EXPECT_EQ(w.ds.Elettrodi(72).Z, 0.0f);
-    EXPECT_EQ(w.ds.Elettrodi(72).X, 213.0);
 }
 
 TEST(TopografiaTest, TheRealTopographyByElectrodeNumber)

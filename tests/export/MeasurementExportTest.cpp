@@ -521,18 +521,24 @@ TEST_F(MeasurementExportTest, StgOfTheExampleReadsBackThroughRecognition)
     back.FileDati = context_.PercorsoCorrente + "L1.STG";
     ScriptedPrompts prompts;
     prompts.AnswerInput("1");
+    // Its records carry the array's sizes where a SuperSting file places the electrodes:
+    // recognised, then refused as a file whose electrodes do not lie on one line.
     const LoadResult loaded = LeggiFile(back, prompts);
-    ASSERT_EQ(loaded.Status, LoadStatus::Loaded) << loaded.Reason;
+    EXPECT_EQ(loaded.Status, LoadStatus::Failed);
+    EXPECT_NE(loaded.Reason.find("do not lie on one line"), std::string::npos) << loaded.Reason;
     EXPECT_EQ(FirmaMaiuscola(back.FirmaFile), "ADVANCED");
-    ASSERT_EQ(back.NumMisure, ds_.NumMisure);
+    EXPECT_EQ(back.NumMisure, 0);
+    // Its values are those of the data set.
+    const std::vector<std::string> records = Lines(back.FileDati);
+    ASSERT_GE(records.size(), static_cast<std::size_t>(ds_.NumMisure) + 3);
     for (std::int32_t i = 1; i <= ds_.NumMisure; ++i)
     {
         const DatiMisura& a = ds_.Misure(i);
-        const DatiMisura& b = back.Misure(i);
+        const std::string& record = records[static_cast<std::size_t>(i) + 2];
         const auto near = [](double x, double y) { return std::abs(x - y) <= 1e-3 * std::abs(y); };
-        ASSERT_TRUE(near(b.V / b.I, a.V / a.I)) << i;
-        ASSERT_TRUE(near(b.I, a.I)) << i;
-        ASSERT_TRUE(near(b.Q, a.Q) || std::abs(a.Q) < 1e-30) << i;
+        ASSERT_TRUE(near(CampoNumerico(record, ",", 5), a.V / a.I)) << i;
+        ASSERT_TRUE(near(CampoNumerico(record, ",", 7), a.I)) << i;
+        ASSERT_TRUE(near(CampoNumerico(record, ",", 6), a.Q) || std::abs(a.Q) < 1e-30) << i;
     }
 
     // A Wenner set: its records stop before the fields that place the electrodes, so the

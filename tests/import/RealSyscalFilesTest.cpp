@@ -60,7 +60,8 @@ TEST(RealSyscalFilesTest, EachFileLoadsWithTheSpacingAnswered)
         EXPECT_EQ(ds.PrimoElettrodo, f.first);
         EXPECT_EQ(ds.UltimoElettrodo, f.last);
         EXPECT_EQ(ds.NumMisure, f.measurements);
-        EXPECT_EQ(ds.FormatoBin, 2);
+        // The RB2 file is of the standard variant, its records 248 bytes long.
+        EXPECT_EQ(ds.FormatoBin, std::string(f.file).find("RB2") != std::string::npos ? 1 : 2);
         EXPECT_TRUE(ds.DatiSuperficie);
         EXPECT_EQ(ds.RecordPro.Upper(), f.measurements);
         const double step = ds.PassoOriginale;

@@ -1,12 +1,16 @@
 #include "import/Res2DInvFile.h"
 
+#include "common/TextInput.h"
 #include "dataset/AnalisiFile.h"
+#include "import/FileDAT.h"
 #include "import/FormatRecognition.h"
 #include "import/ImportTestSupport.h"
+#include "support/Samples.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -192,7 +196,7 @@ TEST_F(Res2DInvFileTest, TopographyListGoesOntoTheElectrodes)
         std::vector<float> z; // electrodes 1..5; empty for none
     };
     const std::vector<Case> cases = {
-        {"list", {"2", "3", "0 10", "2 12", "4 16", "1", "0"}, {10, 11, 12, 14, 16}},
+        {"list", {"1", "3", "0 10", "2 12", "4 16", "1", "0"}, {10, 11, 12, 14, 16}},
         {"titled list, unsorted",
          {"Topography in separate list", "1", "2", "4 16", "1 10", "1", "0"},
          {10, 10, 12, 14, 16}},
@@ -215,6 +219,91 @@ TEST_F(Res2DInvFileTest, TopographyListGoesOntoTheElectrodes)
             EXPECT_EQ(el.ZTerreno, el.Z) << e;
             EXPECT_EQ(el.Mark, c.z.empty() ? 0 : 2) << e;
         }
+    }
+}
+
+// Loads a fixture of tests/data/res2dinv and analyses it.
+void LoadFixture(DataSet& ds, const char* name, const FattoriProfondita& tables)
+{
+    ds.FileDati = test::FixturePath(std::string("res2dinv/") + name).string();
+    ScriptedPrompts prompts;
+    const LoadResult result = LeggiFile(ds, prompts);
+    ASSERT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+    ASSERT_TRUE(AnalisiFile(ds, tables)) << ds.InfoSBPanel1;
+}
+
+TEST_F(Res2DInvFileTest, ReversePoleDipoleLiesOnTheForwardDataElectrodes)
+{
+    DataSet ds(0);
+    LoadFixture(ds, "reverse_pole_dipole.dat", tables);
+    // Six electrodes 7 m apart hold the forward and the reverse data, x at the leftmost.
+    EXPECT_EQ(ds.PrimoElettrodo, 1);
+    EXPECT_EQ(ds.UltimoElettrodo, 6);
+    EXPECT_EQ(ds.Elettrodi(6).X, 35.0);
+    const std::vector<Electrodes> expected = {{1, 0, 2, 3}, {2, 0, 4, 5}, {3, 0, 4, 5},
+                                              {6, 0, 5, 4}, {6, 0, 4, 3}, {5, 0, 2, 1}};
+    const std::vector<float> rho = {100, 110, 120, 130, 140, 150};
+    for (std::int32_t i = 1; i <= 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Of(ds.Quadripoli(i)), expected[static_cast<std::size_t>(i - 1)]);
+        EXPECT_NEAR(ds.Misure(i).Rho, rho[static_cast<std::size_t>(i - 1)], 1e-3);
+    }
+}
+
+TEST_F(Res2DInvFileTest, ForwardModelFileWithErrorEstimatesLoadsWithItsTopography)
+{
+    DataSet ds(0);
+    LoadFixture(ds, "forward_model_with_errors.dat", tables);
+    EXPECT_EQ(ds.NumMisure, 4);
+    EXPECT_EQ(Of(ds.Quadripoli(3)), (Electrodes{1, 7, 3, 5}));
+    EXPECT_EQ(Of(ds.Quadripoli(4)), (Electrodes{3, 6, 4, 5}));
+    // The error column is read past: the value stays the apparent resistivity.
+    EXPECT_NEAR(ds.Misure(4).V, 1000.0 * 99.0 / (2.0 * 3.14159265358979), 1e-2);
+    EXPECT_EQ(ds.Misure(4).Q, 0.0f);
+    const std::vector<float> z = {10, 10.333333f, 10.666667f, 11, 11.333333f, 11.666667f, 12};
+    for (std::int16_t e = 1; e <= 7; ++e)
+    {
+        EXPECT_NEAR(ds.Elettrodi(e).Z, z[static_cast<std::size_t>(e - 1)], 1e-5) << e;
+        EXPECT_EQ(ds.Elettrodi(e).Mark, 2) << e;
+    }
+
+    // An error type other than 0 is refused with its line.
+    std::string text = ReadFileBytes(ds.FileDati);
+    text.replace(text.find("\r\n0\r\n0.0 1.0"), 3, "\r\n1");
+    DataSet other(0);
+    const LoadResult result = Load(other, text);
+    EXPECT_EQ(result.Status, LoadStatus::Failed);
+    EXPECT_NE(result.Reason.find("line 9: error type 1 is not read"), std::string::npos)
+        << result.Reason;
+    EXPECT_EQ(other.NumMisure, 0);
+}
+
+TEST_F(Res2DInvFileTest, TopographyAlongTheGroundKeepsTheFilesFactors)
+{
+    DataSet ds(0);
+    LoadFixture(ds, "topography_along_the_ground.dat", tables);
+    ASSERT_EQ(ds.UltimoElettrodo, 7);
+    // Neighbours lie 5 m apart along the slope: across, what 5 m leave beside each rise.
+    const std::vector<double> rise = {1.0, 1.5, 0.5, 1.5};
+    double x = 0.0;
+    for (std::int16_t e = 2; e <= 5; ++e)
+    {
+        const double r = rise[static_cast<std::size_t>(e - 2)];
+        x += std::sqrt(25.0 - r * r);
+        EXPECT_NEAR(ds.Elettrodi(e).X, x, 1e-9) << e;
+    }
+    // The positions of the data lines, along the ground, give the file's own factors.
+    // Wenner data x, a: C1 x, P1 x + a, P2 x + 2a, C2 x + 3a.
+    const std::vector<std::array<double, 5>> data = {
+        {0, 15, 5, 10, 100}, {5, 20, 10, 15, 120}, {0, 30, 10, 20, 140}};
+    for (std::int32_t i = 1; i <= 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto& d = data[static_cast<std::size_t>(i - 1)];
+        const double k = FattoreGeometricoLinea(d[0], d[1], d[2], d[3]);
+        EXPECT_NEAR(ds.Quadripoli(i).K, k, std::abs(k) * 1e-6);
+        EXPECT_NEAR(ds.Misure(i).Rho, d[4], d[4] * 1e-6);
     }
 }
 

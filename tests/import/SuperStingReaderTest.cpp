@@ -160,10 +160,11 @@ TEST(SuperStingReaderTest, FirstFileAsksTheSpacingAndStraightensTheLine)
 
 TEST(SuperStingReaderTest, NumbersRoundTheDistanceInSpacingsHalfToEven)
 {
-    // The origin is A of line 1; (3, 4, 0) lies 5 from it.
+    // The origin is A of line 1; the line runs north-east, (3, 4, 0) lying 5 from it.
+    const auto along = [](float d) { return At(0.6f * d, 0.8f * d); };
     const std::vector<StgLine> lines = {
-        {{At(0), At(7.5f), At(12.4f), At(12.5f)}},
-        {{At(3, 4), At(1), At(2), At(5)}},
+        {{along(0), along(7.5f), along(12.4f), along(12.5f)}},
+        {{At(3, 4), along(1), along(2), along(5)}},
     };
     struct Case
     {
@@ -192,9 +193,10 @@ TEST(SuperStingReaderTest, NumbersRoundTheDistanceInSpacingsHalfToEven)
 
 TEST(SuperStingReaderTest, FiveFieldAnswerNumbersOnAGrid)
 {
+    // One line running north at x 3: every electrode stands in column 4 of its row.
     const std::vector<StgLine> lines = {
-        {{At(3, 2, 1.5f), At(0, 0), At(1, 0), At(2, 1)}},
-        {{At(4, 2), At(0, 1), At(1, 1), At(2, 0)}},
+        {{At(3, 2, 1.5f), At(3, 0), At(3, 1), At(3, 3)}},
+        {{At(3, 4), At(3, 1), At(3, 5), At(3, 0)}},
     };
     TempFolder folder;
     DataSet ds(0);
@@ -203,18 +205,18 @@ TEST(SuperStingReaderTest, FiveFieldAnswerNumbersOnAGrid)
     ASSERT_EQ(Read(ds, prompts, folder.Write("grid.stg", StgText(lines))).Status,
               LoadStatus::Loaded);
     // (3, 2): ix 4, iy 3, (3 - 1) x 24 + 4.
-    EXPECT_EQ(Numbers(ds.Quadripoli(1)), (std::array<std::int16_t, 4>{52, 1, 2, 27}));
-    EXPECT_EQ(Numbers(ds.Quadripoli(2)), (std::array<std::int16_t, 4>{53, 25, 26, 3}));
+    EXPECT_EQ(Numbers(ds.Quadripoli(1)), (std::array<std::int16_t, 4>{52, 4, 28, 76}));
+    EXPECT_EQ(Numbers(ds.Quadripoli(2)), (std::array<std::int16_t, 4>{100, 28, 124, 4}));
     const DatiElettrodo& e52 = ds.Elettrodi(52);
     EXPECT_EQ(e52.X, 3.0);
     EXPECT_EQ(e52.Y, 2.0);
     EXPECT_EQ(e52.Z, 1.5f);
     EXPECT_EQ(e52.ZTerreno, 1.5f);
     EXPECT_EQ(e52.Mark, 1);
-    EXPECT_EQ(ds.Elettrodi(27).X, 2.0);
-    EXPECT_EQ(ds.Elettrodi(27).Y, 1.0);
-    EXPECT_EQ(ds.UltimoElettrodo, 53);
-    EXPECT_EQ(ds.NumElettrodi, 53);
+    EXPECT_EQ(ds.Elettrodi(28).X, 3.0);
+    EXPECT_EQ(ds.Elettrodi(28).Y, 1.0);
+    EXPECT_EQ(ds.UltimoElettrodo, 124);
+    EXPECT_EQ(ds.NumElettrodi, 121);
     EXPECT_EQ(ds.PassoMedio, 1.0f);
 }
 
@@ -454,6 +456,77 @@ TEST(SuperStingReaderTest, RealLineCutShortOrSpacingZeroIsRefused)
         const LoadResult result = LeggiFile(ds, prompts);
         test::ExpectRefused(result, ds, snapshot, answer == "0" ? "spacing" : "712 data lines");
     }
+}
+
+} // namespace
+} // namespace resivo
+
+namespace resivo
+{
+namespace
+{
+
+std::string Fixture(const char* name)
+{
+    return test::FixturePath(std::string("supersting/") + name).string();
+}
+
+TEST(SuperStingReaderTest, OneFootLineGivesTheFilesResistivitiesWithItsRemoteWhereItLies)
+{
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("0.3048");
+    ASSERT_EQ(Read(ds, prompts, Fixture("one_foot_line_with_remote.stg")).Status,
+              LoadStatus::Loaded);
+    FattoriProfondita tables;
+    ImpostaValoriArray(tables);
+    ASSERT_TRUE(AnalisiFile(ds, tables)) << ds.InfoSBPanel1;
+    // The step shown keeps two decimals; the factors do not use it.
+    EXPECT_EQ(ds.PassoMedio, 0.3f);
+    ASSERT_TRUE(ds.RemotePositions[1].has_value());
+    EXPECT_NEAR(ds.RemotePositions[1]->X, -30.48, 1e-5);
+    const std::vector<std::string> lines = SplitFileLines(ReadFileBytes(ds.FileDati));
+    ASSERT_EQ(ds.NumMisure, 12);
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        EXPECT_EQ(ds.Quadripoli(i).B, 0) << i;
+        const double stored = CampoNumerico(lines[static_cast<std::size_t>(i) + 2], ",", 8);
+        EXPECT_NEAR(ds.Misure(i).Rho, stored, 1e-5 * std::abs(stored)) << i;
+    }
+}
+
+TEST(SuperStingReaderTest, GridOfSeveralLinesIsRefusedBeforeTheQuestion)
+{
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("1");
+    const LoadResult result = Read(ds, prompts, Fixture("grid_of_four_lines.stg"));
+    EXPECT_EQ(result.Status, LoadStatus::Failed);
+    EXPECT_NE(result.Reason.find("do not lie on one line"), std::string::npos) << result.Reason;
+    EXPECT_NE(ds.InfoSBPanel1.find("grid_of_four_lines.stg"), std::string::npos) << ds.InfoSBPanel1;
+    EXPECT_TRUE(prompts.History().empty());
+    EXPECT_EQ(ds.NumMisure, 0);
+    EXPECT_EQ(ds.OrigineX, 0.0f);
+}
+
+TEST(SuperStingReaderTest, StraightLineAcrossThePlanStillOpens)
+{
+    // Electrodes 5 m apart on a line running north-east: x and y both vary.
+    std::vector<StgLine> lines;
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto p = [&](int j)
+        { return At(3.0f * static_cast<float>(k + j), 4.0f * static_cast<float>(k + j)); };
+        lines.push_back({{p(0), p(1), p(2), p(3)}});
+    }
+    TempFolder folder;
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("5");
+    ASSERT_EQ(Read(ds, prompts, folder.Write("diagonal.stg", StgText(lines))).Status,
+              LoadStatus::Loaded);
+    EXPECT_EQ(Numbers(ds.Quadripoli(3)), (std::array<std::int16_t, 4>{3, 4, 5, 6}));
+    EXPECT_EQ(ds.UltimoElettrodo, 6);
 }
 
 } // namespace

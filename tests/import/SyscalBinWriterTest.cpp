@@ -396,9 +396,34 @@ TEST(SyscalBinWriterTest, RealFilesSurviveAWriteAndAReadBack)
         SeededRandom random(1);
         const std::string path = folder.File("again_m.bin");
         ASSERT_EQ(ScriviFileBin(written, path, random).Status, SaveStatus::Saved);
-        EXPECT_EQ(std::filesystem::file_size(path), 1029u + 280u * original.NumMisure);
+        // A standard file is written back standard, a Pro file Pro.
+        const std::uintmax_t length = original.FormatoBin == 1 ? 248u : 280u;
+        EXPECT_EQ(std::filesystem::file_size(path), 1029u + length * original.NumMisure);
         ExpectSameRecords(original, ReadFile(path, answer));
     }
+}
+
+TEST(SyscalBinWriterTest, StandardFileIsRecordedStandardAndWrittenBackSo)
+{
+    const std::string fixture = test::FixturePath("syscal-bin/fixture_standard_m.bin").string();
+    DataSet ds = ReadFile(fixture, "2");
+    EXPECT_EQ(ds.FormatoBin, 1);
+    const std::string file = Slurp(fixture);
+    ASSERT_EQ(ds.RecordStandard.Upper(), ds.NumMisure);
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        const std::size_t at = 1029 + 248 * static_cast<std::size_t>(i - 1);
+        EXPECT_EQ(ds.RecordStandard(i).Bytes, file.substr(at, 248)) << i;
+    }
+    TempFolder folder;
+    ScriptedPrompts prompts;
+    ScegliFormatoBin(ds, prompts, kClock);
+    EXPECT_TRUE(prompts.History().empty());
+    SeededRandom random(1);
+    const std::string path = folder.File("again_m.bin");
+    ASSERT_EQ(ScriviFileBin(ds, path, random).Status, SaveStatus::Saved);
+    EXPECT_EQ(std::filesystem::file_size(path), 1029u + 248u * ds.NumMisure);
+    ExpectSameRecords(ds, ReadFile(path, "2"));
 }
 
 TEST(SyscalBinWriterTest, PositionsAndIPWindowsStayWithTheirMeasurement)

@@ -1,5 +1,7 @@
 #include "pseudo/PuntiPseudo.h"
 
+#include "pseudo/DisegnaPseudoSezione.h"
+
 #include "PseudoTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -380,6 +382,32 @@ TEST(ScambiaPuntiPseudoTest, ExchangesWholeRecords)
     EXPECT_EQ(a.Rho, 0.0f);
     EXPECT_EQ(b.RhoCalcolata[10], 2.0f);
     EXPECT_EQ(b.OrdineEsclusione, 3);
+}
+
+TEST(PseudoWithoutValues, SayTheyHoldNoValuesInsteadOfDrawing)
+{
+    // A planned survey: every datum has V = 0 and I = 1.
+    std::vector<Measurement> list(3);
+    for (std::size_t k = 0; k < list.size(); ++k)
+    {
+        list[k].A = static_cast<std::int16_t>(k + 1);
+        list[k].B = static_cast<std::int16_t>(k + 2);
+        list[k].M = static_cast<std::int16_t>(k + 3);
+        list[k].N = static_cast<std::int16_t>(k + 4);
+        list[k].V = 0.0f;
+        list[k].Rho = 0.0f;
+    }
+    DataSet ds = MakeDataSet(6, 1.0f, list);
+    EXPECT_TRUE(DatiSenzaValori(ds));
+    test::FakePseudoWindow window(ds);
+    DisegnaPseudoMod(window);
+    EXPECT_EQ(window.drawings, 0);
+    ASSERT_EQ(window.prompts.History().size(), 1u);
+    EXPECT_EQ(window.prompts.History()[0].text, kMessaggioSenzaValori);
+    EXPECT_FALSE(ds.DatiPseudoPronti);
+
+    ds.Misure(2).V = 0.5f;
+    EXPECT_FALSE(DatiSenzaValori(ds));
 }
 
 } // namespace

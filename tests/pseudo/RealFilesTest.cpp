@@ -1,6 +1,10 @@
 #include "pseudo/DisegnaPseudoSezione.h"
 #include "pseudo/PuntiPseudo.h"
 
+#include "import/AppendFile.h"
+#include "platform/FileDialog.h"
+#include "shell/SaveOpen.h"
+
 #include "PseudoTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +53,46 @@ TEST(PseudoRealFilesTest, WennerFamilyOfTheSixteenElectrodeLine)
     ASSERT_EQ(window.prompts.History().size(), 1u);
     EXPECT_EQ(window.prompts.History()[0].text, "2 pp, 3 dd, 5 pd, 6 w, 7 ws, 8 wm. (67)");
     EXPECT_EQ(window.prompts.History()[0].defaultText, "6");
+}
+
+TEST(PseudoRealFilesTest, RollAlongPairJoinedDrawsOverTheWholeLine)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    DataSet single(0);
+    LoadSample(single, "reda-data_syscal_rollalong/profile_1.bin", "1");
+    Build(single, 3);
+    const std::int16_t levels = single.NumLivelli;
+
+    DataSet ds(0);
+    LoadSample(ds, "reda-data_syscal_rollalong/profile_1.bin", "1");
+    Build(ds, 3);
+    ScriptedFileDialog dialog;
+    SaveOpen dialogoFile{dialog};
+    dialog.Choose(
+        {(test::SamplesFolder() / "syscal-bin/reda-data_syscal_rollalong/profile_2.bin").string()});
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("24");
+    prompts.AnswerInput("24");
+    ASSERT_EQ(AppendiNuovoFileDati(ds, dialogoFile, prompts).Status, LoadStatus::Loaded)
+        << ds.InfoSBPanel1;
+    FattoriProfondita factors;
+    ImpostaValoriArray(factors);
+    ASSERT_TRUE(AnalisiFile(ds, factors)) << ds.InfoSBPanel1;
+    EXPECT_EQ(ds.NumElettrodi, 72);
+    EXPECT_EQ(ds.NumMisure, 2920);
+    Build(ds, 3);
+    // Both files measured the same levels: the joined line has them, over its whole length.
+    EXPECT_EQ(ds.NumLivelli, levels);
+    float least = ds.PuntiPseudo(ds.PrimoPuntoPseudo).X;
+    float greatest = least;
+    for (std::int32_t i = ds.PrimoPuntoPseudo; i <= ds.UltimoPuntoPseudo; ++i)
+    {
+        least = std::min(least, ds.PuntiPseudo(i).X);
+        greatest = std::max(greatest, ds.PuntiPseudo(i).X);
+        ASSERT_LE(ds.PuntiPseudo(i).IndiceLivello, levels) << i;
+    }
+    EXPECT_LT(least, 5.0f);
+    EXPECT_GT(greatest, 66.0f);
 }
 
 TEST(PseudoRealFilesTest, WennerLineOfSeventyTwoElectrodes)
