@@ -558,7 +558,31 @@ bool ReadElectrodes(DataSet& ds, GridTable& grid, Prompts& prompts)
     ds.UltimoElettrodo = k;
     ds.Elettrodi.At(j).Mark = 1;
     ds.Elettrodi.At(k).Mark = 1;
+    SezioneSuElettrodi(ds);
     return true;
+}
+
+void SezioneSuElettrodi(DataSet& ds)
+{
+    // Items of LimitiDati: least and greatest distance, Z and ZB.
+    constexpr int kLeastDistance = 7;
+    constexpr int kLeastZ = 9;
+    constexpr int kLeastZB = 11;
+    Array1<float>& limits = ds.LimitiDati;
+    const auto span = [&](int item, float value, bool first)
+    {
+        limits.At(item) = first ? value : std::min(limits.At(item), value);
+        limits.At(item + 1) = first ? value : std::max(limits.At(item + 1), value);
+    };
+    for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+    {
+        const DatiElettrodo& el = ds.Elettrodi.At(e);
+        const bool first = e == ds.PrimoElettrodo;
+        span(kLeastDistance, el.Progressiva, first);
+        span(kLeastZ, el.Z, first);
+        span(kLeastZB, el.ZB, first);
+    }
+    ds.QuotaMassima = limits.At(kLeastZ + 1);
 }
 
 void EditaElettrodi(DataSetCommands& c)

@@ -60,8 +60,12 @@ void EditElectrodes(const DataSet& ds, GridTable& grid);
 /// markers. A cell left as written keeps the record's value; a typed X or Y is read as a
 /// double. With one electrode PassoMedio stays 0 and the range stays; when every electrode
 /// is skipped the range stays. Nothing changes unless every cell converts (message box, the
-/// current cell on the failing cell, false).
+/// current cell on the failing cell, false). The section's frame follows the electrodes
+/// read (SezioneSuElettrodi).
 bool ReadElectrodes(DataSet& ds, GridTable& grid, Prompts& prompts);
+/// The extents the section is framed by, from the electrodes PrimoElettrodo..UltimoElettrodo:
+/// LimitiDati items 7, 8 (distance along the line), 9, 10 (Z), 11, 12 (ZB) and QuotaMassima.
+void SezioneSuElettrodi(DataSet& ds);
 /// Opens the electrode table when it is closed, reads it back and closes it when it is open
 /// (an open data table is dropped unread); a read-back that fails leaves it open.
 void EditaElettrodi(DataSetCommands& c);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace resivo
@@ -21,6 +22,8 @@ constexpr int kMostEntries = 32767;
 constexpr double kLongestWalk = 4503599627370496.0; // 2^52
 /// The decade searches stay between 10^-20 and 10^20.
 constexpr int kDecadeLimit = 20;
+/// The character height of a vertical axis's unit: 10 points in pixels.
+constexpr int kUnitPixels = (200 + kTwipsPerPixel / 2) / kTwipsPerPixel;
 
 /// What a walk over start, start + step, ... (while not past `end`) finds in [lo, hi].
 struct WalkResult
@@ -408,6 +411,9 @@ void AsseCartesiano::DisegnaEtichette()
     double xn = 0;
     double yn = 0;
     std::string sn;
+    // The pixel columns the labels take, so that a vertical axis's unit keeps clear of them.
+    int labelsLeft = std::numeric_limits<int>::max();
+    int labelsRight = std::numeric_limits<int>::min();
     const std::size_t n = CountOf(labels_, Horizontal());
     for (std::size_t i = 1; i <= n; ++i)
     {
@@ -437,6 +443,9 @@ void AsseCartesiano::DisegnaEtichette()
         picture.SetCurrentX(x);
         picture.SetCurrentY(y);
         picture.Print(text);
+        const int left = picture.ToPixelX(x);
+        labelsLeft = std::min(labelsLeft, left);
+        labelsRight = std::max(labelsRight, left + picture.TextExtentPixels(text).Width);
         xn = x0;
         yn = y0;
         sn = text;
@@ -464,14 +473,34 @@ void AsseCartesiano::DisegnaEtichette()
         x = inside ? xn + wn + 2 * w1 : xn - wn - 3 * w1;
         y = (static_cast<double>(y1_) + y2_) / 2;
     }
+    if (n > 0)
+    {
+        x = ClearOfLabels(picture, x, labelsLeft, labelsRight);
+    }
     PassOver([&] { ScriviTestoRuotato(picture, unit_, 90, x, y); });
+}
+
+double AsseCartesiano::ClearOfLabels(const Picture& picture, double x, int labelsLeft,
+                                     int labelsRight) const
+{
+    // The rotated unit takes a text line's height to the right of its point; wide labels
+    // (a sign, three digits and decimals) would otherwise run under it.
+    const int cell = static_cast<int>(std::ceil(kUnitPixels * 1.25));
+    const int gap = std::max(2, picture.TextExtentPixels("_").Width / 2);
+    const int axis = picture.ToPixelX(x1_);
+    const int at = picture.ToPixelX(x);
+    if (labelsLeft + labelsRight < 2 * axis)
+    {
+        return picture.FromPixelX(std::min(at, labelsLeft - gap - cell));
+    }
+    return picture.FromPixelX(std::max(at, labelsRight + gap));
 }
 
 void AsseCartesiano::ScriviTestoRuotato(Picture& picture, std::string_view text, double angle,
                                         double x, double y)
 {
     // A 10-point character height in pixels; negative, so it is the character's height.
-    const std::int32_t height = ToInt32(-200.0 / kTwipsPerPixel);
+    const std::int32_t height = -kUnitPixels;
     const std::int32_t escapement = ToInt32(angle * 10);
     picture.SetCurrentX(x);
     picture.SetCurrentY(y);

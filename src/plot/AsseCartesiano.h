@@ -144,6 +144,9 @@ private:
     /// Position along the line (x on a horizontal axis, y on a vertical one) of the i-th
     /// decade from d1 on a logarithmic axis.
     double DecadePosition(double d1, int i) const;
+    /// The x of a vertical axis's unit moved, where needed, to the outer side of the label
+    /// columns [labelsLeft, labelsRight] (pixels), so that the two never overlap.
+    double ClearOfLabels(const Picture& picture, double x, int labelsLeft, int labelsRight) const;
     /// Writes text turned by `angle` degrees at (x, y) in a 10-point "Arial" character height.
     static void ScriviTestoRuotato(Picture& picture, std::string_view text, double angle, double x,
                                    double y);

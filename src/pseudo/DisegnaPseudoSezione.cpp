@@ -177,6 +177,14 @@ bool RiempiGrigliaPseudo(DataSet& ds, std::int16_t k, bool base10)
 
 void DisegnaPseudoSezione(PseudoWindow& window, std::int16_t k)
 {
+    // The grid drawing takes the place of an interactive pseudosection: its point labels go
+    // and the section drawing no longer hands over to it.
+    DataSet& ds = window.Data();
+    if (ds.PseudoInterattivaVisibile)
+    {
+        window.FrameNonVisibili(ds.NumMisure);
+        ds.PseudoInterattivaVisibile = false;
+    }
     if (RiempiGrigliaPseudo(window.Data(), k, window.InterruttoreLog()))
     {
         window.DisegnaSezione();

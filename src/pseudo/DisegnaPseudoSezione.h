@@ -22,7 +22,9 @@ namespace resivo
 /// and returns false.
 bool RiempiGrigliaPseudo(DataSet& ds, std::int16_t k, bool base10);
 
-/// Fills the grid for iteration `k` and, when the fill succeeded, draws the section.
+/// Fills the grid for iteration `k` and, when the fill succeeded, draws the section. An
+/// interactive pseudosection shown is put away first (its labels hidden, its flag cleared),
+/// so the grid is what is drawn.
 void DisegnaPseudoSezione(PseudoWindow& window, std::int16_t k);
 
 /// The command that draws the modelled pseudosection of the iteration shown (IterazioneRho):

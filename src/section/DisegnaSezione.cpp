@@ -112,19 +112,45 @@ void ImpostaComuniZ(AsseCartesiano& axis, Picture& picture)
     axis.SetForeColour(0);
 }
 
+// A label step the picture can show: `step` times the least of 1, 2, 5, 10, 20, 50, ...
+// that leaves `room` pixels from one label to the next (`perUnit` pixels to the metre).
+// Labels closer than that would be written over each other.
+double PassoLeggibile(double step, double perUnit, double room)
+{
+    if (!std::isfinite(step * perUnit) || step == 0.0 || !(perUnit > 0.0))
+    {
+        return step;
+    }
+    for (double decade = 1.0; decade <= 1e6; decade *= 10.0)
+    {
+        for (const double factor : {1.0, 2.0, 5.0})
+        {
+            if (std::abs(step) * factor * decade * perUnit >= room)
+            {
+                return step * factor * decade;
+            }
+        }
+    }
+    return step;
+}
+
 // The label, major-tick and minor-tick sequences of the depth axis from `from` to `to`, the
-// texts shifted by the Z offset.
-void SequenzeZ(AsseCartesiano& axis, const DataSet& ds, double from, double to)
+// texts shifted by the Z offset; labels no closer than a line and a fifth.
+void SequenzeZ(AsseCartesiano& axis, const DataSet& ds, const Picture& picture, double from,
+               double to)
 {
     const double offset = Elemento(ds, 8);
     axis.SetLabelMin(ToSingle(offset + from));
     axis.SetLabelMax(ToSingle(offset + to));
     const double step = Passo(axis, ds, -2);
-    axis.SetLabelStep(step);
+    const double labelStep =
+        PassoLeggibile(step, picture.PixelHeight() / std::abs(picture.ScaleHeight()),
+                       1.2 * picture.TextExtentPixels("0").Height);
+    axis.SetLabelStep(labelStep);
     axis.SetUnit("Depth [m]");
     axis.SetLabelMinPos(ToSingle(from));
     axis.SetLabelMaxPos(ToSingle(to));
-    axis.SetLabelStepPos(step);
+    axis.SetLabelStepPos(labelStep);
     axis.SetMajorThickMin(ToSingle(from));
     axis.SetMajorThickMax(ToSingle(to));
     axis.SetMajorThickStep(step);
@@ -169,15 +195,15 @@ void DisegnaAsseZ(SectionWindow& window, bool pseudoLayout)
     if (pseudoLayout)
     {
         const double z0 = primaZ != kNonImpostato ? primaZ : t;
-        SequenzeZ(axis, ds, z0, ToSingle(z0 - p));
+        SequenzeZ(axis, ds, picture, z0, ToSingle(z0 - p));
     }
     else if (primaZ != kNonImpostato)
     {
-        SequenzeZ(axis, ds, primaZ, axis.AMax());
+        SequenzeZ(axis, ds, picture, primaZ, axis.AMax());
     }
     else
     {
-        SequenzeZ(axis, ds, std::min(t, bottom), std::max(t, bottom));
+        SequenzeZ(axis, ds, picture, std::min(t, bottom), std::max(t, bottom));
     }
     axis.Draw();
 }
@@ -209,11 +235,20 @@ void DisegnaAsseX(SectionWindow& window)
     axis.SetLabelInt(1);
     axis.SetLabelMin(ToSingle(offset + x0));
     axis.SetLabelMax(ToSingle(offset + x9));
-    axis.SetLabelStep(Elemento(ds, -1));
+    // Labels no closer than the widest of them and a character.
+    int widest = 0;
+    for (const double v : {axis.LabelMin(), axis.LabelMax()})
+    {
+        widest = std::max(widest, picture.TextExtentPixels(FormatPattern(v, "#####0.####")).Width);
+    }
+    const double labelStep =
+        PassoLeggibile(Elemento(ds, -1), picture.PixelWidth() / std::abs(picture.ScaleWidth()),
+                       widest + picture.TextExtentPixels("0").Width);
+    axis.SetLabelStep(labelStep);
     axis.SetUnit("[m]");
     axis.SetLabelMinPos(x0);
     axis.SetLabelMaxPos(x9);
-    axis.SetLabelStepPos(Elemento(ds, -1));
+    axis.SetLabelStepPos(labelStep);
     axis.SetThickPosition(1);
     axis.SetMajorThickMin(x0);
     axis.SetMajorThickMax(x9);
@@ -275,7 +310,8 @@ void DisegnaGriglia(SectionWindow& window)
     {
         DisegnaDepthXZ(window);
     }
-    if (ds.ScalaColoriVisibile)
+    // An empty grid (a file just opened) shows no quantity, so no colour bar of one.
+    if (ds.ScalaColoriVisibile && ds.NumRighe >= 2 && ds.NumColonne >= 2)
     {
         if (pseudoLayout)
         {

@@ -22,6 +22,11 @@ float& Elemento(DataSet& ds, int element)
     return ds.LimitiDati.At(element + 6);
 }
 
+float Elemento(const DataSet& ds, int element)
+{
+    return ds.LimitiDati.At(element + 6);
+}
+
 // Sets a user scale after checking that every value is finite; a zero extent raises too.
 void Scala(Picture& picture, double left, double top, double width, double height)
 {
@@ -43,6 +48,26 @@ const DatiElettrodo& Elettrodo(const DataSet& ds, int number)
     return ds.Elettrodi.At(number);
 }
 
+// The pixels that the depth axis's labels and title take left of the axis line: the widest
+// label the elevations from the highest to `p` below it can read (a sign, the whole metres
+// and two decimals), the label's offsets and the rotated title beside them.
+double SpazioEtichetteZ(const Picture& picture, const DataSet& ds, double p)
+{
+    const double offset = Elemento(ds, 8);
+    const double top = static_cast<double>(Elemento(ds, 4)) + offset;
+    int widest = 0;
+    for (const double v : {top, top - p})
+    {
+        const std::string text =
+            (v < 0.0 ? "-" : "") + FormatPattern(std::trunc(std::abs(v)), "#####0") + "88";
+        widest = std::max(widest, picture.TextExtentPixels(text).Width);
+    }
+    const int w1 = picture.TextExtentPixels("_").Width;
+    // The title is a 10-point line turned upright, a quarter again for its leading.
+    constexpr double kTitolo = 200.0 / kTwipsPerPixel * 1.25;
+    return widest + 1.5 * w1 + std::max(2, w1 / 2) + kTitolo + 2.0;
+}
+
 void ModelLayout(SectionWindow& window, double lunghezza)
 {
     DataSet& ds = window.Data();
@@ -62,10 +87,29 @@ void ModelLayout(SectionWindow& window, double lunghezza)
     ds.AmpiezzaZ = ToSingle(std::abs(ze) + ds.NumRighe * static_cast<double>(ds.DimCellaZ));
     const double l = ds.AmpiezzaX;
     const double p = std::abs(ds.AmpiezzaZ);
-    const double largo = ds.RapportiLayout.At(0);
+    double largo = ds.RapportiLayout.At(0);
     const double alto = ds.RapportiLayout.At(1);
-    const double sinistro = ds.RapportiLayout.At(2);
+    double sinistro = ds.RapportiLayout.At(2);
     const double superiore = ds.RapportiLayout.At(3);
+    if (ds.DirezioneVerticale == 1)
+    {
+        // The depth axis stands left of the section (a sixtieth of its length for the
+        // pseudosection, an eighth of the margin for a model); its labels and its title
+        // need the room left of it, which a narrow picture's margin may not give. The
+        // margin then widens, the section keeping its right margin.
+        const double asse = ds.DatiPseudoPronti ? 1.0 / 60.0 : sinistro / 8.0;
+        const double n = Divide(SpazioEtichetteZ(window.PicBlock(), ds, p),
+                                std::max(window.PicBlock().PixelWidth(), 1));
+        if (n < 0.5)
+        {
+            const double needed = (asse + n * (largo - sinistro)) / (1.0 - n);
+            if (needed > sinistro)
+            {
+                largo += needed - sinistro;
+                sinistro = needed;
+            }
+        }
+    }
     const double top = Elemento(ds, 4) + p * superiore;
     if (ds.DirezioneVerticale == 1)
     {

@@ -412,6 +412,43 @@ TEST_F(PlacementTest, VerticalUnitIsRotatedArialBesideTheLabels)
     EXPECT_EQ(rotated[0].Painted, kDarkBlue);
 }
 
+TEST_F(PlacementTest, VerticalUnitKeepsClearOfWideLabels)
+{
+    // Elevations with a sign and three digits, labels outside (left) and inside (right).
+    for (int labelInt : {1, 2})
+    {
+        SCOPED_TRACE(labelInt);
+        picture_.ClearCalls();
+        axis_.SetOrientation(2);
+        axis_.Setx1(5);
+        axis_.Setx2(5);
+        axis_.SetY2(10);
+        axis_.SetAMax(10);
+        axis_.SetLabelInt(labelInt);
+        axis_.SetLabelMinPos(0);
+        axis_.SetLabelMaxPos(10);
+        axis_.SetLabelStepPos(5);
+        axis_.SetLabelMin(-158.54);
+        axis_.SetLabelMax(41.46);
+        axis_.SetLabelStep(100);
+        axis_.SetUnit("Depth [m]");
+        axis_.Draw();
+        EXPECT_EQ(Printed(), (std::vector<std::string>{"-158.54", "-58.54", "41.46"}));
+        const auto rotated = picture_.CallsOf(Kind::RotatedTextPixels);
+        ASSERT_EQ(rotated.size(), 1u);
+        const double unitLeft = rotated[0].Coordinates[0];
+        // The rotated unit is a 13-pixel character high: that many pixels right of its point.
+        const double unitRight = unitLeft + 13;
+        for (const auto& label : picture_.CallsOf(Kind::Print))
+        {
+            const double left = picture_.ToPixelX(label.Coordinates[0]);
+            const double right = left + picture_.TextExtentPixels(label.Text).Width;
+            EXPECT_TRUE(unitRight <= left || unitLeft >= right)
+                << label.Text << " at " << left << ".." << right << ", unit " << unitLeft;
+        }
+    }
+}
+
 TEST_F(PlacementTest, LogarithmicVerticalUnitSitsAtTheMiddleOfTheLine)
 {
     axis_.SetOrientation(2);

@@ -34,7 +34,34 @@ constexpr const char* kEngineClassName = "Orvintalib.inversione2d";
 constexpr const char* kWindowName = "ArrayEl";
 constexpr const char* kWindowTag = "array";
 constexpr int kAStBarPanels = 16;
-constexpr int kAStBarPanelTwips = 1020;
+
+/// The panels of AStBar: the text each shows before anything writes it, what a click does,
+/// and the least width in twips (a longer text widens the panel).
+struct AStBarDesign
+{
+    const char* Text;
+    const char* ToolTip;
+    int WidthTwips;
+};
+
+constexpr AStBarDesign kAStBarDesign[kAStBarPanels] = {
+    {"", "Electrode table", 900},
+    {"", "Data table", 900},
+    {"", "Set Average step", 900},
+    {"", "", 900},
+    {"", "", 900},
+    {"", "", 900},
+    {"", "Axis label steps", 1500},
+    {"", "Colour-scale limits", 1500},
+    {"", "", 900},
+    {"<", "Previous iteration", 300},
+    {"", "Iteration by number", 750},
+    {">", "Next iteration", 300},
+    {"Rho", "Resistivity", 300},
+    {"IP", "Chargeability", 300},
+    {"Norm. IP", "Normalised IP", 300},
+    {"Cond.", "Conductivity", 300},
+};
 constexpr int kGridRows = 2;
 
 std::int32_t ClampedCount(long n)
@@ -294,6 +321,16 @@ ArrayEl* ArrayEl::Open(ProgramContext& context, MdiFrame& frame, StatusBar& info
                      });
     sub->resize(frame.Area()->size() * 3 / 4);
     sub->show();
+    // The area places a new window beside the others, which may be past its edges: the
+    // window is moved back inside, as far as the others' places allow.
+    if (!sub->isMaximized())
+    {
+        const QRect room = frame.Area()->viewport()->rect();
+        QRect place = sub->geometry();
+        place.moveLeft(std::clamp(place.left(), 0, std::max(0, room.width() - place.width())));
+        place.moveTop(std::clamp(place.top(), 0, std::max(0, room.height() - place.height())));
+        sub->setGeometry(place);
+    }
     frame.Area()->setActiveSubWindow(sub);
     // Without the window system's focus the area may say nothing: the first activation
     // still happens, once.
@@ -329,10 +366,13 @@ void ArrayEl::BuildControls()
 
     AStBar = new StatusBar(this);
     AStBar->setObjectName("AStBar");
-    for (int i = 1; i <= kAStBarPanels; ++i)
+    for (const AStBarDesign& panel : kAStBarDesign)
     {
-        AStBar->AddPanel({"", "", kAStBarPanelTwips, PanelBevel::Inset, false});
+        AStBar->AddPanel({panel.Text, panel.ToolTip, panel.WidthTwips, PanelBevel::Inset, false});
     }
+    // A narrow window puts the panels on two rows rather than cutting their texts.
+    AStBar->SetWrapping(true);
+    connect(AStBar, &StatusBar::HeightChanged, this, &ArrayEl::DockStatusBar, Qt::QueuedConnection);
 
     Grid1 = Hidden(new QTableWidget(kGridRows, kGridRows, this), "Grid1");
     grtxt = Hidden(new QLineEdit(Grid1), "grtxt");
@@ -371,6 +411,13 @@ void ArrayEl::Form_Load(const EngineFactory& createEngine)
     Label->clear();
     ds_.CoefficienteErrore = 0.01f;
     ds_.AStBarPanel(4) = "ErC. 0.01";
+    for (int i = 1; i <= kAStBarPanels; ++i)
+    {
+        if (ds_.AStBarPanel(i).empty())
+        {
+            ds_.AStBarPanel(i) = kAStBarDesign[i - 1].Text;
+        }
+    }
     ShowStatusPanels();
     // Without the engine library the window works on, without the in-process inversion.
     try
@@ -525,7 +572,7 @@ bool ArrayEl::IsActiveKind() const
 
 LayoutWindow ArrayEl::WindowScale() const
 {
-    const int barHeight = AStBar->sizeHint().height();
+    const int barHeight = AStBar->heightForWidth(width());
     return {0.0, 0.0, PixelsToTwips(width()), PixelsToTwips(height()), PixelsToTwips(barHeight)};
 }
 
@@ -830,9 +877,25 @@ std::optional<std::string> ArrayEl::ControlTag(const std::string& control) const
 void ArrayEl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The status bar stays docked at the bottom.
-    const int barHeight = AStBar->sizeHint().height();
+    PlaceStatusBar();
+    Form_Resize();
+}
+
+void ArrayEl::PlaceStatusBar()
+{
+    // The status bar stays docked at the bottom, as high as its rows.
+    const int barHeight = AStBar->heightForWidth(width());
     AStBar->setGeometry(0, height() - barHeight, width(), barHeight);
+}
+
+void ArrayEl::DockStatusBar()
+{
+    // A row more or less in the status bar leaves the section another height.
+    if (AStBar->height() == AStBar->heightForWidth(width()))
+    {
+        return;
+    }
+    PlaceStatusBar();
     Form_Resize();
 }
 

@@ -179,6 +179,9 @@ public:
     /// The two drawing steps, through the drawing in use.
     void DisegnaSezione();
     void DisegnaTopografia(bool flag);
+    /// Runs `edit`; when it moved an electrode (X, Progressiva, Z or ZB), the strip is drawn
+    /// again and, while a section is shown, the section too.
+    void RedrawAfterElectrodeEdit(const std::function<void()>& edit);
 
     /// The pseudosection operations of the main window's Pseudosection menu: the requested
     /// array type, the point set, the grid fill and drawing of iteration k, and the commands
@@ -534,6 +537,10 @@ private:
     void ReadDataFile();
     void ShowAnalysis(const std::string& infoSBPanel2Before);
     void ShowStatusPanels();
+    /// Docks AStBar at the bottom, as high as its rows at the window's width.
+    void PlaceStatusBar();
+    /// After AStBar gained or lost a row: docks it again and lays the window out.
+    void DockStatusBar();
     void ApplyPlaces();
     void MovePicBlock();
     void SubWindowActivated(const QMdiSubWindow* own, const QMdiSubWindow* activated);

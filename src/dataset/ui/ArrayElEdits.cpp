@@ -83,7 +83,7 @@ void ArrayEl::InterpolaTopografia()
 void ArrayEl::ResetTopografia()
 {
     ArrayElEditWindow window(*this);
-    resivo::ResetTopografia(window);
+    RedrawAfterElectrodeEdit([&] { resivo::ResetTopografia(window); });
 }
 
 void ArrayEl::ReSetCoordinateElettrodi()
@@ -137,7 +137,7 @@ void ArrayEl::CutDuplicates()
 void ArrayEl::FlipElectrodes()
 {
     ArrayElEditWindow window(*this);
-    resivo::FlipElectrodes(window);
+    RedrawAfterElectrodeEdit([&] { resivo::FlipElectrodes(window); });
 }
 
 void ArrayEl::UnDoSkipDato()

@@ -187,7 +187,7 @@ void ArrayEl::EL_MouseMove(int index, int button, int shift, int px, int py)
 
 void ArrayEl::EL_MouseUp(int index, int button, int shift)
 {
-    resivo::EL_MouseUp(*strip_, index, button, shift);
+    RedrawAfterElectrodeEdit([&] { resivo::EL_MouseUp(*strip_, index, button, shift); });
 }
 
 void ArrayEl::EL_DblClick(int index)
@@ -212,7 +212,38 @@ void ArrayEl::PicTom_MouseUp()
 
 void ArrayEl::CEtxt_KeyPress(int keyAscii)
 {
-    resivo::CEtxt_KeyPress(*strip_, keyAscii);
+    RedrawAfterElectrodeEdit([&] { resivo::CEtxt_KeyPress(*strip_, keyAscii); });
+}
+
+void ArrayEl::RedrawAfterElectrodeEdit(const std::function<void()>& edit)
+{
+    const auto places = [this]
+    {
+        std::vector<std::array<double, 4>> p;
+        for (int e = ds_.Elettrodi.Lower(); e <= ds_.Elettrodi.Upper(); ++e)
+        {
+            const DatiElettrodo& el = ds_.Elettrodi(e);
+            p.push_back({el.X, el.Progressiva, el.Z, el.ZB});
+        }
+        return p;
+    };
+    const auto before = places();
+    edit();
+    if (places() == before)
+    {
+        return;
+    }
+    // The edit's own word stays in the general status bar, not the drawing's "Plot OK".
+    const std::string said = infoSB_ ? infoSB_->Text(1) : std::string();
+    DisegnaTopografia(false);
+    if (ds_.SezioneVisibile)
+    {
+        DisegnaSezione();
+    }
+    if (infoSB_)
+    {
+        infoSB_->SetText(1, said);
+    }
 }
 
 void ArrayEl::Ridisegna(const ViewRedraws& redraws)

@@ -4,8 +4,14 @@
 #include "platform/Twips.h"
 #include "platform/ui/QtText.h"
 
-#include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolTip>
+
+#include <algorithm>
+#include <numeric>
 
 namespace resivo
 {
@@ -13,7 +19,14 @@ namespace resivo
 namespace
 {
 
-/// A panel label that reports a click.
+/// Room between a panel's frame and its text, each side, in pixels (besides the margin).
+constexpr int kTextPadding = 2;
+/// Room around the panels and between them, in pixels.
+constexpr int kBarMargin = 2;
+constexpr int kBarSpacing = 2;
+
+/// A panel label that reports a click, asks for the room its text needs and cuts the text
+/// short with an ellipsis when it gets less.
 class PanelLabel : public QLabel
 {
 public:
@@ -22,7 +35,71 @@ public:
     {
     }
 
+    /// The width the panel asks for while its text fits: the design width.
+    void SetDesignWidth(int pixels)
+    {
+        designWidth_ = pixels;
+        updateGeometry();
+    }
+
+    /// Shows `text`; the panel asks from now on for room for the longest text it has shown,
+    /// so that a read-out that changes as the pointer moves does not make the bar jump.
+    void SetPanelText(const QString& text)
+    {
+        setText(text);
+        widestText_ = std::max(widestText_, fontMetrics().horizontalAdvance(text));
+        updateGeometry();
+        update();
+    }
+
+    /// The width that shows the present text whole.
+    int TextWidthNeeded() const { return Chrome() + fontMetrics().horizontalAdvance(text()); }
+
+    bool Elided() const { return fontMetrics().horizontalAdvance(text()) > TextRect().width(); }
+
+    QString ShownToolTip() const
+    {
+        if (!Elided())
+        {
+            return toolTip();
+        }
+        return toolTip().isEmpty() ? text() : toolTip() + "\n" + text();
+    }
+
+    QSize sizeHint() const override
+    {
+        return {std::max(designWidth_, widestText_ + Chrome()), QLabel::sizeHint().height()};
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return {Chrome() + fontMetrics().horizontalAdvance(QStringLiteral("\u2026")),
+                QLabel::minimumSizeHint().height()};
+    }
+
 protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip && Elided())
+        {
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), ShownToolTip(), this);
+            return true;
+        }
+        return QLabel::event(e);
+    }
+
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        drawFrame(&painter);
+        const QRect r = TextRect();
+        painter.setPen(palette().color(foregroundRole()));
+        // Text that fits is drawn as it is: the ellipsis only where Elided says so.
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                         Elided() ? fontMetrics().elidedText(text(), Qt::ElideRight, r.width())
+                                  : text());
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -32,41 +109,282 @@ protected:
     }
 
 private:
+    /// Frame, margin and padding on both sides, and a pixel for the rounding of advances.
+    int Chrome() const { return 2 * (frameWidth() + margin() + kTextPadding) + 1; }
+
+    QRect TextRect() const
+    {
+        const int inset = margin() + kTextPadding;
+        return contentsRect().adjusted(inset, 0, -inset - 1, 0);
+    }
+
     std::function<void()> clicked_;
+    int designWidth_ = 0;
+    int widestText_ = 0;
 };
+
+PanelLabel* AsPanel(QLabel* label)
+{
+    return static_cast<PanelLabel*>(label);
+}
+
+const PanelLabel* AsPanel(const QLabel* label)
+{
+    return static_cast<const PanelLabel*>(label);
+}
 
 } // namespace
 
-StatusBar::StatusBar(QWidget* parent) : QFrame(parent)
-{
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(2);
-    layout->addStretch(1);
-}
+StatusBar::StatusBar(QWidget* parent) : QFrame(parent) {}
 
 int StatusBar::AddPanel(const StatusPanelSpec& spec)
 {
     const int index = PanelCount() + 1;
     Panel panel;
     panel.Label = new PanelLabel(this, [this, index] { emit PanelClick(index); });
-    panel.Label->setText(ToQString(spec.Text));
-    panel.Label->setToolTip(ToQString(spec.ToolTip));
     panel.Label->setTextFormat(Qt::PlainText);
     panel.Label->setMargin(2);
+    AsPanel(panel.Label)->SetPanelText(ToQString(spec.Text));
+    panel.Label->setToolTip(ToQString(spec.ToolTip));
     panel.WidthTwips = spec.WidthTwips;
     panel.Bevel = spec.Bevel;
     panel.Stretch = spec.Stretch;
-    auto* box = static_cast<QHBoxLayout*>(layout());
-    // Before the closing stretch, which keeps fixed panels to the left.
-    box->insertWidget(box->count() - 1, panel.Label, spec.Stretch ? 1 : 0);
-    if (spec.Stretch)
-    {
-        box->setStretch(box->count() - 1, 0);
-    }
+    panel.Label->show();
     panels_.push_back(panel);
     Apply(panels_.back());
     return index;
+}
+
+void StatusBar::SetWrapping(bool wrap)
+{
+    wrap_ = wrap;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
+    Changed();
+}
+
+int StatusBar::RowHeight() const
+{
+    int h = 0;
+    for (const Panel& panel : panels_)
+    {
+        h = std::max(h, panel.Label->sizeHint().height());
+    }
+    return h;
+}
+
+std::vector<std::vector<int>> StatusBar::Rows(int width) const
+{
+    const int room = std::max(width - 2 * kBarMargin, 1);
+    std::vector<std::vector<int>> rows(1);
+    int used = 0;
+    for (int i = 0; i < PanelCount(); ++i)
+    {
+        const int w = panels_[static_cast<std::size_t>(i)].Label->sizeHint().width();
+        const int needed = rows.back().empty() ? w : used + kBarSpacing + w;
+        if (wrap_ && !rows.back().empty() && needed > room)
+        {
+            rows.emplace_back();
+            used = w;
+        }
+        else
+        {
+            used = needed;
+        }
+        rows.back().push_back(i);
+    }
+    return rows;
+}
+
+namespace
+{
+
+/// Takes `deficit` pixels off `widths`, each giving its share of what it has above `floor`;
+/// the rounding's leftover comes off the last ones that can still give.
+void Narrow(std::vector<int>& widths, const std::vector<int>& floor, int deficit)
+{
+    int giving = 0;
+    for (std::size_t k = 0; k < widths.size(); ++k)
+    {
+        giving += widths[k] - floor[k];
+    }
+    deficit = std::min(deficit, giving);
+    if (deficit <= 0)
+    {
+        return;
+    }
+    const std::vector<int> before = widths;
+    for (std::size_t k = 0; k < widths.size(); ++k)
+    {
+        widths[k] -=
+            static_cast<int>(static_cast<long long>(deficit) * (before[k] - floor[k]) / giving);
+    }
+    int over = deficit;
+    for (std::size_t k = 0; k < widths.size(); ++k)
+    {
+        over -= before[k] - widths[k];
+    }
+    for (std::size_t k = widths.size(); k-- > 0 && over > 0;)
+    {
+        const int give = std::min(over, widths[k] - floor[k]);
+        widths[k] -= give;
+        over -= give;
+    }
+}
+
+} // namespace
+
+std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) const
+{
+    std::vector<int> widths;
+    std::vector<int> texts;
+    std::vector<int> least;
+    int total = 0;
+    for (int i : row)
+    {
+        const QLabel* label = panels_[static_cast<std::size_t>(i)].Label;
+        widths.push_back(label->sizeHint().width());
+        least.push_back(label->minimumSizeHint().width());
+        texts.push_back(std::clamp(AsPanel(label)->TextWidthNeeded(), least.back(), widths.back()));
+        total += widths.back();
+    }
+    const int spare = room - total;
+    if (spare >= 0)
+    {
+        // The stretching panel takes what the others leave.
+        for (std::size_t k = 0; k < row.size(); ++k)
+        {
+            if (panels_[static_cast<std::size_t>(row[k])].Stretch)
+            {
+                widths[k] += spare;
+                break;
+            }
+        }
+        return widths;
+    }
+    // Short of room: the panels give up the room they have beyond their texts first, and
+    // only then cut their texts short.
+    const int beyondTexts = total - std::accumulate(texts.begin(), texts.end(), 0);
+    if (-spare <= beyondTexts)
+    {
+        Narrow(widths, texts, -spare);
+        return widths;
+    }
+    // The longest texts are cut first: every panel is held to one common width (the most
+    // that fits), short texts below it stay whole.
+    const auto capped = [&](int cap)
+    {
+        int sum = 0;
+        for (std::size_t k = 0; k < texts.size(); ++k)
+        {
+            sum += std::max(least[k], std::min(texts[k], cap));
+        }
+        return sum;
+    };
+    int lo = 0;
+    int hi = *std::max_element(texts.begin(), texts.end());
+    while (lo < hi)
+    {
+        const int mid = (lo + hi + 1) / 2;
+        if (capped(mid) <= room)
+        {
+            lo = mid;
+        }
+        else
+        {
+            hi = mid - 1;
+        }
+    }
+    for (std::size_t k = 0; k < texts.size(); ++k)
+    {
+        widths[k] = std::max(least[k], std::min(texts[k], lo));
+    }
+    return widths;
+}
+
+void StatusBar::Arrange()
+{
+    const int rowHeight = RowHeight();
+    int y = kBarMargin;
+    for (const std::vector<int>& row : Rows(width()))
+    {
+        const int room =
+            width() - 2 * kBarMargin - kBarSpacing * (static_cast<int>(row.size()) - 1);
+        const std::vector<int> widths = RowWidths(row, room);
+        int x = kBarMargin;
+        for (std::size_t k = 0; k < row.size(); ++k)
+        {
+            panels_[static_cast<std::size_t>(row[k])].Label->setGeometry(x, y, widths[k],
+                                                                         rowHeight);
+            x += widths[k] + kBarSpacing;
+        }
+        y += rowHeight + kBarSpacing;
+    }
+}
+
+void StatusBar::Changed()
+{
+    updateGeometry();
+    Arrange();
+    const int wanted = wrap_ ? heightForWidth(width()) : sizeHint().height();
+    if (wanted != height())
+    {
+        emit HeightChanged();
+    }
+}
+
+QSize StatusBar::sizeHint() const
+{
+    int w = 2 * kBarMargin;
+    for (const Panel& panel : panels_)
+    {
+        w += panel.Label->sizeHint().width() + kBarSpacing;
+    }
+    return {w, RowHeight() + 2 * kBarMargin};
+}
+
+QSize StatusBar::minimumSizeHint() const
+{
+    int w = 0;
+    for (const Panel& panel : panels_)
+    {
+        const int least = panel.Label->minimumSizeHint().width();
+        w = wrap_ ? std::max(w, least) : w + least + kBarSpacing;
+    }
+    return {w + 2 * kBarMargin, RowHeight() + 2 * kBarMargin};
+}
+
+bool StatusBar::hasHeightForWidth() const
+{
+    return wrap_;
+}
+
+int StatusBar::heightForWidth(int width) const
+{
+    const int rows = static_cast<int>(Rows(width).size());
+    return rows * RowHeight() + (rows - 1) * kBarSpacing + 2 * kBarMargin;
+}
+
+int StatusBar::RowCount() const
+{
+    return static_cast<int>(Rows(width()).size());
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    Arrange();
+}
+
+bool StatusBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+    {
+        Changed();
+        return true;
+    }
+    return QFrame::event(event);
 }
 
 StatusBar::Panel& StatusBar::At(int index)
@@ -85,17 +403,11 @@ const StatusBar::Panel& StatusBar::At(int index) const
 
 void StatusBar::Apply(const Panel& panel)
 {
-    const int pixels = TwipsToPixels(panel.WidthTwips);
-    if (panel.Stretch)
-    {
-        panel.Label->setMinimumWidth(pixels);
-        panel.Label->setMaximumWidth(QWIDGETSIZE_MAX);
-        panel.Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    else
-    {
-        panel.Label->setFixedWidth(pixels);
-    }
+    AsPanel(panel.Label)->SetDesignWidth(TwipsToPixels(panel.WidthTwips));
+    // Panels shrink below what they ask for only when the bar is short of room; the
+    // stretching panel takes what the others leave.
+    panel.Label->setSizePolicy(panel.Stretch ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                               QSizePolicy::Preferred);
     switch (panel.Bevel)
     {
     case PanelBevel::None:
@@ -108,6 +420,7 @@ void StatusBar::Apply(const Panel& panel)
         panel.Label->setFrameStyle(QFrame::Panel | QFrame::Raised);
         break;
     }
+    Changed();
 }
 
 std::string StatusBar::Text(int index) const
@@ -117,7 +430,8 @@ std::string StatusBar::Text(int index) const
 
 void StatusBar::SetText(int index, const std::string& text)
 {
-    At(index).Label->setText(ToQString(text));
+    AsPanel(At(index).Label)->SetPanelText(ToQString(text));
+    Changed();
 }
 
 std::string StatusBar::ToolTip(int index) const
@@ -157,6 +471,16 @@ void StatusBar::SetBevel(int index, PanelBevel bevel)
 QLabel* StatusBar::PanelWidget(int index) const
 {
     return At(index).Label;
+}
+
+bool StatusBar::Elided(int index) const
+{
+    return AsPanel(At(index).Label)->Elided();
+}
+
+std::string StatusBar::ShownToolTip(int index) const
+{
+    return ToUtf8(AsPanel(At(index).Label)->ShownToolTip());
 }
 
 } // namespace resivo

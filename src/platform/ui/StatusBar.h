@@ -22,7 +22,8 @@ struct StatusPanelSpec
 {
     std::string Text;
     std::string ToolTip;
-    /// Width in twips (15 per pixel).
+    /// Width in twips (15 per pixel): the panel's width while its text fits in it; a longer
+    /// text widens it, and a bar short of room narrows it (its text then elided).
     int WidthTwips = 1440;
     PanelBevel Bevel = PanelBevel::Inset;
     /// The panel takes the room the fixed panels leave (at least its width).
@@ -30,7 +31,10 @@ struct StatusPanelSpec
 };
 
 /// A status bar of clickable panels numbered from 1. Panel indices outside 1..PanelCount
-/// raise the subscript error.
+/// raise the subscript error. A panel asks for its design width, or for the width of the
+/// longest text it has shown when that is wider; when the bar has less room than its panels
+/// ask for, they shrink and cut their texts short with an ellipsis, and the panel's tooltip
+/// then holds the whole text. The bar never asks for more than a few pixels per panel.
 class StatusBar : public QFrame
 {
     Q_OBJECT
@@ -53,10 +57,32 @@ public:
 
     /// The panel's widget, for tests and layout.
     QLabel* PanelWidget(int index) const;
+    /// A wrapping bar puts the panels that do not fit on further rows rather than narrowing
+    /// them, and asks for the height of its rows (heightForWidth).
+    void SetWrapping(bool wrap);
+    /// The rows the panels take at the bar's present width.
+    int RowCount() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+    /// Whether the panel shows its text cut short, for want of room.
+    bool Elided(int index) const;
+    /// The tooltip the panel shows now: its own, and the whole text while that is cut short.
+    std::string ShownToolTip(int index) const;
 
 signals:
     /// A panel was clicked (button released over it): its 1-based index.
     void PanelClick(int index);
+    /// The height the bar asks for is no longer its height (a wrapping bar gained or lost a
+    /// row, or the panels' text height changed).
+    void HeightChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Panel
@@ -70,8 +96,17 @@ private:
     Panel& At(int index);
     const Panel& At(int index) const;
     void Apply(const Panel& panel);
+    /// Places the panels for the bar's width, after a change of text, width or bevel.
+    void Arrange();
+    void Changed();
+    int RowHeight() const;
+    /// The panels (0-based) of each row at `width`.
+    std::vector<std::vector<int>> Rows(int width) const;
+    /// The widths of a row's panels in `room` pixels (without the spacing).
+    std::vector<int> RowWidths(const std::vector<int>& row, int room) const;
 
     std::vector<Panel> panels_;
+    bool wrap_ = false;
 };
 
 } // namespace resivo

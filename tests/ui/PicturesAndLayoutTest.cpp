@@ -1,0 +1,331 @@
+// What a user sees at the two screen sizes the program is used on: the inversion bar within
+// the main window, the status panels whole, the axis labels whole, the pictures that the
+// pseudosection menus and the electrode edits leave.
+#include "common/NumberText.h"
+#include "dataset/ui/ArrayEl.h"
+#include "plot/AsseCartesiano.h"
+#include "section/SectionWindow.h"
+#include "shell/ui/Resy.h"
+#include "support/Samples.h"
+#include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct ScreenSize
+{
+    int Width;
+    int Height;
+};
+
+std::string SizeName(const ScreenSize& size)
+{
+    return std::to_string(size.Width) + "x" + std::to_string(size.Height);
+}
+
+/// The main window at a screen's size, started as the program starts it.
+class PicturesAndLayoutTest : public test::ProgramWindowTest,
+                              public ::testing::WithParamInterface<ScreenSize>
+{
+protected:
+    PicturesAndLayoutTest() : ProgramWindowTest("pictures")
+    {
+        window_->resize(GetParam().Width, GetParam().Height);
+        QCoreApplication::processEvents();
+    }
+
+    /// `file` of the shared samples opened through "Open new data file" in a window of the
+    /// size the program gives a new one (1 m between electrodes where it is asked).
+    ArrayEl& OpenShared(const std::string& file)
+    {
+        const fs::path copy = root_ / fs::path(file).filename();
+        fs::copy_file(test::SamplesFolder() / file, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+        platform_.Ask.AnswerInput("1");
+        platform_.FileDialogs.Choose({copy.string()});
+        window_->MenuAction("Apri")->trigger();
+        QCoreApplication::processEvents();
+        return *test::DataSetWindows(*window_).back();
+    }
+
+    std::string Name(const std::string& what) const
+    {
+        return what + "-" + SizeName(GetParam()) + ".png";
+    }
+};
+
+/// The pixel columns a vertical axis's labels take, as the axis writes them.
+struct TextBox
+{
+    std::string Text;
+    int Left;
+    int Right;
+    int Top;
+    int Bottom;
+};
+
+/// Where the labels of `axis` stand in `picture`: the text boxes of the last drawing.
+std::vector<TextBox> LabelBoxes(const AsseCartesiano& axis, const Picture& picture)
+{
+    const bool horizontal = axis.Orientation() == 1;
+    const std::vector<SegmentoAsse>& labels = axis.ListaEtichette();
+    std::vector<TextBox> boxes;
+    if (labels.empty())
+    {
+        return boxes;
+    }
+    const auto n =
+        static_cast<std::size_t>(std::lround(horizontal ? labels[0].XInizio : labels[0].YInizio));
+    const double h = picture.TextHeight("|");
+    const double w1 = std::abs(picture.TextWidth("_"));
+    for (std::size_t i = 1; i <= n; ++i)
+    {
+        const SegmentoAsse& label = labels[i];
+        const std::string text =
+            FormatPattern(label.Valore, horizontal ? "#####0.####" : "#####0.##");
+        const double w = picture.TextWidth(text);
+        double x = 0;
+        double y = 0;
+        if (horizontal)
+        {
+            x = label.XInizio - w / 2;
+            y = label.YInizio - 0.5 * h;
+        }
+        else
+        {
+            x = axis.LabelInt() == 2 ? label.XInizio + w1 : label.XInizio - w - w1 / 2;
+            y = label.YInizio + std::abs(h) / 2;
+        }
+        const PixelSize extent = picture.TextExtentPixels(text);
+        const int left = picture.ToPixelX(x);
+        const int top = picture.ToPixelY(y);
+        boxes.push_back({text, left, left + extent.Width, top, top + extent.Height});
+    }
+    return boxes;
+}
+
+/// Every label of both section axes inside the picture, whole, and no two over each other.
+void ExpectAxisLabelsWhole(ArrayEl& w)
+{
+    const Picture& picture = w.PicBlock->Surface();
+    for (const auto* axis : {w.Section().AsseZSezione().get(), w.Section().AsseXSezione().get()})
+    {
+        ASSERT_NE(axis, nullptr);
+        const std::vector<TextBox> boxes = LabelBoxes(*axis, picture);
+        EXPECT_FALSE(boxes.empty());
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+        {
+            const TextBox& b = boxes[i];
+            EXPECT_GE(b.Left, 0) << b.Text;
+            EXPECT_LE(b.Right, picture.PixelWidth()) << b.Text;
+            EXPECT_GE(b.Top, 0) << b.Text;
+            EXPECT_LE(b.Bottom, picture.PixelHeight()) << b.Text;
+            if (i > 0 && axis->Orientation() == 1)
+            {
+                EXPECT_LE(boxes[i - 1].Right, b.Left)
+                    << boxes[i - 1].Text << " runs into " << b.Text;
+            }
+        }
+    }
+}
+
+TEST_P(PicturesAndLayoutTest, TheInversionBarKeepsWithinTheMainWindow)
+{
+    window_->MenuAction("InversionToolBar")->trigger();
+    const std::string file =
+        "File: " + (root_ / "a folder with a long name" / "another one" / "line_01.CTL").string();
+    window_->InvSB->SetText(4, file);
+    window_->InvSB->SetText(5, "Rho Iter. n.  7");
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(window_->width(), GetParam().Width);
+    EXPECT_LE(window_->minimumSizeHint().width(), 1024);
+    const StatusBar& bar = *window_->InvSB;
+    EXPECT_LE(bar.width(), window_->width());
+    for (int i = 1; i <= bar.PanelCount(); ++i)
+    {
+        const QRect r = bar.PanelWidget(i)->geometry();
+        EXPECT_GE(r.left(), 0) << i;
+        EXPECT_LE(r.right(), bar.width()) << i;
+        if (i > 1)
+        {
+            EXPECT_LT(bar.PanelWidget(i - 1)->geometry().right(), r.left()) << i;
+        }
+        // A text cut short is whole in the tooltip.
+        if (bar.Elided(i))
+        {
+            EXPECT_NE(bar.ShownToolTip(i).find(bar.Text(i)), std::string::npos) << i;
+        }
+    }
+    EXPECT_EQ(bar.ShownToolTip(4).find("Current File"), 0u);
+    test::SavePng(*window_, Name("main-window-inversion-bar"));
+}
+
+TEST_P(PicturesAndLayoutTest, StatusPanelsShowTheirWholeTextAndSayWhatAClickDoes)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    // The pointer's position and the value under it.
+    QTest::mouseMove(w.PicBlock, w.PicBlock->rect().center());
+    QCoreApplication::processEvents();
+    StatusBar& bar = *w.AStBar;
+    EXPECT_EQ(bar.Text(1).rfind("Elec. ", 0), 0u);
+    EXPECT_EQ(bar.Text(8).rfind("R(", 0), 0u);
+    EXPECT_FALSE(bar.Text(7).empty());
+    // The bar stays within the window, its rows above the window's bottom edge.
+    EXPECT_EQ(bar.geometry().bottom(), w.height() - 1);
+    for (int i = 1; i <= bar.PanelCount(); ++i)
+    {
+        const QLabel& panel = *bar.PanelWidget(i);
+        const int textWidth = panel.fontMetrics().horizontalAdvance(panel.text());
+        EXPECT_FALSE(bar.Elided(i)) << i << " \"" << bar.Text(i) << "\"";
+        EXPECT_LT(textWidth, panel.contentsRect().width()) << i;
+        EXPECT_LE(panel.geometry().right(), bar.width()) << i;
+    }
+    const std::vector<std::pair<int, std::string>> clicks = {
+        {1, "Electrode table"},      {2, "Data table"},          {3, "Set Average step"},
+        {7, "Axis label steps"},     {8, "Colour-scale limits"}, {10, "Previous iteration"},
+        {11, "Iteration by number"}, {12, "Next iteration"},     {13, "Resistivity"},
+        {14, "Chargeability"},       {15, "Normalised IP"},      {16, "Conductivity"},
+    };
+    for (const auto& [panel, tip] : clicks)
+    {
+        EXPECT_EQ(bar.ToolTip(panel), tip) << panel;
+    }
+    test::SaveImagePng(bar.grab().toImage(), Name("dataset-status-bar"));
+}
+
+TEST_P(PicturesAndLayoutTest, AxisLabelsAreWholeWithTheirSigns)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    // Elevations of three digits, and a line at 0 m whose pseudosection reads below zero.
+    for (const char* file : {"res2dinv-dat/resipy-parser/res2dinv-dd.dat",
+                             "syscal-bin/reda-data_syscal_rollalong/profile_1.bin"})
+    {
+        SCOPED_TRACE(file);
+        ArrayEl& w = OpenShared(file);
+        window_->MenuAction("dipolodipolo")->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.Data().PseudoVisibile);
+        ExpectAxisLabelsWhole(w);
+        const std::vector<TextBox> depth =
+            LabelBoxes(*w.Section().AsseZSezione(), w.PicBlock->Surface());
+        ASSERT_FALSE(depth.empty());
+        const bool negative = std::any_of(depth.begin(), depth.end(),
+                                          [](const TextBox& b) { return b.Text[0] == '-'; });
+        const bool threeDigits = std::any_of(
+            depth.begin(), depth.end(), [](const TextBox& b) { return b.Text.find('.') >= 3; });
+        EXPECT_TRUE(negative || threeDigits);
+        test::SavePng(*w.PicBlock,
+                      Name(std::string("elevation-axis-") + fs::path(file).stem().string()));
+    }
+}
+
+TEST_P(PicturesAndLayoutTest, PseudosectionMenuDrawsTheDepthPseudosectionAfterTheInteractiveOne)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    const DataSet& ds = w.Data();
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    test::SavePng(*w.PicBlock, Name("pseudosection-profile_1"));
+    const QImage depth = w.PicBlock->grab().toImage();
+
+    window_->MenuAction("iadipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ds.PseudoInterattivaVisibile);
+    const QImage interactive = w.PicBlock->grab().toImage();
+    EXPECT_NE(interactive, depth);
+
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ds.PseudoInterattivaVisibile);
+    EXPECT_TRUE(ds.PseudoVisibile);
+    for (std::size_t i = 1; i < ds.framePS.size(); ++i)
+    {
+        ASSERT_FALSE(ds.framePS[i].Visible) << i;
+    }
+    EXPECT_EQ(w.PicBlock->grab().toImage(), depth);
+    test::SavePng(*w.PicBlock, Name("pseudosection-after-interactive"));
+}
+
+TEST_P(PicturesAndLayoutTest, ElectrodeEditsRedrawTheSectionWithinItsFrame)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    DataSet& ds = w.Data();
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    const QImage before = w.PicBlock->grab().toImage();
+
+    // Electrode 10 raised by 3 m in the electrode table, read back with a second click.
+    window_->RunNamedCommand("EditElettrodi");
+    ASSERT_TRUE(ds.TabellaElettrodi);
+    int zColumn = -1;
+    for (int c = 0; c < w.Grid1->columnCount(); ++c)
+    {
+        if (w.Grid1->item(0, c) != nullptr && w.Grid1->item(0, c)->text().startsWith("Z"))
+        {
+            zColumn = c;
+            break;
+        }
+    }
+    ASSERT_GE(zColumn, 0);
+    const QPoint cell = w.Grid1->visualRect(w.Grid1->model()->index(10, zColumn)).center();
+    QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+    test::DoubleClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(w.grtxt->isVisible());
+    QTest::keyClicks(w.grtxt, "3");
+    QTest::keyClick(w.grtxt, Qt::Key_Return);
+    window_->RunNamedCommand("EditElettrodi");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(ds.TabellaElettrodi);
+    ASSERT_EQ(ds.Elettrodi(10).Z, 3.0f);
+    const QImage edited = w.PicBlock->grab().toImage();
+    EXPECT_NE(edited, before);
+    test::SavePng(*w.PicBlock, Name("section-after-electrode-edit"));
+
+    // Reset Topography puts the electrode back at 0 m, and the section with it.
+    window_->MenuAction("ResTopo")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Topography Reset");
+    EXPECT_NE(w.PicBlock->grab().toImage(), edited);
+}
+
+TEST_P(PicturesAndLayoutTest, ASecondDataSetWindowOpensInsideTheArea)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    ArrayEl& second = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_2.bin");
+    auto* sub = qobject_cast<QMdiSubWindow*>(second.parentWidget());
+    const QRect room = sub->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(room.contains(sub->geometry()))
+        << sub->geometry().x() << "," << sub->geometry().y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PicturesAndLayoutTest,
+                         ::testing::Values(ScreenSize{1024, 720}, ScreenSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info)
+                         { return "At" + SizeName(info.param); });
+
+} // namespace
+} // namespace resivo
