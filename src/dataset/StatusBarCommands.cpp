@@ -224,6 +224,19 @@ void SwitchQuantity(DataSetCommands& c, int panel)
     DataSet& ds = c.ds;
     static constexpr std::int16_t kQuantities[] = {kQuantityResistivity, kQuantityChargeability,
                                                    kQuantityNormalisedIP, kQuantityConductivity};
+    // A quantity that nothing has values of would be drawn black in every later picture:
+    // the quantity shown stays, and the status bar says why.
+    static constexpr const char* kNames[] = {"Resistivity", "Chargeability", "Normalised IP",
+                                             "Conductivity"};
+    const bool values = panel == 13 || (panel == 14 && (ds.RisultatiPresenti || ds.DatiIP != 0)) ||
+                        (panel == 15 && ds.RisultatoRhoCaricato && ds.RisultatoIPCaricato) ||
+                        (panel == 16 && ds.RisultatoRhoCaricato);
+    if (!values)
+    {
+        c.SetInfoSBPanel1(std::string("No ") + kNames[panel - kFirstQuantityPanel] +
+                          " values to show");
+        return;
+    }
     ds.GrandezzaVisualizzata = kQuantities[panel - kFirstQuantityPanel];
     for (int p = kFirstQuantityPanel; p <= kLastQuantityPanel; ++p)
     {

@@ -91,12 +91,12 @@ void ModelLayout(SectionWindow& window, double lunghezza)
     const double alto = ds.RapportiLayout.At(1);
     double sinistro = ds.RapportiLayout.At(2);
     const double superiore = ds.RapportiLayout.At(3);
-    if (ds.DirezioneVerticale == 1)
     {
-        // The depth axis stands left of the section (a sixtieth of its length for the
-        // pseudosection, an eighth of the margin for a model); its labels and its title
-        // need the room left of it, which a narrow picture's margin may not give. The
-        // margin then widens, the section keeping its right margin.
+        // The depth axis stands beside the section's first end (a sixtieth of its length
+        // for the pseudosection, an eighth of the margin for a model); its labels and its
+        // title need the room beyond it, which a narrow picture's margin may not give. That
+        // margin then widens (the left one, or the right one in the mirrored view), the
+        // other keeping its width.
         const double asse = ds.DatiPseudoPronti ? 1.0 / 60.0 : sinistro / 8.0;
         const double n = Divide(SpazioEtichetteZ(window.PicBlock(), ds, p),
                                 std::max(window.PicBlock().PixelWidth(), 1));
@@ -106,7 +106,10 @@ void ModelLayout(SectionWindow& window, double lunghezza)
             if (needed > sinistro)
             {
                 largo += needed - sinistro;
-                sinistro = needed;
+                if (ds.DirezioneVerticale == 1)
+                {
+                    sinistro = needed;
+                }
             }
         }
     }
@@ -247,6 +250,16 @@ void ImpostaFinestreGrafiche(SectionWindow& window)
                     std::abs(static_cast<double>(Elettrodo(ds, ds.UltimoElettrodo).Progressiva) -
                              Elettrodo(ds, ds.PrimoElettrodo).Progressiva));
     }
+    ScalaStriscia(window);
+}
+
+void ScalaStriscia(SectionWindow& window)
+{
+    DataSet& ds = window.Data();
+    const double xe = static_cast<double>(Elemento(ds, 2)) - Elemento(ds, 1);
+    const double ze = static_cast<double>(Elemento(ds, 4)) - Elemento(ds, 3);
+    const bool mirrored = ds.DirezioneVerticale != 1;
+    const Picture& block = window.PicBlock();
 
     Picture& tom = window.PicTom();
     if (ds.DatiCrossHole)
@@ -255,8 +268,20 @@ void ImpostaFinestreGrafiche(SectionWindow& window)
         return;
     }
     const double lx = ds.AmpiezzaX > 0.0f ? static_cast<double>(ds.AmpiezzaX) : xe;
-    const double left = mirrored ? Elemento(ds, 1) + 1.075 * lx : Elemento(ds, 1) - 0.075 * lx;
-    const double width = mirrored ? -1.15 * lx : 1.15 * lx;
+    double left = mirrored ? Elemento(ds, 1) + 1.075 * lx : Elemento(ds, 1) - 0.075 * lx;
+    double width = mirrored ? -1.15 * lx : 1.15 * lx;
+    // Above a section drawn in metres the strip shows the part of it in view, at its scale:
+    // the strip is as wide as the section's container, and scrolls and zooms with it.
+    const TwipsSize shown = window.PicBlockSize();
+    const TwipsSize cont = window.PicContSize();
+    // The states in which ImpostaFinestreGrafiche gives the section a scale in metres.
+    const bool inMetri = ds.DatiPseudoPronti || (ds.RisultatiPresenti && ds.SezioneVisibile);
+    if (inMetri && shown.Width > 0 && cont.Width > 0)
+    {
+        const double perTwip = block.ScaleWidth() / shown.Width;
+        left = block.ScaleLeft() + ds.ScostamentoX * perTwip;
+        width = std::min(cont.Width, shown.Width) * perTwip;
+    }
     // Both views take the normal view's rule for a flat profile.
     if (ze > 0.0001)
     {

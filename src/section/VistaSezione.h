@@ -16,6 +16,10 @@ inline constexpr float kZoomMassimo = 16.0f;
 /// Raises NumColonne and NumRighe from 0 to 1 first and writes LimitiDati element 0. Raises
 /// the typed error when a scale cannot be set (a zero or non-finite extent).
 void ImpostaFinestreGrafiche(SectionWindow& window);
+/// The scale of the topography strip PicTom: above a section drawn in metres (a
+/// pseudosection, or a model shown) the part of PicBlock in view, scrolled and zoomed with
+/// it; otherwise the data's extent with a margin. Its height follows the electrodes.
+void ScalaStriscia(SectionWindow& window);
 
 /// A zoom step: 1 doubles ZoomX (at most kZoomMassimo), 2 halves it (rounded first, at least
 /// 1), 3 and 4 the same for ZoomZ; any other code changes nothing. The window then scrolls and

@@ -423,6 +423,7 @@ TEST(SectionDrawingTest, Axes)
     test::FakeSectionWindow w;
     ModelSection(w);
     DataSet& ds = w.ds;
+    w.block.Resize(1400, 700);
     w.block.SetScale(-20, 20, 140, -70);
     // A model from -40 m to 10 m, first Z label 0, step 10.
     ds.AmpiezzaX = 8;
@@ -457,6 +458,14 @@ TEST(SectionDrawingTest, Axes)
     EXPECT_EQ(w.asseX->LabelMin(), 50);
     EXPECT_EQ(w.asseX->LabelMax(), 58);
     EXPECT_EQ(LabelPlaces(*w.asseX, false), (std::vector<double>{4, 8}));
+    // A picture too narrow for a label every 4 m writes one every 8 m, the ticks staying.
+    w.block.Resize(700, 700);
+    w.block.SetScale(-20, 20, 140, -70);
+    DisegnaAssiSezione(w, false);
+    EXPECT_EQ(LabelPlaces(*w.asseX, false), (std::vector<double>{8}));
+    EXPECT_EQ(w.asseX->MajorThickStep(), 4);
+    w.block.Resize(1400, 700);
+    w.block.SetScale(-20, 20, 140, -70);
 
     // The pseudosection layout's labels fall from the highest elevation.
     ds.DirezioneVerticale = 1;

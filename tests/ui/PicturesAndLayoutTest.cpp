@@ -322,6 +322,29 @@ TEST_P(PicturesAndLayoutTest, ASecondDataSetWindowOpensInsideTheArea)
         << sub->geometry().x() << "," << sub->geometry().y();
 }
 
+TEST_P(PicturesAndLayoutTest, QuantityPanelsShowTheQuantityAndRefuseOneWithoutValues)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    const DataSet& ds = w.Data();
+    StatusBar& bar = *w.AStBar;
+    EXPECT_EQ(bar.Bevel(13), PanelBevel::Inset);
+    for (int panel : {14, 15, 16})
+    {
+        EXPECT_EQ(bar.Bevel(panel), PanelBevel::Raised) << panel;
+    }
+    // Without results there is no conductivity: the quantity stays and the bar says so.
+    QTest::mouseClick(bar.PanelWidget(16), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ds.GrandezzaVisualizzata, 0);
+    EXPECT_EQ(window_->InfoSB->Text(1), "No Conductivity values to show");
+    EXPECT_EQ(bar.Bevel(13), PanelBevel::Inset);
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    EXPECT_EQ(ds.GrandezzaVisualizzata, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PicturesAndLayoutTest,
                          ::testing::Values(ScreenSize{1024, 720}, ScreenSize{1920, 1080}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info)

@@ -1,5 +1,6 @@
 #include "dataset/ui/ArrayEl.h"
 
+#include "common/Error.h"
 #include "dataset/AnalisiFile.h"
 #include "export/AggiornaNameSpace.h"
 #include "import/FormatRecognition.h"
@@ -418,6 +419,13 @@ void ArrayEl::Form_Load(const EngineFactory& createEngine)
             ds_.AStBarPanel(i) = kAStBarDesign[i - 1].Text;
         }
     }
+    // Panels 13 to 16 show the quantity shown pressed, the others raised.
+    constexpr std::int16_t kQuantityOfPanel[] = {0, 1, 2, 4};
+    for (int i = 13; i <= 16; ++i)
+    {
+        ds_.AStBarPanelRaised(i) = kQuantityOfPanel[i - 13] != ds_.GrandezzaVisualizzata ? 1 : 0;
+        AStBar->SetBevel(i, ds_.AStBarPanelRaised(i) != 0 ? PanelBevel::Raised : PanelBevel::Inset);
+    }
     ShowStatusPanels();
     // Without the engine library the window works on, without the in-process inversion.
     try
@@ -646,6 +654,12 @@ void ArrayEl::HSB_Change()
 {
     AggiustaFinestra(ds_, places_.PicBlock.Box, places_.PicCont.Box, HSB->value(), VSB->value());
     MovePicBlock();
+    // The strip shows the part of the section in view.
+    if (ds_.DatiCaricati && !TableShown())
+    {
+        PassOver([this] { ScalaStriscia(Section()); });
+        DisegnaTopografia(true);
+    }
 }
 
 void ArrayEl::VSB_Change()
