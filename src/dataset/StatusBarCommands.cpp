@@ -228,7 +228,7 @@ void SwitchQuantity(DataSetCommands& c, int panel)
     // the quantity shown stays, and the status bar says why.
     static constexpr const char* kNames[] = {"Resistivity", "Chargeability", "Normalised IP",
                                              "Conductivity"};
-    const bool values = panel == 13 || (panel == 14 && (ds.RisultatiPresenti || ds.DatiIP != 0)) ||
+    const bool values = panel == 13 || panel == 14 ||
                         (panel == 15 && ds.RisultatoRhoCaricato && ds.RisultatoIPCaricato) ||
                         (panel == 16 && ds.RisultatoRhoCaricato);
     if (!values)

@@ -425,10 +425,13 @@ TEST(StatusBarCommands, QuantitySwitch)
         c.set(r.ds);
         r.Click(c.panel);
         EXPECT_EQ(r.log, c.calls);
-        EXPECT_EQ(r.ds.GrandezzaVisualizzata, quantities[c.panel - 13]);
+        // A quantity without values (15 and 16 before their results) is refused: the
+        // quantity shown and the panels stay.
+        const bool refused = c.calls.empty() && c.panel >= 15;
+        EXPECT_EQ(r.ds.GrandezzaVisualizzata, refused ? 0 : quantities[c.panel - 13]);
         for (int p = 13; p <= 16; ++p)
         {
-            EXPECT_EQ(r.ds.AStBarPanelRaised(p), p == c.panel ? 0 : 1) << p;
+            EXPECT_EQ(r.ds.AStBarPanelRaised(p), refused ? 0 : (p == c.panel ? 0 : 1)) << p;
         }
     }
     Rig r;

@@ -139,7 +139,8 @@ TEST(PictureLayoutTest, ModelLayoutAndTopographyStrip)
     Line48(ds);
     ImpostaFinestreGrafiche(w);
     ExpectScale(w.block, -18.8, 103, 141, -90);
-    ExpectScale(w.tom, -7.05, 102, 108.1, -18);
+    // The strip shows the section's part in view (here all of it) at the section's scale.
+    ExpectScale(w.tom, -18.8, 102, 141, -18);
     EXPECT_EQ(ds.AmpiezzaX, 94);
     EXPECT_EQ(ds.AmpiezzaZ, 30);
     EXPECT_EQ(ds.DimCellaZ, 2);
@@ -149,7 +150,7 @@ TEST(PictureLayoutTest, ModelLayoutAndTopographyStrip)
     ds.DirezioneVerticale = -1;
     ImpostaFinestreGrafiche(w);
     ExpectScale(w.block, 112.8, 103, -141, -90);
-    ExpectScale(w.tom, 101.05, 102, -108.1, -18);
+    ExpectScale(w.tom, 112.8, 102, -141, -18);
 
     // A flat line: the strip spans one spacing centred on the elevation, in both views.
     Elemento(ds, 3) = 100;
@@ -511,8 +512,8 @@ TEST(TopographyStripTest, MarkersFollowTheElectrodes)
     EXPECT_FALSE(w.markers[2].Red);
     EXPECT_TRUE(w.markerVisible[30]);
     EXPECT_EQ(w.Events("CancellaLineeLivello").size(), 1u);
-    // The layout ran: the strip has its scale.
-    EXPECT_NEAR(w.tom.ScaleLeft(), -7.05, 1e-4);
+    // The layout ran: the strip has the section's scale.
+    EXPECT_NEAR(w.tom.ScaleLeft(), -18.8, 1e-4);
 
     // Cross-hole data are placed by X, and the ends keep their marks.
     ds.DatiSuperficie = false;
