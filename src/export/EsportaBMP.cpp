@@ -54,8 +54,8 @@ EsitoEsportazione EsportaBMP(DataSet& ds, ProgramContext& context, Picture& picB
 {
     const std::string path = ChiediFileEsportazione(
         context.DialogoFile,
-        ds.CartellaDati + ds.RadiceFile + FormatPattern(ds.ContatoreBMP, "00") + ".BMP",
-        kFiltroBMP);
+        ds.CartellaDati + ds.RadiceFile + FormatPattern(ds.ContatoreBMP, "00") + ".BMP", kFiltroBMP,
+        "Export Image as BitMap");
     if (path.empty())
     {
         return {};
@@ -65,7 +65,7 @@ EsitoEsportazione EsportaBMP(DataSet& ds, ProgramContext& context, Picture& picB
         ds.ContatoreBMP = AddInt16(ds.ContatoreBMP, 1);
         DipingiEtichette(ds, picBlock, framePS);
         picBlock.Save(path, ImageFormat::Bmp);
-        return {};
+        return {path + " Saved"};
     }
     catch (const std::exception&)
     {

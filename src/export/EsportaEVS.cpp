@@ -71,10 +71,11 @@ EsitoEsportazione EsportaEVS(DataSet& ds, ProgramContext& context)
     const int piano = PianoEsportato(ds.GrandezzaVisualizzata);
     if (!ds.SezioneVisibile)
     {
-        return {};
+        return {kNessunaSezione};
     }
-    const std::string path = ChiediFileEsportazione(
-        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".EVS", kFiltroEVS);
+    const std::string path =
+        ChiediFileEsportazione(context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".EVS",
+                               kFiltroEVS, "Export Image Results in EVS format");
     if (path.empty())
     {
         return {};
@@ -192,8 +193,9 @@ EsitoEsportazione EsportaEVS(DataSet& ds, ProgramContext& context)
 EsitoEsportazione EsportaEVS_Coordinate(DataSet& ds, ProgramContext& context)
 {
     const int piano = PianoEsportato(ds.GrandezzaVisualizzata);
-    const std::string path = ChiediFileEsportazione(
-        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".EVS", kFiltroEVS);
+    const std::string path =
+        ChiediFileEsportazione(context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".EVS",
+                               kFiltroEVS, "Export Image Results in EVS Format (True Coord)");
     if (path.empty())
     {
         return {};

@@ -13,15 +13,24 @@ namespace resivo
 {
 
 std::string ChiediFileEsportazione(SaveOpen& dialog, const std::string& defaultName,
-                                   std::int16_t filter, const std::optional<std::string>& title)
+                                   std::int16_t filter, const std::string& title,
+                                   std::string_view ownFilter)
 {
-    dialog.SetFilterN(filter);
-    if (title)
-    {
-        dialog.SetDialogTitle(*title);
-    }
+    dialog.SetDialogTitle(title);
     dialog.SetFileName(defaultName);
+    if (ownFilter.empty())
+    {
+        dialog.SetFilterN(filter);
+        dialog.FSave();
+        return dialog.FileName();
+    }
+    const std::string mainList = FilterEntries(dialog.Filters());
+    const std::int16_t mainIndex = dialog.FilterN();
+    dialog.SetFilter(ownFilter);
+    dialog.SetFilterN(filter);
     dialog.FSave();
+    dialog.SetFilter(mainList);
+    dialog.SetFilterN(mainIndex);
     return dialog.FileName();
 }
 
@@ -62,7 +71,8 @@ std::string DestinazioneFissa(const DataSet& ds, SaveOpen& dialog, const std::st
     }
     const std::string extension = std::filesystem::path(target).extension().string();
     const std::int16_t filter = AsciiUpper(extension) == ".DAT" ? kFiltroDAT : kFiltroTutti;
-    return ChiediFileEsportazione(dialog, target, filter);
+    return ChiediFileEsportazione(dialog, target, filter,
+                                  "Save the Export (the name is the data file's)");
 }
 
 EsitoEsportazione ScriviEsportazione(const std::string& path, std::optional<std::string> success,
@@ -79,6 +89,18 @@ EsitoEsportazione ScriviEsportazione(const std::string& path, std::optional<std:
     {
         return {ErroreSalvataggio(path)};
     }
+}
+
+EsitoEsportazione EsportaConDialogo(SaveOpen& dialog, const std::string& defaultName,
+                                    std::int16_t filter, const std::string& title,
+                                    const std::function<void(TextFileWriter&)>& write)
+{
+    const std::string path = ChiediFileEsportazione(dialog, defaultName, filter, title);
+    if (path.empty())
+    {
+        return {};
+    }
+    return ScriviEsportazione(path, path + " Saved", write);
 }
 
 EsitoEsportazione EsportaNomeFisso(const DataSet& ds, SaveOpen& dialog, const std::string& target,

@@ -16,12 +16,17 @@ struct DataSet;
 
 /// Filter entries of the main file-dialog list used by the exports.
 inline constexpr std::int16_t kFiltroGRM = 5;
+inline constexpr std::int16_t kFiltroXYZ = 6;
 inline constexpr std::int16_t kFiltroEVS = 7;
 inline constexpr std::int16_t kFiltroPSC = 8;
 inline constexpr std::int16_t kFiltroBMP = 13;
 inline constexpr std::int16_t kFiltroTutti = 14;
 inline constexpr std::int16_t kFiltroTXT = 11;
 inline constexpr std::int16_t kFiltroDAT = 12;
+
+/// The status text of an export that needs the model section when none is shown.
+inline constexpr const char* kNessunaSezione =
+    "No image results to export: load or compute a section first";
 
 /// What an export leaves for its window to show when it ends.
 struct EsitoEsportazione
@@ -32,14 +37,15 @@ struct EsitoEsportazione
     bool Beep = false;
 };
 
-/// The Save dialog of an export on the shared file dialog: `defaultName` proposed, filter
-/// entry `filter` preselected, and the title set when `title` is given (otherwise the title
-/// the last user of the dialog set stays). Returns the chosen path unchanged (no extension
-/// added; the dialog itself asks before an existing file is replaced), or "" when the user
+/// The Save dialog of an export on the shared file dialog, titled `title`, `defaultName`
+/// proposed and filter entry `filter` preselected: an entry of the main list, or of
+/// `ownFilter` ("description ; pattern ; ...") when one is given, which then stands in for the
+/// main list during this dialog only. Returns the chosen path unchanged (no extension added;
+/// the dialog itself asks before an existing file is replaced), or "" when the user
 /// cancelled.
 std::string ChiediFileEsportazione(SaveOpen& dialog, const std::string& defaultName,
-                                   std::int16_t filter,
-                                   const std::optional<std::string>& title = std::nullopt);
+                                   std::int16_t filter, const std::string& title,
+                                   std::string_view ownFilter = {});
 
 /// The file that an export with a fixed name writes: `target` itself, unless it is the
 /// window's own data file FileDati, which is never replaced unasked: then the Save dialog
@@ -51,6 +57,12 @@ std::string DestinazioneFissa(const DataSet& ds, SaveOpen& dialog, const std::st
 /// `success` on success; on any failure "Error Saving " & path, the old file kept whole.
 EsitoEsportazione ScriviEsportazione(const std::string& path, std::optional<std::string> success,
                                      const std::function<void(TextFileWriter&)>& write);
+
+/// An export through its Save dialog (ChiediFileEsportazione, main list): the chosen file
+/// written by ScriviEsportazione, path & " Saved" on success; nothing when cancelled.
+EsitoEsportazione EsportaConDialogo(SaveOpen& dialog, const std::string& defaultName,
+                                    std::int16_t filter, const std::string& title,
+                                    const std::function<void(TextFileWriter&)>& write);
 
 /// A fixed-name export: the file DestinazioneFissa gives for `target` (nothing done when the
 /// user cancels there), written by ScriviEsportazione; on success path & " Saved" when

@@ -25,8 +25,13 @@ bool CellaVuota(std::string_view text)
 
 EsitoEsportazione EsportaHDF(const DataSet& ds, ProgramContext& context)
 {
+    if (!ds.DatiInterpolati && !ds.SezioneVisibile)
+    {
+        return {kNessunaSezione};
+    }
     const std::string path = ChiediFileEsportazione(
-        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".HDF", kFiltroTutti);
+        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".HDF", 1,
+        "Export Image Results as Matrix (hdf)", "Matrix File [HDF] ; *.HDF; All Files ; *.*");
     if (path.empty())
     {
         return {};
@@ -39,7 +44,6 @@ EsitoEsportazione EsportaHDF(const DataSet& ds, ProgramContext& context)
         const int ultimaRiga = static_cast<int>(griglia.Upper(2));
         const int ultimaColonna = static_cast<int>(griglia.Upper(1));
         TextFileWriter out(path, TextFileWriter::Mode::Replace);
-        if (ds.DatiInterpolati || ds.SezioneVisibile)
         {
             for (int r = 1; r <= ultimaRiga; ++r)
             {
@@ -68,7 +72,7 @@ EsitoEsportazione EsportaHDF(const DataSet& ds, ProgramContext& context)
             }
         }
         out.Commit();
-        return {std::nullopt, true};
+        return {path + " Saved", true};
     }
     catch (const std::exception&)
     {
@@ -78,13 +82,26 @@ EsitoEsportazione EsportaHDF(const DataSet& ds, ProgramContext& context)
 
 EsitoEsportazione EsportaGM(const DataSet& ds, const GridTable& grid1, ProgramContext& context)
 {
-    const std::string path = ChiediFileEsportazione(
-        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".GRM", kFiltroGRM);
+    bool vuota = true;
+    for (std::int32_t r = 0; r < grid1.Rows() && vuota; ++r)
+    {
+        for (std::int32_t c = 0; c < grid1.Columns() && vuota; ++c)
+        {
+            vuota = CellaVuota(grid1.Text(r, c));
+        }
+    }
+    if (vuota)
+    {
+        return {std::string("No grid measurements to export: the measurement grid is empty")};
+    }
+    const std::string path =
+        ChiediFileEsportazione(context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".GRM",
+                               kFiltroGRM, "Export Measurements Grid");
     if (path.empty())
     {
         return {};
     }
-    return ScriviEsportazione(path, std::nullopt,
+    return ScriviEsportazione(path, path + " Saved",
                               [&grid1](TextFileWriter& out)
                               {
                                   for (std::int32_t r = 0; r < grid1.Rows(); ++r)
@@ -104,9 +121,13 @@ EsitoEsportazione EsportaGM(const DataSet& ds, const GridTable& grid1, ProgramCo
 
 EsitoEsportazione SalvaPSC(const DataSet& ds, ProgramContext& context)
 {
+    if (ds.UltimoPuntoPseudo < 1 || ds.UltimoPuntoPseudo < ds.PrimoPuntoPseudo)
+    {
+        return {std::string("No pseudosection data to save: plot a pseudosection first")};
+    }
     const std::string path = ChiediFileEsportazione(
         context.DialogoFile, context.PercorsoCorrente + ds.RadiceFile + ".PSC", kFiltroPSC,
-        std::string("Pseudosection File Name"));
+        "Pseudosection File Name");
     if (path.empty())
     {
         return {};

@@ -88,9 +88,9 @@ KmlGoogle::Vertex Geographic(GeoGeo& converter, double x, double y, double altit
 
 /// Writes the placemarks of every cell; raises on a value or colour that fails.
 void WriteCells(DataSet& ds, ProgramContext& context, GeoGeo& converter, KmlGoogle& writer,
-                const ScalaColori& scale, std::int16_t p, std::int16_t f, std::int16_t l)
+                const ScalaColori& scale, std::int16_t p, std::int16_t f, std::int16_t l,
+                std::int16_t n)
 {
-    const std::int16_t n = ToInt16(static_cast<double>(ds.NumColonne) / (l - f + 1));
     const DatiElettrodo& first = ds.Elettrodi.At(f);
     const int nTop = first.NodoTopografia - first.NodoElettrodo;
     const int nBottom = ds.NumRighe - nTop;
@@ -165,7 +165,8 @@ void WriteCells(DataSet& ds, ProgramContext& context, GeoGeo& converter, KmlGoog
                 for (std::int16_t direction : {1, -1})
                 {
                     writer.SetPolygon(5, ring, ring, name, description);
-                    writer.SetPolygonColour((*colour)[0]);
+                    // Element 1 of GetColour's answer is the colour; element 0 is always 0.
+                    writer.SetPolygonColour((*colour)[1]);
                     writer.PolygonToKml(direction);
                 }
             }
@@ -175,13 +176,38 @@ void WriteCells(DataSet& ds, ProgramContext& context, GeoGeo& converter, KmlGoog
 
 } // namespace
 
+std::optional<std::int16_t> CellePerIntervallo(const DataSet& ds)
+{
+    const int f = ds.ElettrodoInizialeCTL;
+    const int l = ds.ElettrodoFinaleCTL;
+    if (l <= f || ds.NumRighe < 1 || !ds.Elettrodi.Contains({f}) || !ds.Elettrodi.Contains({l}))
+    {
+        return std::nullopt;
+    }
+    const double n = RoundHalfEven(static_cast<double>(ds.NumColonne) / (l - f + 1));
+    if (n < 1 || n * (l - f) > ds.NumColonne)
+    {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(n);
+}
+
 std::string EsportaKML(DataSet& ds, ProgramContext& context, GeoGeo& converter, KmlGoogle& writer,
                        const ScalaColori& scale)
 {
     Prompts& ask = context.Platform.Ask;
     const std::int16_t p = static_cast<std::int16_t>(-PianoEsportato(ds.GrandezzaVisualizzata));
+    const std::optional<std::int16_t> n = CellePerIntervallo(ds);
+    if (!n)
+    {
+        return "Error saving File .KML: no cell to write (" + std::to_string(ds.NumColonne) +
+               " columns, " + std::to_string(ds.NumRighe) + " rows for the model's electrodes " +
+               std::to_string(ds.ElettrodoInizialeCTL) + " to " +
+               std::to_string(ds.ElettrodoFinaleCTL) + ")";
+    }
     const std::string path = ChiediFileEsportazione(
-        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".KML", kFiltroBMP);
+        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".KML", 1,
+        "Export Image Results in Google Earth", "Google Earth File [KML] ; *.KML; All Files ; *.*");
     if (path.empty())
     {
         return {};
@@ -211,7 +237,7 @@ std::string EsportaKML(DataSet& ds, ProgramContext& context, GeoGeo& converter, 
         writer.HasLines = false;
         writer.LinePointCount = 0;
         writer.SetLineColour(0);
-        WriteCells(ds, context, converter, writer, scale, p, f, l);
+        WriteCells(ds, context, converter, writer, scale, p, f, l, *n);
         writer.CloseKml();
     }
     catch (const RuntimeError&)

@@ -6,10 +6,17 @@
 #include "plot/ScalaColori.h"
 #include "shell/ProgramContext.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace resivo
 {
+
+/// Cells per electrode interval of the model, NumColonne / (number of model electrodes)
+/// rounded half to even; none when that gives no cell or the model's electrodes or rows are
+/// missing.
+std::optional<std::int16_t> CellePerIntervallo(const DataSet& ds);
 
 /// Writes the model section of a data set (the quantity shown, one value per cell of
 /// GrigliaSezione) as KML: every cell a vertical quadrilateral standing on the survey line
@@ -18,13 +25,14 @@ namespace resivo
 /// active scale and named by row and column. Each cell is written twice, forward and
 /// reversed.
 ///
-/// Asks for the file (filter 13), the end coordinates unless the electrodes carry their
+/// Asks for the file (a KML filter), the end coordinates unless the electrodes carry their
 /// own, the UTM zone (a negative one means the southern hemisphere) and a vertical offset.
 /// The converter and the writer are the program's, so their settings carry over.
 ///
 /// Returns the text for panel 1 of the status bar: "File .KML saved", "Error saving File
-/// .KML" when the export fails once the file is open (the old file is kept), or "" when it
-/// ends before (cancelled, unusable answers, an invalid zone after its message).
+/// .KML" when the export fails once the file is open (the old file is kept), the same with its
+/// reason and nothing asked when the grid has no cell to write (CellePerIntervallo), or ""
+/// when it ends before (cancelled, unusable answers, an invalid zone after its message).
 std::string EsportaKML(DataSet& ds, ProgramContext& context, GeoGeo& converter, KmlGoogle& writer,
                        const ScalaColori& scale);
 

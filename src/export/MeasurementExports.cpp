@@ -99,14 +99,14 @@ EsitoEsportazione EsportaTopografia(const DataSet& ds, ProgramContext& context, 
 {
     const std::string path = ChiediFileEsportazione(
         context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".txt", kFiltroTXT,
-        std::string(xyz ? "Export Topography Coordinate File (El, X, Y, Z)"
-                        : "Export Topography Coordinate File (El, Z)"));
+        xyz ? "Export Topography Coordinate File (El, X, Y, Z)"
+            : "Export Topography Coordinate File (El, Z)");
     if (path.empty())
     {
         return {};
     }
     return ScriviEsportazione(
-        path, std::nullopt,
+        path, path + " Saved",
         [&](TextFileWriter& out)
         {
             double distanza = 0.0;
@@ -148,8 +148,9 @@ EsitoEsportazione EsportaTopografia(const DataSet& ds, ProgramContext& context, 
 
 EsitoEsportazione EsportaRS2DInv(const DataSet& ds, ProgramContext& context)
 {
-    return EsportaNomeFisso(
-        ds, context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".DAT", false,
+    return EsportaConDialogo(
+        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".DAT", kFiltroDAT,
+        "Export Measurements for Res2DInv (.dat)",
         [&](TextFileWriter& out)
         {
             out.WriteLine(out.Path());
@@ -274,7 +275,7 @@ EsitoEsportazione EsportaURF(const DataSet& ds, ProgramContext& context)
 EsitoEsportazione EsportaSTG(const DataSet& ds, ProgramContext& context)
 {
     return EsportaNomeFisso(
-        ds, context.DialogoFile, context.PercorsoCorrente + ds.RadiceFile + ".STG", false,
+        ds, context.DialogoFile, context.PercorsoCorrente + ds.RadiceFile + ".STG", true,
         [&](TextFileWriter& out)
         {
             out.WriteLine(
@@ -320,7 +321,7 @@ EsitoEsportazione SalvaStrativData(DataSet& ds, ProgramContext& context, const C
     const std::string testoCavo = SignedText(cavo);
     const std::string data = ShortDateText(clock.Now());
     return EsportaNomeFisso(
-        ds, context.DialogoFile, target, false,
+        ds, context.DialogoFile, target, true,
         [&](TextFileWriter& out)
         {
             const auto blocco =

@@ -9,17 +9,18 @@ namespace resivo
 {
 
 /// Writes the four-electrode data (array codes 3, 6, 7, 8; skipped ones included) as a
-/// Res2DInv general-array file CartellaDati & RadiceFile & ".DAT" whose first line is its own
-/// path: per datum "4", the X and Z of A, B, M, N and the apparent resistivity, in zones;
-/// then the electrodes PrimoElettrodo.. (NumElettrodi of them) as a separate topography list.
-/// No dialog and nothing shown on success; the window's own data file is not replaced
-/// unasked (DestinazioneFissa); a failure shows "Error Saving " & path and keeps the old file.
+/// Res2DInv general-array file whose first line is its own path: per datum "4", the X and Z
+/// of A, B, M, N and the apparent resistivity, in zones; then the electrodes PrimoElettrodo..
+/// (NumElettrodi of them) as a separate topography list. The name is chosen in the Save
+/// dialog "Export Measurements for Res2DInv (.dat)" (filter 12, preset CartellaDati &
+/// RadiceFile & ".DAT"), so it replaces no other export's file unasked. Shows path & " Saved";
+/// a failure shows "Error Saving " & path and keeps the old file.
 EsitoEsportazione EsportaRS2DInv(const DataSet& ds, ProgramContext& context);
 
 /// Asks for a text file ("Export Topography Coordinate File (El, Z)", filter 11, preset
 /// CartellaDati & RadiceFile & ".txt") and writes one line per electrode PrimoElettrodo..
-/// UltimoElettrodo: its number and Z in the general number form, in zones. Nothing shown on
-/// success; a failure shows "Error Saving " & path and keeps the old file.
+/// UltimoElettrodo: its number and Z in the general number form, in zones. Shows path &
+/// " Saved"; a failure shows "Error Saving " & path and keeps the old file.
 EsitoEsportazione EsportaTopografiaEZ(const DataSet& ds, ProgramContext& context);
 
 /// As EsportaTopografiaEZ, titled "Export Topography Coordinate File (El, X, Y, Z)": number,
@@ -38,7 +39,7 @@ EsitoEsportazione EsportaURF(const DataSet& ds, ProgramContext& context);
 /// count, "meter", one record per measurement (index, array label, a fixed date and time,
 /// V/I, Q, I, Rho and the values of its array type, all "0.000E+00") and "END". V/I is 0
 /// where I is 0; a distance to an electrode numbered 0 or less, or without a record, is 0.
-/// Nothing shown on success; the own data file is not replaced unasked; a failure shows
+/// Shows path & " Saved"; the own data file is not replaced unasked; a failure shows
 /// "Error Saving " & path and keeps the old file.
 EsitoEsportazione EsportaSTG(const DataSet& ds, ProgramContext& context);
 
@@ -46,7 +47,7 @@ EsitoEsportazione EsportaSTG(const DataSet& ds, ProgramContext& context);
 /// gives 1, otherwise the leading number rounded half to even, without its sign), sets
 /// FileCTL to PercorsoCorrente & RadiceFile & "_m.data" and writes it for the Strativ solver:
 /// the key lines, dated by `clock`, every electrode on that cable and every measurement with
-/// its V/I (0.0 where I is 0). Nothing shown on success; a cable number beyond 16 bits or a
+/// its V/I (0.0 where I is 0). Shows path & " Saved"; a cable number beyond 16 bits or a
 /// failure to write shows "Error Saving " & path (the old file kept); the own data file is
 /// not replaced unasked.
 EsitoEsportazione SalvaStrativData(DataSet& ds, ProgramContext& context, const Clock& clock);

@@ -60,8 +60,20 @@ EsitoEsportazione EsportaMesh(const DataSet& ds, ProgramContext& context)
 
 EsitoEsportazione EsportaMatriceColonne(const DataSet& ds, ProgramContext& context)
 {
-    return EsportaNomeFisso(
-        ds, context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".DAT", false,
+    if (ds.NumColonne < 1 || ds.NumRighe < 1)
+    {
+        return {kNessunaSezione};
+    }
+    if (ds.GrandezzaVisualizzata != kQuantityResistivity &&
+        ds.GrandezzaVisualizzata != kQuantityChargeability &&
+        ds.GrandezzaVisualizzata != kQuantityNormalisedIP)
+    {
+        return {std::string("No column matrix written: show resistivity, chargeability or "
+                            "normalised IP first")};
+    }
+    return EsportaConDialogo(
+        context.DialogoFile, ds.CartellaDati + ds.RadiceFile + ".XYZ", kFiltroXYZ,
+        "Export Image Results as Column Matrix",
         [&](TextFileWriter& out)
         {
             const char* header = nullptr;

@@ -15,11 +15,12 @@ namespace resivo
 /// "Error Saving " & path and keeps the old file.
 EsitoEsportazione EsportaMesh(const DataSet& ds, ProgramContext& context);
 
-/// Writes the section grid as a column matrix CartellaDati & RadiceFile & ".DAT": for
-/// resistivity, chargeability or normalised IP a header and one line X, Z, value per cell,
-/// column by column; for the parameter and conductivity an empty file. Nothing shown on
-/// success; the own data file is not replaced unasked; a failure shows "Error Saving " & path
-/// and keeps the old file.
+/// Writes the section grid as a column matrix: for resistivity, chargeability or normalised
+/// IP a header and one line X, Z, value per cell, column by column, which "&Load Matrix
+/// File" reads back. The name is chosen in the Save dialog "Export Image Results as Column
+/// Matrix" (filter 6, preset CartellaDati & RadiceFile & ".XYZ"). Shows path & " Saved"; with
+/// no section, or another quantity shown, it says so and writes nothing; a failure shows
+/// "Error Saving " & path and keeps the old file.
 EsitoEsportazione EsportaMatriceColonne(const DataSet& ds, ProgramContext& context);
 
 } // namespace resivo

@@ -178,6 +178,7 @@ SaveResult SalvaBinPro(DataSet& ds, Prompts& prompts, SaveOpen& dialogoFile, con
 {
     ScegliFormatoBin(ds, prompts, clock);
     ds.FileCTL = NomeFileBinProposto(ds);
+    dialogoFile.SetDialogTitle("Export Measurements in IRIS .Bin format");
     dialogoFile.SetFilterN(1);
     dialogoFile.SetFileName(ds.FileCTL);
     dialogoFile.FSave();

@@ -55,9 +55,9 @@ std::string NomeFileBinProposto(const DataSet& ds);
 SaveResult ScriviFileBin(DataSet& ds, const std::string& path, UniformRandom& random);
 
 /// Exports the data set as a Syscal binary file: chooses the variant (ScegliFormatoBin), proposes
-/// NomeFileBinProposto in `dialogoFile` (the main window's DialogoFile) with the binary filter
-/// (1) selected, keeps the path chosen in FileCTL and writes it (ScriviFileBin). A cancelled
-/// dialog writes nothing and leaves FileCTL empty.
+/// NomeFileBinProposto in `dialogoFile` (the main window's DialogoFile), titled as the command,
+/// with the binary filter (1) selected, keeps the path chosen in FileCTL and writes it
+/// (ScriviFileBin). A cancelled dialog writes nothing and leaves FileCTL empty.
 SaveResult SalvaBinPro(DataSet& ds, Prompts& prompts, SaveOpen& dialogoFile, const Clock& clock,
                        UniformRandom& random);
 

@@ -284,6 +284,18 @@ void CaricaRisultatoEVS(ResultsWindow& w)
     }
 }
 
+namespace
+{
+
+/// A line that begins with a letter: a heading, not a node.
+bool Intestazione(std::string_view line)
+{
+    const char first = line.empty() ? '0' : line.front();
+    return (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+}
+
+} // namespace
+
 LoadResult CaricaDaMatrixFile(DataSet& ds, Prompts& prompts)
 {
     DataSet work = ds;
@@ -293,7 +305,9 @@ LoadResult CaricaDaMatrixFile(DataSet& ds, Prompts& prompts)
         for (const std::string& raw : SplitFileLines(ReadTextFile(work.FileDati)))
         {
             const std::string_view line = TrimSpaces(raw);
-            if (!line.empty())
+            // A heading line before the nodes (the column-matrix export writes "X [m]",
+            // "Z [m]" and the quantity) names the columns and holds no node.
+            if (!line.empty() && (!lines.empty() || !Intestazione(line)))
             {
                 lines.emplace_back(line);
             }

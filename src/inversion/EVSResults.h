@@ -25,7 +25,8 @@ void CaricaRisultatoEVS(ResultsWindow& w);
 /// cells outside the grid load nothing and say nothing.
 void CaricaFileEVS(ResultsWindow& w, const std::string& file);
 
-/// Loads FileDati as a matrix (one node per line: X, Z, value; X or Z running fastest) as a
+/// Loads FileDati as a matrix (one node per line: X, Z, value; X or Z running fastest; a first
+/// line that begins with a letter is a heading and skipped) as a
 /// whole data set shown as quantity 1: offers the top row's repeated value as background
 /// ("Set Background Value"), crops the grid to the cells that differ from it and places
 /// NumColonne + 1 electrodes along the top. All or nothing: a file that cannot be read,

@@ -33,17 +33,6 @@ FileCommand Import(const char* name, const char* title, const char* filter, cons
     return c;
 }
 
-// The filter list in the form SetFilter reads back.
-std::string FilterEntries(const std::vector<FileFilter>& filters)
-{
-    std::string entries;
-    for (const FileFilter& f : filters)
-    {
-        entries += (entries.empty() ? "" : " ; ") + f.Description + " ; " + f.Pattern;
-    }
-    return entries;
-}
-
 } // namespace
 
 const std::vector<FileCommand>& FileCommands()

@@ -133,6 +133,16 @@ void SaveOpen::Show(FileDialogRequest::Kind kind)
     }
 }
 
+std::string FilterEntries(const std::vector<FileFilter>& filters)
+{
+    std::string entries;
+    for (const FileFilter& f : filters)
+    {
+        entries += (entries.empty() ? "" : " ; ") + f.Description + " ; " + f.Pattern;
+    }
+    return entries;
+}
+
 std::string FolderOf(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');

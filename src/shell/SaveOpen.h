@@ -97,6 +97,9 @@ private:
     std::int16_t filterIndex_ = 1;
 };
 
+/// A filter list in the form SetFilter reads back.
+std::string FilterEntries(const std::vector<FileFilter>& filters);
+
 /// The folder part of a path, up to and including its last "/" ("" when it has none).
 std::string FolderOf(std::string_view path);
 

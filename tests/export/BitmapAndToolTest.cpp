@@ -113,7 +113,7 @@ TEST_F(BitmapExportTest, SavedWithTheNextNumber)
 {
     const std::string file = folder_.File("L100.BMP");
     Choose(file);
-    EXPECT_FALSE(EsportaBMP(ds_, context_, picture_, {}).InfoSBPanel1);
+    EXPECT_EQ(EsportaBMP(ds_, context_, picture_, {}).InfoSBPanel1, file + " Saved");
     EXPECT_EQ(ds_.ContatoreBMP, 1);
     EXPECT_EQ(ReadBytes(file).substr(0, 2), "BM");
     // A folder that does not exist: the error text.

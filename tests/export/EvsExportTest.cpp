@@ -268,10 +268,11 @@ TEST_F(EvsExportTest, FailuresLeaveNoFile)
         EXPECT_TRUE(FolderFiles().empty());
         ds_ = saved;
     }
-    // No section drawn, or a cancelled dialog: nothing is asked, written or shown.
+    // No section drawn: nothing is asked or written, and the status says why. A cancelled
+    // dialog: nothing is asked, written or shown.
     DropAnswers();
     ds_.SezioneVisibile = false;
-    EXPECT_FALSE(EsportaEVS(ds_, context_).InfoSBPanel1);
+    EXPECT_EQ(EsportaEVS(ds_, context_).InfoSBPanel1, std::string(kNessunaSezione));
     ds_.SezioneVisibile = true;
     platform_.FileDialogs.Cancel();
     EXPECT_FALSE(EsportaEVS(ds_, context_).InfoSBPanel1);

@@ -44,19 +44,27 @@ TEST_F(GridTextExportTest, DefaultNamesFiltersAndTitles)
         std::string title;
     };
     const std::string start = context_.PercorsoCorrente;
+    GridTable grid;
+    grid.SetText(0, 0, "12.5");
+    ds_.PuntiPseudo.Redim(0, 1);
+    ds_.PrimoPuntoPseudo = 1;
+    ds_.UltimoPuntoPseudo = 1;
+    // Each dialog says what it saves, whatever the last user of the dialog left.
     const std::vector<Case> cases = {
-        {"EVS", [&] { return EsportaEVS(ds_, context_); }, "/survey/L1.EVS", 7, "Earlier title"},
+        {"EVS", [&] { return EsportaEVS(ds_, context_); }, "/survey/L1.EVS", 7,
+         "Export Image Results in EVS format"},
         {"EVS true coordinates", [&] { return EsportaEVS_Coordinate(ds_, context_); },
-         "/survey/L1.EVS", 7, "Earlier title"},
-        {"HDF", [&] { return EsportaHDF(ds_, context_); }, "/survey/L1.HDF", 14, "Earlier title"},
-        {"GRM", [&] { return EsportaGM(ds_, GridTable(), context_); }, "/survey/L1.GRM", 5,
-         "Earlier title"},
+         "/survey/L1.EVS", 7, "Export Image Results in EVS Format (True Coord)"},
+        {"HDF", [&] { return EsportaHDF(ds_, context_); }, "/survey/L1.HDF", 1,
+         "Export Image Results as Matrix (hdf)"},
+        {"GRM", [&] { return EsportaGM(ds_, grid, context_); }, "/survey/L1.GRM", 5,
+         "Export Measurements Grid"},
         {"PSC", [&] { return SalvaPSC(ds_, context_); }, start + "L1.PSC", 8,
          "Pseudosection File Name"},
         {"BMP", [&] { return EsportaBMP(ds_, context_, picture, {}); }, "/survey/L100.BMP", 13,
-         "Pseudosection File Name"},
+         "Export Image as BitMap"},
         {"BMP again", [&] { return EsportaBMP(ds_, context_, picture, {}); }, "/survey/L100.BMP",
-         13, "Pseudosection File Name"},
+         13, "Export Image as BitMap"},
     };
     for (const Case& c : cases)
     {
@@ -77,8 +85,13 @@ TEST_F(GridTextExportTest, DefaultNamesFiltersAndTitles)
     EXPECT_TRUE(FolderFiles().empty());
 
     // A chosen bitmap raises the number of the next default name.
+    // The HDF dialog offers its own kind of file first; the main list is back afterwards.
+    EXPECT_EQ(platform_.FileDialogs.Requests()[2].Filters.at(0).Pattern, "*.HDF");
+    EXPECT_EQ(LastDialog().Filters.at(0).Pattern, "*.BIN");
+
     Choose(folder_.File("pic.BMP"));
-    EXPECT_FALSE(EsportaBMP(ds_, context_, picture, {}).InfoSBPanel1);
+    EXPECT_EQ(EsportaBMP(ds_, context_, picture, {}).InfoSBPanel1,
+              folder_.File("pic.BMP") + " Saved");
     EXPECT_EQ(ds_.ContatoreBMP, 1);
     platform_.FileDialogs.Cancel();
     EsportaBMP(ds_, context_, picture, {});
@@ -93,13 +106,15 @@ TEST_F(GridTextExportTest, HdfForms)
     {
         Choose(file);
         const EsitoEsportazione result = EsportaHDF(ds_, context_);
-        EXPECT_FALSE(result.InfoSBPanel1);
+        EXPECT_EQ(result.InfoSBPanel1, file + " Saved");
         EXPECT_TRUE(result.Beep);
         return Lines(file);
     };
-    // Nothing drawn: an empty file.
-    EXPECT_TRUE(run().empty());
-    EXPECT_EQ(ReadBytes(file), "");
+    // Nothing drawn: nothing asked, no file, and a word why.
+    const EsitoEsportazione nothing = EsportaHDF(ds_, context_);
+    EXPECT_EQ(nothing.InfoSBPanel1, std::string(kNessunaSezione));
+    EXPECT_TRUE(platform_.FileDialogs.Requests().empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
 
     ds_.SezioneVisibile = true;
     // Resistivity as anti-logarithms in the general form, each item with its zone step.
@@ -152,7 +167,7 @@ TEST_F(GridTextExportTest, GrmCells)
     grid.SetText(1, 4, "x.y");
     Choose(folder_.File("L1.GRM"));
     const EsitoEsportazione result = EsportaGM(ds_, grid, context_);
-    EXPECT_FALSE(result.InfoSBPanel1);
+    EXPECT_EQ(result.InfoSBPanel1, folder_.File("L1.GRM") + " Saved");
     EXPECT_FALSE(result.Beep);
     EXPECT_EQ(ReadBytes(folder_.File("L1.GRM")),
               ReadBytes(FixturePath("export/cells.GRM").string()));
@@ -160,6 +175,23 @@ TEST_F(GridTextExportTest, GrmCells)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(0, 42), "0" + std::string(13, ' ') + "0" + std::string(13, ' ') +
                                           "  12 " + std::string(9, ' '));
+
+    // A grid without a measurement: nothing asked, no file, and a word why.
+    GridTable empty;
+    empty.Resize(2, 3);
+    empty.SetText(0, 1, "rem");
+    const std::size_t dialogs = platform_.FileDialogs.Requests().size();
+    const EsitoEsportazione none = EsportaGM(ds_, empty, context_);
+    EXPECT_EQ(none.InfoSBPanel1, "No grid measurements to export: the measurement grid is empty");
+    EXPECT_EQ(platform_.FileDialogs.Requests().size(), dialogs);
+}
+
+TEST_F(GridTextExportTest, PscWithoutAPseudosectionWritesNothingAndSaysSo)
+{
+    const EsitoEsportazione none = SalvaPSC(ds_, context_);
+    EXPECT_EQ(none.InfoSBPanel1, "No pseudosection data to save: plot a pseudosection first");
+    EXPECT_TRUE(platform_.FileDialogs.Requests().empty());
+    EXPECT_TRUE(FolderFiles().empty());
 }
 
 TEST_F(GridTextExportTest, DataTableOfARealFileReadsBackAsAMeasurementGrid)
@@ -175,7 +207,7 @@ TEST_F(GridTextExportTest, DataTableOfARealFileReadsBackAsAMeasurementGrid)
     ScriviGrid(ds_, grid);
     const std::string file = folder_.File("L1.GRM");
     Choose(file);
-    EXPECT_FALSE(EsportaGM(ds_, grid, context_).InfoSBPanel1);
+    EXPECT_EQ(EsportaGM(ds_, grid, context_).InfoSBPanel1, file + " Saved");
 
     DataSet back(0);
     back.FileDati = file;

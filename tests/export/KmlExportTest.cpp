@@ -87,6 +87,10 @@ TEST_F(KmlExportTest, CellsStandOnTheLineBetweenTypedEnds)
     ASSERT_EQ(platform.FileDialogs.Requests().size(), 1u);
     EXPECT_EQ(platform.FileDialogs.Requests()[0].DialogKind, FileDialogRequest::Kind::Save);
     EXPECT_EQ(platform.FileDialogs.Requests()[0].PresetName, path);
+    // The dialog says what it saves and offers KML files first.
+    EXPECT_EQ(platform.FileDialogs.Requests()[0].Title, "Export Image Results in Google Earth");
+    EXPECT_EQ(platform.FileDialogs.Requests()[0].FilterIndex, 1);
+    EXPECT_EQ(platform.FileDialogs.Requests()[0].Filters.at(0).Pattern, "*.KML");
     EXPECT_DOUBLE_EQ(ds.Elettrodi[2].XGeo, 512350.0);
     EXPECT_DOUBLE_EQ(ds.Elettrodi[3].YGeo, 4987000.0);
     const auto& shown = platform.Ask.History();
@@ -212,12 +216,12 @@ TEST_F(KmlExportTest, AnswersThatEndTheExport)
     EXPECT_EQ(Export(), "");
     EXPECT_FALSE(std::filesystem::exists(folder.File("blank.kml")));
 
-    // One model electrode: the spread divides by zero before the file is opened.
+    // One model electrode: no cell between two electrodes, so nothing is asked or written and
+    // the error says why.
     ds.ElettrodoFinaleCTL = 1;
-    platform.FileDialogs.Choose({folder.File("one.kml")});
-    platform.Ask.AnswerInput("1;2");
-    platform.Ask.AnswerInput("3;4");
-    EXPECT_EQ(Export(), "");
+    const std::size_t dialogs = platform.FileDialogs.Requests().size();
+    EXPECT_EQ(Export().rfind("Error saving File .KML: no cell to write", 0), 0u);
+    EXPECT_EQ(platform.FileDialogs.Requests().size(), dialogs);
     EXPECT_FALSE(std::filesystem::exists(folder.File("one.kml")));
 }
 

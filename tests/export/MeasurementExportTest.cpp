@@ -163,8 +163,11 @@ TEST_F(MeasurementExportTest, Res2DInvGeneralArrayLayout)
 {
     MixedLine(ds_);
     const std::string file = folder_.File("L1.DAT");
-    EXPECT_FALSE(EsportaRS2DInv(ds_, context_).InfoSBPanel1);
-    EXPECT_TRUE(platform_.FileDialogs.Requests().empty());
+    Choose(file);
+    EXPECT_EQ(EsportaRS2DInv(ds_, context_).InfoSBPanel1, file + " Saved");
+    EXPECT_EQ(LastDialog().PresetName, file);
+    EXPECT_EQ(LastDialog().FilterIndex, 12);
+    EXPECT_EQ(LastDialog().Title, "Export Measurements for Res2DInv (.dat)");
     const std::vector<std::string> lines = Lines(file);
     ASSERT_GE(lines.size(), 12u);
     EXPECT_EQ(lines[0], file);
@@ -195,6 +198,7 @@ TEST_F(MeasurementExportTest, Res2DInvGeneralArrayLayout)
     ds_.Quadripoli.At(1).TipoArray = 2;
     ds_.Quadripoli.At(2).TipoArray = 5;
     ds_.Quadripoli.At(4).TipoArray = 0;
+    Choose(file);
     EsportaRS2DInv(ds_, context_);
     const std::vector<std::string> none = Lines(file);
     ASSERT_EQ(none.size(), 9u + 3 + 8 + 5);
@@ -224,9 +228,11 @@ TEST_F(MeasurementExportTest, Res2DInvTopographyListStartsAtTheFirstElectrode)
     shifted.PassoMedio = 5.0f;
     shifted.CartellaDati = ds_.CartellaDati;
     shifted.RadiceFile = "L1";
+    Choose(folder_.File("L1.DAT"));
     EsportaRS2DInv(shifted, context_);
     const std::string shiftedBytes = AfterFirstLine(ReadBytes(folder_.File("L1.DAT")));
     ds_.NumMisure = 0;
+    Choose(folder_.File("L1.DAT"));
     EsportaRS2DInv(ds_, context_);
     EXPECT_EQ(shiftedBytes, AfterFirstLine(ReadBytes(folder_.File("L1.DAT"))));
 }
@@ -236,6 +242,7 @@ TEST_F(MeasurementExportTest, Res2DInvMatchesThePublishedLayoutAndReopens)
     ExampleLine(ds_, context_.FattoriProfondita);
     ASSERT_FALSE(HasFailure());
     const std::string file = folder_.File("L1.DAT");
+    Choose(file);
     EsportaRS2DInv(ds_, context_);
     const std::vector<GeneralDatum> data = ReadGeneralArray(ReadBytes(file));
     ASSERT_EQ(static_cast<std::int32_t>(data.size()), ds_.NumMisure);
@@ -325,7 +332,7 @@ TEST_F(MeasurementExportTest, TopographyFiles)
     ds_.Elettrodi.At(6).X = 10.0;
     const std::string ez = folder_.File("ez.txt");
     Choose(ez);
-    EXPECT_FALSE(EsportaTopografiaEZ(ds_, context_).InfoSBPanel1);
+    EXPECT_EQ(EsportaTopografiaEZ(ds_, context_).InfoSBPanel1, ez + " Saved");
     std::vector<std::string> lines = Lines(ez);
     ASSERT_EQ(lines.size(), 32u);
     EXPECT_EQ(lines[0], " 5 " + std::string(11, ' ') + " 0 ");
@@ -471,7 +478,7 @@ TEST_F(MeasurementExportTest, StgFile)
 {
     MixedLine(ds_);
     const std::string file = context_.PercorsoCorrente + "L1.STG";
-    EXPECT_FALSE(EsportaSTG(ds_, context_).InfoSBPanel1);
+    EXPECT_EQ(EsportaSTG(ds_, context_).InfoSBPanel1, file + " Saved");
     EXPECT_TRUE(FolderFiles().empty()); // written in the start-up folder only
     EXPECT_EQ(ReadBytes(file), ReadBytes(FixturePath("export/mixed_line.STG").string()));
     const std::vector<std::string> lines = Lines(file);
@@ -562,7 +569,7 @@ TEST_F(MeasurementExportTest, StrativFile)
     MixedLine(ds_);
     const FixedClock clock({2024, 1, 15, 9, 30, 0});
     const std::string file = context_.PercorsoCorrente + "L1_m.data";
-    EXPECT_FALSE(SalvaStrativData(ds_, context_, clock).InfoSBPanel1);
+    EXPECT_EQ(SalvaStrativData(ds_, context_, clock).InfoSBPanel1, file + " Saved");
     EXPECT_EQ(ds_.FileCTL, file);
     ASSERT_EQ(Inputs().size(), 1u);
     EXPECT_EQ(Inputs()[0].text, "Cable Number");
@@ -664,8 +671,9 @@ TEST_F(MeasurementExportTest, TheWindowsOwnDataFileIsNotReplacedUnasked)
 {
     // A window on a Res2DInv file L1.DAT, read by the data-file loader.
     MixedLine(ds_);
-    EsportaRS2DInv(ds_, context_);
     const std::string own = folder_.File("L1.DAT");
+    Choose(own);
+    EsportaRS2DInv(ds_, context_);
     const std::string bytes = ReadBytes(own);
     DataSet window{0};
     window.FileDati = own;
@@ -681,7 +689,6 @@ TEST_F(MeasurementExportTest, TheWindowsOwnDataFileIsNotReplacedUnasked)
         std::function<EsitoEsportazione()> run;
     } exports[] = {
         {"Res2DInv", [&] { return EsportaRS2DInv(window, context_); }},
-        {"column matrix", [&] { return EsportaMatriceColonne(window, context_); }},
     };
     for (const auto& e : exports)
     {
@@ -726,13 +733,13 @@ TEST_F(MeasurementExportTest, FailuresKeepTheOldFileAndSaySo)
         bool dialog;
         std::function<EsitoEsportazione()> run;
     } exports[] = {
-        {folder_.File("L1.DAT"), false, [&] { return EsportaRS2DInv(ds_, context_); }},
+        {folder_.File("L1.DAT"), true, [&] { return EsportaRS2DInv(ds_, context_); }},
         {folder_.File("ez.txt"), true, [&] { return EsportaTopografiaEZ(ds_, context_); }},
         {folder_.File("xyz.txt"), true, [&] { return EsportaTopografiaEXYZ(ds_, context_); }},
         {folder_.File("L1.URF"), false, [&] { return EsportaURF(ds_, context_); }},
         {start + "L1.STG", false, [&] { return EsportaSTG(ds_, context_); }},
         {folder_.File("L1.MSH"), false, [&] { return EsportaMesh(ds_, context_); }},
-        {folder_.File("L1.DAT"), false, [&] { return EsportaMatriceColonne(ds_, context_); }},
+        {folder_.File("L1.XYZ"), true, [&] { return EsportaMatriceColonne(ds_, context_); }},
         {start + "L1_m.data", false, [&] { return SalvaStrativData(ds_, context_, clock); }},
     };
     for (const auto& e : exports)
@@ -771,13 +778,20 @@ TEST_F(MeasurementExportTest, FailuresKeepTheOldFileAndSaySo)
         EXPECT_EQ(ReadBytes(e.target), "old bytes");
     }
 
-    // An empty data set writes what little it has.
+    // An empty data set writes what little it has; without a section the column matrix has
+    // nothing and says so.
     ds_ = DataSet{0};
     ds_.CartellaDati = folder_.Path().string() + "/";
     ds_.RadiceFile = "L1";
     for (const auto& e : exports)
     {
         SCOPED_TRACE(e.target);
+        if (e.target == folder_.File("L1.XYZ"))
+        {
+            EXPECT_EQ(e.run().InfoSBPanel1, std::string(kNessunaSezione));
+            EXPECT_EQ(ReadBytes(e.target), "old bytes");
+            continue;
+        }
         if (e.dialog)
         {
             Choose(e.target);

@@ -35,7 +35,7 @@ protected:
     }
 
     std::string Mesh() const { return folder_.File("L1.MSH"); }
-    std::string Matrix() const { return folder_.File("L1.DAT"); }
+    std::string Matrix() const { return folder_.File("L1.XYZ"); }
 };
 
 TEST_F(ModelTableExportTest, SmallGridMatchesTheReferences)
@@ -45,9 +45,16 @@ TEST_F(ModelTableExportTest, SmallGridMatchesTheReferences)
     ds_.GrigliaSezione.At(0, 2, 1) = -2.0917981f; // ln 0.123456: written 0.12
     EXPECT_EQ(EsportaMesh(ds_, context_).InfoSBPanel1, Mesh() + " Saved");
     EXPECT_EQ(ReadBytes(Mesh()), ReadBytes(FixturePath("export/grid_3x2.MSH").string()));
-    EXPECT_FALSE(EsportaMatriceColonne(ds_, context_).InfoSBPanel1);
-    EXPECT_EQ(ReadBytes(Matrix()), ReadBytes(FixturePath("export/grid_3x2.DAT").string()));
     EXPECT_TRUE(platform_.FileDialogs.Requests().empty());
+    // The column matrix goes through its Save dialog, preset with a name "&Load Matrix File"
+    // reads, so that it replaces no Res2DInv file.
+    platform_.FileDialogs.Choose({Matrix()});
+    EXPECT_EQ(EsportaMatriceColonne(ds_, context_).InfoSBPanel1, Matrix() + " Saved");
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().PresetName, Matrix());
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().FilterIndex, 6);
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().Title,
+              "Export Image Results as Column Matrix");
+    EXPECT_EQ(ReadBytes(Matrix()), ReadBytes(FixturePath("export/grid_3x2.DAT").string()));
     const std::vector<std::string> lines = Lines(Matrix());
     EXPECT_EQ(lines[1], "2.5\t-1.5\t12.0");
     EXPECT_EQ(lines[3], "5.0\t-1.5\t0.12");
@@ -87,11 +94,17 @@ TEST_F(ModelTableExportTest, QuantitiesAndSizes)
         const std::string first = std::string("2.5\t\t-1.5\t") + c.cell + "\t-3.0\t";
         EXPECT_EQ(mesh[1].substr(0, first.size()), first);
 
-        EsportaMatriceColonne(ds_, context_);
+        std::filesystem::remove(Matrix());
+        platform_.FileDialogs.Choose({Matrix()});
+        const EsitoEsportazione matrixResult = EsportaMatriceColonne(ds_, context_);
         const std::vector<std::string> matrix = Lines(Matrix());
         if (c.matrixHeader == nullptr)
         {
-            EXPECT_EQ(ReadBytes(Matrix()), "");
+            // Nothing of this quantity goes into a column matrix: no file, and a word why.
+            EXPECT_FALSE(std::filesystem::exists(Matrix()));
+            ASSERT_TRUE(matrixResult.InfoSBPanel1.has_value());
+            EXPECT_EQ(matrixResult.InfoSBPanel1->rfind("No column matrix written", 0), 0u);
+            platform_.FileDialogs.Cancel();
             continue;
         }
         ASSERT_EQ(matrix.size(), 481u);

@@ -13,7 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,8 @@ struct KmlSummary
     /// Coordinate triples of each ring, in file order.
     std::vector<std::vector<std::string>> rings;
     std::vector<std::string> names;
+    /// The text of each <color>, in file order.
+    std::vector<std::string> colours;
 };
 
 /// Reads a KML file; fails the test on any XML error.
@@ -59,6 +64,11 @@ KmlSummary ReadKml(const std::string& path)
             if (name == "name")
             {
                 summary.names.push_back(xml.readElementText().toStdString());
+                continue;
+            }
+            if (name == "color")
+            {
+                summary.colours.push_back(xml.readElementText().toStdString());
                 continue;
             }
             if (name == "coordinates" && open.size() >= 3 &&
@@ -150,17 +160,12 @@ TEST(KmlDocumentTest, WrittenFilesAreWellFormedKml)
     }
 }
 
-TEST(KmlDocumentTest, ModelSectionExportIsWellFormedKmlInAnyFolder)
+/// A model of three electrodes 100 m apart, `columns` x 2 cells of resistivity 10 c r (kept
+/// as natural logarithms), to be written into `folder`.
+DataSet ModelSection(const std::string& folder, int columns)
 {
-    TempFolder folder;
-    std::filesystem::create_directories(folder.Path() / "rilievo é");
-    ScriptedPlatform platform;
-    ProgramContext context(platform.Services());
-    GeoGeo converter(platform.Ask);
-    KmlGoogle writer;
-    ScalaColori scale;
     DataSet ds(0);
-    ds.CartellaDati = (folder.Path() / "rilievo é").string() + "/";
+    ds.CartellaDati = folder + "/";
     ds.RadiceFile = "Linea é";
     ds.ResizeElectrodes(3, Contents::Clear);
     for (int e = 1; e <= 3; ++e)
@@ -170,16 +175,37 @@ TEST(KmlDocumentTest, ModelSectionExportIsWellFormedKmlInAnyFolder)
     }
     ds.ElettrodoInizialeCTL = 1;
     ds.ElettrodoFinaleCTL = 3;
-    ds.NumColonne = 4;
+    ds.NumColonne = static_cast<std::int16_t>(columns);
     ds.NumRighe = 2;
-    ds.GrigliaSezione.Redim(-3, 2, 0, 4, 0, 2);
-    for (int c = 1; c <= 4; ++c)
+    ds.GrigliaSezione.Redim(-3, 2, 0, columns, 0, 2);
+    for (int c = 1; c <= columns; ++c)
     {
         for (int r = 1; r <= 2; ++r)
         {
             ds.GrigliaSezione(0, c, r) = static_cast<float>(std::log(10.0 * c * r));
         }
     }
+    return ds;
+}
+
+/// The KML colour text (opacity 150, then blue, green, red) of a scale's colour.
+std::string KmlColour(const ColourResult& colour)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "96%02X%02X%02X", colour[4], colour[3], colour[2]);
+    return text;
+}
+
+TEST(KmlDocumentTest, ModelSectionExportIsWellFormedKmlInAnyFolder)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "rilievo é");
+    ScriptedPlatform platform;
+    ProgramContext context(platform.Services());
+    GeoGeo converter(platform.Ask);
+    KmlGoogle writer;
+    ScalaColori scale;
+    DataSet ds = ModelSection((folder.Path() / "rilievo é").string(), 4);
     const std::string path = ds.CartellaDati + "Linea é.KML";
     platform.FileDialogs.Choose({path});
     platform.Ask.AnswerInput("512300;4987000");
@@ -191,6 +217,63 @@ TEST(KmlDocumentTest, ModelSectionExportIsWellFormedKmlInAnyFolder)
     ExpectClosedRings(summary);
     EXPECT_EQ(summary.placemarks, 8);
     EXPECT_EQ(summary.rings.size(), 8u);
+}
+
+/// The program's converter and KML writer, a colour scale and a scripted platform.
+struct KmlExportRig
+{
+    TempFolder folder;
+    ScriptedPlatform platform;
+    ProgramContext context{platform.Services()};
+    GeoGeo converter{platform.Ask};
+    KmlGoogle writer;
+    ScalaColori scale;
+};
+
+TEST(KmlDocumentTest, EachCellTakesTheScaleColourOfItsValue)
+{
+    KmlExportRig rig;
+    auto& [folder, platform, context, converter, writer, scale] = rig;
+    scale.Setcolmin(10.0);
+    scale.Setcolmax(80.0);
+    DataSet ds = ModelSection(folder.Path().string(), 4);
+    const std::string path = folder.File("colours.kml");
+    platform.FileDialogs.Choose({path});
+    platform.Ask.AnswerInput("512300;4987000");
+    platform.Ask.AnswerInput("512400;4987000");
+    platform.Ask.AnswerInput("32");
+    platform.Ask.AnswerInput("");
+    ASSERT_EQ(EsportaKML(ds, context, converter, writer, scale), "File .KML saved");
+
+    const KmlSummary kml = ReadKml(path);
+    ASSERT_EQ(kml.colours.size(), 8u);
+    ASSERT_EQ(kml.names.size(), 8u);
+    std::set<std::string> distinct;
+    for (std::size_t k = 0; k < kml.names.size(); ++k)
+    {
+        int r = 0;
+        int c = 0;
+        ASSERT_EQ(std::sscanf(kml.names[k].c_str(), "R%dC%d", &r, &c), 2) << kml.names[k];
+        const std::optional<ColourResult> expected = scale.GetColour(10.0 * c * r);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(kml.colours[k], KmlColour(*expected)) << kml.names[k];
+        distinct.insert(kml.colours[k]);
+    }
+    // Cells of 10, 20 (twice) and 40 ohm m: three values, three colours.
+    EXPECT_GE(distinct.size(), 3u);
+}
+
+TEST(KmlDocumentTest, AGridWithoutACellPerIntervalWritesNothingAndSaysSo)
+{
+    KmlExportRig rig;
+    auto& [folder, platform, context, converter, writer, scale] = rig;
+    // One column for three electrodes: half a cell per interval.
+    DataSet ds = ModelSection(folder.Path().string(), 1);
+    const std::string path = folder.File("none.kml");
+    const std::string status = EsportaKML(ds, context, converter, writer, scale);
+    EXPECT_EQ(status.rfind("Error saving File .KML", 0), 0u) << status;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(platform.Ask.History().empty());
 }
 
 } // namespace

@@ -353,21 +353,18 @@ TEST_F(ResultHandOverTest, ColumnMatrixExportOpensAgainAsAMatrix)
 {
     ArrayEl& first = OpenSample("L1.bin");
     ShowModel(first);
+    // Exported under the name the dialog proposes, it opens as it is, header line and all.
+    platform_.FileDialogs.Choose({(root_ / "L1.XYZ").string()});
     first.EsportaMatriceColonne();
-    std::vector<std::string> lines = SplitFileLines(ReadTextFile((root_ / "L1.DAT").string()));
-    ASSERT_GT(lines.size(), 1u);
-    std::string body;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-    {
-        body += lines[i] + (i + 1 < lines.size() ? "\r\n" : "");
-    }
-    scratch_.Write("model.XYZ", body);
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().PresetName, (root_ / "L1.XYZ").string());
+    EXPECT_EQ(window_->InfoSB->Text(1), (root_ / "L1.XYZ").string() + " Saved");
+    EXPECT_FALSE(fs::exists(root_ / "L1.DAT"));
 
     // The matrix as read: the window re-places X and Z from its electrodes when it draws.
     DataSet read(0);
-    read.FileDati = (root_ / "model.XYZ").string();
+    read.FileDati = (root_ / "L1.XYZ").string();
     ASSERT_EQ(CaricaDaMatrixFile(read, platform_.Ask).Status, LoadStatus::Loaded);
-    ArrayEl& matrix = Open(root_ / "model.XYZ");
+    ArrayEl& matrix = Open(root_ / "L1.XYZ");
     const DataSet& shown = first.Data();
     const auto printed = [](double v)
     { return static_cast<float>(LeadingNumber(FormatPattern(v, "#####0.0#"))); };
@@ -394,6 +391,40 @@ TEST_F(ResultHandOverTest, ColumnMatrixExportOpensAgainAsAMatrix)
         }
     }
     test::SavePng(matrix, "column-matrix-reopened.png");
+}
+
+TEST_F(ResultHandOverTest, Res2DInvAndColumnMatrixExportsDoNotReplaceEachOther)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    ShowModel(w);
+    const struct
+    {
+        const char* command;
+        fs::path preset;
+        const char* firstLine;
+    } exports[] = {
+        {"ExpRs2DInv", root_ / "L1.DAT", nullptr},
+        {"ExportColumnMatrix", root_ / "L1.XYZ", "X [m]\tZ [m]\tRho [Ohm*m]"},
+    };
+    for (const auto& e : exports)
+    {
+        SCOPED_TRACE(e.command);
+        // The user takes the name each dialog proposes.
+        platform_.FileDialogs.Choose({e.preset.string()});
+        window_->MenuAction(e.command)->trigger();
+        ASSERT_FALSE(platform_.FileDialogs.Requests().empty());
+        EXPECT_EQ(platform_.FileDialogs.Requests().back().PresetName, e.preset.string());
+        EXPECT_EQ(window_->InfoSB->Text(1), e.preset.string() + " Saved");
+    }
+    // Both files stand, each with what its export wrote.
+    const std::vector<std::string> res2dinv =
+        SplitFileLines(ReadTextFile((root_ / "L1.DAT").string()));
+    ASSERT_FALSE(res2dinv.empty());
+    EXPECT_EQ(res2dinv[0], (root_ / "L1.DAT").string());
+    const std::vector<std::string> matrix =
+        SplitFileLines(ReadTextFile((root_ / "L1.XYZ").string()));
+    ASSERT_FALSE(matrix.empty());
+    EXPECT_EQ(matrix[0], exports[1].firstLine);
 }
 
 TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)

@@ -272,6 +272,7 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
                                      "Export Image Results and Mesh",
                                      "Export Image Results as Column Matrix",
                                      "Export Measurements in Strativ .data Format",
+                                     "Export Measurements in IRIS .Bin format",
                                      "&Load Matrix File (X,Z, V)",
                                      "Load Results (.EVS)",
                                      "Batch Inversion (External moduel: Orvinta.EXE)",

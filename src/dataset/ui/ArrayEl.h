@@ -424,6 +424,10 @@ public:
     void EsportaMesh();
     void EsportaMatriceColonne();
     void SalvaStrativData();
+    /// "Export Measurements in IRIS .Bin format": the Syscal binary writer on the window's
+    /// data (the variant asked once, the name chosen in the Save dialog); InfoSB says what was
+    /// written or why not.
+    void SalvaBinPro();
     /// The point frames framePS as the bitmap export paints them, indexed by point number.
     std::vector<RiquadroPunto> FramePSValues() const;
 

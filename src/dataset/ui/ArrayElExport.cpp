@@ -7,6 +7,7 @@
 #include "export/MeasurementExports.h"
 #include "export/ModelTableExports.h"
 #include "export/TransForm.h"
+#include "import/SyscalBinWriter.h"
 #include "platform/ui/QtText.h"
 
 #include <QPalette>
@@ -112,6 +113,25 @@ void ArrayEl::EsportaMatriceColonne()
 void ArrayEl::SalvaStrativData()
 {
     MostraEsito(resivo::SalvaStrativData(ds_, context_, clock_));
+}
+
+void ArrayEl::SalvaBinPro()
+{
+    const SaveResult result = resivo::SalvaBinPro(ds_, context_.Platform.Ask, context_.DialogoFile,
+                                                  clock_, *context_.Random);
+    EsitoEsportazione esito;
+    switch (result.Status)
+    {
+    case SaveStatus::Saved:
+        esito.InfoSBPanel1 = ds_.FileCTL + " Saved";
+        break;
+    case SaveStatus::Failed:
+        esito.InfoSBPanel1 = ErroreSalvataggio(ds_.FileCTL) + ": " + result.Reason;
+        break;
+    case SaveStatus::Cancelled:
+        break;
+    }
+    MostraEsito(esito);
 }
 
 std::vector<RiquadroPunto> ArrayEl::FramePSValues() const

@@ -103,6 +103,7 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("EsportaMesh", &ArrayEl::EsportaMesh);
     t.Add("EsportaMatriceColonne", &ArrayEl::EsportaMatriceColonne);
     t.Add("SalvaStrativData", &ArrayEl::SalvaStrativData);
+    t.Add("SalvaBinPro", &ArrayEl::SalvaBinPro);
     t.Add("CaricaFile_rsvx", &ArrayEl::CaricaFile_rsvx);
     t.Add("AppendiNuovoFileDati", &ArrayEl::AppendiNuovoFileDati);
     t.Add("FracData", &ArrayEl::FracData);

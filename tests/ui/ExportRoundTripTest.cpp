@@ -1,0 +1,118 @@
+// The exports of the data-set window as a user runs them from the menu: what each writes, what
+// it says, and the file opened again in the program.
+#include "common/TextInput.h"
+#include "dataset/ui/ArrayEl.h"
+#include "shell/ui/Resy.h"
+#include "support/Samples.h"
+#include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char* kIpLine = "syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin";
+
+class ExportRoundTripTest : public test::ProgramWindowTest
+{
+protected:
+    ExportRoundTripTest() : ProgramWindowTest("exports") {}
+
+    /// A copy of a shared instrument file under `name`, opened.
+    ArrayEl& OpenShared(const std::string& file, const std::string& name)
+    {
+        const fs::path copy = root_ / name;
+        fs::copy_file(test::SamplesFolder() / file, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+        return Open(copy);
+    }
+
+    /// Runs the menu command `name` on the active window.
+    void Command(const std::string& name)
+    {
+        QAction* action = window_->MenuAction(name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    }
+
+    std::string Status() const { return window_->InfoSB->Text(1); }
+};
+
+TEST_F(ExportRoundTripTest, ASyscalLineExportedAsBinOpensWithTheSameMeasurements)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& original = OpenShared(kIpLine, "ip.bin");
+    const DataSet& a = original.Data();
+    ASSERT_GT(a.NumMisure, 1000);
+
+    const fs::path written = root_ / "out" / "ip_again.bin";
+    fs::create_directories(written.parent_path());
+    platform_.FileDialogs.Choose({written.string()});
+    Command("ExportBin");
+    // A Syscal file read is written again as Pro without a question, under the name chosen.
+    ASSERT_FALSE(platform_.FileDialogs.Requests().empty());
+    const auto& request = platform_.FileDialogs.Requests().back();
+    EXPECT_EQ(request.Title, "Export Measurements in IRIS .Bin format");
+    EXPECT_EQ(request.PresetName, a.CartellaDati + a.RadiceFile + "_m.bin");
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(Status(), written.string() + " Saved");
+    EXPECT_EQ(fs::file_size(written), 1029u + 280u * static_cast<std::uintmax_t>(a.NumMisure));
+
+    ArrayEl& again = Open(written);
+    const DataSet& b = again.Data();
+    ASSERT_EQ(b.NumMisure, a.NumMisure);
+    ASSERT_EQ(b.NumElettrodi, a.NumElettrodi);
+    for (std::int32_t e = a.PrimoElettrodo; e <= a.UltimoElettrodo; ++e)
+    {
+        EXPECT_FLOAT_EQ(static_cast<float>(b.Elettrodi.At(e).X),
+                        static_cast<float>(a.Elettrodi.At(e).X))
+            << e;
+        EXPECT_FLOAT_EQ(b.Elettrodi.At(e).Z, a.Elettrodi.At(e).Z) << e;
+    }
+    for (std::int32_t k = 1; k <= a.NumMisure; ++k)
+    {
+        SCOPED_TRACE(k);
+        const DatiQuadripolo& qa = a.Quadripoli.At(k);
+        const DatiQuadripolo& qb = b.Quadripoli.At(k);
+        EXPECT_EQ(qb.A, qa.A);
+        EXPECT_EQ(qb.B, qa.B);
+        EXPECT_EQ(qb.M, qa.M);
+        EXPECT_EQ(qb.N, qa.N);
+        const DatiMisura& ma = a.Misure.At(k);
+        const DatiMisura& mb = b.Misure.At(k);
+        EXPECT_EQ(mb.V, ma.V);
+        EXPECT_EQ(mb.I, ma.I);
+        EXPECT_EQ(mb.M, ma.M);
+        EXPECT_EQ(mb.M1, ma.M1);
+        EXPECT_EQ(mb.Q, ma.Q);
+        if (HasFailure())
+        {
+            break;
+        }
+    }
+}
+
+TEST_F(ExportRoundTripTest, ACancelledBinExportWritesNothingAndSaysNothing)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    static_cast<void>(w);
+    window_->InfoSB->SetText(1, "before");
+    platform_.FileDialogs.Cancel();
+    Command("ExportBin");
+    EXPECT_EQ(Status(), "before");
+    EXPECT_FALSE(fs::exists(root_ / "L1_m.bin"));
+}
+
+} // namespace
+} // namespace resivo
