@@ -413,7 +413,7 @@ void EditaDati(DataSetCommands& c)
     ds.TabellaElettrodi = false;
     if (ds.NumMisure > kMaxTableRows)
     {
-        c.Ask.MessageBox("N. of quadupoles exceded 32000!", "Warning", MessageButtons::Ok);
+        c.Ask.MessageBox("N. of quadrupoles exceeded 32000!", "Warning", MessageButtons::Ok);
         if (electrodeTable)
         {
             c.Window.Call("RidisponiFinestra", {});

@@ -208,12 +208,12 @@ ViewRedraws ImpostaFattPSz(DataSet& ds, Prompts& ask)
 
 ViewRedraws OffSetX(DataSet& ds, Prompts& ask)
 {
-    return LimitItem(ds, ask, "Offset X", "Set X Offest [m]", kOffsetX);
+    return LimitItem(ds, ask, "Offset X", "Set X Offset [m]", kOffsetX);
 }
 
 ViewRedraws Offsety(DataSet& ds, Prompts& ask)
 {
-    return LimitItem(ds, ask, "Offset Z", "Set Z Offest [m]", kOffsetZ);
+    return LimitItem(ds, ask, "Offset Z", "Set Z Offset [m]", kOffsetZ);
 }
 
 ViewRedraws LabelMinx(DataSet& ds, Prompts& ask)

@@ -31,7 +31,7 @@ struct ViewRedraws
 /// beyond 16 bits) ends the command there: what an earlier question of it stored stays, and
 /// nothing is drawn.
 
-/// "Set Celles Dimension": asks the cell width and height (messages 33 to 36, default half
+/// "Set Cells Dimension": asks the cell width and height (messages 33 to 36, default half
 /// the average spacing); an answer of 0 or less, or not finite, keeps that size.
 /// CellePersonalizzate becomes 1; the section is due while it is shown.
 ViewRedraws PersonalizzaCelle(DataSet& ds, Prompts& ask, const TabellaMessaggi& messaggi);

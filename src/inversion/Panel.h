@@ -113,8 +113,8 @@ namespace panel_text
 inline constexpr const char* kGridFrame = "Inversion Parameters";
 inline constexpr const char* kMeshFrame = "Mesh Details";
 inline constexpr const char* kRemoteLftPosTip = "Distance from the first electrode";
-inline constexpr const char* kRemoteRgtPosTip = "Dsitance from last electrode ";
-inline constexpr const char* kBkgRhoTip = "Backgrounf Rho: efault is median of apparent Rho";
+inline constexpr const char* kRemoteRgtPosTip = "Distance from last electrode ";
+inline constexpr const char* kBkgRhoTip = "Background Rho: default is median of apparent Rho";
 } // namespace panel_text
 
 /// Copies the panel state (the values of both pages and what the writer derives from them,

@@ -859,7 +859,7 @@ void CaricaRisultatoNuovo(ResultsWindow& w, std::int16_t& n)
     }
     catch (const RuntimeError&)
     {
-        w.SetInfoSBPanel1("Errr Loading " + title + "Iteration " + SignedNumber(n));
+        w.SetInfoSBPanel1("Error Loading " + title + "Iteration " + SignedNumber(n));
     }
 }
 

@@ -66,7 +66,7 @@ void CaricaRisultatoIMA(ResultsWindow& w, const std::string& kind);
 
 /// Reads one iteration block of the quantity shown straight from the result file into the
 /// section grid: iteration n, or the first block when n is 20 (n then takes its number). A
-/// file without a block to take loads nothing. A failure writes "Errr Loading " & title &
+/// file without a block to take loads nothing. A failure writes "Error Loading " & title &
 /// "Iteration " & n.
 void CaricaRisultatoNuovo(ResultsWindow& w, std::int16_t& n);
 

@@ -81,7 +81,7 @@ void ZonaLettura(MarineState& state)
 bool ImpostaZonaUTM(MarineState& state, MarineScene& scene, Prompts& prompts)
 {
     const std::string answer = prompts.InputBox(
-        "UTM Zone n. ", "Set Universal Trasverse Mercatore Zone", SignedText(state.ZonaUTM));
+        "UTM Zone n. ", "Set Universal Transverse Mercator Zone", SignedText(state.ZonaUTM));
     if (TrimSpaces(answer).empty())
     {
         return false;

@@ -20,7 +20,7 @@ std::int16_t SelezionaZonaUTM(float longitude);
 /// ZonaUTM to the zone as the converter holds it, the converter's zone and InfoLbl.
 void ZonaLettura(MarineState& state);
 
-/// "Set UTM Zone": asks "UTM Zone n. " / "Set Universal Trasverse Mercatore Zone" proposing
+/// "Set UTM Zone": asks "UTM Zone n. " / "Set Universal Transverse Mercator Zone" proposing
 /// ZonaUTM. Cancel, an empty answer or one beyond 16 bits changes nothing and returns false.
 /// Otherwise the zone goes to the converter (clamped to 1..60), ZonaUTM and InfoLbl take it
 /// as the converter holds it, and the analysis runs again from latitude and longitude;

@@ -121,7 +121,7 @@ void ModificaValore(InteractiveWindow& window, std::int32_t index)
     else
     {
         const std::string answer = section.Ask().InputBox(
-            "IP value", "Modify m [% charegeability] value", SignedText(p.Caricabilita));
+            "IP value", "Modify m [% chargeability] value", SignedText(p.Caricabilita));
         if (answer.empty())
         {
             return;

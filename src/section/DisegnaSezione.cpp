@@ -392,7 +392,7 @@ void ImpostaScalaColori(SectionWindow& window)
     std::string unit;
     if (q == kQuantityConductivity)
     {
-        name = "Conductivitiy";
+        name = "Conductivity";
         unit = "[Siem/m]";
     }
     else

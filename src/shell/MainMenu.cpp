@@ -23,7 +23,6 @@ MenuEntry Menu(const char* name, const char* caption, std::vector<MenuEntry> ite
 
 std::vector<MenuEntry> MakeMainMenu()
 {
-    // Captions are the program's own, typing slips included ("Laod", "moduel", "Celles").
     return {
         Menu("Dati", "&Data",
              {
@@ -41,7 +40,7 @@ std::vector<MenuEntry> MakeMainMenu()
         Menu("Topog", "&Topography",
              {
                  Item("CaricaTopo", "Load a Topography File"),
-                 Item("LoadGPS", "Laod GPS track"),
+                 Item("LoadGPS", "Load GPS track"),
                  Item("Topo", "Topography Interpolation"),
                  Item("ReadOnNode", "Read Topography on Node Z"),
                  Item("AppTonElec", "Link Topography to Electrodes"),
@@ -67,14 +66,14 @@ std::vector<MenuEntry> MakeMainMenu()
              }),
         Menu("Inversione", "&Inversion",
              {
-                 Item("EseguiInversione", "Batch Inversion (External moduel: Orvinta.EXE)"),
+                 Item("EseguiInversione", "Batch Inversion (External module: Orvinta.EXE)"),
                  Item("InversionToolBar", "Single Inversion (Resivo)"),
                  Item("LoadResults", "Load Results"),
              }),
         Menu("Esporta", "E&xport",
              {
                  Item("EsportaBMP", "Export Image as BitMap"),
-                 Item("EsportaHDF", "Export Image Results as Matrx (hdf)"),
+                 Item("EsportaHDF", "Export Image Results as Matrix (hdf)"),
                  Item("EsportaEVS", "Export Image Results in EVS format"),
                  Item("EsportaEVSCoordinate", "Export Image Results in EVS Format (True Coord)"),
                  Item("ExportColumnMatrix", "Export Image Results as Column Matrix"),
@@ -86,9 +85,9 @@ std::vector<MenuEntry> MakeMainMenu()
                  Item("ExportURF", "Export Measurements in URF format"),
                  Item("ExportSTG", "Export Measurements in STG format"),
                  Item("EspGridMis", "Export Measurements Grid"),
-                 Hidden("EspDTtransform", "Esporta Image Results in Transfrom"),
+                 Hidden("EspDTtransform", "Export Image Results in TransForm"),
                  Item("CopyToClip", "Copy Image To ClipBoard"),
-                 Hidden("ExpPStransform", "Exoprt PseudoSection in TransForm"),
+                 Hidden("ExpPStransform", "Export PseudoSection in TransForm"),
              }),
         Menu("Strumenti", "&Tools",
              {
@@ -101,7 +100,7 @@ std::vector<MenuEntry> MakeMainMenu()
                  Item("CaricadaEVS", "Load Results (.EVS)"),
                  Item("Setbmpdim", "Set Image dimension (Pixel)"),
                  Item("SetSection", "Set Section dimension (Pixel)"),
-                 Hidden("DimCelle", "Set Celles Dimension"),
+                 Hidden("DimCelle", "Set Cells Dimension"),
                  Item("SetRemote", "Set Remote"),
                  Item("CoordList", "Show Coordinate List"),
                  {"statis", "Statistics", "", true, true, {}},
@@ -119,8 +118,8 @@ std::vector<MenuEntry> MakeMainMenu()
                           Item("dipolodipolo", "Dipole-Dipole (3)"),
                           Item("polodipolo", "Pole-Dipole (5)"),
                           Item("wenner6", "Wenner (6)"),
-                          Item("wenner7", "Wenner Shlumb. (7)"),
-                          Item("wenner8", "Wenner Sh. Asymmethric (8)"),
+                          Item("wenner7", "Wenner Schlumb. (7)"),
+                          Item("wenner8", "Wenner Sh. Asymmetric (8)"),
                       }),
                  Menu("IntPS", "PseudoSection Int.",
                       {
@@ -280,7 +279,7 @@ const std::vector<ToolbarEntry>& MainToolbar()
         {9, "Split the control file "},
         {10, ""},
         {11, "Run batch inversion "},
-        {12, "Laad results image (.IMA) "},
+        {12, "Load results image (.IMA) "},
         {13, ""},
         {14, "Export Picture as Bitmap "},
         {15, "Export Data in HDF File Format"},
@@ -291,7 +290,7 @@ const std::vector<ToolbarEntry>& MainToolbar()
         {20, ""},
         {21, "Create Interactive Pseudosection"},
         {22, ""},
-        {23, "Zoom +X graph winow"},
+        {23, "Zoom +X graph window"},
         {24, "Zoom +Z graph window"},
         {25, "Reset Zoom"},
         {26, ""},

@@ -8,7 +8,6 @@ namespace resivo
 namespace
 {
 
-// Spelled as the program has always shown them ("Heigth", "More than of").
 constexpr std::array<const char*, kUltimoMessaggio> kTesti = {
     "Set average step",
     "Set Error coefficient",
@@ -23,7 +22,7 @@ constexpr std::array<const char*, kUltimoMessaggio> kTesti = {
     " - Exploration Depth",
     "Base resistivity value",
     " - Rho (Ohm*m)",
-    "More than of 5% of measurements rejected!",
+    "More than 5% of measurements rejected!",
     "WARNING!",
     "Rho Value",
     "Draw line @",
@@ -44,7 +43,7 @@ constexpr std::array<const char*, kUltimoMessaggio> kTesti = {
     "Z Amplitude",
     "Cell Width [m]",
     "Define Cell Width",
-    "Cell Heigth [m]",
+    "Cell Height [m]",
     "Define Cell Height",
     "X scale, 1 to",
     "Set Horizontal Scale",

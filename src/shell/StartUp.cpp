@@ -11,7 +11,6 @@
 namespace resivo
 {
 
-// Entry 10's "Resluts" is the program's own spelling.
 const char* const kFiltroPrincipale = "Binary IRIS Files [BIN] ; *.BIN;"
                                       "Control Files [CTL] ; *.CTL;"
                                       "Resivo Files [RSVX] ; *.RSVX;"
@@ -21,7 +20,7 @@ const char* const kFiltroPrincipale = "Binary IRIS Files [BIN] ; *.BIN;"
                                       "EVS ASCII File [EVS] ; *.EVS;"
                                       "PseudoSection File [PSC] ; *.PSC;"
                                       "3D File [3DG] ; *.3DG;"
-                                      "Resluts File [IMA] ; *.IMA;"
+                                      "Results File [IMA] ; *.IMA;"
                                       "Text File [TXT] ; *.TXT;"
                                       "ASCII File [DAT] ; *.DAT;"
                                       "BitMap File [BMP] ; *.BMP;"

@@ -191,7 +191,7 @@ void ImpostaScalaColori(ScalaColori& lsc, Picture& treDpic, std::int16_t grandez
         voce = {"Par", "Log(Par)", parametro, false};
         break;
     case 4:
-        voce = {"Conductivitiy", "Log(Conductivitiy)", "[Siem/m]", true};
+        voce = {"Conductivity", "Log(Conductivity)", "[Siem/m]", true};
         break;
     default:
         break;

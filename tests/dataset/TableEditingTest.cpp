@@ -459,7 +459,7 @@ TEST(DataTable, ThirtyTwoThousandRowsAtMost)
     EXPECT_FALSE(ds.PannelloTabella);
     EXPECT_FALSE(ds.TabellaElettrodi);
     ASSERT_EQ(prompts.History().size(), 1u);
-    EXPECT_EQ(prompts.History()[0].text, "N. of quadupoles exceded 32000!");
+    EXPECT_EQ(prompts.History()[0].text, "N. of quadrupoles exceeded 32000!");
     EXPECT_EQ(prompts.History()[0].title, "Warning");
 
     ds.NumMisure = 32000;

@@ -79,7 +79,7 @@ Command Plain(ViewRedraws (*command)(DataSet&))
 std::vector<Case> Cases()
 {
     const Asked cellWidth{"Cell Width [m]", "Define Cell Width", " 1.5"};
-    const Asked cellHeight{"Cell Heigth [m]", "Define Cell Height", " 1.5"};
+    const Asked cellHeight{"Cell Height [m]", "Define Cell Height", " 1.5"};
     const Asked psFactor{"Set ZoomX PS", "Set Label Dimension in PS", "1"};
     return {
         {"CellSizes",
@@ -197,13 +197,13 @@ std::vector<Case> Cases()
         {"OffsetX",
          OffSetX,
          {"100"},
-         {{"Offset X", "Set X Offest [m]", "0"}},
+         {{"Offset X", "Set X Offset [m]", "0"}},
          [](const DataSet& ds) { EXPECT_EQ(ds.LimitiDati(13), 100.0f); },
          "S"},
         {"OffsetZ",
          Offsety,
          {"-5.5"},
-         {{"Offset Z", "Set Z Offest [m]", "0"}},
+         {{"Offset Z", "Set Z Offset [m]", "0"}},
          [](const DataSet& ds) { EXPECT_EQ(ds.LimitiDati(14), -5.5f); },
          "S"},
         {"OffsetTextIsZero",

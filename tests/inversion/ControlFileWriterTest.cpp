@@ -324,7 +324,7 @@ TEST(ControlFileWriterTest, WarningWhenMoreThanFivePerCentAreLeftOut)
         else
         {
             ASSERT_EQ(h.ask.History().size(), 1u);
-            EXPECT_EQ(h.ask.History()[0].text, "More than of 5% of measurements rejected!");
+            EXPECT_EQ(h.ask.History()[0].text, "More than 5% of measurements rejected!");
             EXPECT_EQ(h.ask.History()[0].title, "WARNING!");
         }
     }

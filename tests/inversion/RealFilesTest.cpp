@@ -105,7 +105,7 @@ TEST(RealFilesTest, ResistivitySampleWritesItsFilteredData)
     EXPECT_EQ(data.size(), 590u);
     EXPECT_EQ(h.ds.AStBarPanel.At(2), "QP. 590");
     ASSERT_EQ(h.ask.History().size(), 1u);
-    EXPECT_EQ(h.ask.History()[0].text, "More than of 5% of measurements rejected!");
+    EXPECT_EQ(h.ask.History()[0].text, "More than 5% of measurements rejected!");
     EXPECT_EQ(h.ask.History()[0].title, "WARNING!");
 
     RunState s;

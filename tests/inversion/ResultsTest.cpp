@@ -463,7 +463,7 @@ TEST_F(ResultsTest, SingleBlockReaderTakesTheAskedOrTheFirstBlock)
 
     std::filesystem::remove(ima_);
     CaricaRisultatoNuovo(w_, n);
-    EXPECT_EQ(w_.infoSB, "Errr Loading Results-Amplitude(resistivity)Iteration  1");
+    EXPECT_EQ(w_.infoSB, "Error Loading Results-Amplitude(resistivity)Iteration  1");
 }
 
 TEST(DerivedPlanesTest, NormalisedChargeabilityAndConductivity)

@@ -69,7 +69,7 @@ TEST(MarineUtmZoneTest, SetUtmZoneConvertsAgainFromLatitudeAndLongitude)
     EXPECT_TRUE(ImpostaZonaUTM(state, scene, prompts));
     ASSERT_EQ(prompts.History().size(), 1u);
     EXPECT_EQ(prompts.History()[0].text, "UTM Zone n. ");
-    EXPECT_EQ(prompts.History()[0].title, "Set Universal Trasverse Mercatore Zone");
+    EXPECT_EQ(prompts.History()[0].title, "Set Universal Transverse Mercator Zone");
     EXPECT_EQ(prompts.History()[0].defaultText, " 32");
     EXPECT_EQ(state.ZonaUTM, 33);
     EXPECT_EQ(state.InfoLbl.Caption, "WGS 84 - UTM 33");

@@ -141,7 +141,7 @@ TEST_F(PickTest, ValueEdit)
         ASSERT_EQ(fresh.w_.section.prompts.History().size(), 1u);
         EXPECT_EQ(fresh.w_.section.prompts.History()[0].title,
                   c.quantity == 0 ? "Modify Rho [ohm*m] value"
-                                  : "Modify m [% charegeability] value");
+                                  : "Modify m [% chargeability] value");
     }
 }
 

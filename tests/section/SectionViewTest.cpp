@@ -96,8 +96,8 @@ TEST(ColourScaleSetUpTest, BarPlaceTitlesLimitsAndMapping)
           Case{0, false, "[Resistivity]", "[Ohm*m]", false},
           Case{1, true, "[Chargeability]", "[mV/V]", false},
           Case{2, true, "[Norm. IP]", "[%/(V*A)]", false}, Case{3, true, "[Par.]", "[a.u.]", false},
-          Case{4, true, "Log(Conductivitiy)", "[Siem/m]", true},
-          Case{4, false, "Conductivitiy", "[Siem/m]", false},
+          Case{4, true, "Log(Conductivity)", "[Siem/m]", true},
+          Case{4, false, "Conductivity", "[Siem/m]", false},
           Case{7, true, "[Par.]", "[a.u.]", false}})
     {
         ds.GrandezzaVisualizzata = c.quantity;

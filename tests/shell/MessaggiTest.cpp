@@ -17,9 +17,9 @@ TEST(MessaggiTest, TableHoldsTheTextsAsStored)
     EXPECT_EQ(messaggi.At(1), "Set average step");
     EXPECT_EQ(messaggi.At(11), " - Exploration Depth");
     EXPECT_EQ(messaggi.At(13), " - Rho (Ohm*m)");
-    EXPECT_EQ(messaggi.At(14), "More than of 5% of measurements rejected!");
+    EXPECT_EQ(messaggi.At(14), "More than 5% of measurements rejected!");
     EXPECT_EQ(messaggi.At(28), "Insert Level Number ");
-    EXPECT_EQ(messaggi.At(35), "Cell Heigth [m]");
+    EXPECT_EQ(messaggi.At(35), "Cell Height [m]");
     EXPECT_EQ(messaggi.At(41), "");
     EXPECT_EQ(messaggi.At(43), "Set n. of BA electrodes");
     EXPECT_THROW(messaggi.At(0), RuntimeError);

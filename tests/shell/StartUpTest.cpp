@@ -73,7 +73,7 @@ TEST(StartUpTest, MainFilterListHasFourteenEntries)
     ASSERT_EQ(dialog.Filters().size(), 14u);
     EXPECT_EQ(dialog.Filters()[0].Description, "Binary IRIS Files [BIN]");
     EXPECT_EQ(dialog.Filters()[4].Pattern, "*.GRM");
-    EXPECT_EQ(dialog.Filters()[9].Description, "Resluts File [IMA]");
+    EXPECT_EQ(dialog.Filters()[9].Description, "Results File [IMA]");
     EXPECT_EQ(dialog.Filters()[13].Description, "All Files");
     EXPECT_EQ(dialog.Filters()[13].Pattern, "*.*");
     EXPECT_EQ(dialog.IDir(), "/opt/resivo/");

@@ -100,9 +100,9 @@ TEST_F(InversionPagesTest, MakeTheControlFileShowsThePanelAndWritesOnOk)
                            EXPECT_FALSE(p.RmLftChk->isChecked());
                            EXPECT_FALSE(p.RmRgtChk->isChecked());
                            EXPECT_EQ(p.Box("RemoteRgtPosTxt")->toolTip(),
-                                     "Dsitance from last electrode ");
+                                     "Distance from last electrode ");
                            EXPECT_EQ(p.Box("BkgRhoTxt")->toolTip(),
-                                     "Backgrounf Rho: efault is median of apparent Rho");
+                                     "Background Rho: default is median of apparent Rho");
                            test::SavePng(*w, "mesh-panel.png");
 
                            // A second build while the panel waits is refused.

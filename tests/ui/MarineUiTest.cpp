@@ -384,8 +384,8 @@ TEST(MarineUiTest, ViewFramePanelsAndImageMenu)
     EXPECT_TRUE(s.ResCmd->isHidden());
     EXPECT_TRUE(s.Oopt->isChecked());
     EXPECT_EQ(s.Thetatxt->text(), "90");
-    EXPECT_EQ(s.TnordTxt->toolTip(), "Data: Notrh Translation [m]");
-    EXPECT_EQ(s.TestTxt->toolTip(), "Data: East Tranlation [m]");
+    EXPECT_EQ(s.TnordTxt->toolTip(), "Data: North Translation [m]");
+    EXPECT_EQ(s.TestTxt->toolTip(), "Data: East Translation [m]");
     EXPECT_EQ(s.FrameView->geometry().topRight(), QPoint(971, 0));
     EXPECT_EQ(s.FrameDataMove->geometry().right() + 1, s.FrameView->x());
     EXPECT_TRUE(s.FrameDataMove->isHidden());

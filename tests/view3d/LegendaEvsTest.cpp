@@ -260,7 +260,7 @@ TEST(LegendaEvsTest, ColourTablesAndTheScaleObject)
     for (const Case& c :
          {Case{0, false, "Rho", "[Ohm*m]", true}, Case{0, true, "Log(Rho)", "[Ohm*m]", true},
           Case{1, false, "m", "[mV/V]", false}, Case{2, true, "Log(NIP)", "[%/(V*A)]", false},
-          Case{3, false, "Par", "[a.u.]", false}, Case{4, false, "Conductivitiy", "[Siem/m]", true},
+          Case{3, false, "Par", "[a.u.]", false}, Case{4, false, "Conductivity", "[Siem/m]", true},
           Case{9, false, "Rho", "[a.u.]", false}})
     {
         ScalaColori lsc;

@@ -442,7 +442,7 @@ public:
 
     /// Appending, splitting and surveyed positions: "Join new data file" (a file appended,
     /// then the analysis and the strip; a failure only shows its message), "Split the control
-    /// file" (each sub-file written is opened by the main window's CaricaUnCTL) and "Laod GPS
+    /// file" (each sub-file written is opened by the main window's CaricaUnCTL) and "Load GPS
     /// track".
     void AppendiNuovoFileDati();
     void FracData();

@@ -172,7 +172,7 @@ void InversionPages::BuildBasePage(QFrame& frame)
     line("Cells Bkg. Rgt.", AddBox(&frame, "CellsBkgRgtTxt", &PanelControls::CellsBkgRgtTxt,
                                    "Number of cells of background in the right of the section"));
     RmLftChk = AddCheck(&frame, "RmLftChk", "", &PanelControls::RmLftChk,
-                        "Add Left remote electrode to CTL file and adjust postion - node ");
+                        "Add Left remote electrode to CTL file and adjust position - node ");
     RmLftChk->setIcon(frame.style()->standardIcon(QStyle::SP_ArrowLeft));
     line("Remote Lft. Pos.",
          AddBox(&frame, "RemoteLftPosTxt", &PanelControls::RemoteLftPosTxt,
@@ -181,7 +181,7 @@ void InversionPages::BuildBasePage(QFrame& frame)
                 "node of the remote electrode on the background region"),
          RmLftChk);
     RmRgtChk = AddCheck(&frame, "RmRgtChk", "", &PanelControls::RmRgtChk,
-                        "Add Right remote electrode to CTL file and adjust postion - node ");
+                        "Add Right remote electrode to CTL file and adjust position - node ");
     RmRgtChk->setIcon(frame.style()->standardIcon(QStyle::SP_ArrowRight));
     line("Remote Rgt. Pos.",
          AddBox(&frame, "RemoteRgtPosTxt", &PanelControls::RemoteRgtPosTxt,
@@ -191,7 +191,7 @@ void InversionPages::BuildBasePage(QFrame& frame)
          RmRgtChk);
     line("Exp. Depth",
          AddBox(&frame, "DepthTxt", &PanelControls::DepthTxt,
-                "Exploration Depth (m). Exp. Depth = CellsZ * Heigth"),
+                "Exploration Depth (m). Exp. Depth = CellsZ * Height"),
          AddCheck(&frame, "FlatChk", "Flat", &PanelControls::FlatChk,
                   "Set the exploration depth as fixed quote with respect to the top of "
                   "topography"));

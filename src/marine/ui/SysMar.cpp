@@ -722,10 +722,10 @@ void SysMar::BuildTranslation()
         return b;
     };
     FrameDataMove = frame("FrameDataMove", "Data Translation", layout_.FrameDataMove);
-    TnordTxt = box(FrameDataMove, "TnordTxt", 135, 270, "Data: Notrh Translation [m]");
+    TnordTxt = box(FrameDataMove, "TnordTxt", 135, 270, "Data: North Translation [m]");
     NpCmd = button(FrameDataMove, "NpCmd", "N+", 855);
     NmCmd = button(FrameDataMove, "NmCmd", "N-", 1305);
-    TestTxt = box(FrameDataMove, "TestTxt", 1890, 270, "Data: East Tranlation [m]");
+    TestTxt = box(FrameDataMove, "TestTxt", 1890, 270, "Data: East Translation [m]");
     EpCmd = button(FrameDataMove, "EpCmd", "E+", 2610);
     EmCmd = button(FrameDataMove, "EmCmd", "E-", 3060);
     FrameDepthMove = frame("FrameDepthMove", "Depth Translation", layout_.FrameDepthMove);

@@ -427,7 +427,7 @@ void EvsLayer::BuildOptionPanel()
     connect(MaxZoomcmd, &QPushButton::clicked, this, [this] { MaxZoomcmd_Click(); });
     connect(Zoomtxt, &QLineEdit::returnPressed, this, [this] { Zoomtxt_Enter(); });
 
-    Oopt = Make<QRadioButton>(f, "Oopt", "OW", Pixels(1830, 180, 780, 300), "Ortographic View");
+    Oopt = Make<QRadioButton>(f, "Oopt", "OW", Pixels(1830, 180, 780, 300), "Orthographic View");
     Popt = Make<QRadioButton>(f, "Popt", "PW", Pixels(1830, 510, 780, 300), "Perspective View");
     Mopt = Make<QRadioButton>(f, "Mopt", "MW", Pixels(1830, 840, 780, 300), "Map view (top view)");
     Oopt->setChecked(true);
