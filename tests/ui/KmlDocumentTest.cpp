@@ -196,6 +196,16 @@ std::string KmlColour(const ColourResult& colour)
     return text;
 }
 
+/// The answers of a KML export of a section 100 m east along northing 4987000 in zone 32,
+/// with no further question answered.
+void AnswerLineInZone32(ScriptedPlatform& platform)
+{
+    platform.Ask.AnswerInput("512300;4987000");
+    platform.Ask.AnswerInput("512400;4987000");
+    platform.Ask.AnswerInput("32");
+    platform.Ask.AnswerInput("");
+}
+
 TEST(KmlDocumentTest, ModelSectionExportIsWellFormedKmlInAnyFolder)
 {
     TempFolder folder;
@@ -208,10 +218,7 @@ TEST(KmlDocumentTest, ModelSectionExportIsWellFormedKmlInAnyFolder)
     DataSet ds = ModelSection((folder.Path() / "rilievo é").string(), 4);
     const std::string path = ds.CartellaDati + "Linea é.KML";
     platform.FileDialogs.Choose({path});
-    platform.Ask.AnswerInput("512300;4987000");
-    platform.Ask.AnswerInput("512400;4987000");
-    platform.Ask.AnswerInput("32");
-    platform.Ask.AnswerInput("");
+    AnswerLineInZone32(platform);
     ASSERT_EQ(EsportaKML(ds, context, converter, writer, scale), "File .KML saved");
     const KmlSummary summary = ReadKml(path);
     ExpectClosedRings(summary);
@@ -239,10 +246,7 @@ TEST(KmlDocumentTest, EachCellTakesTheScaleColourOfItsValue)
     DataSet ds = ModelSection(folder.Path().string(), 4);
     const std::string path = folder.File("colours.kml");
     platform.FileDialogs.Choose({path});
-    platform.Ask.AnswerInput("512300;4987000");
-    platform.Ask.AnswerInput("512400;4987000");
-    platform.Ask.AnswerInput("32");
-    platform.Ask.AnswerInput("");
+    AnswerLineInZone32(platform);
     ASSERT_EQ(EsportaKML(ds, context, converter, writer, scale), "File .KML saved");
 
     const KmlSummary kml = ReadKml(path);

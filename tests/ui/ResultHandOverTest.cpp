@@ -94,6 +94,20 @@ protected:
         ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
         ASSERT_TRUE(w.Data().SezioneVisibile);
     }
+    /// The window's section exported to root/L1.EVS along its line ends, as the user does
+    /// before "Add Section".
+    void ExportAlongLineEnds(ArrayEl& w)
+    {
+        const DataSet& ds = w.Data();
+        const double x1 = ds.Elettrodi.At(ds.PrimoElettrodo).X;
+        const double x2 = ds.Elettrodi.At(ds.UltimoElettrodo).X;
+        platform_.FileDialogs.Choose({(root_ / "L1.EVS").string()});
+        platform_.Ask.AnswerInput("");
+        platform_.Ask.AnswerInput(PlainText(x1) + ";0");
+        platform_.Ask.AnswerInput(PlainText(x2) + ";0");
+        w.EsportaEVS();
+        ASSERT_TRUE(fs::exists(root_ / "L1.EVS"));
+    }
 };
 
 TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
@@ -106,14 +120,11 @@ TEST_F(ResultHandOverTest, ExportedEvsLoadsBackIntoANewWindowOfTheSameData)
     first.DisegnaSezione();
     test::SavePng(first, "evs-result-exported.png");
     const DataSet& shown = first.Data();
-    const double x1 = shown.Elettrodi.At(shown.PrimoElettrodo).X;
-    const double x2 = shown.Elettrodi.At(shown.UltimoElettrodo).X;
-    platform_.FileDialogs.Choose({(root_ / "L1.EVS").string()});
-    platform_.Ask.AnswerInput("");
-    platform_.Ask.AnswerInput(PlainText(x1) + ";0");
-    platform_.Ask.AnswerInput(PlainText(x2) + ";0");
-    first.EsportaEVS();
-    ASSERT_TRUE(fs::exists(root_ / "L1.EVS"));
+    ExportAlongLineEnds(first);
+    if (HasFatalFailure())
+    {
+        return;
+    }
     const std::vector<std::string> exported =
         SplitFileLines(ReadTextFile((root_ / "L1.EVS").string()));
 
@@ -284,15 +295,11 @@ TEST_F(ResultHandOverTest, AnExportedSectionAddedToTheViewerHangsBelowItsGround)
     ArrayEl& w = OpenSample("L1.bin");
     ShowModel(w);
     const DataSet& ds = w.Data();
-    const double x1 = ds.Elettrodi.At(ds.PrimoElettrodo).X;
-    const double x2 = ds.Elettrodi.At(ds.UltimoElettrodo).X;
-    // Exported along its line ends, as the user does before "Add Section".
-    platform_.FileDialogs.Choose({(root_ / "L1.EVS").string()});
-    platform_.Ask.AnswerInput("");
-    platform_.Ask.AnswerInput(PlainText(x1) + ";0");
-    platform_.Ask.AnswerInput(PlainText(x2) + ";0");
-    w.EsportaEVS();
-    ASSERT_TRUE(fs::exists(root_ / "L1.EVS"));
+    ExportAlongLineEnds(w);
+    if (HasFatalFailure())
+    {
+        return;
+    }
     // The window shows no section now: the viewer starts empty.
     w.Data().SezioneVisibile = false;
 
