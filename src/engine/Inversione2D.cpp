@@ -131,6 +131,20 @@ void Inversione2D::SetClock(std::function<TimeOfDay()> clock)
     clock_ = clock ? std::move(clock) : std::function<TimeOfDay()>(LocalTimeOfDay);
 }
 
+void Inversione2D::ReleaseWork()
+{
+    if (running_)
+    {
+        return;
+    }
+    RunState& s = *state_;
+    s.Jacobiano = JacobianMatrix{};
+    s.Normale = SquareMatrix{};
+    s.Potenziali = Array2<double>{};
+    s.MatriceBanda = Array1<double>{};
+    s.StoriaRisposte = Array2<double>{};
+}
+
 Inversione2DEvents& Inversione2D::Events()
 {
     return events_ ? *events_ : NoEvents();

@@ -4,6 +4,7 @@
 #include "engine/OrvintalibExport.h"
 #include "engine/RunState.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,9 +75,10 @@ public:
     /// The stop request, tested at the start of a run, at the fixed points of its loops and at
     /// every checkpoint inside an iteration (before each forward calculation, each reweighting
     /// pass and each Occam trial), where it ends the run with StopUtente alone. It stays set
-    /// until the caller clears it.
-    bool StopInve() const { return stopInve_ != 0; }
-    void StopInve(bool value) { stopInve_ = value ? -1 : 0; }
+    /// until the caller clears it. The one member that another thread may set while a run
+    /// goes on.
+    bool StopInve() const { return stopInve_.load(std::memory_order_relaxed) != 0; }
+    void StopInve(bool value) { stopInve_.store(value ? -1 : 0, std::memory_order_relaxed); }
 
     /// Path of the control file that the next run reads.
     const std::string& CTLfile() const { return ctlFile_; }
@@ -110,6 +112,9 @@ public:
 
     /// The state left by the last run (for tests and diagnostics).
     const RunState& State() const { return *state_; }
+    /// Gives back the large work arrays of the last run (sensitivities, normal matrix,
+    /// potentials, band matrix, response history); the rest of State stays. Not during a run.
+    void ReleaseWork();
 
 private:
     enum class RunEnd
@@ -134,7 +139,7 @@ private:
     Inversione2DEvents& Events();
     TimeOfDay Now() const;
 
-    std::int16_t stopInve_ = 0;
+    std::atomic<std::int16_t> stopInve_{0};
     std::int16_t full_ = 0;
     std::int16_t echo_ = 0;
     std::string ctlFile_;

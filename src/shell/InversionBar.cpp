@@ -85,6 +85,11 @@ void InversionBar::Start()
         CannotStart("no data-set window is active");
         return;
     }
+    // Nothing of the last run stays to make this one look finished.
+    for (int i = 5; i <= 8; ++i)
+    {
+        invSB_.SetText(i, "");
+    }
     running_ = window;
     try
     {
@@ -102,10 +107,22 @@ void InversionBar::Start()
         CannotStart(e.what());
         return;
     }
+}
+
+void InversionBar::RunEnded(ChildWindow* window)
+{
+    if (window == nullptr || window != running_)
+    {
+        return;
+    }
     running_ = nullptr;
-    // The run has ended: START can be pressed again, and a stop request is over.
+    // START can be pressed again, and a stop request is over.
     invSB_.SetPanelBevel(kStart, Bevel::Raised);
     invSB_.SetPanelBevel(kStop, Bevel::Raised);
+    if (runEndedHook_)
+    {
+        runEndedHook_();
+    }
 }
 
 void InversionBar::CannotStart(const std::string& reason)

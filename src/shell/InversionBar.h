@@ -56,8 +56,15 @@ public:
     /// Prepares and shows the bar: every panel back to its state before a run, options off.
     void InvertiDatiInt();
     /// A click on a panel: START (2), STOP (3), EXIT (9), the toggles (12, 13); the others
-    /// do nothing. START and STOP are raised again when the run it started has ended.
+    /// do nothing. START empties the iteration, alpha, chi-squared and state panels before
+    /// the run's first event; START and STOP are raised again when the run has ended.
     void InvSB_PanelClick(int index);
+    /// The window of the run in progress says that its run has ended (it may say so from
+    /// inside the START click, or later from its own thread's event loop): START and STOP
+    /// raised, no run in progress, then the hook of SetRunEnded. Another window is ignored.
+    void RunEnded(ChildWindow* window);
+    /// Called after every run's end (the main window's Exit waits for it); empty for none.
+    void SetRunEnded(std::function<void()> hook) { runEndedHook_ = std::move(hook); }
     /// The clock tick: the elapsed whole seconds of the run in panel 11.
     void Timer1_Timer();
 
@@ -88,6 +95,7 @@ private:
     std::function<ChildWindow*()> activeChild_;
     float inizioInversione_ = 0.0f;
     ChildWindow* running_ = nullptr;
+    std::function<void()> runEndedHook_;
 };
 
 } // namespace resivo

@@ -160,6 +160,8 @@ TEST_F(InversionBarTest, StartRunsTheActiveWindowWithClockAndPointer)
         bar_.InvSB_PanelClick(3);
         EXPECT_EQ(inv_.PanelBevel(2), Bevel::Raised);
         EXPECT_EQ(inv_.PanelBevel(3), Bevel::Inset);
+        // This window runs to its end inside the click.
+        bar_.RunEnded(&data_);
     };
     bar_.InvSB_PanelClick(2);
     EXPECT_EQ(log_, (std::vector<std::string>{"/d/L1.bin: InversioneDati",
@@ -175,6 +177,47 @@ TEST_F(InversionBarTest, StartRunsTheActiveWindowWithClockAndPointer)
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(inv_.PanelBevel(2), Bevel::Raised);
     EXPECT_EQ(inv_.PanelBevel(3), Bevel::Inset);
+}
+
+TEST_F(InversionBarTest, ARunThatEndsAfterTheClickEmptiesTheLastRunsWordsAndEndsOnItsWindowsWord)
+{
+    bar_.InvertiDatiInt();
+    for (int i = 4; i <= 8; ++i)
+    {
+        inv_.SetText(i, "last run " + std::to_string(i));
+    }
+    int ends = 0;
+    bar_.SetRunEnded([&] { ++ends; });
+    std::vector<std::string> seen;
+    data_.actions["InversioneDati"] = [&]
+    {
+        for (int i = 4; i <= 8; ++i)
+        {
+            seen.push_back(inv_.Text(i));
+        }
+    };
+    bar_.InvSB_PanelClick(2);
+    // Iteration, alpha, chi-squared and state are empty before the window starts its run.
+    EXPECT_EQ(seen, (std::vector<std::string>{"last run 4", "", "", "", ""}));
+    // The run goes on after the click: START stays inset and a second START is refused.
+    EXPECT_EQ(bar_.RunningWindow(), &data_);
+    EXPECT_EQ(inv_.PanelBevel(2), Bevel::Inset);
+    bar_.InvSB_PanelClick(2);
+    EXPECT_EQ(info_.Text(1), "Inversion already running");
+
+    // Only the running window's word ends it.
+    bar_.RunEnded(&other_);
+    bar_.RunEnded(nullptr);
+    EXPECT_EQ(bar_.RunningWindow(), &data_);
+    EXPECT_EQ(ends, 0);
+    bar_.InvSB_PanelClick(3);
+    bar_.RunEnded(&data_);
+    EXPECT_EQ(bar_.RunningWindow(), nullptr);
+    EXPECT_EQ(inv_.PanelBevel(2), Bevel::Raised);
+    EXPECT_EQ(inv_.PanelBevel(3), Bevel::Raised);
+    EXPECT_EQ(ends, 1);
+    bar_.RunEnded(&data_);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(InversionBarTest, AStartThatCannotRunPutsEverythingBackAndSaysWhy)

@@ -167,11 +167,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    /// START; returns the iteration texts of panel 5 seen at the engine's yields, in order.
-    std::vector<std::string> Run(const std::function<void()>& atYield = {})
+    /// START on the active window, to the run's end; returns the iteration texts of panel 5
+    /// seen after each of the run's events, in order. `atEvent` runs after each event too.
+    std::vector<std::string> Run(const std::function<void()>& atEvent = {})
     {
         std::vector<std::string> seen;
-        ScopedMessagePump pump(
+        auto* w = dynamic_cast<ArrayEl*>(window_->ActiveChildWindow());
+        EXPECT_NE(w, nullptr);
+        if (w == nullptr || w->RunThread() == nullptr)
+        {
+            return seen;
+        }
+        w->RunThread()->SetAfterEvent(
             [&]
             {
                 const std::string text = window_->InvSB->Text(5);
@@ -179,12 +186,14 @@ protected:
                 {
                     seen.push_back(text);
                 }
-                if (atYield)
+                if (atEvent)
                 {
-                    atYield();
+                    atEvent();
                 }
             });
         Click(2);
+        test::WaitForRun(*window_);
+        w->RunThread()->SetAfterEvent({});
         return seen;
     }
 
@@ -483,15 +492,21 @@ TEST_F(GeneratedRunTest, FailedStoppedAndOneIterationRuns)
     Write("1 0.00005 5 0.001 11 5 1 1 2 0 5 0.125 1 1 3 0");
     drawn_ = 0;
     bool stopped = false;
-    Run(
-        [&]
-        {
-            if (!stopped && window_->InvSB->Text(5) == "Rho Iter. n.  2")
+    {
+        // The run waits inside iteration 2 until STOP has been pressed.
+        test::RunGate gate(*w_->mOrvinta(),
+                           [](const RunState& s) { return s.ContatoreIterazioni == 2; });
+        Run(
+            [&]
             {
-                stopped = true;
-                Click(3);
-            }
-        });
+                if (!stopped && window_->InvSB->Text(5) == "Rho Iter. n.  2")
+                {
+                    stopped = true;
+                    Click(3);
+                    gate.Release();
+                }
+            });
+    }
     EXPECT_TRUE(stopped);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
     EXPECT_EQ(w_->Data().IterazioneRho, 1);

@@ -7,12 +7,18 @@
 #include "shell/ui/Resy.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <semaphore>
 #include <string>
 
 namespace resivo::test
@@ -52,12 +58,79 @@ inline void MakeControlFile(Resy& frame, ArrayEl& w)
     frame.MenuAction("CreaCTL")->trigger();
 }
 
+/// Handles the program's events until the run in progress (if any) has ended. A run that
+/// has not ended after five minutes fails the test instead of hanging it.
+inline void WaitForRun(Resy& frame)
+{
+    QTimer wake;
+    wake.start(50);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (frame.Bar().RunningWindow() != nullptr)
+    {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ADD_FAILURE() << "the run did not end";
+            return;
+        }
+    }
+}
+
 /// Inverts the active window's data in process (its control file must exist): "Inversion"
 /// then START on the inversion bar. The run ends before this returns.
 inline void InvertActiveWindow(Resy& frame)
 {
     frame.InvertiDatiInt();
     emit frame.InvSB->PanelClick(2);
+    WaitForRun(frame);
 }
+
+/// Holds an engine's run at the first yield point where `when` holds for its state, until
+/// Release: the test acts there knowing where the run stands. Destroy it only when no run of
+/// the engine is in progress.
+class RunGate
+{
+public:
+    RunGate(Inversione2D& engine, std::function<bool(const RunState&)> when)
+        : engine_(engine), when_(std::move(when))
+    {
+        engine_.SetYield(
+            [this]
+            {
+                if (!held_ && when_(engine_.State()))
+                {
+                    held_ = true;
+                    reached_ = true;
+                    open_.acquire();
+                }
+            });
+    }
+    ~RunGate()
+    {
+        Release();
+        engine_.SetYield({});
+    }
+    RunGate(const RunGate&) = delete;
+    RunGate& operator=(const RunGate&) = delete;
+
+    /// Whether the run has come to the gate.
+    bool Reached() const { return reached_; }
+    /// Lets the run go on (once).
+    void Release()
+    {
+        if (!released_.exchange(true))
+        {
+            open_.release();
+        }
+    }
+
+private:
+    Inversione2D& engine_;
+    std::function<bool(const RunState&)> when_;
+    bool held_ = false; ///< the run's thread only
+    std::atomic<bool> reached_ = false;
+    std::atomic<bool> released_ = false;
+    std::binary_semaphore open_{0};
+};
 
 } // namespace resivo::test

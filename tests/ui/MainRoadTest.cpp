@@ -357,6 +357,7 @@ TEST_F(MainRoadTest, ResultsLoadOnlyWhatTheirOwnRunWrote)
     window_->InvertiDatiInt();
     emit window_->InvSB->PanelClick(InversionBar::kEchoFile);
     emit window_->InvSB->PanelClick(InversionBar::kStart);
+    test::WaitForRun(*window_);
     ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
     const std::string echo = FileEco((root_ / "L1.IMA").string());
     ASSERT_FALSE(echo.empty());

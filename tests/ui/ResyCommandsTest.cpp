@@ -6,6 +6,7 @@
 #include "shell/ui/Resy.h"
 #include "support/FakeChildren.h"
 #include "support/Samples.h"
+#include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
@@ -13,13 +14,17 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace resivo
@@ -573,6 +578,7 @@ protected:
 
     std::string ctl_;
     ArrayEl* l1_ = nullptr;
+    const std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
 TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
@@ -581,6 +587,10 @@ TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
     window_->InvertiDatiInt();
     Click(12);
     Click(2);
+    // The run goes on on its own thread: the click has returned, START stays inset.
+    EXPECT_TRUE(w.RunInProgress());
+    EXPECT_EQ(window_->InvSB->Bevel(2), PanelBevel::Inset);
+    test::WaitForRun(*window_);
     StatusBar& bar = *window_->InvSB;
     EXPECT_EQ(bar.Text(4), "File: " + ctl_);
     EXPECT_EQ(bar.Text(5), "Rho Iter. n.  2");
@@ -590,6 +600,7 @@ TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
     EXPECT_EQ(bar.Text(8), "Inv. Done");
     EXPECT_TRUE(std::regex_match(bar.Text(10), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(10);
     EXPECT_TRUE(std::regex_match(bar.Text(11), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(11);
+    EXPECT_EQ(bar.Bevel(2), PanelBevel::Raised);
     // "Full. Mat." inset, "Echo File" raised: a direct solution and no echo file.
     ASSERT_NE(w.mOrvinta(), nullptr);
     EXPECT_EQ(w.mOrvinta()->State().Full, -1);
@@ -598,6 +609,13 @@ TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
     EXPECT_FALSE(BusyPointer());
     EXPECT_FALSE(window_->Timer1->Enabled());
     EXPECT_FALSE(w.RunInProgress());
+    // The engine's matrices went back with the run's end; its results stay.
+    const RunState& s = w.mOrvinta()->State();
+    EXPECT_EQ(s.Jacobiano.DataCount(), 0);
+    EXPECT_EQ(s.Normale.Size(), 0);
+    EXPECT_EQ(s.Potenziali.Size(), 0u);
+    EXPECT_EQ(s.MatriceBanda.Size(), 0u);
+    EXPECT_GT(s.RispostaModello.Size(), 0u);
 
     window_->setWindowState(Qt::WindowNoState);
     window_->resize(1400, 700);
@@ -612,6 +630,7 @@ TEST_F(ResyRunTest, AMissingControlFileEndsTheRunWithTheEnginesReport)
     L1();
     window_->InvertiDatiInt();
     Click(2);
+    test::WaitForRun(*window_);
     // A failed run is not shown as done; the engine's report stays.
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Error");
     const std::string info = window_->InfoSB->Text(1);
@@ -620,62 +639,198 @@ TEST_F(ResyRunTest, AMissingControlFileEndsTheRunWithTheEnginesReport)
     EXPECT_FALSE(window_->Timer1->Enabled());
 }
 
-TEST_F(ResyRunTest, StopBreaksTheRunAndTheNextStartRunsAndRefusesASecondStart)
+/// Records the engine's events as text, with full digits, and the thread each came on.
+class EventLog : public Inversione2DEvents
 {
-    L1();
+public:
+    void NuovoFile(const std::string& nfile, const TimeOfDay& tempo) override
+    {
+        Add("NuovoFile " + nfile + " " + std::to_string(tempo.hour) + ":" +
+            std::to_string(tempo.minute) + ":" + std::to_string(tempo.second));
+    }
+    void NuovaIterazione(std::int16_t niter) override
+    {
+        Add("NuovaIterazione " + std::to_string(niter));
+    }
+    void NuovoChi(double chisqr) override { Add("NuovoChi " + RoundTripText(chisqr)); }
+    void NuovoAlpha(double alpha) override { Add("NuovoAlpha " + RoundTripText(alpha)); }
+    void NuovaIterazioneIP(std::int16_t ipiter) override
+    {
+        Add("NuovaIterazioneIP " + std::to_string(ipiter));
+    }
+    void TempoFine(const TimeOfDay& tempo) override
+    {
+        Add("TempoFine " + std::to_string(tempo.hour));
+    }
+    void StopUtente() override { Add("StopUtente"); }
+    void Informazione(const std::string& info) override { Add("Informazione " + info); }
+
+    std::vector<std::string> events;
+    std::set<std::thread::id> threads;
+
+private:
+    static std::string RoundTripText(double value)
+    {
+        char text[64];
+        const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+        return std::string(text, end);
+    }
+    void Add(std::string text)
+    {
+        events.push_back(std::move(text));
+        threads.insert(std::this_thread::get_id());
+    }
+};
+
+TEST_F(ResyRunTest, AThreadedRunHandsEveryEventInOrderToTheWindowsThreadAndWritesTheSameFiles)
+{
+    const auto engineFor = [&](const std::string& root)
+    {
+        auto engine = std::make_unique<Inversione2D>();
+        engine->CTLfile(ctl_);
+        engine->IMAfile((root_ / (root + ".IMA")).string());
+        engine->ECHfile((root_ / (root + ".ECH")).string());
+        engine->Echo(true);
+        engine->SetClock([] { return TimeOfDay{12, 34, 56}; });
+        return engine;
+    };
+    // The reference: the engine on this thread, its events raised synchronously.
+    EventLog direct;
+    const std::unique_ptr<Inversione2D> reference = engineFor("direct");
+    reference->SetEvents(&direct);
+    reference->Modeling2D();
+
+    EventLog queued;
+    QObject context;
+    const std::unique_ptr<Inversione2D> engine = engineFor("threaded");
+    bool finished = false;
+    {
+        EngineThread thread(context, queued);
+        thread.Start(*engine,
+                     [&]
+                     {
+                         EXPECT_EQ(std::this_thread::get_id(), mainThread_);
+                         finished = true;
+                     });
+        EXPECT_TRUE(thread.Running());
+        QTimer wake;
+        wake.start(20);
+        while (!finished)
+        {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        EXPECT_FALSE(thread.Running());
+    }
+    ASSERT_GT(direct.events.size(), 10u);
+    EXPECT_EQ(queued.events, direct.events);
+    EXPECT_EQ(queued.threads, std::set<std::thread::id>{mainThread_});
+    EXPECT_EQ(ReadFileBytes((root_ / "threaded.IMA").string()),
+              ReadFileBytes((root_ / "direct.IMA").string()));
+    EXPECT_EQ(ReadFileBytes((root_ / "threaded.ECH").string()),
+              ReadFileBytes((root_ / "direct.ECH").string()));
+}
+
+TEST_F(ResyRunTest, StopInTheMiddleOfAnIterationKeepsTheCompletedOnesAndTheNextStartRuns)
+{
+    ArrayEl& w = L1();
     window_->InvertiDatiInt();
+    // The run waits inside iteration 2 until STOP has been pressed.
     bool stopped = false;
     {
-        ScopedMessagePump pump(
+        test::RunGate gate(*w.mOrvinta(),
+                           [](const RunState& s) { return s.ContatoreIterazioni == 2; });
+        w.RunThread()->SetAfterEvent(
             [&]
             {
                 if (!stopped && window_->InvSB->Text(5) == "Rho Iter. n.  2")
                 {
                     stopped = true;
                     Click(3);
+                    gate.Release();
                 }
             });
         Click(2);
+        test::WaitForRun(*window_);
+        w.RunThread()->SetAfterEvent({});
     }
     EXPECT_TRUE(stopped);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
     EXPECT_FALSE(window_->Timer1->Enabled());
     EXPECT_FALSE(BusyPointer());
-
-    // The stop request does not outlive its run; a START inside the run is refused.
-    std::string refused;
+    // Iteration 1 was complete and stays in the result file; iteration 2 was not saved.
+    const std::string ima = ReadFileBytes((root_ / "L1.IMA").string());
+    std::size_t blocks = 0;
+    for (std::size_t at = ima.find("Results-Amplitude"); at != std::string::npos;
+         at = ima.find("Results-Amplitude", at + 1))
     {
-        ScopedMessagePump pump(
-            [&]
-            {
-                if (refused.empty())
-                {
-                    Click(2);
-                    refused = window_->InfoSB->Text(1);
-                }
-            });
-        Click(2);
+        ++blocks;
     }
-    EXPECT_EQ(refused, "Inversion already running");
+    EXPECT_EQ(blocks, 1u);
+
+    // The stop request does not outlive its run; a START during the run is refused.
+    Click(2);
+    EXPECT_EQ(window_->InvSB->Text(8), "");
+    Click(2);
+    EXPECT_EQ(window_->InfoSB->Text(1), "Inversion already running");
+    test::WaitForRun(*window_);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
     EXPECT_EQ(window_->InvSB->Text(5), "Rho Iter. n.  2");
     // Both options raised: the iterative solution.
-    EXPECT_EQ(L1().mOrvinta()->State().Full, 0);
+    EXPECT_EQ(w.mOrvinta()->State().Full, 0);
+}
 
-    // "&Exit" during a run stops it; the program ends once the run has returned.
-    bool exited = false;
+TEST_F(ResyRunTest, CommandsThatChangeTheRunsDataMeshOrFilesAreRefusedDuringTheRun)
+{
+    ArrayEl& w = L1();
+    window_->InvertiDatiInt();
+    const DataSet& ds = w.Data();
+    const double firstX = ds.Elettrodi.At(1).X;
+    const double lastX = ds.Elettrodi.At(ds.NumElettrodi).X;
+    Click(2);
+    ASSERT_TRUE(w.RunInProgress());
+    for (const char* name : {"FlipElectrodes", "CreaCtlArray", "SetRemote", "CaricaRisultatoIMA",
+                             "EditaDati", "CaricaFile_rsvx"})
     {
-        ScopedMessagePump pump(
-            [&]
-            {
-                if (!exited)
-                {
-                    exited = true;
-                    window_->MenuAction("Esci")->trigger();
-                }
-            });
-        Click(2);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(w.Offers(name));
+        window_->InfoSB->SetText(1, "");
+        w.Call(name, {std::string()});
+        EXPECT_EQ(window_->InfoSB->Text(1), "Inversion running");
     }
+    EXPECT_EQ(ds.Elettrodi.At(1).X, firstX);
+    EXPECT_EQ(ds.Elettrodi.At(ds.NumElettrodi).X, lastX);
+    // Looking at the window goes on.
+    window_->InfoSB->SetText(1, "");
+    w.Call("ResetZoom", {});
+    EXPECT_NE(window_->InfoSB->Text(1), "Inversion running");
+    test::WaitForRun(*window_);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+
+    // After the run the same command changes the data again.
+    platform_.Ask.AnswerInput("1 " + std::to_string(ds.NumElettrodi));
+    w.Call("FlipElectrodes", {});
+    EXPECT_EQ(ds.Elettrodi.At(1).X, lastX);
+}
+
+TEST_F(ResyRunTest, ExitDuringARunStopsItAndEndsTheProgramOnceItHasStopped)
+{
+    ArrayEl& w = L1();
+    window_->InvertiDatiInt();
+    bool exited = false;
+    w.RunThread()->SetAfterEvent(
+        [&]
+        {
+            if (!exited)
+            {
+                exited = true;
+                window_->MenuAction("Esci")->trigger();
+                // The program waits for the run: the window and the run are still there.
+                EXPECT_EQ(window_->Bar().RunningWindow(), &w);
+            }
+        });
+    Click(2);
+    test::WaitForRun(*window_);
+    w.RunThread()->SetAfterEvent({});
     EXPECT_TRUE(exited);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
 }
@@ -687,19 +842,19 @@ TEST_F(ResyRunTest, StopReachesTheRunningWindowAndClosingWaitsForTheRun)
     Activate(running);
     window_->InvertiDatiInt();
     bool stopped = false;
-    {
-        ScopedMessagePump pump(
-            [&]
+    running.RunThread()->SetAfterEvent(
+        [&]
+        {
+            if (!stopped)
             {
-                if (!stopped)
-                {
-                    stopped = true;
-                    Activate(other);
-                    Click(3);
-                }
-            });
-        Click(2);
-    }
+                stopped = true;
+                Activate(other);
+                Click(3);
+            }
+        });
+    Click(2);
+    test::WaitForRun(*window_);
+    running.RunThread()->SetAfterEvent({});
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
     EXPECT_EQ(window_->ActiveChildWindow(), &other);
 
@@ -707,20 +862,19 @@ TEST_F(ResyRunTest, StopReachesTheRunningWindowAndClosingWaitsForTheRun)
     Activate(running);
     QPointer<ArrayEl> guarded = &running;
     bool closedDuringRun = false;
-    {
-        ScopedMessagePump pump(
-            [&]
+    running.RunThread()->SetAfterEvent(
+        [&]
+        {
+            if (!closedDuringRun && guarded)
             {
-                if (!closedDuringRun && guarded)
-                {
-                    closedDuringRun = true;
-                    qobject_cast<QMdiSubWindow*>(guarded->parentWidget())->close();
-                    EXPECT_TRUE(guarded->RunInProgress());
-                    EXPECT_EQ(Windows().size(), 2u);
-                }
-            });
-        Click(2);
-    }
+                closedDuringRun = true;
+                qobject_cast<QMdiSubWindow*>(guarded->parentWidget())->close();
+                EXPECT_TRUE(guarded->RunInProgress());
+                EXPECT_EQ(Windows().size(), 2u);
+            }
+        });
+    Click(2);
+    test::WaitForRun(*window_);
     EXPECT_TRUE(closedDuringRun);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Break");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -438,10 +438,10 @@ void ArrayEl::Form_Load(const EngineFactory& createEngine)
     }
     if (mOrvinta_)
     {
-        mOrvinta_->SetEvents(this);
-        mOrvinta_->SetYield(PumpMessages);
-        // STOP and Exit are seen inside an iteration too, not only between iterations.
-        mOrvinta_->SetPoll(PumpMessages);
+        // The engine runs on a thread of its own and pumps nothing; its events come back
+        // to this window's thread.
+        Inversione2DEvents& events = *this;
+        runThread_ = std::make_unique<EngineThread>(*this, events);
     }
     InizializzaColori(ScaleColori, context_.TabellaColori);
     if (ds_.ScalaAttiva >= 0 && ds_.ScalaAttiva < TabellaColori::kScales)
@@ -841,6 +841,10 @@ void ArrayEl::Form_Unload()
     }
     unloaded_ = true;
     Timer1->SetEnabled(false);
+    if (runThread_)
+    {
+        runThread_->StopAndWait();
+    }
     mOrvinta_.reset();
     if (infoSB_ != nullptr)
     {
@@ -876,6 +880,11 @@ bool ArrayEl::Offers(const std::string& name) const
 
 void ArrayEl::Call(const std::string& name, const OperationArgs& args)
 {
+    if (running_ && RefusedDuringRun(name))
+    {
+        SetInfoSBPanel1(kInversionRunning);
+        return;
+    }
     Operations().Call(*this, name, args);
 }
 
@@ -917,8 +926,8 @@ void ArrayEl::closeEvent(QCloseEvent* event)
 {
     // Closing asks nothing and saves nothing; a waiting panel ends without a file.
     closing_ = true;
-    // During a run the window stays until Modeling2D has returned; the run stops at its next
-    // stop test and the window closes then.
+    // During a run the window stays until the run has ended; the run stops at its next stop
+    // test and the window closes then.
     if (running_)
     {
         mOrvinta_->StopInve(true);

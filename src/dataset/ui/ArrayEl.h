@@ -6,6 +6,7 @@
 #include "dataset/TableEditing.h"
 #include "dataset/ViewSettings.h"
 #include "dataset/WindowLayout.h"
+#include "dataset/ui/EngineThread.h"
 #include "engine/Inversione2D.h"
 #include "export/EsportaBMP.h"
 #include "export/ExportConventions.h"
@@ -218,9 +219,11 @@ public:
     void SmoothI();
     void CreaPseudoSezioneInterpolata(std::int16_t modo);
     GriglieLavoro& Lavoro() { return lavoro_; }
-    /// Runs the engine on this data set (folder & root & ".CTL", ".ECH", ".IMA", the options
-    /// from the inversion bar's panels 12 and 13) and returns when the run has ended; the
-    /// engine's events write the bars. The stop request is cleared first. A run without the
+    /// Starts the engine on this data set (folder & root & ".CTL", ".ECH", ".IMA", the options
+    /// from the inversion bar's panels 12 and 13) on a thread of its own and returns; the
+    /// engine's events reach the window's thread in their order and write the bars, and at
+    /// the run's end the window reloads its results, gives back the engine's work arrays and
+    /// tells the inversion bar (RunEnded). The stop request is cleared first. A run without the
     /// echo file removes an older one beside its results once the control file has been
     /// read (its first iteration begins), so that no load takes it for this run's. The
     /// reloads after each iteration take the colour limits from the iteration shown unless
@@ -231,6 +234,11 @@ public:
     void StopInversioneDati();
     /// Whether this window's run is in progress.
     bool RunInProgress() const { return running_; }
+    /// The text of a command refused while this window's run is in progress.
+    static constexpr const char* kInversionRunning = "Inversion running";
+    /// Whether the named operation changes the data, the mesh and model or the files of a
+    /// run, so that it is refused while the run is in progress.
+    static bool RefusedDuringRun(const std::string& name);
 
     /// The result commands: the whole result file and its echo file, one iteration of the
     /// quantity shown (-1 the last), "Load Results" by kind ("Rho", "IP", "JOIN" or the
@@ -463,6 +471,8 @@ public:
 
     /// The engine object, null when it could not be made or after unload.
     Inversione2D* mOrvinta() const { return mOrvinta_.get(); }
+    /// The thread that runs the engine, null without an engine.
+    EngineThread* RunThread() const { return runThread_.get(); }
     /// The six colour scales and the active one (null when ScalaAttiva is outside 0..5).
     ScaleColoriArray ScaleColori;
     ScalaColori* LSCE = nullptr;
@@ -533,6 +543,8 @@ private:
     void TempoFine(const TimeOfDay& tempo) override;
     void Informazione(const std::string& info) override;
     void SetRunPanel(int index, const std::string& text);
+    // The run's end, on the window's thread after its last event.
+    void RunFinished();
     // Reloads the result file after an iteration and shows its last iteration.
     void RicaricaRisultati();
 
@@ -570,6 +582,8 @@ private:
     std::function<bool()> leftButtonHeld_;
     std::unique_ptr<ArrayElDrawing> drawing_;
     std::unique_ptr<Inversione2D> mOrvinta_;
+    // The thread of mOrvinta_'s runs; it ends before the engine goes.
+    std::unique_ptr<EngineThread> runThread_;
     std::unique_ptr<SectionWindow> section_;
     std::unique_ptr<AsseCartesiano> asseXSezione_;
     std::unique_ptr<AsseCartesiano> asseZSezione_;
@@ -595,7 +609,7 @@ private:
     // through meanwhile must not read it a second time.
     bool reading_ = false;
     bool unloaded_ = false;
-    // Set while Modeling2D runs; a close asked meanwhile waits for the run's end.
+    // Set from START to the run's end; a close asked meanwhile waits for the run's end.
     bool running_ = false;
     bool closeAfterRun_ = false;
     // The run raised TempoFine, and an Informazione followed it (the run failed).

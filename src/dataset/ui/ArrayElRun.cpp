@@ -16,6 +16,8 @@
 
 #include <QMdiSubWindow>
 
+#include <set>
+
 namespace resivo
 {
 
@@ -165,7 +167,7 @@ void ArrayEl::RicaricaRisultati()
 
 void ArrayEl::InversioneDati()
 {
-    if (!mOrvinta_)
+    if (!mOrvinta_ || !runThread_)
     {
         Raise(ErrorKind::InvalidArgument, "the inversion engine is not available");
     }
@@ -194,8 +196,25 @@ void ArrayEl::InversioneDati()
     running_ = true;
     runEnded_ = false;
     runFailed_ = false;
-    mOrvinta_->Modeling2D();
+    try
+    {
+        runThread_->Start(*mOrvinta_, [this] { RunFinished(); });
+    }
+    catch (...)
+    {
+        running_ = false;
+        throw;
+    }
+}
+
+void ArrayEl::RunFinished()
+{
     running_ = false;
+    // The window keeps what it shows; the engine's matrices of the run go back.
+    if (mOrvinta_)
+    {
+        mOrvinta_->ReleaseWork();
+    }
     // The result file is read only once the engine has returned, and only when the run
     // ended without a failure report: a failed run may leave no file, or an older one.
     if (runFailed_)
@@ -205,6 +224,10 @@ void ArrayEl::InversioneDati()
     else if (runEnded_)
     {
         RicaricaRisultati();
+    }
+    if (context_.RunBar != nullptr)
+    {
+        context_.RunBar->RunEnded(this);
     }
     if (closeAfterRun_)
     {
@@ -218,6 +241,27 @@ void ArrayEl::InversioneDati()
             close();
         }
     }
+}
+
+bool ArrayEl::RefusedDuringRun(const std::string& name)
+{
+    // What the run reads (the control file, the mesh and model it was made from), what its
+    // reloads write into (the measurements, electrodes and results) and the files it writes.
+    static const std::set<std::string, std::less<>> refused = {
+        // the data and electrodes
+        "CaricaTopoGLinear", "CaricaTopoG", "AppendiTopografiaSuElettrodi", "InterpolaTopografia",
+        "ResetTopografia", "ReSetCoordinateElettrodi", "AppendiCoordinateElettrodiSuMisure",
+        "SelezionaM1", "SelezionaM2", "SelezionaM3", "RipristinaM", "SupCrossHole", "CutDuplicates",
+        "FlipElectrodes", "UnDoSkipDato", "EditGeoCoord", "Correggi", "EditaDati", "EditaElettrodi",
+        "OrdinaPerPosizione", "SmoothPS", "InterpolaLiv", "CreaPseudoSezioneInterpolata",
+        "CaricaFile_rsvx", "AppendiNuovoFileDati", "FracData", "CaricaGPS",
+        // the mesh, the model and the control file
+        "CreaCtlArray", "VisualizzaCTL", "AggiornaBkgRho", "ReadOnNode", "SetRemote",
+        "PersonalizzaCelle", "ResultAsBkg", "SelectionAsBkg", "AverageBkg",
+        "TopografiaProfondit\xC3\xA0", "CaricaBkgEvs",
+        // the results the run writes and reloads
+        "CaricaRisultati", "CaricaRisultatoIMA", "CaricaRisultatoNuovo", "CaricaRisultatoEVS"};
+    return refused.contains(name);
 }
 
 void ArrayEl::StopInversioneDati()

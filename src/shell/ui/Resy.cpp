@@ -124,6 +124,15 @@ Resy::Resy(ProgramContext& context, LaunchInfo launch, QWidget* parent)
     bar_ = std::make_unique<InversionBar>(*invPanels_, *infoPanels_, *Timer1, *clockView_,
                                           [this] { return ActiveChildWindow(); });
     Timer1->SetTick([this] { bar_->Timer1_Timer(); });
+    bar_->SetRunEnded(
+        [this]
+        {
+            if (exitAfterRun_)
+            {
+                exitAfterRun_ = false;
+                QCoreApplication::exit(0);
+            }
+        });
     connect(InvSB, &StatusBar::PanelClick, this,
             [this](int index) { bar_->InvSB_PanelClick(index); });
     context_.RunBar = bar_.get();
@@ -624,9 +633,10 @@ void Resy::InterpDati_Click()
 
 void Resy::EsciProgramma()
 {
-    // A run ends at its next stop test; the loop ends once the run's call has returned.
+    // A run ends at its next stop test; the program ends once it has (the bar's hook).
     if (ChildWindow* running = bar_->RunningWindow())
     {
+        exitAfterRun_ = true;
         try
         {
             running->Call("StopInversioneDati", {});
@@ -634,6 +644,7 @@ void Resy::EsciProgramma()
         catch (const std::exception&)
         {
         }
+        return;
     }
     QCoreApplication::exit(0);
 }
@@ -672,8 +683,15 @@ void Resy::showEvent(QShowEvent* event)
 
 void Resy::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window unloads every child first; nothing asks or saves.
+    // Closing the main window unloads every child first; nothing asks or saves. A running
+    // window stays until its run has stopped, and the program ends then.
     Area()->closeAllSubWindows();
+    if (bar_->RunningWindow() != nullptr)
+    {
+        exitAfterRun_ = true;
+        event->ignore();
+        return;
+    }
     if (about_)
     {
         about_->close();

@@ -216,6 +216,8 @@ private:
     QPointer<frmSplash> splash_;
     QPointer<frmAbout> about_;
     bool shown_ = false;
+    // Exit or a close came during a run: the program ends once the run has ended.
+    bool exitAfterRun_ = false;
 };
 
 } // namespace resivo
