@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,38 @@ std::string ValoriSTG(const DataSet& ds, const DatiQuadripolo& q, const DatiMisu
         return join("USER", {x(q.A), x(q.B), x(q.M), x(q.N)});
     }
     }
+}
+
+// A remote electrode without a place in the data set stands this far out along X [m], so
+// that it counts as far away in a geometric factor computed from the coordinates.
+constexpr double kRemotoLontano = 999999.0;
+
+// The x, y and z of electrode `numero` in role `ruolo` (0 A, 1 B, 2 M, 3 N), as the STING
+// reader takes them: the electrode record; for a remote electrode the place the data set
+// holds for it, or a point far away.
+std::string CoordinateSTG(const DataSet& ds, std::int16_t numero, std::size_t ruolo)
+{
+    double x = kRemotoLontano;
+    double y = 0.0;
+    double z = 0.0;
+    if (const DatiElettrodo* e = Registro(ds, numero))
+    {
+        x = e->X;
+        y = e->Y;
+        z = e->Z;
+    }
+    else if (const std::optional<RemotePoint>& p = ds.RemotePositions[ruolo])
+    {
+        x = p->X;
+        y = p->Y;
+        z = p->Z;
+    }
+    std::string text;
+    for (const double v : {x, y, z})
+    {
+        text += ", " + SchemaFinito(static_cast<float>(v), "0.00000E+00");
+    }
+    return text;
 }
 
 EsitoEsportazione EsportaTopografia(const DataSet& ds, ProgramContext& context, bool xyz)
@@ -293,7 +326,15 @@ EsitoEsportazione EsportaSTG(const DataSet& ds, ProgramContext& context)
                 const std::size_t comma = valori.find(',');
                 record += valori.substr(0, comma) + ", 05-01-15,12:30:00, " +
                           Esponenziale(Resistenza(m)) + ", " + Esponenziale(m.Q) + ", " +
-                          Esponenziale(m.I) + ", " + Esponenziale(m.Rho) + valori.substr(comma);
+                          Esponenziale(m.I) + ", " + Esponenziale(m.Rho) + ", ";
+                // Fields 10 to 21 place A, B, M and N as a STING file does, which is what its
+                // reader numbers the electrodes by; the array's sizes follow them.
+                std::size_t ruolo = 0;
+                for (const std::int16_t e : {q.A, q.B, q.M, q.N})
+                {
+                    record += CoordinateSTG(ds, e, ruolo++);
+                }
+                record += valori.substr(comma);
                 out.WriteLine(record);
             }
             out.WriteLine("END");

@@ -36,9 +36,12 @@ EsitoEsportazione EsportaTopografiaEXYZ(const DataSet& ds, ProgramContext& conte
 EsitoEsportazione EsportaURF(const DataSet& ds, ProgramContext& context);
 
 /// Writes PercorsoCorrente & RadiceFile & ".STG" in the STING r1 layout: banner, record
-/// count, "meter", one record per measurement (index, array label, a fixed date and time,
-/// V/I, Q, I, Rho and the values of its array type, all "0.000E+00") and "END". V/I is 0
-/// where I is 0; a distance to an electrode numbered 0 or less, or without a record, is 0.
+/// count, "meter", one record per measurement and "END". A record holds the index, the array
+/// label, a fixed date and time, V/I, Q, I and Rho ("0.000E+00"), an empty field 9, the x, y,
+/// z of A, B, M and N in fields 10 to 21 ("0.00000E+00", as the STING reader takes them; a
+/// remote electrode at its RemotePositions place, else 999999 m out along X) and then the
+/// values of its array type ("0.000E+00"). V/I is 0 where I is 0; a distance to an electrode
+/// numbered 0 or less, or without a record, is 0.
 /// Shows path & " Saved"; the own data file is not replaced unasked; a failure shows
 /// "Error Saving " & path and keeps the old file.
 EsitoEsportazione EsportaSTG(const DataSet& ds, ProgramContext& context);

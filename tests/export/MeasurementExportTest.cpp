@@ -484,9 +484,25 @@ TEST_F(MeasurementExportTest, StgFile)
     const std::vector<std::string> lines = Lines(file);
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[1], "Software version: 1.2.7betaA Survey period: 941029-941029 Records:  5 ");
-    // The pole-pole datum with B and N remote: distance A-M only, the others 0.
+    // The pole-pole datum with B and N remote: they stand far out along X; of the distances
+    // only A-M is written, the others are 0.
     EXPECT_EQ(lines[7], " 5 , POL-POL, 05-01-15,12:30:00, -2.500E-01, 1.000E-01, 8.000E+00, "
-                        "9.750E+00, 0.000E+00, 5.000E+00, 0.000E+00");
+                        "9.750E+00, , 1.50000E+01, 0.00000E+00, 0.00000E+00, 9.99999E+05, "
+                        "0.00000E+00, 0.00000E+00, 2.00000E+01, 0.00000E+00, 0.00000E+00, "
+                        "9.99999E+05, 0.00000E+00, 0.00000E+00, 0.000E+00, 5.000E+00, 0.000E+00");
+    // Electrode 2 below the ground and 8 beside the line: z and y as they stand.
+    EXPECT_EQ(lines[4].substr(lines[4].find(", , ")),
+              ", , 5.00000E+00, 0.00000E+00, -2.50000E+00, 0.00000E+00, 0.00000E+00, "
+              "0.00000E+00, 1.00000E+01, 0.00000E+00, 0.00000E+00, 1.50000E+01, 0.00000E+00, "
+              "0.00000E+00, 5.000E+00, 5.000E+00, 8.750E+00");
+    // A remote electrode that the data set places is written where it stands.
+    DataSet placed = ds_;
+    placed.RemotePositions[1] = RemotePoint{-200.0, 3.0, 1.5};
+    EsportaSTG(placed, context_);
+    EXPECT_NE(Lines(file)[7].find(", 1.50000E+01, 0.00000E+00, 0.00000E+00, -2.00000E+02, "
+                                  "3.00000E+00, 1.50000E+00, 2.00000E+01"),
+              std::string::npos)
+        << Lines(file)[7];
     EXPECT_EQ(lines[8], "END");
 
     // The Wenner example: level 2, spacing 5.
@@ -500,15 +516,21 @@ TEST_F(MeasurementExportTest, StgFile)
     w.Rho = 125.66f;
     w.DipoloA = 2;
     EsportaSTG(ds_, context_);
+    // A at 0 m, B at 30, M at 10, N at 20.
+    const std::string placesWenner =
+        ", , 0.00000E+00, 0.00000E+00, 0.00000E+00, 3.00000E+01, 0.00000E+00, 0.00000E+00, "
+        "1.00000E+01, 0.00000E+00, 0.00000E+00, 2.00000E+01, 0.00000E+00, 0.00000E+00, ";
     EXPECT_EQ(Lines(file)[3], " 1 , WENNER, 05-01-15,12:30:00, 2.000E+00, 5.000E-01, "
-                              "5.000E+01, 1.257E+02, 1.000E+01");
+                              "5.000E+01, 1.257E+02" +
+                                  placesWenner + "1.000E+01");
     // Codes 8 and 0: "USER" with the four X.
     for (const std::int16_t code : {8, 0})
     {
         ds_.Quadripoli.At(1).TipoArray = code;
         EsportaSTG(ds_, context_);
         EXPECT_EQ(Lines(file)[3], " 1 , USER, 05-01-15,12:30:00, 2.000E+00, 5.000E-01, 5.000E+01, "
-                                  "1.257E+02, 0.000E+00, 3.000E+01, 1.000E+01, 2.000E+01")
+                                  "1.257E+02" +
+                                      placesWenner + "0.000E+00, 3.000E+01, 1.000E+01, 2.000E+01")
             << code;
     }
 
@@ -527,29 +549,38 @@ TEST_F(MeasurementExportTest, StgOfTheExampleReadsBackThroughRecognition)
     DataSet back{0};
     back.FileDati = context_.PercorsoCorrente + "L1.STG";
     ScriptedPrompts prompts;
-    prompts.AnswerInput("1");
-    // Its records carry the array's sizes where a SuperSting file places the electrodes:
-    // recognised, then refused as a file whose electrodes do not lie on one line.
+    prompts.AnswerInput(ListText(ds_.PassoMedio));
+    // Its records place the electrodes where a SuperSting file does: the reader numbers them
+    // as they were and the analysis finds the same apparent resistivities.
     const LoadResult loaded = LeggiFile(back, prompts);
-    EXPECT_EQ(loaded.Status, LoadStatus::Failed);
-    EXPECT_NE(loaded.Reason.find("do not lie on one line"), std::string::npos) << loaded.Reason;
+    ASSERT_EQ(loaded.Status, LoadStatus::Loaded) << loaded.Reason;
     EXPECT_EQ(FirmaMaiuscola(back.FirmaFile), "ADVANCED");
-    EXPECT_EQ(back.NumMisure, 0);
-    // Its values are those of the data set.
-    const std::vector<std::string> records = Lines(back.FileDati);
-    ASSERT_GE(records.size(), static_cast<std::size_t>(ds_.NumMisure) + 3);
+    ASSERT_TRUE(AnalisiFile(back, context_.FattoriProfondita));
+    ASSERT_EQ(back.NumMisure, ds_.NumMisure);
+    ASSERT_EQ(back.PrimoElettrodo, ds_.PrimoElettrodo);
+    ASSERT_EQ(back.UltimoElettrodo, ds_.UltimoElettrodo);
+    for (std::int32_t e = ds_.PrimoElettrodo; e <= ds_.UltimoElettrodo; ++e)
+    {
+        EXPECT_NEAR(back.Elettrodi(e).X, ds_.Elettrodi(e).X, 1e-4) << e;
+        EXPECT_NEAR(back.Elettrodi(e).Z, ds_.Elettrodi(e).Z, 1e-4) << e;
+    }
+    const auto near = [](double x, double y) { return std::abs(x - y) <= 1e-3 * std::abs(y); };
     for (std::int32_t i = 1; i <= ds_.NumMisure; ++i)
     {
+        const DatiQuadripolo& q = ds_.Quadripoli(i);
+        const DatiQuadripolo& r = back.Quadripoli(i);
+        ASSERT_EQ((std::vector<int>{r.A, r.B, r.M, r.N}), (std::vector<int>{q.A, q.B, q.M, q.N}))
+            << i;
         const DatiMisura& a = ds_.Misure(i);
-        const std::string& record = records[static_cast<std::size_t>(i) + 2];
-        const auto near = [](double x, double y) { return std::abs(x - y) <= 1e-3 * std::abs(y); };
-        ASSERT_TRUE(near(CampoNumerico(record, ",", 5), a.V / a.I)) << i;
-        ASSERT_TRUE(near(CampoNumerico(record, ",", 7), a.I)) << i;
-        ASSERT_TRUE(near(CampoNumerico(record, ",", 6), a.Q) || std::abs(a.Q) < 1e-30) << i;
+        const DatiMisura& b = back.Misure(i);
+        ASSERT_TRUE(near(b.V, a.V)) << i;
+        ASSERT_TRUE(near(b.I, a.I)) << i;
+        ASSERT_TRUE(near(b.Q, a.Q) || std::abs(a.Q) < 1e-30) << i;
+        ASSERT_TRUE(near(b.Rho, a.Rho)) << i << ": " << b.Rho << " against " << a.Rho;
     }
 
-    // A Wenner set: its records stop before the fields that place the electrodes, so the
-    // reader refuses it.
+    // A single record: no electrode moves over the file, so the reader cannot number them
+    // and refuses it.
     DataSet wenner{0};
     LineOfElectrodes(wenner, 7, 5.0f, 6);
     wenner.CartellaDati = ds_.CartellaDati;

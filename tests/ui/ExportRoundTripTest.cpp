@@ -1,6 +1,8 @@
 // The exports of the data-set window as a user runs them from the menu: what each writes, what
 // it says, and the file opened again in the program.
+#include "common/NumberText.h"
 #include "common/TextInput.h"
+#include "dataset/ArrayTypes.h"
 #include "dataset/ui/ArrayEl.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +25,16 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char* kIpLine = "syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin";
+constexpr const char* kDipoleDipoleLine = "syscal-bin/reda-data_syscal_rollalong/profile_1.bin";
+
+/// The quadrupole read back names the electrodes the one written named.
+void ExpectSameElectrodes(const DatiQuadripolo& back, const DatiQuadripolo& written)
+{
+    EXPECT_EQ(back.A, written.A);
+    EXPECT_EQ(back.B, written.B);
+    EXPECT_EQ(back.M, written.M);
+    EXPECT_EQ(back.N, written.N);
+}
 
 class ExportRoundTripTest : public test::ProgramWindowTest
 {
@@ -83,12 +96,7 @@ TEST_F(ExportRoundTripTest, ASyscalLineExportedAsBinOpensWithTheSameMeasurements
     for (std::int32_t k = 1; k <= a.NumMisure; ++k)
     {
         SCOPED_TRACE(k);
-        const DatiQuadripolo& qa = a.Quadripoli.At(k);
-        const DatiQuadripolo& qb = b.Quadripoli.At(k);
-        EXPECT_EQ(qb.A, qa.A);
-        EXPECT_EQ(qb.B, qa.B);
-        EXPECT_EQ(qb.M, qa.M);
-        EXPECT_EQ(qb.N, qa.N);
+        ExpectSameElectrodes(b.Quadripoli.At(k), a.Quadripoli.At(k));
         const DatiMisura& ma = a.Misure.At(k);
         const DatiMisura& mb = b.Misure.At(k);
         EXPECT_EQ(mb.V, ma.V);
@@ -101,6 +109,53 @@ TEST_F(ExportRoundTripTest, ASyscalLineExportedAsBinOpensWithTheSameMeasurements
             break;
         }
     }
+}
+
+TEST_F(ExportRoundTripTest, ADipoleDipoleLineExportedAsStgOpensWithItsElectrodesAndValues)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& original = OpenShared(kDipoleDipoleLine, "dd.bin");
+    const DataSet& a = original.Data();
+    ASSERT_GT(a.NumMisure, 1000);
+    ASSERT_EQ(a.Quadripoli.At(1).TipoArray, kArrayDipoleDipole);
+
+    Command("ExportSTG");
+    const fs::path written = fs::path(context_.PercorsoCorrente) / "dd.STG";
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(Status(), written.string() + " Saved");
+
+    // The reader asks for the spacing; the user takes the one the line has.
+    platform_.Ask.AnswerInput(ListText(a.PassoMedio));
+    ArrayEl& again = Open(written);
+    const DataSet& b = again.Data();
+    ASSERT_EQ(b.NumMisure, a.NumMisure) << b.InfoSBPanel1;
+    ASSERT_EQ(b.NumElettrodi, a.NumElettrodi);
+    ASSERT_EQ(b.PrimoElettrodo, a.PrimoElettrodo);
+    EXPECT_EQ(b.PassoMedio, a.PassoMedio);
+    for (std::int32_t e = a.PrimoElettrodo; e <= a.UltimoElettrodo; ++e)
+    {
+        EXPECT_NEAR(b.Elettrodi.At(e).X, a.Elettrodi.At(e).X, 1e-4) << e;
+        EXPECT_NEAR(b.Elettrodi.At(e).Z, a.Elettrodi.At(e).Z, 1e-4) << e;
+    }
+    // V/I, I and Q travel with four digits, so V and the apparent resistivity come back to
+    // within a few parts in ten thousand.
+    const auto near = [](double x, double y) { return std::abs(x - y) <= 1e-3 * std::abs(y); };
+    for (std::int32_t k = 1; k <= a.NumMisure; ++k)
+    {
+        SCOPED_TRACE(k);
+        ExpectSameElectrodes(b.Quadripoli.At(k), a.Quadripoli.At(k));
+        EXPECT_EQ(b.Quadripoli.At(k).TipoArray, a.Quadripoli.At(k).TipoArray);
+        const DatiMisura& ma = a.Misure.At(k);
+        const DatiMisura& mb = b.Misure.At(k);
+        EXPECT_TRUE(near(mb.V, ma.V)) << mb.V << " against " << ma.V;
+        EXPECT_TRUE(near(mb.I, ma.I)) << mb.I << " against " << ma.I;
+        EXPECT_TRUE(near(mb.Rho, ma.Rho)) << mb.Rho << " against " << ma.Rho;
+        if (HasFailure())
+        {
+            break;
+        }
+    }
+    test::SavePng(again, "stg-reopened.png");
 }
 
 TEST_F(ExportRoundTripTest, ACancelledBinExportWritesNothingAndSaysNothing)
