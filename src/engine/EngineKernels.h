@@ -3,6 +3,8 @@
 #include "engine/EngineOptions.h"
 #include "engine/RunState.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace resivo
@@ -38,6 +40,12 @@ public:
 
     /// Threads the steps use, the caller's own included.
     virtual int Threads() const = 0;
+
+    /// Lets the steps end early once `stop` (owned by the caller, non-zero: stop) is set: a
+    /// step that sees it throws StopRequested (engine/WorkerPool.h) instead of finishing, so
+    /// that nothing it was to compute is used. Without a request the results are unchanged.
+    /// The reference steps watch nothing.
+    virtual void WatchStop(const std::atomic<std::int16_t>* stop) { static_cast<void>(stop); }
 };
 
 /// The reference steps, on the caller's thread; shared, without state of its own.

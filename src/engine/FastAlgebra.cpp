@@ -535,6 +535,10 @@ void FastKernels::NormalMatrix(RunState& s, const Array1<double>& d, const Array
                       double* sum = N.Row(i0) + (j0 - 1);
                       for (std::int64_t k0 = 0; k0 < count; k0 += fullDepth)
                       {
+                          if (pool_.Stopping())
+                          {
+                              return; // the loop throws: the matrix is not used
+                          }
                           const std::int64_t depth = std::min(fullDepth, count - k0);
                           const std::int64_t ahead = std::min(fullDepth, count - k0 - depth);
                           PackColumns(s.Jacobiano, i0, blocks, rowStrips, kGramRows, k0, depth,

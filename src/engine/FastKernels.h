@@ -39,6 +39,8 @@ public:
     void SolveNormalEquations(RunState& s, const Array1<double>& m) override;
     void Predict(RunState& s, const Array1<double>& base) override;
     int Threads() const override { return pool_.Threads(); }
+    /// Every loop of the pool watches the request; J'WJ looks at it between passes too.
+    void WatchStop(const std::atomic<std::int16_t>* stop) override { pool_.Watch(stop); }
 
 private:
     void CoupledForward(RunState& s);

@@ -18,6 +18,7 @@
 #include "engine/RunReport.h"
 #include "engine/RunTables.h"
 #include "engine/Sensitivities.h"
+#include "engine/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +76,6 @@ void RequireFinite(const Array1<double>& values, std::int32_t n, const std::stri
         }
     }
 }
-
-/// Thrown at a checkpoint that finds the stop request set; Modeling2D ends the run with
-/// StopUtente.
-struct RunStopped
-{
-};
 
 /// A forward calculation of the inversion that refuses parameters and responses that are not
 /// finite, the chargeability response included when it is built. `checkpoint` runs first.
@@ -171,7 +166,7 @@ void Inversione2D::Checkpoint()
     }
     if (StopInve())
     {
-        throw RunStopped{};
+        throw StopRequested{};
     }
 }
 
@@ -204,7 +199,7 @@ void Inversione2D::Modeling2D()
     {
         end = Run();
     }
-    catch (const RunStopped&)
+    catch (const StopRequested&)
     {
         stoppedInside = true;
         end = RunEnd::Stopped;
@@ -505,6 +500,9 @@ Inversione2D::RunEnd Inversione2D::Run()
 
     // The computing steps of this run; a fast set's threads end with it.
     const std::unique_ptr<EngineKernels> kernels = MakeKernels(options_);
+    // A stop request set inside a long step (a forward calculation, J'WJ, a solve of a trial)
+    // ends it there; the iteration it belongs to is not saved.
+    kernels->WatchStop(&stopInve_);
     if (s.FlagInversione == 0)
     {
         s.FlagSensibilita = 0;

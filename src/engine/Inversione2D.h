@@ -72,10 +72,12 @@ public:
     /// and the first run goes on.
     void Modeling2D();
 
-    /// The stop request, tested at the start of a run, at the fixed points of its loops and at
+    /// The stop request, tested at the start of a run, at the fixed points of its loops, at
     /// every checkpoint inside an iteration (before each forward calculation, each reweighting
-    /// pass and each Occam trial), where it ends the run with StopUtente alone. It stays set
-    /// until the caller clears it. The one member that another thread may set while a run
+    /// pass and each Occam trial) and, on the fast path, inside the long steps (between the
+    /// pieces of a forward calculation's solves, of J'WJ and of each trial's solve), where it
+    /// ends the run with StopUtente alone; the iteration it interrupts is not saved. It stays
+    /// set until the caller clears it. The one member that another thread may set while a run
     /// goes on.
     bool StopInve() const { return stopInve_.load(std::memory_order_relaxed) != 0; }
     void StopInve(bool value) { stopInve_.store(value ? -1 : 0, std::memory_order_relaxed); }

@@ -62,11 +62,16 @@ void WorkerPool::Run(std::int64_t count, std::int64_t grain, Call call, const vo
         return;
     }
     grain = std::max<std::int64_t>(grain, 1);
+    stopped_.store(false, std::memory_order_relaxed);
     if (workers_.empty() || count <= grain)
     {
-        for (std::int64_t first = 0; first < count; first += grain)
+        for (std::int64_t first = 0; first < count && !Stopping(); first += grain)
         {
             call(context, first, std::min(count, first + grain), 0);
+        }
+        if (stopped_.load(std::memory_order_relaxed))
+        {
+            throw StopRequested{};
         }
         return;
     }
@@ -98,16 +103,34 @@ void WorkerPool::Run(std::int64_t count, std::int64_t grain, Call call, const vo
         failure = failure_;
         failure_ = nullptr;
     }
+    if (stopped_.load(std::memory_order_relaxed))
+    {
+        throw StopRequested{};
+    }
     if (failure)
     {
         std::rethrow_exception(failure);
     }
 }
 
+bool WorkerPool::Stopping()
+{
+    if (stop_ == nullptr || stop_->load(std::memory_order_relaxed) == 0)
+    {
+        return false;
+    }
+    stopped_.store(true, std::memory_order_relaxed);
+    return true;
+}
+
 void WorkerPool::Work(int slot)
 {
     for (;;)
     {
+        if (Stopping())
+        {
+            return;
+        }
         const std::int64_t first = next_.fetch_add(grain_, std::memory_order_relaxed);
         if (first >= count_ || first > failedAt_.load(std::memory_order_relaxed))
         {

@@ -11,6 +11,12 @@
 namespace resivo
 {
 
+/// Thrown by a loop of a pool that watches a stop request once it has seen the request: the
+/// pieces not yet begun were skipped, so nothing the loop was to compute may be used.
+struct StopRequested
+{
+};
+
 /// A fixed set of worker threads that share loops with the thread that owns the pool. The
 /// owner takes part in every loop as slot 0; the workers are slots 1 .. Threads() - 1. Workers
 /// run only the loop bodies they are given: nothing else of a run ever happens on them.
@@ -29,12 +35,23 @@ public:
     /// Threads that share a loop, the owner's included.
     int Threads() const { return static_cast<int>(workers_.size()) + 1; }
 
+    /// Watches `stop` (non-zero: stop; null: watch nothing, the default), which another
+    /// thread may set at any time; it must outlive the loops. Once a loop sees it set, no
+    /// further piece of it begins and the loop throws StopRequested when the pieces begun have
+    /// ended. Without a request nothing changes. Only the owner may call it, between loops.
+    void Watch(const std::atomic<std::int16_t>* stop) { stop_ = stop; }
+
+    /// For a long piece: whether the watched request is set, in which case its loop throws
+    /// StopRequested at its end and the piece may end at once. Any thread, during a loop.
+    bool Stopping();
+
     /// Calls body(first, last, slot) for consecutive pieces [first, last) of [0, count), each
     /// at most `grain` long, on the owner's thread and the workers; returns when every piece
     /// has run. A piece runs on one thread, in the order its body gives; pieces run in any
     /// order. When bodies throw, the pieces after the first failing one may be skipped, and
     /// the failure of the earliest failing piece is thrown again here, on the owner's thread,
     /// once no worker runs a body any more. Only the owner may call it.
+    /// Throws StopRequested, instead of running pieces, as said at Watch.
     template <class Body> void For(std::int64_t count, std::int64_t grain, const Body& body)
     {
         Run(
@@ -64,9 +81,11 @@ private:
     const void* context_ = nullptr;
     std::int64_t count_ = 0;
     std::int64_t grain_ = 1;
-    std::atomic<std::int64_t> next_{0};     ///< first index of the next piece to hand out
-    std::atomic<std::int64_t> failedAt_{0}; ///< first index of the earliest failing piece
-    std::exception_ptr failure_;            ///< its failure; guarded by mutex_
+    std::atomic<std::int64_t> next_{0};               ///< first index of the next piece to hand out
+    std::atomic<std::int64_t> failedAt_{0};           ///< first index of the earliest failing piece
+    std::exception_ptr failure_;                      ///< its failure; guarded by mutex_
+    const std::atomic<std::int16_t>* stop_ = nullptr; ///< the watched request; set between loops
+    std::atomic<bool> stopped_{false};                ///< the current loop has seen the request
 };
 
 } // namespace resivo

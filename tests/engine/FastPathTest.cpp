@@ -5,10 +5,12 @@
 #include "engine/ModelUpdate.h"
 #include "engine/NormalEquations.h"
 #include "engine/OccamSearch.h"
+#include "engine/WorkerPool.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -435,6 +437,101 @@ TEST(FastPathRunTest, StopAtTheSecondIterationGivesTheSameEvents)
     EXPECT_EQ(fast.log, reference.log);
     EXPECT_EQ(fast.elsewhere, 0);
     EXPECT_EQ(fast.ima, reference.ima);
+}
+
+// StopInve set at the yield after "Reweighting" of the second iteration, which has no
+// reweighting pass and so no checkpoint before J'WJ: the fast path sees it inside J'WJ and
+// ends the run there, where the reference path goes on to the first Occam trial. Both keep
+// iteration 1 alone, byte for byte that of a run stopped before iteration 2's forward.
+TEST(FastPathRunTest, AStopInsideJWJEndsTheRunThereWithTheCompletedIterationsKept)
+{
+    ControlDescription d = Survey(true);
+    d.inversionRecord = InversionRecord(3, 5, 99);
+    const std::string ctl = ControlFileAt("fast_stop_jwj.ctl", d);
+    const auto stopAfter = [](const std::string& word)
+    {
+        return [word, second = false, armed = false](Inversione2D& engine,
+                                                     const std::string& line) mutable
+        {
+            second = second || line == "NuovaIterazione 2";
+            if (second && line == "Informazione " + word)
+            {
+                armed = true;
+            }
+            else if (armed && line == "Yield")
+            {
+                armed = false;
+                engine.StopInve(true);
+            }
+        };
+    };
+    const WholeRun fast =
+        RunWhole(ctl, {EnginePath::Fast, 3}, false, "fast_jwj", stopAfter("Reweighting"));
+    const WholeRun reference =
+        RunWhole(ctl, {EnginePath::Reference, 1}, false, "fast_jwj_ref", stopAfter("Reweighting"));
+    const WholeRun beforeForward = RunWhole(ctl, {EnginePath::Fast, 3}, false, "fast_jwj_fwd",
+                                            stopAfter("Forward Calculation"));
+    ASSERT_GE(fast.log.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(fast.log.end() - 3, fast.log.end()),
+                ::testing::ElementsAre("Informazione Reweighting", "Yield", "StopUtente"));
+    ASSERT_GE(reference.log.size(), 3u);
+    EXPECT_THAT(std::vector<std::string>(reference.log.end() - 3, reference.log.end()),
+                ::testing::ElementsAre("Informazione Occam Inversion", "Yield", "StopUtente"));
+    EXPECT_EQ(std::count(fast.log.begin(), fast.log.end(), "Informazione Save Iteration"), 1);
+    EXPECT_FALSE(fast.ima.empty());
+    EXPECT_EQ(fast.ima, beforeForward.ima);
+    EXPECT_EQ(fast.ech, beforeForward.ech);
+    EXPECT_EQ(reference.ima, beforeForward.ima);
+}
+
+// A stop request that the fast steps watch ends each long step before it finishes, with
+// StopRequested, on one thread and on three; once it is cleared the same steps run whole and
+// give the reference's bits, nothing of the stopped ones left over.
+TEST(FastStepsStopTest, EachLongStepEndsOnAWatchedStopRequest)
+{
+    for (const int threads : {1, 3})
+    {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const std::unique_ptr<EngineKernels> fast = MakeKernels({EnginePath::Fast, threads});
+        RunState f = Prepared(Survey(true), *fast, true);
+        RunState r = Prepared(Survey(true), ReferenceKernels(), true);
+        std::atomic<std::int16_t> stop{-1};
+        fast->WatchStop(&stop);
+        for (RunState* s : {&f, &r})
+        {
+            s->ContatoreIterazioni = 1;
+            s->FlagSensibilita = 1;
+            s->FlagRispostaIP = 1;
+            s->Alfa = 0.3;
+            s->Smorzamento = 0.01;
+        }
+        const std::function<void()> steps[] = {
+            [&] { fast->Forward(f); },
+            [&] { fast->NormalMatrix(f, f.Dati, f.RispostaCalcolata, f.Pesi); },
+            [&] { fast->SolveNormalEquations(f, f.LogParametri); },
+            [&] { fast->Predict(f, f.RispostaModello); },
+        };
+        for (const auto& step : steps)
+        {
+            EXPECT_THROW(step(), StopRequested);
+        }
+        f.FlagSensibilita = 0;
+        EXPECT_THROW(fast->Forward(f), StopRequested) << "a forward without the Jacobian";
+        f.FlagSensibilita = 1;
+
+        stop = 0;
+        fast->Forward(f);
+        ReferenceKernels().Forward(r);
+        fast->NormalMatrix(f, f.Dati, f.RispostaCalcolata, f.Pesi);
+        ReferenceKernels().NormalMatrix(r, r.Dati, r.RispostaCalcolata, r.Pesi);
+        LogVettore(f.Parametri, f.LogParametri, f.NumParametri);
+        LogVettore(r.Parametri, r.LogParametri, r.NumParametri);
+        fast->SolveNormalEquations(f, f.LogParametri);
+        ReferenceKernels().SolveNormalEquations(r, r.LogParametri);
+        ExpectSameBits(f.RispostaModello, r.RispostaModello, "responses");
+        ExpectSameBits(f.Gradiente, r.Gradiente, "gradient");
+        ExpectSameBits(f.Soluzione, r.Soluzione, "solution");
+    }
 }
 
 // A failing run ends alike on both paths, its threads gone: a control file whose mesh is

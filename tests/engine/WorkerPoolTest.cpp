@@ -171,5 +171,58 @@ TEST(WorkerPoolTest, FailuresOfWorkersReachTheCaller)
     EXPECT_EQ(ThreadsOfProcessSettledAt(before), before) << "the pool's threads are joined";
 }
 
+// A watched stop request set by one piece: no piece begins once a thread has seen it, those
+// begun end, and the loop throws StopRequested. On one thread the pieces before it all ran
+// and none after; a request set before the loop runs none. Cleared, every piece runs again.
+TEST(WorkerPoolTest, AWatchedStopRequestEndsTheLoopAtItsNextPiece)
+{
+    for (const int threads : {1, 4})
+    {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        WorkerPool pool(threads);
+        std::atomic<std::int16_t> stop{0};
+        pool.Watch(&stop);
+
+        std::atomic<int> ran{0};
+        std::atomic<bool> seenInside{false};
+        EXPECT_THROW(pool.For(1000, 1,
+                              [&](std::int64_t first, std::int64_t, int)
+                              {
+                                  ++ran;
+                                  if (first == 10)
+                                  {
+                                      stop = -1;
+                                      seenInside = pool.Stopping();
+                                  }
+                              }),
+                     StopRequested);
+        EXPECT_TRUE(seenInside.load());
+        if (threads == 1)
+        {
+            EXPECT_EQ(ran.load(), 11);
+        }
+        else
+        {
+            // Each other thread may have taken one piece before it looked, and one more.
+            EXPECT_LE(ran.load(), 11 + 2 * (threads - 1));
+        }
+
+        ran = 0;
+        EXPECT_THROW(pool.For(100, 1, [&](std::int64_t, std::int64_t, int) { ++ran; }),
+                     StopRequested);
+        EXPECT_EQ(ran.load(), 0);
+
+        stop = 0;
+        pool.For(100, 1, [&](std::int64_t, std::int64_t, int) { ++ran; });
+        EXPECT_EQ(ran.load(), 100);
+
+        stop = -1;
+        pool.Watch(nullptr);
+        ran = 0;
+        pool.For(100, 1, [&](std::int64_t, std::int64_t, int) { ++ran; });
+        EXPECT_EQ(ran.load(), 100) << "a pool that watches nothing runs every piece";
+    }
+}
+
 } // namespace
 } // namespace resivo
