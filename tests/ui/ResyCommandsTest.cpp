@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -728,6 +729,49 @@ TEST_F(ResyRunTest, AThreadedRunHandsEveryEventInOrderToTheWindowsThreadAndWrite
               ReadFileBytes((root_ / "direct.IMA").string()));
     EXPECT_EQ(ReadFileBytes((root_ / "threaded.ECH").string()),
               ReadFileBytes((root_ / "direct.ECH").string()));
+}
+
+// A run started from the window's bar, on its own thread, with "Full. Mat." and "Echo File"
+// inset or raised, writes the result and echo files that the batch program writes from the
+// same control file with the same options, byte for byte.
+TEST_F(ResyRunTest, AWindowRunWritesTheFilesThatTheBatchProgramWrites)
+{
+    ArrayEl& w = L1();
+    window_->InvertiDatiInt();
+    for (const bool full : {true, false})
+    {
+        SCOPED_TRACE(full ? "full matrix" : "iterative");
+        if (window_->Bar().PanelInset(InversionBar::kFullMatrix) != full)
+        {
+            Click(InversionBar::kFullMatrix);
+        }
+        if (!window_->Bar().PanelInset(InversionBar::kEchoFile))
+        {
+            Click(InversionBar::kEchoFile);
+        }
+        Click(2);
+        ASSERT_TRUE(w.RunInProgress());
+        test::WaitForRun(*window_);
+        ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+        const std::string ima = ReadFileBytes((root_ / "L1.IMA").string());
+        const std::string ech = ReadFileBytes((root_ / "L1.ECH").string());
+        ASSERT_FALSE(ima.empty());
+        ASSERT_FALSE(ech.empty());
+        fs::remove(root_ / "L1.IMA");
+        fs::remove(root_ / "L1.ECH");
+
+        QProcess orvinta;
+        QStringList arguments = {"--echo", QString::fromStdString(ctl_)};
+        if (full)
+        {
+            arguments.prepend("--full");
+        }
+        orvinta.start(ORVINTA_PROGRAM, arguments);
+        ASSERT_TRUE(orvinta.waitForFinished(-1));
+        EXPECT_EQ(orvinta.exitCode(), 0) << orvinta.readAllStandardError().toStdString();
+        EXPECT_EQ(ReadFileBytes((root_ / "L1.IMA").string()), ima);
+        EXPECT_EQ(ReadFileBytes((root_ / "L1.ECH").string()), ech);
+    }
 }
 
 TEST_F(ResyRunTest, StopInTheMiddleOfAnIterationKeepsTheCompletedOnesAndTheNextStartRuns)
