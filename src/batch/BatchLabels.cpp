@@ -3,6 +3,8 @@
 #include "common/Clock.h"
 #include "common/NumberText.h"
 
+#include <algorithm>
+
 namespace resivo
 {
 
@@ -18,6 +20,17 @@ std::string TimeText(const TimeOfDay& tempo)
 std::string FileCounterText(std::int32_t i, std::int32_t count)
 {
     return "File n." + SignedText(i) + " of " + SignedText(count);
+}
+
+std::string BatchEndText(std::int32_t completed, std::int32_t count, bool stopped)
+{
+    if (!stopped && completed >= count)
+    {
+        return "Inversion Done";
+    }
+    const std::string tally =
+        std::to_string(completed) + " of " + std::to_string(std::max(count, 0)) + " completed";
+    return (stopped ? "Stopped: " : "Inversion Done: ") + tally;
 }
 
 std::string LabelPath(std::string_view path)

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace resivo
@@ -215,6 +217,30 @@ std::string ProjectFilePath(const DataSet& ds)
     return ds.CartellaDati + ds.RadiceFile + ".RSVX";
 }
 
+std::string ProjectDataLine(const std::string& caption, const std::string& projectFolder)
+{
+    namespace fs = std::filesystem;
+    if (caption.empty())
+    {
+        return caption;
+    }
+    std::error_code error;
+    const fs::path data = fs::absolute(fs::path(caption), error).lexically_normal();
+    if (error)
+    {
+        return caption;
+    }
+    const fs::path folder =
+        fs::absolute(fs::path(projectFolder.empty() ? "." : projectFolder), error)
+            .lexically_normal();
+    if (error)
+    {
+        return caption;
+    }
+    const fs::path relative = data.lexically_relative(folder);
+    return relative.empty() ? caption : relative.string();
+}
+
 std::string TestoProgetto(const DataSet& ds, const std::string& caption,
                           const ScalaColori& activeScale)
 {
@@ -268,7 +294,8 @@ std::string SalvaFile_rsvx(const DataSet& ds, const std::string& caption,
     const std::string path = ProjectFilePath(ds);
     try
     {
-        WriteFileReplacing(path, EncodeWindows1252(TestoProgetto(ds, caption, activeScale)));
+        const std::string dataLine = ProjectDataLine(caption, ds.CartellaDati);
+        WriteFileReplacing(path, EncodeWindows1252(TestoProgetto(ds, dataLine, activeScale)));
     }
     catch (const RuntimeError&)
     {

@@ -28,6 +28,12 @@ public:
 /// Path of the project file of a data set: CartellaDati & RadiceFile & ".RSVX".
 std::string ProjectFilePath(const DataSet& ds);
 
+/// The data-file line of a project kept in `projectFolder`: the data file's path (the window
+/// caption, absolute or from the current folder) written from the project's folder, so that a
+/// project copied with its files to another folder still finds them; the caption unchanged
+/// when it is empty or no relative path leads to it.
+std::string ProjectDataLine(const std::string& caption, const std::string& projectFolder);
+
 /// The project file's text: the data-file line (the window caption), the result files,
 /// the iterations, the contour levels, the labels, the colour limits and the active scale's
 /// palette, each line ending in CR LF.
@@ -35,7 +41,8 @@ std::string TestoProgetto(const DataSet& ds, const std::string& caption,
                           const ScalaColori& activeScale);
 
 /// Writes the project file beside its target and renames it over it, so a failed save
-/// keeps the old file. Returns "" when saved, else "Error Saving " & path.
+/// keeps the old file. The data-file line is ProjectDataLine of the caption. Returns "" when saved,
+/// else "Error Saving " & path.
 std::string SalvaFile_rsvx(const DataSet& ds, const std::string& caption,
                            const ScalaColori& activeScale);
 

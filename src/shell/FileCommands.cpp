@@ -2,11 +2,13 @@
 
 #include "common/Error.h"
 #include "common/TextInput.h"
+#include "shell/CommandLine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace resivo
 {
@@ -115,12 +117,40 @@ std::optional<std::string> ProjectDataFile(const std::string& projectPath)
     {
         return std::nullopt;
     }
-    const std::filesystem::path data(second);
-    if (second.empty() || data.is_absolute())
+    if (second.empty())
     {
         return second;
     }
-    return (std::filesystem::path(projectPath).parent_path() / data).string();
+    // Where the data may be, in order: the stored path (from the project's folder when it is
+    // relative), the stored path from the current folder (older projects kept the window's
+    // caption as it stood), and a file of the same name beside the project (a project handed
+    // on with its files to another folder or machine). The first that exists is the one.
+    namespace fs = std::filesystem;
+    const fs::path stored(second);
+    const fs::path folder = fs::path(projectPath).parent_path();
+    std::vector<fs::path> candidates;
+    if (stored.is_absolute())
+    {
+        candidates.push_back(stored);
+    }
+    else
+    {
+        candidates.push_back(folder / stored);
+        candidates.push_back(stored);
+    }
+    if (const auto name = TitleAfterLastSeparator(second))
+    {
+        candidates.push_back(folder / *name);
+    }
+    for (const fs::path& candidate : candidates)
+    {
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error))
+        {
+            return candidate.string();
+        }
+    }
+    return candidates.front().string();
 }
 
 bool IsProjectFileName(const std::string& path)

@@ -42,10 +42,11 @@ const FileCommand* FindFileCommand(const std::string& name);
 /// a file was chosen (in `dialog.FileName()`).
 bool ChooseFile(const FileCommand& command, SaveOpen& dialog, std::string& tipoStrumento);
 
-/// The data file that a project file names: its second line, taken from the project's own
-/// folder when it is a relative path (a project kept with its files, as the bundled sample
-/// is). Nothing when the file cannot be read, holds fewer than two lines, or its first two
-/// lines hold a NUL (a binary file).
+/// The data file that a project file names on its second line: the stored path (taken from
+/// the project's folder when relative), else the stored path from the current folder (as
+/// older projects kept it), else a file of the same name beside the project; the first that
+/// exists, or the first of these when none does. Nothing when the file cannot be read, holds
+/// fewer than two lines, or its first two lines hold a NUL (a binary file).
 std::optional<std::string> ProjectDataFile(const std::string& projectPath);
 
 /// True when `path` ends in ".RSVX", in any case: a project file.

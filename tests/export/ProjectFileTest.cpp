@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,39 @@ TEST(ProjectFileTest, WriterMatchesTheReferenceAndIterationsOfNoneRoundTrip)
     EXPECT_NE(text.find("<ITERATION>\r\n-1 ;-1 \r\n<CONTOURING>\r\n 0 \r\n<LABELS>\r\n\r\n"),
               std::string::npos);
 
+    // The saved file names its data from the project's own folder.
     TempFolder folder;
     ds.CartellaDati = folder.Path().string() + "/";
-    EXPECT_EQ(SalvaFile_rsvx(ds, "x", scale), "");
+    EXPECT_EQ(SalvaFile_rsvx(ds, folder.File("x"), scale), "");
     EXPECT_EQ(ReadFileBytes(folder.File("L1.RSVX")), text);
     ds.CartellaDati = folder.Path().string() + "/missing/";
     EXPECT_EQ(SalvaFile_rsvx(ds, "x", scale), "Error Saving " + ds.CartellaDati + "L1.RSVX");
+}
+
+TEST(ProjectFileTest, TheDataFileIsWrittenFromTheProjectsFolder)
+{
+    const std::string current = std::filesystem::current_path().string();
+    struct Case
+    {
+        std::string caption;
+        std::string projectFolder;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"/survey/L1.bin", "/survey/", "L1.bin"},
+        {"/survey/raw/L1.bin", "/survey/", "raw/L1.bin"},
+        {"/survey/raw/L1.bin", "/survey/projects/", "../raw/L1.bin"},
+        {"/survey/./raw/../L1.bin", "/survey", "L1.bin"},
+        // A caption from the folder the program started in, the project beside it.
+        {"lines/L1.bin", current + "/lines/", "L1.bin"},
+        {"L1.bin", "", "L1.bin"},
+        {"", "/survey/", ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ProjectDataLine(c.caption, c.projectFolder), c.line)
+            << c.caption << " | " << c.projectFolder;
+    }
 }
 
 TEST(ProjectFileTest, ReaderRestoresTheWindowInOrder)

@@ -92,8 +92,10 @@ TEST_F(BatchListTest, NoDataSetWindowWritesAnEmptyListAndStillStarts)
 TEST_F(BatchListTest, AListThatCannotBeWrittenStartsNothing)
 {
     std::filesystem::create_directory(folder_.File("taken"));
+    // A plain file where the list's folder would be made.
+    folder_.Write("plain", "x");
     for (const std::string& list :
-         {folder_.File("taken"), folder_.File("missing/batch.ent"), std::string()})
+         {folder_.File("taken"), folder_.File("plain/batch.ent"), std::string()})
     {
         ask_.ClearHistory();
         Launch({{"/a/p1.bin", "/a/", "p1"}}, list);
@@ -103,6 +105,65 @@ TEST_F(BatchListTest, AListThatCannotBeWrittenStartsNothing)
         EXPECT_TRUE(launcher_.detached.empty()) << list;
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder_.File("taken")));
+}
+
+TEST_F(BatchListTest, AFreshHomeGetsTheListsFolder)
+{
+    // The user's settings folder of a home that never ran the program.
+    const std::string list = folder_.File("home/.config/resivo/batch.ent");
+    Launch({{"/a/p1.bin", "/a/", "p1"}}, list);
+
+    EXPECT_TRUE(ask_.History().empty());
+    EXPECT_EQ(ReadFileBytes(list), " 1 \r\n/a/p1.CTL\r\n/a/p1.ECH\r\n/a/p1.IMA\r\n");
+    EXPECT_EQ(launcher_.detached.size(), 1u);
+}
+
+TEST(BatchProgram, FoundBesideTheProgramThenInTheBuildTreeThenOnThePath)
+{
+    namespace fs = std::filesystem;
+    test::TempFolder folder;
+    const auto program = [&](const std::string& relative, bool runnable = true)
+    {
+        fs::create_directories(fs::path(folder.File(relative)).parent_path());
+        const std::string path = folder.Write(relative, "#!/bin/sh\n");
+        if (runnable)
+        {
+            fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add);
+        }
+        return path;
+    };
+    const std::string installed = folder.File("installed") + "/";
+    const std::string build = folder.File("build/apps/resivo") + "/";
+    fs::create_directories(installed);
+    fs::create_directories(build);
+    program("installed/orvinta");
+    const std::string built = program("build/apps/orvinta/orvinta");
+    const std::string onPath = program("bin/orvinta");
+    program("notrun/orvinta", false);
+    const std::string bin = folder.File("bin");
+    const std::string notRun = folder.File("notrun");
+    const std::string empty = folder.File("nothing") + "/";
+    fs::create_directories(empty);
+
+    struct Case
+    {
+        std::string percorsoProgramma;
+        std::string searchPath;
+        std::string found;
+    };
+    const std::vector<Case> cases = {
+        {installed, bin, installed + "orvinta"},
+        {build, bin, built},
+        {empty, notRun + ":" + bin, onPath},
+        // Empty and relative entries of the search path name no folder.
+        {empty, ":relative:" + notRun, empty + "orvinta"},
+        {empty, "", empty + "orvinta"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ProgrammaBatch(c.percorsoProgramma, c.searchPath), c.found)
+            << c.percorsoProgramma << " | " << c.searchPath;
+    }
 }
 
 TEST_F(BatchListTest, AProgramThatCannotStartIsReported)

@@ -110,6 +110,38 @@ TEST_F(FileCommandsTest, ProjectFileNamesItsDataFileOnTheSecondLine)
     EXPECT_EQ(ProjectDataFile((folder.Path() / "missing.rsvx").string()), std::nullopt);
 }
 
+TEST_F(FileCommandsTest, AProjectHandedOnFindsItsDataBesideIt)
+{
+    test::TempFolder folder("handed");
+    std::filesystem::create_directories(folder.Path() / "data");
+    const std::string beside = folder.Write("L1.bin", "data");
+    const std::string below = folder.Write("data/L2.bin", "data");
+    struct Case
+    {
+        const char* name;
+        std::string stored;
+        std::string dataFile;
+    };
+    const std::vector<Case> cases = {
+        // Written from the project's folder, as the program now writes it.
+        {"relative.rsvx", "data/L2.bin", below},
+        // Older projects: the path where the data was, gone on this machine.
+        {"gone_absolute.rsvx", "/no/such/survey/L1.bin", beside},
+        {"gone_windows.rsvx", "C:\\survey\\L1.bin", beside},
+        {"gone_caption.rsvx", "no/such/folder/L1.bin", beside},
+        // The stored path still there wins over a file beside the project.
+        {"absolute_there.rsvx", below, below},
+        // Nowhere to be found: the stored path, for the error to name.
+        {"nowhere.rsvx", "/no/such/survey/L9.bin", "/no/such/survey/L9.bin"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string project =
+            folder.Write(c.name, "<DATA FILE>\r\n" + c.stored + "\r\n<RESULTS FILES>\r\n");
+        EXPECT_EQ(ProjectDataFile(project), c.dataFile) << c.name;
+    }
+}
+
 TEST_F(FileCommandsTest, AProjectFileIsKnownByItsExtensionInAnyCase)
 {
     for (const char* name : {"/a/L1.RSVX", "L1.rsvx", "x.RsVx"})

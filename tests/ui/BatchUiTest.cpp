@@ -176,6 +176,7 @@ TEST_F(BatchOrvintaTest, StartShowsEachEntryAndEndsWithAnEmptyMessage)
     EXPECT_TRUE(window_.TStartLbl->isVisible());
     EXPECT_TRUE(window_.TstopLbl->isVisible());
     EXPECT_TRUE(window_.Label6->isVisible());
+    EXPECT_EQ(Caption(window_.Label6), "Inversion Done");
     EXPECT_FALSE(window_.Label5->isVisible());
     EXPECT_EQ(window_.Text1->text(), "");
     EXPECT_TRUE(window_.Command1->isEnabled());
@@ -244,7 +245,10 @@ TEST_F(BatchOrvintaTest, StopEndsTheBatchButNotTheNextStart)
     EXPECT_EQ(engine_.runs.size(), 4u);
     EXPECT_TRUE(window_.Label5->isVisible());
     EXPECT_TRUE(window_.Label6->isVisible());
-    EXPECT_EQ(Caption(window_.Label7), "File n. 4 of  4");
+    // The window says how far the batch got: the counter stays on the stopped entry and the
+    // end label counts the one entry that ran to its end.
+    EXPECT_EQ(Caption(window_.Label7), "File n. 2 of  4");
+    EXPECT_EQ(Caption(window_.Label6), "Stopped: 1 of 4 completed");
     // The stopped run keeps its start time only; entries 3 and 4 never reached NuovoFile.
     EXPECT_EQ(Caption(window_.Label1), "File Name: /d/2.CTL - 12:00:00");
 
@@ -252,6 +256,8 @@ TEST_F(BatchOrvintaTest, StopEndsTheBatchButNotTheNextStart)
     window_.Command1->click();
     EXPECT_EQ(engine_.runs.size(), 8u);
     EXPECT_FALSE(window_.Label5->isVisible());
+    EXPECT_EQ(Caption(window_.Label7), "File n. 4 of  4");
+    EXPECT_EQ(Caption(window_.Label6), "Inversion Done");
     EXPECT_EQ(Caption(window_.Label1), "File Name: /d/4.CTL - 12:00:00 - 12:00:05");
 
     // STOP while idle does not spoil the next Start either.
@@ -300,6 +306,7 @@ TEST_F(BatchOrvintaTest, FailuresStayVisibleAtTheEnd)
     EXPECT_EQ(ToUtf8(window_.Text1->text()),
               "1 entry failed; the first: Error in control file /d/bad.CTL: unknown letter");
     EXPECT_TRUE(window_.Label6->isVisible());
+    EXPECT_EQ(Caption(window_.Label6), "Inversion Done: 2 of 3 completed");
 }
 
 TEST_F(BatchOrvintaTest, BadListsAreReportedAndTheWindowStaysIdle)

@@ -143,10 +143,11 @@ TEST_F(SampleProjectTest, TheSampleProjectIsMadeByTheProgram)
         const std::string name = std::string(kRoot) + extension;
         fs::copy_file(root_ / name, out / name, fs::copy_options::overwrite_existing);
     }
-    // Every path in the project is made relative to its folder.
+    // The program names the data file from the project's folder; every other path in the
+    // project is made relative to it here.
     std::string text = ReadFileBytes(project.string());
     const std::string folder = root_.string() + "/";
-    ASSERT_NE(text.find(folder + kRoot + ".bin"), std::string::npos);
+    ASSERT_NE(text.find("\r\n" + std::string(kRoot) + ".bin\r\n"), std::string::npos);
     for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
     {
         text.erase(at, folder.size());

@@ -184,6 +184,7 @@ void BatchOrvinta::Command1_Click()
     SetCaption(Label4, "Sq. Er. :");
     Label5->hide();
     Label6->hide();
+    stopSeen_ = false;
     TStartLbl->hide();
     TstopLbl->hide();
     OpzioneFull = FullChk->checkState() == Qt::Checked;
@@ -214,6 +215,10 @@ void BatchOrvinta::Command1_Click()
 
     SetCaption(TstopLbl, Now());
     TstopLbl->show();
+    // After a stop or a failure the end label says how many entries really ran to the end.
+    SetCaption(Label6, summary
+                           ? BatchEndText(summary->Completed, summary->Count, summary->Stopped > 0)
+                           : std::string("Inversion Done"));
     Label6->show();
     // A clean batch ends with the box empty; failures stay visible.
     Text1->setText(summary && summary->Failed > 0
@@ -254,7 +259,12 @@ void BatchOrvinta::closeEvent(QCloseEvent* event)
 
 void BatchOrvinta::EntryStarting(std::int32_t i, std::int32_t count, const BatchEntry&)
 {
-    SetCaption(Label7, FileCounterText(i, count));
+    // After a stop the later entries end at once without running: the counter stays on the
+    // entry that was stopped.
+    if (!stopSeen_)
+    {
+        SetCaption(Label7, FileCounterText(i, count));
+    }
 }
 
 void BatchOrvinta::mOrvinta_NuovoFile(const std::string& nfile, const TimeOfDay& tempo)
@@ -284,6 +294,7 @@ void BatchOrvinta::mOrvinta_NuovoChi(double chisqr)
 
 void BatchOrvinta::mOrvinta_StopUtente()
 {
+    stopSeen_ = true;
     Label5->show();
 }
 

@@ -111,6 +111,8 @@ private:
     std::string listPath_;
     /// Exit or a close came during a batch: the window closes when the batch returns.
     bool exitRequested_ = false;
+    /// A run of the current batch ended on the stop request.
+    bool stopSeen_ = false;
 };
 
 } // namespace resivo
