@@ -239,7 +239,13 @@ void CutDuplicates(EditWindow& window)
         });
     if (done)
     {
-        window.Ask().MessageBox("", SignedText(count) + " Duplicate Quadrupoles");
+        // The title keeps the count as it always read; the box now says what was done too.
+        const std::string text =
+            count == 0 ? std::string("No duplicate quadrupoles found")
+                       : std::to_string(count) +
+                             (count == 1 ? " duplicate quadrupole" : " duplicate quadrupoles") +
+                             " skipped; Undo Skip does not restore duplicates";
+        window.Ask().MessageBox(text, SignedText(count) + " Duplicate Quadrupoles");
     }
 }
 

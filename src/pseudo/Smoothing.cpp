@@ -6,6 +6,7 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "dataset/ArrayTypes.h"
+#include "platform/Prompts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,6 +225,13 @@ void SmoothPS(PseudoToolWindow& window)
 {
     DataSet& ds = window.Data();
     if (!ds.DatiPseudoPronti || !ds.PseudoInterattivaVisibile)
+    {
+        return;
+    }
+    // The smoothing rewrites the measurements themselves: asked first, as the other edits of
+    // the data are.
+    if (window.Ask().MessageBox(kSmoothPSQuestion, kSmoothPSTitle, MessageButtons::YesNo) !=
+        MessageResult::Yes)
     {
         return;
     }

@@ -43,7 +43,13 @@ void Smooth2PS(GriglieLavoro& lavoro, std::int16_t livelli, std::int16_t colonne
 /// command with nothing changed; a negative one leaves the grid as it was and still redraws.
 void SmoothI(PseudoToolWindow& window);
 
-/// "Smooth PseudoSection": places the measurements of the shown interactive pseudosection on
+/// The question "Smooth PseudoSection" asks before it changes the data, and its title.
+inline constexpr const char* kSmoothPSQuestion =
+    "Smooth the apparent resistivities of the pseudosection? The measurements are rewritten.";
+inline constexpr const char* kSmoothPSTitle = "Smooth PseudoSection";
+
+/// "Smooth PseudoSection": asks first (kSmoothPSQuestion, Yes or No; No changes nothing), then
+/// places the measurements of the shown interactive pseudosection on
 /// the level-by-column grid, smooths their resistivities and writes each smoothed value (with
 /// V = Rho I / K) back into the measurement placed in that cell; measurements without a cell,
 /// overwritten by a later one or with Rho not above 0 keep theirs. Then shows the count in

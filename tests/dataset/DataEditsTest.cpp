@@ -169,13 +169,20 @@ TEST(DataEditsTest, DuplicateQuadrupoles)
     EXPECT_EQ(w.prompts.History()[0].title, "PseudoSection Before!");
     EXPECT_EQ(w.ds.Misure(2).Escluso, 0);
 
-    for (const auto& [list, marked, title] :
-         std::vector<std::tuple<std::vector<Quadrupole>, std::vector<int>, std::string>>{
+    for (const auto& [list, marked, title, text] : std::vector<
+             std::tuple<std::vector<Quadrupole>, std::vector<int>, std::string, std::string>>{
              {{{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {2, 3, 4, 5}},
               {2, 3},
-              " 2 Duplicate Quadrupoles"},
-             {{{1, 2, 3, 4}, {2, 3, 4, 5}, {2, 3, 4, 5}}, {3}, " 1 Duplicate Quadrupoles"},
-             {{{1, 2, 3, 4}, {2, 3, 4, 5}, {1, 2, 3, 4}}, {}, " 0 Duplicate Quadrupoles"},
+              " 2 Duplicate Quadrupoles",
+              "2 duplicate quadrupoles skipped; Undo Skip does not restore duplicates"},
+             {{{1, 2, 3, 4}, {2, 3, 4, 5}, {2, 3, 4, 5}},
+              {3},
+              " 1 Duplicate Quadrupoles",
+              "1 duplicate quadrupole skipped; Undo Skip does not restore duplicates"},
+             {{{1, 2, 3, 4}, {2, 3, 4, 5}, {1, 2, 3, 4}},
+              {},
+              " 0 Duplicate Quadrupoles",
+              "No duplicate quadrupoles found"},
          })
     {
         test::FakeEditWindow v;
@@ -185,7 +192,7 @@ TEST(DataEditsTest, DuplicateQuadrupoles)
         v.ds.Misure(2).OrdineEsclusione = 4;
         CutDuplicates(v);
         ASSERT_EQ(v.prompts.History().size(), 1u);
-        EXPECT_EQ(v.prompts.History()[0].text, "");
+        EXPECT_EQ(v.prompts.History()[0].text, text);
         EXPECT_EQ(v.prompts.History()[0].title, title);
         for (std::int32_t i = 1; i <= v.ds.NumMisure; ++i)
         {

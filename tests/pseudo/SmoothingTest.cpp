@@ -204,6 +204,14 @@ TEST(Smoothing, SmoothPSWritesEachValueToItsOwnMeasurement)
 {
     test::FakeToolWindow w;
     TreMisure(w, {100, -5, 400});
+    // No to the question changes nothing.
+    w.prompts().AnswerMessage(MessageResult::No);
+    SmoothPS(w);
+    ASSERT_EQ(w.prompts().History().size(), 1u);
+    EXPECT_EQ(w.prompts().History()[0].title, "Smooth PseudoSection");
+    EXPECT_EQ(w.prompts().History()[0].buttons, MessageButtons::YesNo);
+    EXPECT_FLOAT_EQ(w.ds().Misure(1).Rho, 100);
+    w.prompts().AnswerMessage(MessageResult::Yes);
     SmoothPS(w);
     const DataSet& ds = w.ds();
     EXPECT_NEAR(ds.Misure(1).Rho, 175, 1e-3);

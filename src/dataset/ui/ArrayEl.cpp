@@ -464,6 +464,11 @@ void ArrayEl::Form_Activate()
         ReadDataFile();
         reading_ = false;
     }
+    // The file dialogs of the commands that follow start in this data set's folder.
+    if (!ds_.CartellaDati.empty())
+    {
+        context_.DialogoFile.SetIDir(ds_.CartellaDati);
+    }
     if (infoSB_ == nullptr)
     {
         return;

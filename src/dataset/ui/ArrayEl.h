@@ -553,6 +553,12 @@ private:
     void ReadDataFile();
     void ShowAnalysis(const std::string& infoSBPanel2Before);
     void ShowStatusPanels();
+    /// Runs an edit of the data and says what it did: the main status bar names `command`
+    /// with the counts before and after (nothing when the data did not change), panel 2 the
+    /// data and skipped counts.
+    void ReportDataEdit(std::string_view command, const std::function<void()>& edit);
+    /// Panel 2 shows the data and skipped counts again.
+    void ShowDataCounts();
     /// Docks AStBar at the bottom, as high as its rows at the window's width.
     void PlaceStatusBar();
     /// After AStBar gained or lost a row: docks it again and lays the window out.

@@ -1,6 +1,7 @@
 #include "dataset/ui/ArrayEl.h"
 
 #include "dataset/AnalisiFile.h"
+#include "dataset/DataChange.h"
 #include "dataset/DataEdits.h"
 #include "dataset/EditWindow.h"
 #include "dataset/Statistica.h"
@@ -98,22 +99,22 @@ void ArrayEl::AppendiCoordinateElettrodiSuMisure()
 
 void ArrayEl::SelezionaM1()
 {
-    resivo::SelezionaM1(Data());
+    ReportDataEdit("Select m1", [this] { resivo::SelezionaM1(Data()); });
 }
 
 void ArrayEl::SelezionaM2()
 {
-    resivo::SelezionaM2(Data());
+    ReportDataEdit("Select m2", [this] { resivo::SelezionaM2(Data()); });
 }
 
 void ArrayEl::SelezionaM3()
 {
-    resivo::SelezionaM3(Data());
+    ReportDataEdit("Select m3", [this] { resivo::SelezionaM3(Data()); });
 }
 
 void ArrayEl::RipristinaM()
 {
-    resivo::RipristinaM(Data());
+    ReportDataEdit("Reset m", [this] { resivo::RipristinaM(Data()); });
 }
 
 void ArrayEl::SupCrossHole()
@@ -131,7 +132,7 @@ void ArrayEl::LabelTrOp()
 void ArrayEl::CutDuplicates()
 {
     ArrayElEditWindow window(*this);
-    resivo::CutDuplicates(window);
+    ReportDataEdit("Remove Duplicates", [&] { resivo::CutDuplicates(window); });
 }
 
 void ArrayEl::FlipElectrodes()
@@ -143,7 +144,29 @@ void ArrayEl::FlipElectrodes()
 void ArrayEl::UnDoSkipDato()
 {
     ArrayElEditWindow window(*this);
-    resivo::UnDoSkipDato(window);
+    ReportDataEdit("Undo Skip", [&] { resivo::UnDoSkipDato(window); });
+}
+
+void ArrayEl::ReportDataEdit(std::string_view command, const std::function<void()>& edit)
+{
+    const ConteggioDati before = ContaDati(ds_);
+    edit();
+    const std::string text = TestoModificaDati(command, before, ContaDati(ds_));
+    if (text.empty())
+    {
+        return;
+    }
+    ShowDataCounts();
+    if (infoSB_)
+    {
+        infoSB_->SetText(1, text);
+    }
+}
+
+void ArrayEl::ShowDataCounts()
+{
+    ds_.AStBarPanel(2) = TestoQP(ds_);
+    AStBar->SetText(2, ds_.AStBarPanel(2));
 }
 
 void ArrayEl::EditGeoCoord()

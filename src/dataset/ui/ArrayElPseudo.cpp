@@ -223,7 +223,9 @@ void ArrayEl::ImpostaXZProporzionali()
 
 void ArrayEl::framePS_MouseDown(long index, int button, int shift)
 {
-    resivo::framePS_MouseDown(*interactive_, Indice(index), button, shift);
+    // A skip or a new value picked on a box is an edit of the data like any other.
+    ReportDataEdit("PseudoSection edit",
+                   [&] { resivo::framePS_MouseDown(*interactive_, Indice(index), button, shift); });
 }
 
 void ArrayEl::framePS_MouseUp(long index, int button, int shift)
@@ -233,7 +235,8 @@ void ArrayEl::framePS_MouseUp(long index, int button, int shift)
 
 void ArrayEl::framePS_DblClick(long index)
 {
-    resivo::framePS_DblClick(*interactive_, Indice(index));
+    ReportDataEdit("PseudoSection skip",
+                   [&] { resivo::framePS_DblClick(*interactive_, Indice(index)); });
 }
 
 void ArrayEl::ImpostaArray(std::int16_t code)
@@ -267,13 +270,13 @@ void ArrayEl::DisegnaPseudoError()
 void ArrayEl::SmoothPS()
 {
     ArrayElTools tools(*this);
-    resivo::SmoothPS(tools);
+    ReportDataEdit("Smooth PseudoSection", [&] { resivo::SmoothPS(tools); });
 }
 
 void ArrayEl::InterpolaLiv()
 {
     ArrayElTools tools(*this);
-    resivo::InterpolaLiv(tools);
+    ReportDataEdit("Level Interpolation", [&] { resivo::InterpolaLiv(tools); });
 }
 
 void ArrayEl::SmoothI()
@@ -285,7 +288,8 @@ void ArrayEl::SmoothI()
 void ArrayEl::CreaPseudoSezioneInterpolata(std::int16_t modo)
 {
     ArrayElTools tools(*this);
-    resivo::CreaPseudoSezioneInterpolata(tools, modo);
+    ReportDataEdit("Data Interpolation",
+                   [&] { resivo::CreaPseudoSezioneInterpolata(tools, modo); });
 }
 
 } // namespace resivo

@@ -1,0 +1,153 @@
+// The edits of the data say what they changed: the main status bar gives the counts before and
+// after, panel 2 the data and the skipped ones; the smoothing asks first; the file dialogs of
+// a data set start in its folder.
+#include "dataset/ui/ArrayEl.h"
+#include "shell/ui/Resy.h"
+#include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
+
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+class DataEditReportTest : public test::ProgramWindowTest
+{
+protected:
+    DataEditReportTest() : ProgramWindowTest("dataedits") {}
+
+    /// The sample's interactive pseudosection of its own array type, as the menu draws it.
+    static void Interactive(ArrayEl& w)
+    {
+        w.ImpostaArray(w.Data().Quadripoli.At(1).TipoArray);
+        w.CreaDatiPseudoSezione();
+        w.CreaPseudoSezioneInterattiva();
+        ASSERT_TRUE(w.Data().PseudoInterattivaVisibile);
+    }
+
+    std::string Status() const { return window_->InfoSB->Text(1); }
+};
+
+TEST_F(DataEditReportTest, DataInterpolationReportsItsCounts)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    Interactive(w);
+    const std::int32_t before = w.Data().NumMisure;
+    // The array type, the roll and base-array electrodes: the defaults offered.
+    window_->MenuAction("InterpDati")->trigger();
+    const std::int32_t after = w.Data().NumMisure;
+    ASSERT_GT(after, 0);
+    EXPECT_EQ(Status().rfind("Data Interpolation: data " + std::to_string(before) + " before, " +
+                                 std::to_string(after) + " after; apparent resistivity ",
+                             0),
+              0u)
+        << Status();
+    EXPECT_EQ(w.AStBar->Text(2), "QP. " + std::to_string(after));
+    test::SavePng(*window_, "data-interpolation-report.png");
+
+    // Cancel at the array type changes nothing and says nothing new.
+    window_->InfoSB->SetText(1, "untouched");
+    platform_.Ask.CancelInput();
+    window_->MenuAction("InterpDati")->trigger();
+    EXPECT_EQ(Status(), "untouched");
+}
+
+TEST_F(DataEditReportTest, EachEditOfTheDataSaysWhatItChanged)
+{
+    struct Case
+    {
+        const char* action;
+        /// Set-up after the interactive pseudosection: the answers and any change to the data.
+        std::function<void(ArrayEl&, ScriptedPrompts&)> prepare;
+        /// The status text begins so ("#" the number of data); "" when nothing may change.
+        std::string begins;
+        std::string panel2;
+    };
+    const std::vector<Case> cases = {
+        {"SmtPseudo", [](ArrayEl&, ScriptedPrompts& ask) { ask.AnswerMessage(MessageResult::No); },
+         "", "QP. "},
+        {"SmtPseudo", [](ArrayEl&, ScriptedPrompts& ask) { ask.AnswerMessage(MessageResult::Yes); },
+         "Smooth PseudoSection: data # before, # after; apparent resistivity ", "QP. #"},
+        {"AverageDuplicates",
+         [](ArrayEl& w, ScriptedPrompts&)
+         {
+             // Two quadrupoles made equal to the first: two duplicates.
+             DataSet& ds = w.Data();
+             ds.Quadripoli.At(2) = ds.Quadripoli.At(1);
+             ds.Quadripoli.At(3) = ds.Quadripoli.At(1);
+             // The command works on the plotted pseudosection.
+             w.DisegnaPseudoSezione(0);
+         },
+         "Remove Duplicates: data # before, # after; skipped 0 before, 2 after; ",
+         "QP. #  Skip. 2"},
+        {"UndoSkip",
+         [](ArrayEl& w, ScriptedPrompts&)
+         {
+             // A double-click skips the box of datum 5; Undo Skip brings it back.
+             w.framePS_DblClick(5);
+         },
+         "Undo Skip: data # before, # after; skipped 1 before, 0 after; ", "QP. #"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.action);
+        ArrayEl& w = OpenSample("L1.bin");
+        Interactive(w);
+        const std::string n = std::to_string(w.Data().NumMisure);
+        c.prepare(w, platform_.Ask);
+        window_->InfoSB->SetText(1, "untouched");
+        window_->MenuAction(c.action)->trigger();
+        // "#" stands for the data set's number of data.
+        std::string begins = c.begins;
+        std::string panel2 = c.panel2;
+        for (std::string* text : {&begins, &panel2})
+        {
+            for (std::size_t at = text->find('#'); at != std::string::npos; at = text->find('#'))
+            {
+                text->replace(at, 1, n);
+            }
+        }
+        if (begins.empty())
+        {
+            EXPECT_EQ(Status(), "untouched");
+        }
+        else
+        {
+            EXPECT_EQ(Status().rfind(begins, 0), 0u) << Status();
+            EXPECT_EQ(w.AStBar->Text(2), panel2);
+        }
+    }
+}
+
+TEST_F(DataEditReportTest, FileDialogsStartInTheActiveDataSetsFolder)
+{
+    const fs::path folder = root_ / "survey";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", folder / "L1.bin");
+    Open(folder / "L1.bin");
+    OpenSample("L2.bin");
+    // The first window active again: a command's dialog starts in its folder.
+    auto windows = test::DataSetWindows(*window_);
+    window_->Area()->setActiveSubWindow(
+        qobject_cast<QMdiSubWindow*>(windows.front()->parentWidget()));
+    QCoreApplication::processEvents();
+    platform_.FileDialogs.Cancel();
+    window_->MenuAction("Apri")->trigger();
+    ASSERT_FALSE(platform_.FileDialogs.Requests().empty());
+    EXPECT_EQ(fs::path(platform_.FileDialogs.Requests().back().Folder),
+              fs::path(folder.string() + "/"));
+}
+
+} // namespace
+} // namespace resivo
