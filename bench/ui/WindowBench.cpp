@@ -21,6 +21,7 @@
 #include "engine/EngineOptions.h"
 #include "engine/Inversione2D.h"
 #include "engine/RunState.h"
+#include "platform/MessagePump.h"
 #include "platform/PlatformServices.h"
 #include "shell/SharedSettings.h"
 #include "shell/ui/Resy.h"
@@ -139,6 +140,8 @@ bool WriteSurvey(const Survey& survey, const fs::path& ctl, int iterations)
 struct RunTimes
 {
     double longestGap = 0;    ///< seconds the event loop did not run
+    double gapEnd = 0;        ///< seconds from START to the end of that gap
+    std::string gapWords;     ///< the bar's iteration and state then
     double toIteration2 = -1; ///< seconds from START to "Rho Iter. n.  2" in the bar
     double stopToBreak = -1;  ///< seconds from the STOP press to "Inv. Break"
     double total = 0;
@@ -157,7 +160,12 @@ RunTimes Run(Resy& frame, double stopAfter)
     const auto look = [&]
     {
         const Clock::time_point now = Clock::now();
-        r.longestGap = std::max(r.longestGap, Seconds(now - last));
+        if (Seconds(now - last) > r.longestGap)
+        {
+            r.longestGap = Seconds(now - last);
+            r.gapEnd = Seconds(now - start);
+            r.gapWords = bar.Text(5) + ", " + bar.Text(8);
+        }
         last = now;
         if (r.toIteration2 < 0 && bar.Text(5) == "Rho Iter. n.  2")
         {
@@ -219,8 +227,8 @@ int Bench(const Settings& settings)
 {
     std::printf("Window benchmark: %d iterations, STOP at %.2f of the time to iteration 2\n",
                 settings.iterations, settings.stopAt);
-    std::printf("| survey | data | run 1 s | longest loop gap s | STOP to Inv. Break s | "
-                "RSS before MiB | after MiB | after / before |\n");
+    std::printf("| survey | data | run 1 s | longest loop gap s (ends at s: bar) | "
+                "STOP to Inv. Break s | RSS before MiB | after MiB | after / before |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     int failures = 0;
     for (const std::string& name : settings.surveys)
@@ -270,9 +278,11 @@ int Bench(const Settings& settings)
         {
             ++failures;
         }
-        std::printf("| %s | %d | %.2f (%s) | %.3f | %.3f (%s at %.2f s) | %.0f | %.0f | %.2f |\n",
+        std::printf("| %s | %d | %.2f (%s) | %.3f (%.2f: %s) | %.3f (%s at %.2f s) | %.0f | %.0f | "
+                    "%.2f |\n",
                     name.c_str(), survey->expected.data, full.total, full.state.c_str(),
-                    full.longestGap, stop.stopToBreak, stop.state.c_str(), stopAfter, before, after,
+                    full.longestGap, full.gapEnd, full.gapWords.c_str(), stop.stopToBreak,
+                    stop.state.c_str(), stopAfter, before, after,
                     before > 0 ? after / before : 0.0);
         std::fflush(stdout);
         frame.reset();
@@ -335,5 +345,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // Long operations pump the window's messages as in the program.
+    resivo::SetMessagePump([] { QCoreApplication::processEvents(); });
     return Bench(settings);
 }
