@@ -3,6 +3,7 @@
 // a data set start in its folder.
 #include "dataset/ui/ArrayEl.h"
 #include "shell/ui/Resy.h"
+#include "support/Samples.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
@@ -61,6 +62,30 @@ TEST_F(DataEditReportTest, DataInterpolationReportsItsCounts)
     platform_.Ask.CancelInput();
     window_->MenuAction("InterpDati")->trigger();
     EXPECT_EQ(Status(), "untouched");
+}
+
+TEST_F(DataEditReportTest, DataInterpolationOfARollAlongLineSaysHowManyDataItKept)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const fs::path copy = root_ / "profile_1.bin";
+    fs::copy_file(test::SamplesFolder() / "syscal-bin/reda-data_syscal_rollalong/profile_1.bin",
+                  copy);
+    fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+    platform_.Ask.AnswerInput("1");
+    ArrayEl& w = Open(copy);
+    ASSERT_EQ(w.Data().NumMisure, 1460);
+    w.ImpostaArray(3);
+    w.CreaDatiPseudoSezione();
+    w.CreaPseudoSezioneInterattiva();
+    window_->MenuAction("InterpDati")->trigger();
+    // The roll-along line becomes one regular dipole-dipole set of fewer data.
+    EXPECT_EQ(Status().rfind("Data Interpolation: data 1460 before, " +
+                                 std::to_string(w.Data().NumMisure) + " after; ",
+                             0),
+              0u)
+        << Status();
+    EXPECT_LT(w.Data().NumMisure, 1460);
+    EXPECT_EQ(w.AStBar->Text(2), "QP. " + std::to_string(w.Data().NumMisure));
 }
 
 TEST_F(DataEditReportTest, EachEditOfTheDataSaysWhatItChanged)

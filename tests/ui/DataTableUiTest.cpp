@@ -104,6 +104,12 @@ TEST_F(DataTableUiTest, PanelTwoShowsTheTableAndTheEditorWritesItsCells)
     EXPECT_EQ(ds.Misure(2).I, 7.0f);
     EXPECT_FALSE(w_->Grid1->isVisible());
     EXPECT_TRUE(w_->PicBlock->isVisible());
+    // The table taken back says what it changed.
+    const std::string n = std::to_string(ds.NumMisure);
+    EXPECT_EQ(window_->InfoSB->Text(1).rfind(
+                  "Edit Measurements: data " + n + " before, " + n + " after", 0),
+              0u)
+        << window_->InfoSB->Text(1);
 }
 
 TEST_F(DataTableUiTest, CommandsSwitchBetweenTheTables)

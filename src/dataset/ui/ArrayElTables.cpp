@@ -88,10 +88,15 @@ DataSetCommands ArrayEl::Commands()
 
 void ArrayEl::EditaDati()
 {
-    const std::string before = ds_.InfoSBPanel2;
-    DataSetCommands c = Commands();
-    resivo::EditaDati(c);
-    ShowCommandResult(before);
+    // Closing the table takes its rows back as the data: an edit like any other.
+    ReportDataEdit("Edit Measurements",
+                   [this]
+                   {
+                       const std::string before = ds_.InfoSBPanel2;
+                       DataSetCommands c = Commands();
+                       resivo::EditaDati(c);
+                       ShowCommandResult(before);
+                   });
 }
 
 void ArrayEl::EditaElettrodi()
@@ -104,10 +109,20 @@ void ArrayEl::EditaElettrodi()
 
 void ArrayEl::AStBar_PanelClick(int panel)
 {
-    const std::string before = ds_.InfoSBPanel2;
-    DataSetCommands c = Commands();
-    resivo::AStBar_PanelClick(c, panel);
-    ShowCommandResult(before);
+    const auto click = [this, panel]
+    {
+        const std::string before = ds_.InfoSBPanel2;
+        DataSetCommands c = Commands();
+        resivo::AStBar_PanelClick(c, panel);
+        ShowCommandResult(before);
+    };
+    // Panel 2 opens and closes the data table, as "Edit Measurements" does.
+    if (panel == 2)
+    {
+        ReportDataEdit("Edit Measurements", click);
+        return;
+    }
+    click();
 }
 
 void ArrayEl::ShowCommandResult(const std::string& infoSBPanel2Before)
