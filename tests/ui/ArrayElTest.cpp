@@ -1225,6 +1225,9 @@ TEST_F(ArrayElTest, JoinNewDataFileAppendsOrKeepsEverything)
     EXPECT_EQ(platform_.Ask.PendingAnswers(), 0u);
     EXPECT_EQ(w.AStBar->Text(1), "Elec. 72");
     EXPECT_EQ(w.AStBar->Text(2), "QP. 2920");
+    EXPECT_EQ(window_->InfoSB->Text(1).rfind("Join new data file: data 1460 before, 2920 after", 0),
+              0u)
+        << window_->InfoSB->Text(1);
     EXPECT_EQ(w.Data().FileDati, second);
     EXPECT_TRUE(w.Data().FileAccodato);
     // The analysis has run over the grown line: one marker per electrode.

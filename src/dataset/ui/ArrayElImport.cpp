@@ -45,14 +45,19 @@ bool ArrayEl::AnalyseData()
 
 void ArrayEl::AppendiNuovoFileDati()
 {
-    const LoadResult result =
-        resivo::AppendiNuovoFileDati(ds_, context_.DialogoFile, context_.Platform.Ask);
-    if (result.Status == LoadStatus::Loaded)
-    {
-        AnalyseData();
-        DisegnaTopografia(ds_.DatiCrossHole);
-    }
-    else if (result.Status != LoadStatus::Cancelled)
+    LoadResult result;
+    ReportDataEdit("Join new data file",
+                   [&]
+                   {
+                       result = resivo::AppendiNuovoFileDati(ds_, context_.DialogoFile,
+                                                             context_.Platform.Ask);
+                       if (result.Status == LoadStatus::Loaded)
+                       {
+                           AnalyseData();
+                           DisegnaTopografia(ds_.DatiCrossHole);
+                       }
+                   });
+    if (result.Status != LoadStatus::Loaded && result.Status != LoadStatus::Cancelled)
     {
         SetInfoSBPanel1(ds_.InfoSBPanel1);
     }
