@@ -200,15 +200,7 @@ private:
             const double t = length > 0.0 ? (a - arc[k - 1]) / length : 1.0;
             return profile[k - 1].Z + t * (profile[k].Z - profile[k - 1].Z);
         };
-        std::vector<double> ground(1, 0.0);
-        for (int e = P + 1; e <= U; ++e)
-        {
-            const DatiElettrodo& a = E(e - 1);
-            const DatiElettrodo& b = E(e);
-            const double dz = static_cast<double>(b.Z) - a.Z;
-            ground.push_back(ground.back() + std::sqrt((b.X - a.X) * (b.X - a.X) +
-                                                       (b.Y - a.Y) * (b.Y - a.Y) + dz * dz));
-        }
+        const std::vector<double> ground = GroundDistances(ds_);
         for (int e = P; e <= U; ++e)
         {
             DatiElettrodo& electrode = E(e);
@@ -310,8 +302,8 @@ private:
 class Interpolation
 {
 public:
-    explicit Interpolation(DataSet& ds)
-        : ds_(ds), P(ds.PrimoElettrodo), U(ds.UltimoElettrodo), c_(ValueCount(ds))
+    Interpolation(DataSet& ds, const std::vector<double>& ground)
+        : ds_(ds), P(ds.PrimoElettrodo), U(ds.UltimoElettrodo), c_(ValueCount(ds)), ground_(ground)
     {
     }
 
@@ -345,6 +337,8 @@ public:
 private:
     DatiElettrodo& E(int e) { return ds_.Elettrodi.At(e); }
 
+    bool AlongTheGround() const { return ground_.size() == static_cast<std::size_t>(U - P + 1); }
+
     void Segment(int a, int b)
     {
         const int steps = b - a;
@@ -354,10 +348,13 @@ private:
         const float dz = ToSingle(rise / steps);
         if (c_ == 0.0f || c_ == 1.0f || c_ == 2.0f || c_ == 3.0f)
         {
-            // Elevations only: the electrodes lie PassoMedio apart along the ground (C = 3:
-            // the distance is the horizontal one between the segment's ends).
-            const double length =
-                c_ == 3.0f ? end.X - start.X : static_cast<double>(ds_.PassoMedio) * steps;
+            // Elevations only: the electrodes lie PassoMedio apart along the ground, or as far
+            // apart as they did before a file gave them new elevations (C = 3: the distance
+            // is the horizontal one between the segment's ends).
+            const double length = c_ == 3.0f         ? end.X - start.X
+                                  : AlongTheGround() ? ground_[static_cast<std::size_t>(b - P)] -
+                                                           ground_[static_cast<std::size_t>(a - P)]
+                                                     : static_cast<double>(ds_.PassoMedio) * steps;
             const double radicand = length * length - rise * rise;
             // A rise longer than the segment keeps the abscissae and the run goes on.
             const bool steep = radicand < 0.0;
@@ -410,6 +407,7 @@ private:
     const int P;
     const int U;
     const float c_;
+    const std::vector<double>& ground_;
 };
 
 // The fields of a point line hold one number each, blanks anywhere ignored: a line of
@@ -518,10 +516,13 @@ void CaricaTopoGLinear(EditWindow& window)
         return;
     }
     const std::vector<float> before = ElectrodeElevations(ds);
+    // The electrodes stay on the ground as far apart as they stood: new elevations change
+    // where they lie in plan, not how far apart the cable put them.
+    const std::vector<double> ground = GroundDistances(ds);
     AppendiTopografiaSuElettrodi(ds);
     if (ValueCount(ds) < 5.0f)
     {
-        InterpolaTopografia(ds);
+        InterpolaTopografia(ds, ground);
     }
     BottomsFollowElevations(ds, before);
     window.AnalisiFile();
@@ -589,7 +590,31 @@ bool AppendiTopografiaSuElettrodi(DataSet& ds)
 
 bool InterpolaTopografia(DataSet& ds)
 {
-    return PassOver([&] { Interpolation(ds).Run(); });
+    return InterpolaTopografia(ds, {});
+}
+
+bool InterpolaTopografia(DataSet& ds, const std::vector<double>& ground)
+{
+    return PassOver([&] { Interpolation(ds, ground).Run(); });
+}
+
+std::vector<double> GroundDistances(const DataSet& ds)
+{
+    std::vector<double> ground;
+    if (ds.UltimoElettrodo < 1 || ds.UltimoElettrodo < ds.PrimoElettrodo)
+    {
+        return ground;
+    }
+    ground.push_back(0.0);
+    for (int e = ds.PrimoElettrodo + 1; e <= ds.UltimoElettrodo; ++e)
+    {
+        const DatiElettrodo& a = ds.Elettrodi.At(e - 1);
+        const DatiElettrodo& b = ds.Elettrodi.At(e);
+        const double dz = static_cast<double>(b.Z) - a.Z;
+        ground.push_back(ground.back() + std::sqrt((b.X - a.X) * (b.X - a.X) +
+                                                   (b.Y - a.Y) * (b.Y - a.Y) + dz * dz));
+    }
+    return ground;
 }
 
 void ResetTopografia(EditWindow& window)

@@ -28,9 +28,10 @@ Array2<float> ReadOlderTopographyPoints(std::string_view text);
 /// "Load a Topography File": asks for the file through DialogoFile ("Open Topography
 /// Coordinate File (El, Z, ....)", filter 11), reads its points into Topografia, clears Mark
 /// of the inner electrodes (also of the surveyed ones), applies the points, interpolates
-/// when C is below 5, moves the bottoms with the elevations (BottomsFollowElevations), analyses
-/// and draws the strip and the section. No file chosen: nothing.
-/// A file that cannot be read or holds a number beyond the single range changes nothing.
+/// when C is below 5 (elevations alone keep each electrode's distance along the ground), moves the
+/// bottoms with the elevations (BottomsFollowElevations), analyses and draws the strip and the
+/// section. No file chosen: nothing. A file that cannot be read or holds a number beyond the single
+/// range changes nothing.
 void CaricaTopoGLinear(EditWindow& window);
 
 /// The older loader ("Open Topography File", filter 11): its points reach no electrode (C is
@@ -62,6 +63,17 @@ bool AppendiTopografiaSuElettrodi(DataSet& ds);
 /// Z on the straight line. Fewer than two electrodes: nothing. Returns false when a run-time
 /// fault ended it, keeping what it did.
 bool InterpolaTopografia(DataSet& ds);
+
+/// InterpolaTopografia with the electrodes' distances along the ground as they stood before
+/// new elevations were applied (GroundDistances): for C = 0, 1 or 2 a segment is as long
+/// along the ground as it was, so an electrode keeps its place in plan when its elevation
+/// comes back unchanged. `ground` of another size than the line takes PassoMedio.
+bool InterpolaTopografia(DataSet& ds, const std::vector<double>& ground);
+
+/// The distance along the ground of each electrode PrimoElettrodo..UltimoElettrodo from the
+/// first, summed over the straight steps between neighbours in X, Y and Z (index 0 for the
+/// first electrode); empty for a line without electrodes.
+std::vector<double> GroundDistances(const DataSet& ds);
 
 /// "Reset Topography": every electrode at elevation 0 with ZB the first electrode's depth
 /// |ZB - Z|, the inner Marks cleared, the extents of the flat line, then the analysis, the

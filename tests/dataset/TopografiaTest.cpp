@@ -328,6 +328,59 @@ TEST(TopografiaTest, SteepSegmentsKeepTheirAbscissaeAndTheRunGoesOn)
     EXPECT_EQ(single.QuotaMassima, 7.0f);
 }
 
+// A line laid 4 m apart in plan over a hill with a flat top, 5 or 4 m apart along the
+// ground: its own elevations loaded again leave it where it stands; new elevations move the
+// electrodes in plan but keep them as far apart along the ground as the cable holds them.
+TEST(TopografiaTest, ElevationsKeepEachElectrodesDistanceAlongTheGround)
+{
+    const float hill[] = {0.0f, 3.0f, 3.0f, 3.0f, 0.0f};
+    const auto line = [&](test::FakeEditWindow& w)
+    {
+        test::MakeLine(w.ds, 5, 4.0f);
+        for (int e = 1; e <= 5; ++e)
+        {
+            w.ds.Elettrodi(e).Z = hill[e - 1];
+            w.ds.Elettrodi(e).ZTerreno = hill[e - 1];
+        }
+        // The mean step along the ground, as the analysis gives it.
+        w.ds.PassoMedio = 4.5f;
+    };
+    test::TempFolder folder;
+    test::FakeEditWindow same;
+    line(same);
+    Load(same, folder, Lines({"1 0", "2 3", "3 3", "4 3", "5 0"}, "\r\n"));
+    for (int e = 1; e <= 5; ++e)
+    {
+        EXPECT_EQ(same.ds.Elettrodi(e).X, 4.0 * (e - 1)) << e;
+        EXPECT_EQ(same.ds.Elettrodi(e).Z, hill[e - 1]) << e;
+    }
+    EXPECT_EQ(same.ds.LimitiDati(8), 16.0f);
+
+    // Only the ends, both at 0: the cable lies flat, its 18 m along the ground now in plan.
+    test::FakeEditWindow flat;
+    line(flat);
+    Load(flat, folder, Lines({"1 0", "5 0"}, "\r\n"));
+    for (int e = 1; e <= 5; ++e)
+    {
+        EXPECT_NEAR(flat.ds.Elettrodi(e).X, 4.5 * (e - 1), 1e-5) << e;
+        EXPECT_EQ(flat.ds.Elettrodi(e).Z, 0.0f) << e;
+    }
+
+    // The interpolation alone takes the mean step: 6 m along the ground, 3 m up, level, down.
+    test::FakeEditWindow mean;
+    line(mean);
+    EXPECT_EQ(GroundDistances(mean.ds), (std::vector<double>{0.0, 5.0, 9.0, 13.0, 18.0}));
+    mean.ds.PassoMedio = 6.0f;
+    mean.ds.Topografia.Redim(0, 0, 0, 4);
+    mean.ds.Topografia(0, 0) = 2.0f;
+    for (int e = 1; e <= 5; ++e)
+    {
+        mean.ds.Elettrodi(e).Mark = 2;
+    }
+    EXPECT_TRUE(InterpolaTopografia(mean.ds));
+    EXPECT_NEAR(mean.ds.Elettrodi(5).X, 2.0 * std::sqrt(27.0) + 12.0, 1e-5);
+}
+
 TEST(TopografiaTest, ResetsToAFlatLineAndToARegularLayout)
 {
     test::FakeEditWindow w;

@@ -10,6 +10,8 @@
 #include "ui/UiTestSupport.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,8 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char* kIpLine = "syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin";
+constexpr const char* kLineSpacedInPlan = "res2dinv-dat/resipy-parser/res2dinv-ga.dat";
+constexpr const char* kLineSpacedAlongTheGround = "res2dinv-dat/resipy-parser/res2dinv-dd.dat";
 constexpr const char* kDipoleDipoleLine = "syscal-bin/reda-data_syscal_rollalong/profile_1.bin";
 
 /// The quadrupole read back names the electrodes the one written named.
@@ -156,6 +160,58 @@ TEST_F(ExportRoundTripTest, ADipoleDipoleLineExportedAsStgOpensWithItsElectrodes
         }
     }
     test::SavePng(again, "stg-reopened.png");
+}
+
+// Lines over ground that rises and falls, their electrodes a spacing apart in plan or along
+// the ground: the elevations exported and loaded again, into the window that wrote them or
+// into a second window of the line, leave every electrode where it was.
+TEST_F(ExportRoundTripTest, TheElevationsExportedLoadBackOntoTheLineUnchanged)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    for (const char* line : {kLineSpacedInPlan, kLineSpacedAlongTheGround})
+    {
+        SCOPED_TRACE(line);
+        const std::string root = fs::path(line).stem().string();
+        ArrayEl& w = OpenShared(line, root + ".dat");
+        const DataSet before = w.Data();
+        ASSERT_GT(before.NumElettrodi, 40);
+        const auto extent = [](const DataSet& d)
+        { return d.Elettrodi.At(d.UltimoElettrodo).X - d.Elettrodi.At(d.PrimoElettrodo).X; };
+
+        const fs::path file = root_ / (root + "_topography.txt");
+        platform_.FileDialogs.Choose({file.string()});
+        Command("ExpTopog");
+        EXPECT_EQ(platform_.FileDialogs.Requests().back().Title,
+                  "Export Topography Coordinate File (El, Z)");
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_EQ(Status(), file.string() + " Saved");
+
+        ArrayEl& second = OpenShared(line, root + "_again.dat");
+        for (ArrayEl* into : {&w, &second})
+        {
+            platform_.FileDialogs.Choose({file.string()});
+            window_->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(into->parentWidget()));
+            Command("CaricaTopo");
+            EXPECT_EQ(platform_.FileDialogs.Requests().back().Title,
+                      "Open Topography Coordinate File (El, Z, ....)");
+            const DataSet& back = into->Data();
+            ASSERT_EQ(back.Topografia.At(0, 0), 2.0f) << "the elevations reached the window";
+            EXPECT_NEAR(extent(back), extent(before), 1e-4);
+            EXPECT_EQ(back.PassoMedio, before.PassoMedio);
+            for (std::int32_t e = before.PrimoElettrodo; e <= before.UltimoElettrodo; ++e)
+            {
+                EXPECT_NEAR(back.Elettrodi.At(e).X, before.Elettrodi.At(e).X, 1e-4) << e;
+                EXPECT_EQ(back.Elettrodi.At(e).Z, before.Elettrodi.At(e).Z) << e;
+            }
+            for (std::int32_t k = 1; k <= before.NumMisure; ++k)
+            {
+                ASSERT_NEAR(back.Misure.At(k).Rho, before.Misure.At(k).Rho,
+                            1e-4 * std::abs(before.Misure.At(k).Rho))
+                    << k;
+            }
+        }
+        test::SavePng(second, root + "-topography-reloaded.png");
+    }
 }
 
 TEST_F(ExportRoundTripTest, ACancelledBinExportWritesNothingAndSaysNothing)
