@@ -153,17 +153,38 @@ std::optional<std::string> ProjectDataFile(const std::string& projectPath)
     return candidates.front().string();
 }
 
-bool IsProjectFileName(const std::string& path)
+namespace
 {
-    constexpr std::string_view kExtension = ".RSVX";
-    if (path.size() < kExtension.size())
+
+// True when `path` ends in `extension` (upper case, with its dot), in any case.
+bool EndsWithExtension(const std::string& path, std::string_view extension)
+{
+    if (path.size() < extension.size())
     {
         return false;
     }
-    const std::string_view tail = std::string_view(path).substr(path.size() - kExtension.size());
-    return std::equal(tail.begin(), tail.end(), kExtension.begin(),
+    const std::string_view tail = std::string_view(path).substr(path.size() - extension.size());
+    return std::equal(tail.begin(), tail.end(), extension.begin(),
                       [](char a, char b)
                       { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+} // namespace
+
+bool IsProjectFileName(const std::string& path)
+{
+    return EndsWithExtension(path, ".RSVX");
+}
+
+std::optional<std::string> NoReaderFor(const std::string& path)
+{
+    // The URF export has no reader: read by its first bytes, the file would go to the Syscal
+    // binary reader and open an empty window.
+    if (EndsWithExtension(path, ".URF"))
+    {
+        return "the program writes URF files but has no reader for them";
+    }
+    return std::nullopt;
 }
 
 } // namespace resivo

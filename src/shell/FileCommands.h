@@ -52,4 +52,8 @@ std::optional<std::string> ProjectDataFile(const std::string& projectPath);
 /// True when `path` ends in ".RSVX", in any case: a project file.
 bool IsProjectFileName(const std::string& path);
 
+/// Why no data-set window opens `path`, for a file that the program writes but no reader
+/// of it reads (".URF" in any case); nothing for any other file.
+std::optional<std::string> NoReaderFor(const std::string& path);
+
 } // namespace resivo

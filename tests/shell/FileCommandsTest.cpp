@@ -154,5 +154,18 @@ TEST_F(FileCommandsTest, AProjectFileIsKnownByItsExtensionInAnyCase)
     }
 }
 
+TEST_F(FileCommandsTest, AUrfFileIsRefusedByItsExtensionInAnyCase)
+{
+    for (const char* name : {"/a/L1.URF", "L1.urf", "x.UrF"})
+    {
+        EXPECT_EQ(NoReaderFor(name), "the program writes URF files but has no reader for them")
+            << name;
+    }
+    for (const char* name : {"/a/L1.bin", "URF", "L1.URF.bin", "/a/L1.STG", "L1.RSVX", ""})
+    {
+        EXPECT_EQ(NoReaderFor(name), std::nullopt) << name;
+    }
+}
+
 } // namespace
 } // namespace resivo

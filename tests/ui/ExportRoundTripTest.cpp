@@ -214,6 +214,25 @@ TEST_F(ExportRoundTripTest, TheElevationsExportedLoadBackOntoTheLineUnchanged)
     }
 }
 
+// The program has no reader of the URF files it writes: opening one says so, and no window
+// opens for it.
+TEST_F(ExportRoundTripTest, AnExportedUrfIsRefusedOnOpenWithItsReason)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    static_cast<void>(w);
+    Command("ExportURF");
+    const fs::path urf = root_ / "L1.URF";
+    ASSERT_TRUE(fs::exists(urf));
+    const auto before = fs::last_write_time(urf);
+    ASSERT_EQ(test::DataSetWindows(*window_).size(), 1u);
+
+    Open(urf);
+    EXPECT_EQ(test::DataSetWindows(*window_).size(), 1u);
+    EXPECT_EQ(Status(), "Error Loading " + urf.string() +
+                            ": the program writes URF files but has no reader for them");
+    EXPECT_EQ(fs::last_write_time(urf), before);
+}
+
 TEST_F(ExportRoundTripTest, ACancelledBinExportWritesNothingAndSaysNothing)
 {
     ArrayEl& w = OpenSample("L1.bin");

@@ -519,6 +519,13 @@ void Resy::MDIForm_Activate()
 
 QWidget* Resy::OpenDataSetWindow()
 {
+    const std::string file = context_.DialogoFile.FileName();
+    if (const std::optional<std::string> why = NoReaderFor(file))
+    {
+        // Refused before a window is made, so no empty window stands for it.
+        InfoSB->SetText(1, "Error Loading " + file + ": " + *why);
+        return nullptr;
+    }
     if (newDataSetWindow_)
     {
         return newDataSetWindow_();

@@ -186,6 +186,8 @@ private:
     void BuildStatusBars();
     void BuildProcedures();
     void UpToolBar_ButtonClick(int index);
+    /// A new data-set window for the file in DialogoFile; null (the reason in InfoSB) for a
+    /// file that no reader opens, or while no data-set window can be made.
     QWidget* OpenDataSetWindow();
     /// Opens a project file in a new data-set window: its data file, then the project. Takes
     /// the path by value: the file dialog's name, often passed, changes on the way.
