@@ -25,6 +25,8 @@ namespace
 {
 
 constexpr std::string_view kCrLf = "\r\n";
+/// The project entry of the main file-dialog list.
+constexpr std::int16_t kFiltroRSVX = 3;
 /// Room the contour levels always keep, whatever a project holds.
 constexpr std::int16_t kContourRoom = 100;
 
@@ -291,10 +293,44 @@ std::string TestoProgetto(const DataSet& ds, const std::string& caption,
 std::string SalvaFile_rsvx(const DataSet& ds, const std::string& caption,
                            const ScalaColori& activeScale)
 {
-    const std::string path = ProjectFilePath(ds);
+    return SalvaFile_rsvx(ProjectFilePath(ds), ds, caption, activeScale);
+}
+
+ProjectFileRecord RecordProjectFile(const std::string& target, const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+    return {target, path, error ? std::filesystem::file_time_type{} : written};
+}
+
+std::string DestinazioneProgetto(const DataSet& ds, const ProjectFileRecord& own, SaveOpen& dialog)
+{
+    const std::string target = ProjectFilePath(ds);
+    const bool ownName = !own.Path.empty() && own.Target == target;
+    const std::string path = ownName ? own.Path : target;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error)
+    {
+        return path;
+    }
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+    if (ownName && !error && written == own.Written)
+    {
+        return path;
+    }
+    // Another window of the same line, or another program, wrote this file: it is replaced
+    // only when the user says so.
+    return ChiediFileEsportazione(dialog, path, kFiltroRSVX, "Save Resivo Project");
+}
+
+std::string SalvaFile_rsvx(const std::string& path, const DataSet& ds, const std::string& caption,
+                           const ScalaColori& activeScale)
+{
     try
     {
-        const std::string dataLine = ProjectDataLine(caption, ds.CartellaDati);
+        // From the folder the project is written to, which the Save dialog may have moved.
+        const std::string dataLine =
+            ProjectDataLine(caption, std::filesystem::path(path).parent_path().string());
         WriteFileReplacing(path, EncodeWindows1252(TestoProgetto(ds, dataLine, activeScale)));
     }
     catch (const RuntimeError&)

@@ -2,8 +2,10 @@
 
 #include "dataset/DataSet.h"
 #include "plot/ScalaColori.h"
+#include "shell/SaveOpen.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -45,6 +47,34 @@ std::string TestoProgetto(const DataSet& ds, const std::string& caption,
 /// else "Error Saving " & path.
 std::string SalvaFile_rsvx(const DataSet& ds, const std::string& caption,
                            const ScalaColori& activeScale);
+
+/// As above, to the file `path`, the data-file line taken from its folder.
+std::string SalvaFile_rsvx(const std::string& path, const DataSet& ds, const std::string& caption,
+                           const ScalaColori& activeScale);
+
+/// What a window knows of the project file it last wrote or read, to tell its own file from
+/// one that another window or program has written since.
+struct ProjectFileRecord
+{
+    /// ProjectFilePath of the window when it wrote or read the file.
+    std::string Target;
+    /// The file written or read; empty before the first.
+    std::string Path;
+    /// Its last-write time then.
+    std::filesystem::file_time_type Written{};
+};
+
+/// The window's record of `path`, written or read just now while its default project name
+/// was `target`; a file that cannot be seen is recorded without a time.
+ProjectFileRecord RecordProjectFile(const std::string& target, const std::string& path);
+
+/// The file a project save writes: the window's own project file `own` while the default
+/// name has not moved since, else the default name ProjectFilePath. That file is written at
+/// once when it does not exist, or when it is the window's own and nobody has written it
+/// since; a file that another window or program wrote is replaced only through the Save
+/// dialog "Save Resivo Project" (filter 3, preset with it), whose answer is returned: ""
+/// when the user cancelled.
+std::string DestinazioneProgetto(const DataSet& ds, const ProjectFileRecord& own, SaveOpen& dialog);
 
 /// Reads a project file into a window that has just opened its data file, restoring in
 /// order the result files, the iteration, the contours, the labels, the colour limits and

@@ -233,6 +233,72 @@ TEST_F(ExportRoundTripTest, AnExportedUrfIsRefusedOnOpenWithItsReason)
     EXPECT_EQ(fs::last_write_time(urf), before);
 }
 
+// Two windows of one line share the default project name: a window writes its own project
+// again without a question, but replaces a project that another window wrote only when the
+// user says so in the Save dialog.
+TEST_F(ExportRoundTripTest, AWindowReplacesAnotherWindowsProjectOnlyWhenAsked)
+{
+    ArrayEl& first = OpenSample("L1.bin");
+    ArrayEl& second = Open(root_ / "L1.bin");
+    ASSERT_NE(&first, &second);
+    second.Data().ScalaAttiva = 2;
+    const fs::path project = root_ / "L1.RSVX";
+    const fs::path other = root_ / "second" / "L1_second.RSVX";
+    fs::create_directories(other.parent_path());
+    const auto save = [&](ArrayEl& w)
+    {
+        window_->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.parentWidget()));
+        const std::size_t asked = platform_.FileDialogs.Requests().size();
+        window_->InfoSB->SetText(1, "before");
+        Command("SaveRsvx");
+        return platform_.FileDialogs.Requests().size() > asked;
+    };
+
+    // The first window's project: no file yet, so no question.
+    EXPECT_FALSE(save(first));
+    EXPECT_EQ(Status(), project.string() + " Saved");
+    const std::string firsts = ReadFileBytes(project.string());
+
+    // The second window finds it written by the first: the Save dialog asks, and Cancel
+    // writes nothing.
+    platform_.FileDialogs.Cancel();
+    EXPECT_TRUE(save(second));
+    const auto& request = platform_.FileDialogs.Requests().back();
+    EXPECT_EQ(request.Title, "Save Resivo Project");
+    EXPECT_EQ(request.PresetName, project.string());
+    EXPECT_EQ(Status(), "before");
+    EXPECT_EQ(ReadFileBytes(project.string()), firsts);
+
+    // Another name: written there; later saves of each window go to its own file unasked.
+    platform_.FileDialogs.Choose({other.string()});
+    EXPECT_TRUE(save(second));
+    EXPECT_EQ(Status(), other.string() + " Saved");
+    EXPECT_EQ(ReadFileBytes(project.string()), firsts);
+    const std::string seconds = ReadFileBytes(other.string());
+    EXPECT_NE(seconds, firsts);
+    EXPECT_FALSE(save(second));
+    EXPECT_EQ(Status(), other.string() + " Saved");
+    EXPECT_FALSE(save(first));
+    EXPECT_EQ(ReadFileBytes(project.string()), firsts);
+
+    // A project opened is its window's own; once that window writes it, the window that
+    // wrote it before asks.
+    platform_.FileDialogs.Choose({other.string()});
+    window_->MenuAction("OpenRsvx")->trigger();
+    ArrayEl& third = *test::DataSetWindows(*window_).back();
+    ASSERT_NE(&third, &second);
+    // Written in another folder, it names the data from there.
+    EXPECT_EQ(SplitFileLines(seconds).at(1), (fs::path("..") / "L1.bin").string());
+    EXPECT_EQ(third.Data().NumMisure, first.Data().NumMisure);
+    EXPECT_FALSE(save(third));
+    EXPECT_EQ(Status(), other.string() + " Saved");
+    const std::string thirds = ReadFileBytes(other.string());
+    platform_.FileDialogs.Cancel();
+    EXPECT_TRUE(save(second));
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().PresetName, other.string());
+    EXPECT_EQ(ReadFileBytes(other.string()), thirds);
+}
+
 TEST_F(ExportRoundTripTest, ACancelledBinExportWritesNothingAndSaysNothing)
 {
     ArrayEl& w = OpenSample("L1.bin");

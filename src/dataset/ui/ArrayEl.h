@@ -10,6 +10,7 @@
 #include "engine/Inversione2D.h"
 #include "export/EsportaBMP.h"
 #include "export/ExportConventions.h"
+#include "export/ProjectFile.h"
 #include "import/LoadResult.h"
 #include "inversion/ControlFileWriter.h"
 #include "inversion/Panel.h"
@@ -442,6 +443,8 @@ public:
     /// The KML export of the model section (with the program's converter and writer) and
     /// the project file's save and open.
     void EsportaKML();
+    /// Writes the project (DestinazioneProgetto: a file another window wrote is replaced only
+    /// through the Save dialog) and shows path & " Saved", or why not.
     void SalvaFile_rsvx();
     /// Restores the project; a window opened from a data file first takes the mesh of the
     /// control file written for it (MeshFromControlFile). When no results come back InfoSB
@@ -649,6 +652,10 @@ private:
     bool StripEvent(QObject* watched, QEvent* event);
     std::unique_ptr<StripWindow> strip_;
     bool keyPreview_ = true;
+
+    // The project file this window last wrote or read: saved again without a question while
+    // nobody else has written it.
+    ProjectFileRecord progetto_;
 };
 
 } // namespace resivo

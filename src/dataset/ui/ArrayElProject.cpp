@@ -64,10 +64,19 @@ void ArrayEl::SalvaFile_rsvx()
     {
         return;
     }
-    const std::string status = resivo::SalvaFile_rsvx(ds_, Caption(), *scale);
-    if (!status.empty() && infoSB_)
+    const std::string path = DestinazioneProgetto(ds_, progetto_, context_.DialogoFile);
+    if (path.empty())
     {
-        infoSB_->SetText(1, status);
+        return;
+    }
+    const std::string status = resivo::SalvaFile_rsvx(path, ds_, Caption(), *scale);
+    if (status.empty())
+    {
+        progetto_ = RecordProjectFile(ProjectFilePath(ds_), path);
+    }
+    if (infoSB_)
+    {
+        infoSB_->SetText(1, status.empty() ? path + " Saved" : status);
     }
 }
 
@@ -82,6 +91,8 @@ void ArrayEl::CaricaFile_rsvx(const std::string& path)
     }
     ArrayElProject window(*this);
     resivo::CaricaFile_rsvx(path, ds_, ScaleColori, window);
+    // The project opened is this window's own: saving writes it again without a question.
+    progetto_ = RecordProjectFile(ProjectFilePath(ds_), path);
     if (!ds_.RisultatiPresenti && infoSB_)
     {
         infoSB_->SetText(
