@@ -372,10 +372,17 @@ TEST_F(ResultHandOverTest, ColumnMatrixExportOpensAgainAsAMatrix)
     read.FileDati = (root_ / "L1.XYZ").string();
     ASSERT_EQ(CaricaDaMatrixFile(read, platform_.Ask).Status, LoadStatus::Loaded);
     ArrayEl& matrix = Open(root_ / "L1.XYZ");
+    // As the user loads it: "&Load Matrix File" asks for the file and opens it in a window.
+    platform_.FileDialogs.Choose({(root_ / "L1.XYZ").string()});
+    window_->MenuAction("LoadMatrix")->trigger();
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().Title, "Select Matrix File (X,Z, V)");
+    ArrayEl& loaded = *test::DataSetWindows(*window_).back();
+    ASSERT_NE(&loaded, &matrix);
+    EXPECT_EQ(loaded.Data().InfoSBPanel1, "Matrix File Loaded");
     const DataSet& shown = first.Data();
     const auto printed = [](double v)
     { return static_cast<float>(LeadingNumber(FormatPattern(v, "#####0.0#"))); };
-    for (const DataSet* back : {&read, &matrix.Data()})
+    for (const DataSet* back : {&read, &matrix.Data(), &loaded.Data()})
     {
         ASSERT_EQ(back->NumColonne, shown.NumColonne);
         ASSERT_EQ(back->NumRighe, shown.NumRighe);
