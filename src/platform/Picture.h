@@ -123,6 +123,8 @@ public:
     void SetScale(double left, double top, double width, double height);
     /// Back to the pixel scale (0, 0, PixelWidth, PixelHeight), which then follows Resize.
     void SetPixelScale();
+    /// True once SetScale has given the picture a user scale (until SetPixelScale).
+    bool HasUserScale() const { return userScale_; }
     double ScaleLeft() const;
     double ScaleTop() const;
     double ScaleWidth() const;

@@ -244,8 +244,14 @@ void ImpostaFinestreGrafiche(SectionWindow& window)
         ScalaBianca(block, Elemento(ds, 1) - xe * ds.RapportiLayout.At(2),
                     Elemento(ds, 3) - 0.1 * ze, xe * ds.RapportiLayout.At(0), 1.5 * ze);
     }
-    else if (ds.RisultatiPresenti && ds.SezioneVisibile)
+    else if ((ds.RisultatiPresenti && ds.SezioneVisibile) ||
+             (!block.HasUserScale() && ds.DatiCaricati && ds.NumElettrodi > 0 &&
+              ds.Elettrodi.Contains({ds.PrimoElettrodo}) &&
+              ds.Elettrodi.Contains({ds.UltimoElettrodo})))
     {
+        // A model section shown takes the model layout; so does the first picture of a
+        // window, which has no scale of its own to keep: its frame, electrodes and axes
+        // then stand where the data's section will, instead of in the picture's pixels.
         ModelLayout(window,
                     std::abs(static_cast<double>(Elettrodo(ds, ds.UltimoElettrodo).Progressiva) -
                              Elettrodo(ds, ds.PrimoElettrodo).Progressiva));
@@ -274,8 +280,9 @@ void ScalaStriscia(SectionWindow& window)
     // the strip is as wide as the section's container, and scrolls and zooms with it.
     const TwipsSize shown = window.PicBlockSize();
     const TwipsSize cont = window.PicContSize();
-    // The states in which ImpostaFinestreGrafiche gives the section a scale in metres.
-    const bool inMetri = ds.DatiPseudoPronti || (ds.RisultatiPresenti && ds.SezioneVisibile);
+    // Once ImpostaFinestreGrafiche has given the section a scale in metres (the section
+    // keeps it while nothing else is shown).
+    const bool inMetri = block.HasUserScale();
     if (inMetri && shown.Width > 0 && cont.Width > 0)
     {
         const double perTwip = block.ScaleWidth() / shown.Width;

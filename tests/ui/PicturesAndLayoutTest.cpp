@@ -345,6 +345,32 @@ TEST_P(PicturesAndLayoutTest, QuantityPanelsShowTheQuantityAndRefuseOneWithoutVa
     EXPECT_EQ(ds.GrandezzaVisualizzata, 0);
 }
 
+TEST_P(PicturesAndLayoutTest, TheFirstPictureOfANewWindowSpansItsAxesOverThePicture)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    // A line with topography, nothing drawn yet but the frame of its section.
+    ArrayEl& w = OpenShared("res2dinv-dat/resipy-parser/res2dinv-dd.dat");
+    const DataSet& ds = w.Data();
+    ASSERT_FALSE(ds.PseudoVisibile);
+    const Picture& picture = w.PicBlock->Surface();
+    const AsseCartesiano* distance = w.Section().AsseXSezione().get();
+    ASSERT_NE(distance, nullptr);
+    ExpectAxisLabelsWhole(w);
+    // The distance axis runs across most of the picture, the depth axis down most of it.
+    const int x1 = picture.ToPixelX(distance->x1());
+    const int x2 = picture.ToPixelX(distance->x2());
+    EXPECT_GT(std::abs(x2 - x1), picture.PixelWidth() / 2) << x1 << " " << x2;
+    const AsseCartesiano* depth = w.Section().AsseZSezione().get();
+    const int z1 = picture.ToPixelY(depth->y1());
+    const int z2 = picture.ToPixelY(depth->Y2());
+    EXPECT_GT(std::abs(z2 - z1), picture.PixelHeight() / 2) << z1 << " " << z2;
+    // The strip's markers stand over the distance axis: same metres per pixel.
+    const Picture& strip = w.PicTom->Surface();
+    EXPECT_NEAR(strip.ScaleWidth() / strip.PixelWidth(),
+                picture.ScaleWidth() / picture.PixelWidth(), 1e-3);
+    test::SavePng(*window_, Name("first-picture-res2dinv-dd"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PicturesAndLayoutTest,
                          ::testing::Values(ScreenSize{1024, 720}, ScreenSize{1920, 1080}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info)
