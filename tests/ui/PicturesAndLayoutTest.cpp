@@ -12,6 +12,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -369,6 +370,58 @@ TEST_P(PicturesAndLayoutTest, TheFirstPictureOfANewWindowSpansItsAxesOverThePict
     EXPECT_NEAR(strip.ScaleWidth() / strip.PixelWidth(),
                 picture.ScaleWidth() / picture.PixelWidth(), 1e-3);
     test::SavePng(*window_, Name("first-picture-res2dinv-dd"));
+}
+
+TEST_P(PicturesAndLayoutTest, TheConfigurationWindowLeavesEveryWindowInItsState)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& first = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    ArrayEl& second = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_2.bin");
+    auto* normal = qobject_cast<QMdiSubWindow*>(first.parentWidget());
+    auto* maximised = qobject_cast<QMdiSubWindow*>(second.parentWidget());
+    maximised->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(maximised->isMaximized());
+    ASSERT_FALSE(normal->isMaximized());
+    const QRect normalPlace = normal->geometry();
+
+    QMdiArea& area = *window_->Area();
+    const auto expectStates = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(maximised->isMaximized());
+        EXPECT_FALSE(normal->isMaximized());
+        EXPECT_EQ(normal->geometry(), normalPlace);
+    };
+    // Left with its "Exit" button, and by a click on a data-set window.
+    for (const bool byExit : {true, false})
+    {
+        window_->MenuAction("Configurazione")->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* config = area.activeSubWindow();
+        ASSERT_NE(config, nullptr);
+        ASSERT_EQ(config->widget()->objectName(), "Config");
+        EXPECT_FALSE(config->isMaximized());
+        expectStates("configuration shown");
+        if (byExit)
+        {
+            auto* exit = config->widget()->findChild<QPushButton*>("Command2");
+            ASSERT_NE(exit, nullptr);
+            QTest::mouseClick(exit, Qt::LeftButton);
+        }
+        else
+        {
+            area.setActiveSubWindow(maximised);
+        }
+        QCoreApplication::processEvents();
+        expectStates(byExit ? "left by Exit" : "left by a click");
+        // The window left is active again, for the commands that follow.
+        EXPECT_EQ(area.activeSubWindow(), maximised);
+        EXPECT_FALSE(config->isMaximized());
+        config->hide();
+        QCoreApplication::processEvents();
+    }
+    test::SavePng(*window_, Name("configuration-left"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PicturesAndLayoutTest,

@@ -2,6 +2,7 @@
 
 #include "platform/ui/QtText.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QVariant>
@@ -13,6 +14,41 @@ namespace
 {
 
 constexpr const char* kTagProperty = "resivoTag";
+
+// Hands the activation back to the child active before a tool window when that window is
+// hidden while active: the area keeps a hidden child as its current one until the window
+// system moves the focus, and the commands would find no window to act on.
+class ActivationBackOnHide : public QObject
+{
+public:
+    ActivationBackOnHide(QMdiSubWindow* window, QMdiArea* area) : QObject(window), area_(area)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous() &&
+            area_->currentSubWindow() == watched)
+        {
+            const QList<QMdiSubWindow*> history =
+                area_->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = history.rbegin(); it != history.rend(); ++it)
+            {
+                if (*it != watched && !(*it)->isHidden())
+                {
+                    area_->setActiveSubWindow(*it);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QMdiArea* area_;
+};
 
 } // namespace
 
@@ -26,6 +62,9 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
     layout->setSpacing(0);
     layout->addWidget(area_, 1);
     setCentralWidget(central);
+    // A tool window's activation has run once the area says which child is active.
+    connect(area_, &QMdiArea::subWindowActivated, this,
+            [this] { area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false); });
 }
 
 void MdiFrame::DockTop(QWidget* bar)
@@ -38,11 +77,24 @@ void MdiFrame::DockBottom(QWidget* bar)
     centralWidget()->layout()->addWidget(bar);
 }
 
-QMdiSubWindow* MdiFrame::AddChild(QWidget* widget, const std::string& tag)
+QMdiSubWindow* MdiFrame::AddChild(QWidget* widget, const std::string& tag, ChildRole role)
 {
     SetTag(widget, tag);
-    QMdiSubWindow* window = area_->addSubWindow(widget);
+    auto* window = new QMdiSubWindow;
+    window->setWidget(widget);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (role == ChildRole::Tool)
+    {
+        // The area restores every maximised child when another one is about to be activated,
+        // and then maximises that one. This handler runs first (the area connects its own
+        // when the window is added below) and asks the area to leave the states alone; the
+        // request ends with the activation.
+        connect(window, &QMdiSubWindow::aboutToActivate, area_,
+                [area = area_]
+                { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true); });
+        new ActivationBackOnHide(window, area_);
+    }
+    area_->addSubWindow(window);
     return window;
 }
 

@@ -27,9 +27,20 @@ public:
     void DockTop(QWidget* bar);
     void DockBottom(QWidget* bar);
 
+    /// How a child's activation treats the other children. A document follows the area's
+    /// rule: activated while another child is maximised, it is maximised in that one's place
+    /// and the other is restored. A tool window (a form shown and hidden beside the
+    /// documents) comes up at its own size and leaves every other child as it is.
+    enum class ChildRole
+    {
+        Document,
+        Tool
+    };
+
     /// Puts a widget into the area as a child window with a tag; the frame owns it and
     /// deletes it when it closes.
-    QMdiSubWindow* AddChild(QWidget* widget, const std::string& tag);
+    QMdiSubWindow* AddChild(QWidget* widget, const std::string& tag,
+                            ChildRole role = ChildRole::Document);
 
     /// One child window as the routing sees it.
     struct ChildEntry

@@ -438,7 +438,7 @@ Config& Resy::ConfigForm()
     {
         // Loading the form reads "Resivo.cnf" into the settings and its colour strips.
         config_ = new Config(context_);
-        configWindow_ = AddChild(config_, "");
+        configWindow_ = AddChild(config_, "", ChildRole::Tool);
     }
     return *config_;
 }

@@ -44,7 +44,7 @@ Coord* Coord::Mostra(QPointer<Coord>& picker, ProgramContext& context, MdiFrame&
     if (picker == nullptr)
     {
         picker = new Coord(context, infoSB);
-        QMdiSubWindow* sub = frame.AddChild(picker, "");
+        QMdiSubWindow* sub = frame.AddChild(picker, "", MdiFrame::ChildRole::Tool);
         sub->resize(TwipsToPixels(5400), TwipsToPixels(3600));
     }
     auto* sub = qobject_cast<QMdiSubWindow*>(picker->parentWidget());
