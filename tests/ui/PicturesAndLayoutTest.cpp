@@ -424,6 +424,52 @@ TEST_P(PicturesAndLayoutTest, TheConfigurationWindowLeavesEveryWindowInItsState)
     test::SavePng(*window_, Name("configuration-left"));
 }
 
+TEST_P(PicturesAndLayoutTest, TheTopographyStripFollowsTheSectionsZoomAndScroll)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    const Picture& block = w.PicBlock->Surface();
+    const Picture& strip = w.PicTom->Surface();
+    // A distance along the line stands at the same place of the window in the strip and in
+    // the section: the middle and the quarters of the part in view.
+    const auto expectOneScale = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        const int left = -w.PicBlock->x();
+        const int shown = std::min(w.PicCont->width(), w.PicBlock->width());
+        for (const int part : {1, 2, 3})
+        {
+            const double metre = block.FromPixelX(left + shown * part / 4);
+            const int inSection = w.PicBlock->mapTo(&w, QPoint(block.ToPixelX(metre), 0)).x();
+            const int inStrip = w.PicTom->mapTo(&w, QPoint(strip.ToPixelX(metre), 0)).x();
+            EXPECT_NEAR(inStrip, inSection, 2) << metre;
+        }
+    };
+    expectOneScale("not zoomed");
+    const double wholeWidth = strip.ScaleWidth();
+
+    window_->MenuAction("Zoomxp")->trigger();
+    window_->MenuAction("Zoomxp")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.Data().ZoomX, 4.0f);
+    ASSERT_TRUE(w.HSB->isVisible());
+    expectOneScale("zoomed four times");
+    EXPECT_NEAR(strip.ScaleWidth(), wholeWidth / 4, std::abs(wholeWidth) * 0.05);
+    const double firstLeft = strip.ScaleLeft();
+
+    w.HSB->setValue(w.HSB->maximum() / 2);
+    QCoreApplication::processEvents();
+    expectOneScale("scrolled to the middle");
+    EXPECT_GT(strip.ScaleLeft(), firstLeft);
+    test::SavePng(w, Name("strip-follows-zoom"));
+
+    w.HSB->setValue(w.HSB->maximum());
+    QCoreApplication::processEvents();
+    expectOneScale("scrolled to the end");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PicturesAndLayoutTest,
                          ::testing::Values(ScreenSize{1024, 720}, ScreenSize{1920, 1080}),
                          [](const ::testing::TestParamInfo<ScreenSize>& info)
