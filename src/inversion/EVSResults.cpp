@@ -514,6 +514,9 @@ LoadResult CaricaDaMatrixFile(DataSet& ds, Prompts& prompts)
         work.DatiPseudoPronti = false;
         work.PseudoVisibile = false;
         work.QuotaFondoImpostata = true;
+        // The rows are as deep as the file says, not a spacing each: the picture's frame
+        // takes its depth from the electrodes' bottoms, as for a grid read from a control file.
+        work.GrigliaDaFile = true;
         work.SezioneVisibile = true;
         work.RisultatiPresenti = true;
         work.InfoSBPanel1 = "Matrix File Loaded";

@@ -404,6 +404,17 @@ TEST_F(ResultHandOverTest, ColumnMatrixExportOpensAgainAsAMatrix)
                             printed(shown.GrigliaSezione.At(2, c, r)));
         }
     }
+    // The picture's frame reaches as deep as the deepest row of the matrix, so no cell is
+    // painted below the depth axis, over the distance labels and the colour bar.
+    const DataSet& m = matrix.Data();
+    float top = -1e30f;
+    float deepest = 1e30f;
+    for (int c = 1; c <= m.NumColonne; ++c)
+    {
+        top = std::max(top, m.GrigliaSezione.At(2, c, 1));
+        deepest = std::min(deepest, m.GrigliaSezione.At(2, c, m.NumRighe));
+    }
+    EXPECT_GE(m.AmpiezzaZ, top - deepest - 1e-3f);
     test::SavePng(matrix, "column-matrix-reopened.png");
 }
 
