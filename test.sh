@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   ./test.sh [preset]     preset: dev (default), release or ci (sanitizers)
+#   ./test.sh [preset]     preset: dev (default), release, ci (sanitizers) or tsan
 set -euo pipefail
 cd "$(dirname "$0")"
 preset="${1:-dev}"
@@ -15,6 +15,11 @@ if [ ! -d "$locales/it_IT.UTF-8" ]; then
     mkdir -p "$locales"
     localedef -c -i it_IT -f UTF-8 "$locales/it_IT.UTF-8" 2>/dev/null ||
         echo "Note: the it_IT.UTF-8 locale could not be made; the comma-locale run will be skipped"
+fi
+
+# Under ThreadSanitizer, reports wholly inside uninstrumented system libraries are suppressed.
+if [ "$preset" = tsan ]; then
+    export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp ${TSAN_OPTIONS:-}"
 fi
 
 jobs="$(nproc 2>/dev/null || echo 2)"
