@@ -67,6 +67,13 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), area_(new QMdiArea(th
             [this] { area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false); });
 }
 
+MdiFrame::~MdiFrame()
+{
+    // The area outlives this part of the frame (the widget base deletes it later) and still
+    // tells of its children's activations while they go: nothing of the frame may answer.
+    disconnect(area_, nullptr, this, nullptr);
+}
+
 void MdiFrame::DockTop(QWidget* bar)
 {
     static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(topBars_++, bar);

@@ -20,6 +20,7 @@ class MdiFrame : public QMainWindow
 
 public:
     explicit MdiFrame(QWidget* parent = nullptr);
+    ~MdiFrame() override;
 
     QMdiArea* Area() const { return area_; }
 
