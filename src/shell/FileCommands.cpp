@@ -1,11 +1,10 @@
 #include "shell/FileCommands.h"
 
 #include "common/Error.h"
+#include "common/Fields.h"
 #include "common/TextInput.h"
 #include "shell/CommandLine.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -159,14 +158,7 @@ namespace
 // True when `path` ends in `extension` (upper case, with its dot), in any case.
 bool EndsWithExtension(const std::string& path, std::string_view extension)
 {
-    if (path.size() < extension.size())
-    {
-        return false;
-    }
-    const std::string_view tail = std::string_view(path).substr(path.size() - extension.size());
-    return std::equal(tail.begin(), tail.end(), extension.begin(),
-                      [](char a, char b)
-                      { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    return AsciiUpper(path).ends_with(extension);
 }
 
 } // namespace
