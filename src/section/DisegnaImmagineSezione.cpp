@@ -107,6 +107,9 @@ public:
         highest_ = ElementoLimiti(limitiDati, 4);
     }
 
+    // Marks every cell painted from now on in `cells` (1 + rows x columns items).
+    void RecordPainted(std::vector<std::uint8_t>* cells) { dipinte_ = cells; }
+
     void Clear()
     {
         const double left = picture_.ScaleLeft();
@@ -356,6 +359,14 @@ private:
         std::int16_t& n = modoPlot_ == kModoPlotCoarse ? coarse : suddivisioniCorrenti;
         DisegnaCellaSuddivisa(picture_, painted[0], painted[1], painted[2], painted[3], n, width,
                               height, *scale_, base10_, code_);
+        if (dipinte_ != nullptr)
+        {
+            const auto index = static_cast<std::size_t>(j - 1) * numColonne_ + i;
+            if (index < dipinte_->size())
+            {
+                (*dipinte_)[index] = 1;
+            }
+        }
     }
 
     // Top-left, top-right, bottom-right and bottom-left values of cell (j, i) in the plot
@@ -408,6 +419,7 @@ private:
     std::int16_t oneColumnPerSpacing_ = 0;
     float highest_ = 0.0f;
     float waterValue_ = 0.0f;
+    std::vector<std::uint8_t>* dipinte_ = nullptr;
 };
 
 } // namespace
@@ -420,10 +432,18 @@ void DisegnaImmagineSezione(Picture& picBlock, std::string_view picBlockTag,
                             float fattoreTrapezio, std::span<const ScalaColori> scaleColori,
                             std::int16_t scalaAttiva, float valoreMancante, std::int16_t modoPlot,
                             std::int16_t gridFrame, std::int16_t suddivisioniCella,
-                            std::int16_t& suddivisioniCorrenti, bool interruttoreLog)
+                            std::int16_t& suddivisioniCorrenti, bool interruttoreLog,
+                            std::vector<std::uint8_t>* celleDipinte)
 {
     ImageCore core(picBlock, grigliaSezione, numColonne, numRighe, elettrodi, scaleColori,
                    scalaAttiva, valoreMancante, modoPlot, interruttoreLog);
+    if (celleDipinte != nullptr)
+    {
+        celleDipinte->assign(
+            static_cast<std::size_t>(std::max<int>(numRighe, 0)) * std::max<int>(numColonne, 0) + 1,
+            0);
+        core.RecordPainted(celleDipinte);
+    }
     const bool hasPlane = core.SetQuantity(grandezzaVisualizzata);
     core.SetLayout(picBlockTag, limitiDati, gridFrame);
     suddivisioniCorrenti = suddivisioniCella;

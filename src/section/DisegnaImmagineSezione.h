@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace resivo
 {
@@ -43,6 +44,11 @@ inline constexpr std::int16_t kModoPlotFixedWater = 3;
 /// span, a position that is not finite, a node outside the grid array) is skipped: it stays
 /// white and its nodes keep their values. A grid below 2 x 2, or a quantity outside 0..4,
 /// places and paints nothing on the cleared picture. Nothing is raised.
+///
+/// When `celleDipinte` is given it is made 1 + numRighe x numColonne long, all 0, and item
+/// (j - 1) x numColonne + i is set to 1 for every cell (j, i) painted by this drawing: nodes
+/// of the cells skipped keep whatever an earlier drawing or the grid's fill left in planes 1
+/// and 2, so only these cells stand where the picture shows them.
 void DisegnaImmagineSezione(Picture& picBlock, std::string_view picBlockTag,
                             Array3<float>& grigliaSezione, std::int16_t grandezzaVisualizzata,
                             float limiteSuperiore, float limiteInferiore, std::int16_t numColonne,
@@ -51,6 +57,7 @@ void DisegnaImmagineSezione(Picture& picBlock, std::string_view picBlockTag,
                             std::span<const ScalaColori> scaleColori, std::int16_t scalaAttiva,
                             float valoreMancante, std::int16_t modoPlot, std::int16_t gridFrame,
                             std::int16_t suddivisioniCella, std::int16_t& suddivisioniCorrenti,
-                            bool interruttoreLog);
+                            bool interruttoreLog,
+                            std::vector<std::uint8_t>* celleDipinte = nullptr);
 
 } // namespace resivo

@@ -294,13 +294,14 @@ void DisegnaGriglia(SectionWindow& window)
         window.SetGridFrameTag(gridFrame ? "1" : "0");
         const UpperLower limits = ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
         std::int16_t suddivisioni = 0;
+        std::vector<std::uint8_t> dipinte;
         DisegnaImmagineSezione(
             window.PicBlock(), ds.PicBlockTag, ds.GrigliaSezione, ds.GrandezzaVisualizzata,
             limits.Upper, limits.Lower, ds.NumColonne, ds.NumRighe, ds.LimitiDati,
             ElettrodiSezione(ds), SectionTrapezium(ds), window.ScaleColori(), ds.ScalaAttiva,
             ds.ValoreMancante, ds.ModoPlot, gridFrame ? 1 : 0, window.Settings().PuntiPerCella,
-            suddivisioni, window.InterruttoreLog());
-        CostruisciCelleDisegnate(ds, pseudoLayout, window.InterruttoreLog());
+            suddivisioni, window.InterruttoreLog(), &dipinte);
+        CostruisciCelleDisegnate(ds, pseudoLayout, window.InterruttoreLog(), &dipinte);
     }
     if (ds.ElettrodiVisibili)
     {
@@ -439,7 +440,8 @@ void AggiornaColoriSezione(SectionWindow& window)
     picture.Refresh();
 }
 
-void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10)
+void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10,
+                              const std::vector<std::uint8_t>* dipinte)
 {
     const int righe = std::max<int>(ds.NumRighe, 0);
     const int colonne = std::max<int>(ds.NumColonne, 0);
@@ -452,14 +454,18 @@ void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10)
     {
         for (int c = 1; c <= colonne - 1; ++c)
         {
-            CellaDisegnata& cell =
-                ds.CelleDisegnate[static_cast<std::size_t>((r - 1) * colonne + c)];
+            const auto index = static_cast<std::size_t>((r - 1) * colonne + c);
+            CellaDisegnata& cell = ds.CelleDisegnate[index];
             const float x00 = g.At(1, c, r);
             const float z00 = g.At(2, c, r);
             const float x11 = g.At(1, c + 1, r + 1);
             const float z11 = g.At(2, c + 1, r + 1);
             const float v00 = g.At(plane, c, r);
             const float v11 = g.At(plane, c + 1, r + 1);
+            if (dipinte != nullptr && (index >= dipinte->size() || (*dipinte)[index] == 0))
+            {
+                continue;
+            }
             if (pseudoLayout)
             {
                 if (x11 <= x00 || std::abs(z11 - z00) > ds.PassoMedio)

@@ -2,7 +2,9 @@
 
 #include "section/SectionWindow.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -32,8 +34,11 @@ void AggiornaColoriSezione(SectionWindow& window);
 /// record per cell (rows and columns from 1, record (r - 1) x NumColonne + c), the
 /// pseudosection layout skipping cells that run backwards or are higher than PassoMedio on
 /// their diagonal. Valore is the mean of the diagonal's two values, of their antilogarithms
-/// for resistivity and conductivity. Raises the typed error on a read outside the grid.
-void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10);
+/// for resistivity and conductivity. With `dipinte` (as the image core marks it), a cell the
+/// drawing did not paint keeps an all-0 record: its nodes are not where the picture shows
+/// anything. Raises the typed error on a read outside the grid.
+void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10,
+                              const std::vector<std::uint8_t>* dipinte = nullptr);
 
 /// The two axes of the section over PicBlock, created on first use: the depth axis, then
 /// the distance axis. Raises the typed error when a value cannot be handed to an axis.

@@ -4,6 +4,7 @@
 #include "common/NumberText.h"
 #include "dataset/ui/ArrayEl.h"
 #include "plot/AsseCartesiano.h"
+#include "section/DisegnaSezione.h"
 #include "section/SectionWindow.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
@@ -468,6 +469,107 @@ TEST_P(PicturesAndLayoutTest, TheTopographyStripFollowsTheSectionsZoomAndScroll)
     w.HSB->setValue(w.HSB->maximum());
     QCoreApplication::processEvents();
     expectOneScale("scrolled to the end");
+}
+
+/// The frame the two section axes span, in the picture's metres.
+struct Frame
+{
+    double Left;
+    double Right;
+    double Bottom;
+    double Top;
+};
+
+Frame SectionFrame(ArrayEl& w)
+{
+    const AsseCartesiano& x = *w.Section().AsseXSezione();
+    const AsseCartesiano& z = *w.Section().AsseZSezione();
+    return {std::min(x.x1(), x.x2()), std::max(x.x1(), x.x2()), std::min(z.y1(), z.Y2()),
+            std::max(z.y1(), z.Y2())};
+}
+
+/// Every box the recolouring repaints lies within the frame, and there is at least one.
+void ExpectRecordedBoxesWithinFrame(ArrayEl& w, const char* when)
+{
+    const Frame f = SectionFrame(w);
+    const double slack = 1e-3 * (f.Right - f.Left);
+    int recorded = 0;
+    for (const CellaDisegnata& c : w.Data().CelleDisegnate)
+    {
+        if (c.X1 == 0 && c.X2 == 0 && c.Z1 == 0 && c.Z2 == 0)
+        {
+            continue;
+        }
+        ++recorded;
+        for (const double cx : {c.X1, c.X2})
+        {
+            EXPECT_GE(cx, f.Left - slack) << when;
+            EXPECT_LE(cx, f.Right + slack) << when;
+        }
+        for (const double cz : {c.Z1, c.Z2})
+        {
+            EXPECT_GE(cz, f.Bottom - slack) << when;
+            EXPECT_LE(cz, f.Top + slack) << when;
+        }
+    }
+    EXPECT_GT(recorded, 0) << when;
+}
+
+/// Recolouring the recorded boxes (as a colour-bar or border drag does) changes no pixel
+/// outside the frame.
+void ExpectRecolouringWithinFrame(ArrayEl& w, const char* when)
+{
+    Picture& picture = w.PicBlock->Surface();
+    const QImage drawn = w.PicBlock->grab().toImage();
+    AggiornaColoriSezione(w.Section());
+    QCoreApplication::processEvents();
+    const QImage recoloured = w.PicBlock->grab().toImage();
+    ASSERT_EQ(drawn.size(), recoloured.size());
+    const Frame f = SectionFrame(w);
+    const double ratio = drawn.width() / static_cast<double>(picture.PixelWidth());
+    const int left = static_cast<int>(std::floor(picture.ToPixelX(f.Left) * ratio)) - 1;
+    const int right = static_cast<int>(std::ceil(picture.ToPixelX(f.Right) * ratio)) + 1;
+    const int top = static_cast<int>(std::floor(picture.ToPixelY(f.Top) * ratio)) - 1;
+    const int bottom = static_cast<int>(std::ceil(picture.ToPixelY(f.Bottom) * ratio)) + 1;
+    int changedOutside = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+    {
+        for (int x = 0; x < drawn.width(); ++x)
+        {
+            const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+            if (!inside && drawn.pixel(x, y) != recoloured.pixel(x, y))
+            {
+                ++changedOutside;
+            }
+        }
+    }
+    EXPECT_EQ(changedOutside, 0) << when;
+}
+
+TEST_P(PicturesAndLayoutTest, AGpsTrackRedrawsThePseudosectionWithinItsFrame)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    const DataSet& ds = w.Data();
+    window_->MenuAction("dipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    ExpectRecordedBoxesWithinFrame(w, "pseudosection");
+    ExpectRecolouringWithinFrame(w, "pseudosection");
+
+    // Surveyed elevations from 100 m at the first electrode to 110 m at the last.
+    const DatiElettrodo& first = ds.Elettrodi.At(ds.PrimoElettrodo);
+    const DatiElettrodo& last = ds.Elettrodi.At(ds.UltimoElettrodo);
+    const std::string track = scratch_.Write(
+        "track.txt", std::to_string(ds.PrimoElettrodo) + " " + FormatPattern(first.X, "0.##") +
+                         " 0 100\n" + std::to_string(ds.UltimoElettrodo) + " " +
+                         FormatPattern(last.X, "0.##") + " 0 110\n");
+    platform_.FileDialogs.Choose({track});
+    window_->MenuAction("LoadGPS")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NEAR(ds.Elettrodi.At(ds.PrimoElettrodo).Z, 100.0f, 1e-3f);
+    ExpectRecordedBoxesWithinFrame(w, "after the track");
+    ExpectRecolouringWithinFrame(w, "after the track");
+    test::SavePng(w, Name("pseudosection-after-gps-track"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PicturesAndLayoutTest,
