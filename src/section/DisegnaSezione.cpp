@@ -112,28 +112,6 @@ void ImpostaComuniZ(AsseCartesiano& axis, Picture& picture)
     axis.SetForeColour(0);
 }
 
-// A label step the picture can show: `step` times the least of 1, 2, 5, 10, 20, 50, ...
-// that leaves `room` pixels from one label to the next (`perUnit` pixels to the metre).
-// Labels closer than that would be written over each other.
-double PassoLeggibile(double step, double perUnit, double room)
-{
-    if (!std::isfinite(step * perUnit) || step == 0.0 || !(perUnit > 0.0))
-    {
-        return step;
-    }
-    for (double decade = 1.0; decade <= 1e6; decade *= 10.0)
-    {
-        for (const double factor : {1.0, 2.0, 5.0})
-        {
-            if (std::abs(step) * factor * decade * perUnit >= room)
-            {
-                return step * factor * decade;
-            }
-        }
-    }
-    return step;
-}
-
 // The label, major-tick and minor-tick sequences of the depth axis from `from` to `to`, the
 // texts shifted by the Z offset; labels no closer than a line and a fifth.
 void SequenzeZ(AsseCartesiano& axis, const DataSet& ds, const Picture& picture, double from,
@@ -361,6 +339,25 @@ void Concludi(SectionWindow& window)
 }
 
 } // namespace
+
+double PassoLeggibile(double step, double perUnit, double room)
+{
+    if (!std::isfinite(step * perUnit) || step == 0.0 || !(perUnit > 0.0))
+    {
+        return step;
+    }
+    for (double decade = 1.0; decade <= 1e6; decade *= 10.0)
+    {
+        for (const double factor : {1.0, 2.0, 5.0})
+        {
+            if (std::abs(step) * factor * decade * perUnit >= room)
+            {
+                return step * factor * decade;
+            }
+        }
+    }
+    return step;
+}
 
 void ImpostaScalaColori(SectionWindow& window)
 {

@@ -6,6 +6,7 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "platform/BusyCursor.h"
+#include "section/DisegnaSezione.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,17 +73,17 @@ void Comuni(AsseCartesiano& axis, Picture& picture, std::int16_t orientation)
     axis.SetForeColour(0);
 }
 
-// The label, major and minor sequences from `from` to `to` with one step for labels and
-// major ticks and one for minor ticks; the texts are the positions plus `offset`.
-void Sequenze(AsseCartesiano& axis, double from, double to, double offset, double step,
-              double minorStep)
+// The label, major and minor sequences from `from` to `to`: labels every `labelStep`, major
+// ticks every `step`, minor ticks every `minorStep`; the texts are the positions plus `offset`.
+void Sequenze(AsseCartesiano& axis, double from, double to, double offset, double labelStep,
+              double step, double minorStep)
 {
     axis.SetLabelMinPos(from);
     axis.SetLabelMaxPos(to);
-    axis.SetLabelStepPos(step);
+    axis.SetLabelStepPos(labelStep);
     axis.SetLabelMin(ToSingle(from + offset));
     axis.SetLabelMax(ToSingle(to + offset));
-    axis.SetLabelStep(step);
+    axis.SetLabelStep(labelStep);
     axis.SetMajorThickMin(from);
     axis.SetMajorThickMax(to);
     axis.SetMajorThickStep(step);
@@ -112,7 +113,8 @@ void AsseVerticale(SectionWindow& window)
     {
         const double from = Impostato(ds, 9) ? Elemento(ds, 9) : z1;
         const double to = Impostato(ds, 9) ? ToSingle(Elemento(ds, 9) + (y2 - z1)) : y2;
-        Sequenze(axis, from, to, Elemento(ds, 7), Elemento(ds, -1), Elemento(ds, -5));
+        Sequenze(axis, from, to, Elemento(ds, 7), Elemento(ds, -1), Elemento(ds, -1),
+                 Elemento(ds, -5));
         axis.SetUnit("Rx Depth [m]");
         axis.Draw();
         return;
@@ -158,7 +160,20 @@ void AsseOrizzontale(SectionWindow& window)
     axis.SetThickPosition(2);
     const double from = Impostato(ds, 9) ? Elemento(ds, 9) : x1;
     const double to = Impostato(ds, 9) ? ToSingle(Elemento(ds, 9) + (x2 - x1)) : x2;
-    Sequenze(axis, from, to, Elemento(ds, 7), Elemento(ds, -1), Elemento(ds, -5));
+    // Labels no closer than the widest of them and a character: a long line in a narrow
+    // window would otherwise write them over each other.
+    const Picture& picture = window.PicBlock();
+    const double offset = Elemento(ds, 7);
+    int widest = 0;
+    for (const double v : {from + offset, to + offset})
+    {
+        widest = std::max(
+            widest, picture.TextExtentPixels(FormatPattern(ToSingle(v), "#####0.####")).Width);
+    }
+    const double labelStep =
+        PassoLeggibile(Elemento(ds, -1), picture.PixelWidth() / std::abs(picture.ScaleWidth()),
+                       widest + picture.TextExtentPixels("0").Width);
+    Sequenze(axis, from, to, offset, labelStep, Elemento(ds, -1), Elemento(ds, -5));
     axis.SetUnit(ds.DatiCrossHole ? "Tx Depth [m]" : "[m]");
     axis.Draw();
 }

@@ -8,6 +8,7 @@
 #include "section/SectionWindow.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "ui/AxisLabels.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
@@ -72,81 +73,6 @@ protected:
         return what + "-" + SizeName(GetParam()) + ".png";
     }
 };
-
-/// The pixel columns a vertical axis's labels take, as the axis writes them.
-struct TextBox
-{
-    std::string Text;
-    int Left;
-    int Right;
-    int Top;
-    int Bottom;
-};
-
-/// Where the labels of `axis` stand in `picture`: the text boxes of the last drawing.
-std::vector<TextBox> LabelBoxes(const AsseCartesiano& axis, const Picture& picture)
-{
-    const bool horizontal = axis.Orientation() == 1;
-    const std::vector<SegmentoAsse>& labels = axis.ListaEtichette();
-    std::vector<TextBox> boxes;
-    if (labels.empty())
-    {
-        return boxes;
-    }
-    const auto n =
-        static_cast<std::size_t>(std::lround(horizontal ? labels[0].XInizio : labels[0].YInizio));
-    const double h = picture.TextHeight("|");
-    const double w1 = std::abs(picture.TextWidth("_"));
-    for (std::size_t i = 1; i <= n; ++i)
-    {
-        const SegmentoAsse& label = labels[i];
-        const std::string text =
-            FormatPattern(label.Valore, horizontal ? "#####0.####" : "#####0.##");
-        const double w = picture.TextWidth(text);
-        double x = 0;
-        double y = 0;
-        if (horizontal)
-        {
-            x = label.XInizio - w / 2;
-            y = label.YInizio - 0.5 * h;
-        }
-        else
-        {
-            x = axis.LabelInt() == 2 ? label.XInizio + w1 : label.XInizio - w - w1 / 2;
-            y = label.YInizio + std::abs(h) / 2;
-        }
-        const PixelSize extent = picture.TextExtentPixels(text);
-        const int left = picture.ToPixelX(x);
-        const int top = picture.ToPixelY(y);
-        boxes.push_back({text, left, left + extent.Width, top, top + extent.Height});
-    }
-    return boxes;
-}
-
-/// Every label of both section axes inside the picture, whole, and no two over each other.
-void ExpectAxisLabelsWhole(ArrayEl& w)
-{
-    const Picture& picture = w.PicBlock->Surface();
-    for (const auto* axis : {w.Section().AsseZSezione().get(), w.Section().AsseXSezione().get()})
-    {
-        ASSERT_NE(axis, nullptr);
-        const std::vector<TextBox> boxes = LabelBoxes(*axis, picture);
-        EXPECT_FALSE(boxes.empty());
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-        {
-            const TextBox& b = boxes[i];
-            EXPECT_GE(b.Left, 0) << b.Text;
-            EXPECT_LE(b.Right, picture.PixelWidth()) << b.Text;
-            EXPECT_GE(b.Top, 0) << b.Text;
-            EXPECT_LE(b.Bottom, picture.PixelHeight()) << b.Text;
-            if (i > 0 && axis->Orientation() == 1)
-            {
-                EXPECT_LE(boxes[i - 1].Right, b.Left)
-                    << boxes[i - 1].Text << " runs into " << b.Text;
-            }
-        }
-    }
-}
 
 TEST_P(PicturesAndLayoutTest, TheInversionBarKeepsWithinTheMainWindow)
 {
@@ -228,14 +154,15 @@ TEST_P(PicturesAndLayoutTest, AxisLabelsAreWholeWithTheirSigns)
         window_->MenuAction("dipolodipolo")->trigger();
         QCoreApplication::processEvents();
         ASSERT_TRUE(w.Data().PseudoVisibile);
-        ExpectAxisLabelsWhole(w);
-        const std::vector<TextBox> depth =
-            LabelBoxes(*w.Section().AsseZSezione(), w.PicBlock->Surface());
+        test::ExpectAxisLabelsWhole(w);
+        const std::vector<test::TextBox> depth =
+            test::LabelBoxes(*w.Section().AsseZSezione(), w.PicBlock->Surface());
         ASSERT_FALSE(depth.empty());
         const bool negative = std::any_of(depth.begin(), depth.end(),
-                                          [](const TextBox& b) { return b.Text[0] == '-'; });
-        const bool threeDigits = std::any_of(
-            depth.begin(), depth.end(), [](const TextBox& b) { return b.Text.find('.') >= 3; });
+                                          [](const test::TextBox& b) { return b.Text[0] == '-'; });
+        const bool threeDigits =
+            std::any_of(depth.begin(), depth.end(),
+                        [](const test::TextBox& b) { return b.Text.find('.') >= 3; });
         EXPECT_TRUE(negative || threeDigits);
         test::SavePng(*w.PicBlock,
                       Name(std::string("elevation-axis-") + fs::path(file).stem().string()));
@@ -257,6 +184,8 @@ TEST_P(PicturesAndLayoutTest, PseudosectionMenuDrawsTheDepthPseudosectionAfterTh
     ASSERT_TRUE(ds.PseudoInterattivaVisibile);
     const QImage interactive = w.PicBlock->grab().toImage();
     EXPECT_NE(interactive, depth);
+    test::ExpectAxisLabelsWhole(w);
+    test::SavePng(*w.PicBlock, Name("pseudosection-interactive"));
 
     window_->MenuAction("dipolodipolo")->trigger();
     QCoreApplication::processEvents();
@@ -357,7 +286,7 @@ TEST_P(PicturesAndLayoutTest, TheFirstPictureOfANewWindowSpansItsAxesOverThePict
     const Picture& picture = w.PicBlock->Surface();
     const AsseCartesiano* distance = w.Section().AsseXSezione().get();
     ASSERT_NE(distance, nullptr);
-    ExpectAxisLabelsWhole(w);
+    test::ExpectAxisLabelsWhole(w);
     // The distance axis runs across most of the picture, the depth axis down most of it.
     const int x1 = picture.ToPixelX(distance->x1());
     const int x2 = picture.ToPixelX(distance->x2());

@@ -2,6 +2,7 @@
 #include "pseudo/PseudoInterattiva.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "ui/AxisLabels.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
@@ -91,6 +92,8 @@ TEST_F(PseudoInteractiveTest, WennerBoxesOfARealLineWithOneSkipped)
     }
     EXPECT_EQ(shown, 636);
     ASSERT_GT(middle, 0);
+    // 72 electrodes 3 m apart in 1,100 pixels: the distance labels stand apart.
+    test::ExpectAxisLabelsWhole(w);
 
     // A double-click on a box skips its datum.
     const QPoint at = Centre(w, middle);
