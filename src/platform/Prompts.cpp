@@ -62,6 +62,10 @@ std::string ScriptedPrompts::InputBox(const std::string& prompt, const std::stri
     s.text = prompt;
     s.title = title;
     s.defaultText = defaultText;
+    if (whenAsked_)
+    {
+        whenAsked_(s);
+    }
     if (inputAnswers_.empty())
     {
         s.answer = defaultText;

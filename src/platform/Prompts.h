@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ public:
     void AnswerInput(std::string text) { inputAnswers_.push_back(std::move(text)); }
     /// Queues Cancel for the next input box.
     void CancelInput() { inputAnswers_.emplace_back(); }
+    /// Calls `look` with each input box as it is shown, before it is answered: what the
+    /// screen holds while the user is asked.
+    void WhenAsked(std::function<void(const Shown&)> look) { whenAsked_ = std::move(look); }
 
     MessageResult MessageBox(const std::string& text, const std::string& title,
                              MessageButtons buttons = MessageButtons::Ok,
@@ -114,6 +118,7 @@ private:
     std::deque<MessageResult> messageAnswers_;
     std::deque<std::string> inputAnswers_;
     std::vector<Shown> shown_;
+    std::function<void(const Shown&)> whenAsked_;
 };
 
 /// The buttons a message box shows, left to right, as the results they give.

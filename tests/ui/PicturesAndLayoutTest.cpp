@@ -245,12 +245,35 @@ TEST_P(PicturesAndLayoutTest, ElectrodeEditsRedrawTheSectionWithinItsFrame)
 TEST_P(PicturesAndLayoutTest, ASecondDataSetWindowOpensInsideTheArea)
 {
     RESIVO_REQUIRE_SAMPLES();
-    OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    ArrayEl& first = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    // The first window made wider, as a user drags it: the area puts the next one beside it.
+    auto* firstSub = qobject_cast<QMdiSubWindow*>(first.parentWidget());
+    firstSub->resize(firstSub->width() * 9 / 8, firstSub->height());
+    QMdiArea& area = *firstSub->mdiArea();
+    const QRect room = area.viewport()->rect();
+    // The new window stands inside the area already while its file asks the electrode step.
+    std::vector<QRect> whileAsked;
+    platform_.Ask.WhenAsked(
+        [&](const ScriptedPrompts::Shown&)
+        {
+            for (const QMdiSubWindow* sub : area.subWindowList())
+            {
+                if (sub != firstSub && sub->isVisible())
+                {
+                    whileAsked.push_back(sub->geometry());
+                }
+            }
+        });
     ArrayEl& second = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_2.bin");
+    platform_.Ask.WhenAsked({});
     auto* sub = qobject_cast<QMdiSubWindow*>(second.parentWidget());
-    const QRect room = sub->mdiArea()->viewport()->rect();
     EXPECT_TRUE(room.contains(sub->geometry()))
         << sub->geometry().x() << "," << sub->geometry().y();
+    ASSERT_FALSE(whileAsked.empty());
+    for (const QRect& place : whileAsked)
+    {
+        EXPECT_TRUE(room.contains(place)) << place.x() << "," << place.y();
+    }
 }
 
 TEST_P(PicturesAndLayoutTest, QuantityPanelsShowTheQuantityAndRefuseOneWithoutValues)

@@ -312,14 +312,6 @@ ArrayEl* ArrayEl::Open(ProgramContext& context, MdiFrame& frame, StatusBar& info
     auto* window = new ArrayEl(context, frame, infoSB, std::move(seams));
     QMdiSubWindow* sub = frame.AddChild(window, kWindowTag);
     QPointer<ArrayEl> guarded = window;
-    QObject::connect(frame.Area(), &QMdiArea::subWindowActivated, window,
-                     [guarded, sub](QMdiSubWindow* activated)
-                     {
-                         if (guarded)
-                         {
-                             guarded->SubWindowActivated(sub, activated);
-                         }
-                     });
     sub->resize(frame.Area()->size() * 3 / 4);
     sub->show();
     // The area places a new window beside the others, which may be past its edges: the
@@ -332,6 +324,16 @@ ArrayEl* ArrayEl::Open(ProgramContext& context, MdiFrame& frame, StatusBar& info
         place.moveTop(std::clamp(place.top(), 0, std::max(0, room.height() - place.height())));
         sub->setGeometry(place);
     }
+    // The window's first activation reads its file and may ask questions: it is heard only
+    // once the window stands in its place, so it is never seen past the area's edges.
+    QObject::connect(frame.Area(), &QMdiArea::subWindowActivated, window,
+                     [guarded, sub](QMdiSubWindow* activated)
+                     {
+                         if (guarded)
+                         {
+                             guarded->SubWindowActivated(sub, activated);
+                         }
+                     });
     frame.Area()->setActiveSubWindow(sub);
     // Without the window system's focus the area may say nothing: the first activation
     // still happens, once.
