@@ -112,6 +112,28 @@ void ImpostaComuniZ(AsseCartesiano& axis, Picture& picture)
     axis.SetForeColour(0);
 }
 
+// A label step the picture can show: `step` times the least of 1, 2, 5, 10, 20, 50, ...
+// that leaves `room` pixels from one label to the next (`perUnit` pixels to the unit of
+// `step`). Labels closer than that would be written over each other.
+double PassoLeggibile(double step, double perUnit, double room)
+{
+    if (!std::isfinite(step * perUnit) || step == 0.0 || !(perUnit > 0.0))
+    {
+        return step;
+    }
+    for (double decade = 1.0; decade <= 1e6; decade *= 10.0)
+    {
+        for (const double factor : {1.0, 2.0, 5.0})
+        {
+            if (std::abs(step) * factor * decade * perUnit >= room)
+            {
+                return step * factor * decade;
+            }
+        }
+    }
+    return step;
+}
+
 // The label, major-tick and minor-tick sequences of the depth axis from `from` to `to`, the
 // texts shifted by the Z offset; labels no closer than a line and a fifth.
 void SequenzeZ(AsseCartesiano& axis, const DataSet& ds, const Picture& picture, double from,
@@ -213,15 +235,8 @@ void DisegnaAsseX(SectionWindow& window)
     axis.SetLabelInt(1);
     axis.SetLabelMin(ToSingle(offset + x0));
     axis.SetLabelMax(ToSingle(offset + x9));
-    // Labels no closer than the widest of them and a character.
-    int widest = 0;
-    for (const double v : {axis.LabelMin(), axis.LabelMax()})
-    {
-        widest = std::max(widest, picture.TextExtentPixels(FormatPattern(v, "#####0.####")).Width);
-    }
     const double labelStep =
-        PassoLeggibile(Elemento(ds, -1), picture.PixelWidth() / std::abs(picture.ScaleWidth()),
-                       widest + picture.TextExtentPixels("0").Width);
+        PassoEtichetteX(picture, Elemento(ds, -1), axis.LabelMin(), axis.LabelMax());
     axis.SetLabelStep(labelStep);
     axis.SetUnit("[m]");
     axis.SetLabelMinPos(x0);
@@ -340,23 +355,15 @@ void Concludi(SectionWindow& window)
 
 } // namespace
 
-double PassoLeggibile(double step, double perUnit, double room)
+double PassoEtichetteX(const Picture& picture, double step, double first, double last)
 {
-    if (!std::isfinite(step * perUnit) || step == 0.0 || !(perUnit > 0.0))
+    int widest = 0;
+    for (const double v : {first, last})
     {
-        return step;
+        widest = std::max(widest, picture.TextExtentPixels(FormatPattern(v, "#####0.####")).Width);
     }
-    for (double decade = 1.0; decade <= 1e6; decade *= 10.0)
-    {
-        for (const double factor : {1.0, 2.0, 5.0})
-        {
-            if (std::abs(step) * factor * decade * perUnit >= room)
-            {
-                return step * factor * decade;
-            }
-        }
-    }
-    return step;
+    return PassoLeggibile(step, picture.PixelWidth() / std::abs(picture.ScaleWidth()),
+                          widest + picture.TextExtentPixels("0").Width);
 }
 
 void ImpostaScalaColori(SectionWindow& window)
@@ -459,6 +466,7 @@ void CostruisciCelleDisegnate(DataSet& ds, bool pseudoLayout, bool base10,
             const float z11 = g.At(2, c + 1, r + 1);
             const float v00 = g.At(plane, c, r);
             const float v11 = g.At(plane, c + 1, r + 1);
+            // Read first: a grid that does not hold the cell fails the drawing as before.
             if (dipinte != nullptr && (index >= dipinte->size() || (*dipinte)[index] == 0))
             {
                 continue;

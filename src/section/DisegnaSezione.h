@@ -30,11 +30,11 @@ void ImpostaScalaColori(SectionWindow& window);
 /// colour is left as it is.
 void AggiornaColoriSezione(SectionWindow& window);
 
-/// A label step the picture can show: `step` times the least of 1, 2, 5, 10, 20, 50, ...
-/// that leaves `room` pixels from one label to the next (`perUnit` pixels to the unit of
-/// `step`). Labels closer than that would be written over each other. `step` itself when it
-/// is 0 or the scale is not finite.
-double PassoLeggibile(double step, double perUnit, double room);
+/// The label step of a horizontal axis of `picture` labelled from `first` to `last` (the
+/// texts as the axis writes them): `step` times the least of 1, 2, 5, 10, 20, 50, ... that
+/// leaves the widest label and a character from one label to the next, so that no label is
+/// written over another. `step` itself when it is 0 or the scale is not finite.
+double PassoEtichetteX(const Picture& picture, double step, double first, double last);
 
 /// Builds CelleDisegnate afresh from the node planes the image core has just written: one
 /// record per cell (rows and columns from 1, record (r - 1) x NumColonne + c), the

@@ -162,17 +162,9 @@ void AsseOrizzontale(SectionWindow& window)
     const double to = Impostato(ds, 9) ? ToSingle(Elemento(ds, 9) + (x2 - x1)) : x2;
     // Labels no closer than the widest of them and a character: a long line in a narrow
     // window would otherwise write them over each other.
-    const Picture& picture = window.PicBlock();
     const double offset = Elemento(ds, 7);
-    int widest = 0;
-    for (const double v : {from + offset, to + offset})
-    {
-        widest = std::max(
-            widest, picture.TextExtentPixels(FormatPattern(ToSingle(v), "#####0.####")).Width);
-    }
-    const double labelStep =
-        PassoLeggibile(Elemento(ds, -1), picture.PixelWidth() / std::abs(picture.ScaleWidth()),
-                       widest + picture.TextExtentPixels("0").Width);
+    const double labelStep = PassoEtichetteX(window.PicBlock(), Elemento(ds, -1),
+                                             ToSingle(from + offset), ToSingle(to + offset));
     Sequenze(axis, from, to, offset, labelStep, Elemento(ds, -1), Elemento(ds, -5));
     axis.SetUnit(ds.DatiCrossHole ? "Tx Depth [m]" : "[m]");
     axis.Draw();

@@ -68,6 +68,16 @@ protected:
         return *test::DataSetWindows(*window_).back();
     }
 
+    /// The dipole-dipole pseudosection of the shared roll-along line 1 (48 electrodes, 1 m),
+    /// drawn from the Pseudosection menu.
+    ArrayEl& OpenProfile1Pseudosection()
+    {
+        ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+        window_->MenuAction("dipolodipolo")->trigger();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
     std::string Name(const std::string& what) const
     {
         return what + "-" + SizeName(GetParam()) + ".png";
@@ -109,9 +119,7 @@ TEST_P(PicturesAndLayoutTest, TheInversionBarKeepsWithinTheMainWindow)
 TEST_P(PicturesAndLayoutTest, StatusPanelsShowTheirWholeTextAndSayWhatAClickDoes)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
-    window_->MenuAction("dipolodipolo")->trigger();
-    QCoreApplication::processEvents();
+    ArrayEl& w = OpenProfile1Pseudosection();
     // The pointer's position and the value under it.
     QTest::mouseMove(w.PicBlock, w.PicBlock->rect().center());
     QCoreApplication::processEvents();
@@ -172,10 +180,8 @@ TEST_P(PicturesAndLayoutTest, AxisLabelsAreWholeWithTheirSigns)
 TEST_P(PicturesAndLayoutTest, PseudosectionMenuDrawsTheDepthPseudosectionAfterTheInteractiveOne)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    ArrayEl& w = OpenProfile1Pseudosection();
     const DataSet& ds = w.Data();
-    window_->MenuAction("dipolodipolo")->trigger();
-    QCoreApplication::processEvents();
     test::SavePng(*w.PicBlock, Name("pseudosection-profile_1"));
     const QImage depth = w.PicBlock->grab().toImage();
 
@@ -202,10 +208,8 @@ TEST_P(PicturesAndLayoutTest, PseudosectionMenuDrawsTheDepthPseudosectionAfterTh
 TEST_P(PicturesAndLayoutTest, ElectrodeEditsRedrawTheSectionWithinItsFrame)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    ArrayEl& w = OpenProfile1Pseudosection();
     DataSet& ds = w.Data();
-    window_->MenuAction("dipolodipolo")->trigger();
-    QCoreApplication::processEvents();
     const QImage before = w.PicBlock->grab().toImage();
 
     // Electrode 10 raised by 3 m in the electrode table, read back with a second click.
@@ -380,9 +384,7 @@ TEST_P(PicturesAndLayoutTest, TheConfigurationWindowLeavesEveryWindowInItsState)
 TEST_P(PicturesAndLayoutTest, TheTopographyStripFollowsTheSectionsZoomAndScroll)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
-    window_->MenuAction("dipolodipolo")->trigger();
-    QCoreApplication::processEvents();
+    ArrayEl& w = OpenProfile1Pseudosection();
     const Picture& block = w.PicBlock->Surface();
     const Picture& strip = w.PicTom->Surface();
     // A distance along the line stands at the same place of the window in the strip and in
@@ -501,10 +503,8 @@ void ExpectRecolouringWithinFrame(ArrayEl& w, const char* when)
 TEST_P(PicturesAndLayoutTest, AGpsTrackRedrawsThePseudosectionWithinItsFrame)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
+    ArrayEl& w = OpenProfile1Pseudosection();
     const DataSet& ds = w.Data();
-    window_->MenuAction("dipolodipolo")->trigger();
-    QCoreApplication::processEvents();
     ExpectRecordedBoxesWithinFrame(w, "pseudosection");
     ExpectRecolouringWithinFrame(w, "pseudosection");
 
