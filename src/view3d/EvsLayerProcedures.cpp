@@ -259,6 +259,35 @@ void EvsLayerProcedures::AggiungiSezione()
     (void)CaricaFileEVS(path);
 }
 
+EvsDepthRule::Node EvsDepthRule::Read(std::string_view line)
+{
+    Node node{ToSingle(CampoNumerico(line, "", 3)), std::nullopt};
+    if (ContaCampi(line, "") >= 6)
+    {
+        node.Ground = ToSingle(CampoNumerico(line, "", 6));
+    }
+    return node;
+}
+
+void EvsDepthRule::Add(const Node& node)
+{
+    if (!node.Ground)
+    {
+        return;
+    }
+    above_ = above_ || node.Z > *node.Ground;
+    below_ = below_ || node.Z < *node.Ground;
+}
+
+float EvsDepthRule::Elevation(const Node& node) const
+{
+    if (!node.Ground || !Depths())
+    {
+        return node.Z;
+    }
+    return ToSingle(static_cast<double>(*node.Ground) - std::abs(static_cast<double>(node.Z)));
+}
+
 bool EvsLayerProcedures::CaricaFileEVS(const std::string& path)
 {
     try
@@ -272,10 +301,12 @@ bool EvsLayerProcedures::CaricaFileEVS(const std::string& path)
         int maxI = 1;
         int minJ = 1;
         int maxJ = 1;
+        EvsDepthRule depthRule;
         PerOgniNodo(text,
                     [&](std::string_view line)
                     {
                         ++nodi;
+                        depthRule.Add(EvsDepthRule::Read(line));
                         const Indici ij = LeggiEtichetta(CampoTesto(line, "", 5), p);
                         minI = std::min<int>(minI, ij.I);
                         maxI = std::max<int>(maxI, ij.I);
@@ -368,15 +399,7 @@ bool EvsLayerProcedures::CaricaFileEVS(const std::string& path)
                     {
                         const float x = ToSingle(CampoNumerico(line, "", 1));
                         const float y = ToSingle(CampoNumerico(line, "", 2));
-                        // The file's Z is kept as |Z|, below the ground of its column (item
-                        // 6, 0 when absent): a |Z| above the ground was an elevation below
-                        // zero, as the results loader reads it.
-                        const float ground = ToSingle(CampoNumerico(line, "", 6));
-                        float z = std::abs(ToSingle(CampoNumerico(line, "", 3)));
-                        if (z > ground)
-                        {
-                            z = -z;
-                        }
+                        const float z = depthRule.Elevation(EvsDepthRule::Read(line));
                         const float v = ToSingle(CampoNumerico(line, "", 4));
                         const Indici ij = LeggiEtichetta(CampoTesto(line, "", 5), p);
                         if (ij.I < 1 || ij.I > numColonne3D || ij.J < 1 || ij.J > numRighe3D)

@@ -6,11 +6,43 @@
 #include "view3d/ViewerState.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace resivo
 {
+
+/// How the Z of an EVS file's nodes is read. The writers give elevations, upwards, at or below
+/// the ground of the node's column (item 6), and those are kept as they stand. A file whose
+/// nodes all lie at or above their ground, some of them above it, gives depths instead (positive
+/// depths on a ground of 0): each node lies its |Z| below its ground. A node without item 6
+/// keeps its Z and takes no part in the choice. The choice is made for the whole file, so that
+/// a top cell of a steep line that stands a little above its column's ground stays in place.
+class EvsDepthRule
+{
+public:
+    /// The Z (item 3) and the ground (item 6, nullopt when the line has no sixth item) of an
+    /// EVS line.
+    struct Node
+    {
+        float Z = 0.0f;
+        std::optional<float> Ground;
+    };
+    static Node Read(std::string_view line);
+
+    /// One node of the file takes part in the choice.
+    void Add(const Node& node);
+    /// True when the file gives depths below the ground.
+    bool Depths() const { return above_ && !below_; }
+    /// The node's elevation under the file's reading.
+    float Elevation(const Node& node) const;
+
+private:
+    bool above_ = false;
+    bool below_ = false;
+};
 
 /// What the viewer's core asks of the rest of the window: each hook is optional and does
 /// nothing when empty.
@@ -59,8 +91,8 @@ public:
     /// "Select Data File" (EVS files), then CaricaFileEVS on the file chosen.
     void AggiungiSezione();
     /// Reads one EVS point file into a new slice and appends its row to the section list.
-    /// A node's Z is the file's |Z|, made negative when it lies above the ground elevation of
-    /// the line (item 6), so that sections of flat lines hang below their ground.
+    /// A node's Z is its elevation by EvsDepthRule, so that sections written with elevations or
+    /// with positive depths on a ground of 0 hang below their ground.
     /// The file is read into a copy of the store, which replaces it together with the new row
     /// only when the read succeeded and placed at least one node; otherwise nothing changes
     /// but status panel 1, "Error Loading " & path. Returns whether the slice was added.

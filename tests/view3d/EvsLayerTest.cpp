@@ -332,6 +332,10 @@ TEST_F(EvsLayerTest, DepthsStayBelowTheGroundOfTheirLine)
         {"ground 100 m up, elevations", "99.75", "96.5", "100", 99.75f, 96.5f},
         {"ground 10 m up, base below sea level", "9.75", "-20", "10", 9.75f, -20.0f},
         {"no ground given", "-1", "-2", "", -1.0f, -2.0f},
+        {"ground 10 m up, base 5 m below sea level", "9.75", "-5", "10", 9.75f, -5.0f},
+        {"no ground given, elevations 250 m up", "250", "246.5", "", 250.0f, 246.5f},
+        {"steep line, top cell above its column's ground", "100.25", "96", "100", 100.25f, 96.0f},
+        {"ground below sea level, depths written positive", "0.5", "3", "-10", -10.5f, -13.0f},
     };
     LoadWith({});
     for (const Case& c : cases)
