@@ -43,6 +43,8 @@ public:
     virtual void SetPoll(std::function<void()> /*poll*/) {}
     /// How the engine computes; the same results whatever the options.
     virtual void SetEngineOptions(const EngineOptions& options) = 0;
+    /// Empty, or the notice of the last run that it wrote its result without a lock.
+    virtual std::string LockNotice() const { return {}; }
 };
 
 /// The engine object made by the component factory, behind the batch interface.
@@ -66,6 +68,7 @@ public:
     {
         engine_->SetEngineOptions(options);
     }
+    std::string LockNotice() const override { return engine_->LockNotice(); }
 
 private:
     std::unique_ptr<Inversione2D> engine_;

@@ -8,6 +8,7 @@ namespace resivo
 
 void BatchObserver::EntryStarting(std::int32_t, std::int32_t, const BatchEntry&) {}
 void BatchObserver::EntryEnded(std::int32_t, const EntryOutcome&) {}
+void BatchObserver::LockNotice(const std::string&) {}
 
 namespace
 {
@@ -80,6 +81,7 @@ std::optional<BatchSummary> BatchRunner::Run(const BatchList& list, const BatchO
     const ControlFiles controls(list.Entries);
     BatchSummary summary;
     summary.Count = list.Count;
+    bool lockNoticed = false;
     std::int32_t i = 0;
     for (const BatchEntry& entry : list.Entries)
     {
@@ -100,6 +102,11 @@ std::optional<BatchSummary> BatchRunner::Run(const BatchList& list, const BatchO
             engine_.Full(options.Full);
             engine_.Echo(options.Echo);
             outcome = RunEntry();
+            if (std::string notice = engine_.LockNotice(); !notice.empty() && !lockNoticed)
+            {
+                lockNoticed = true;
+                observer.LockNotice(notice);
+            }
         }
 
         switch (outcome.Result)

@@ -54,6 +54,9 @@ public:
     virtual void EntryStarting(std::int32_t i, std::int32_t count, const BatchEntry& entry);
     /// Entry i has ended.
     virtual void EntryEnded(std::int32_t i, const EntryOutcome& outcome);
+    /// Once per batch, after the first entry whose result was written without a lock (the
+    /// file system takes none): the engine's notice.
+    virtual void LockNotice(const std::string& notice);
 };
 
 /// The control files of a list, to tell whether a path names one of them: the same text, or

@@ -27,8 +27,9 @@ int ThreadCount(const std::string& text)
 class ProgressReport : public BatchObserver
 {
 public:
-    ProgressReport(std::ostream& out, BatchRunner& runner, const std::function<bool()>& stop)
-        : out_(out), runner_(runner), stop_(stop)
+    ProgressReport(std::ostream& out, std::ostream& err, BatchRunner& runner,
+                   const std::function<bool()>& stop)
+        : out_(out), err_(err), runner_(runner), stop_(stop)
     {
     }
 
@@ -81,10 +82,13 @@ public:
         }
     }
 
+    void LockNotice(const std::string& notice) override { err_ << notice << std::endl; }
+
 private:
     void Line(const std::string& text) { out_ << text << std::endl; }
 
     std::ostream& out_;
+    std::ostream& err_;
     BatchRunner& runner_;
     const std::function<bool()>& stop_;
     std::string counter_;
@@ -270,7 +274,7 @@ int RunOrvintaCommandLine(const std::vector<std::string>& arguments,
         engine->SetEngineOptions({EnginePath::Fast, *parsed.Threads});
     }
     BatchRunner runner(*engine);
-    ProgressReport report(out, runner, stopRequested);
+    ProgressReport report(out, err, runner, stopRequested);
     engine->SetYield([&report] { report.PollStop(); });
     engine->SetPoll([&report] { report.PollStop(); });
     const std::optional<BatchSummary> summary =

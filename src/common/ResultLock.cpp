@@ -34,9 +34,13 @@ std::string HolderText(int fd)
 
 } // namespace
 
-ResultLock::ResultLock(const std::string& resultPath, const std::string& holder)
+ResultLock::ResultLock(const std::string& resultPath, const std::string& holder, LockCall lockCall)
     : path_(FollowLinks(resultPath) + ".lock")
 {
+    if (lockCall == nullptr)
+    {
+        lockCall = ::flock;
+    }
     for (int attempt = 0; attempt < kAttempts; ++attempt)
     {
         // Never through a link planted under the lock file's name.
@@ -51,18 +55,40 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder)
             ::close(fd);
             Raise(ErrorKind::CannotOpen, "not a plain lock file", path_);
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        int taken = lockCall(fd, LOCK_EX | LOCK_NB);
+        while (taken != 0 && errno == EINTR)
+        {
+            taken = lockCall(fd, LOCK_EX | LOCK_NB);
+        }
+        if (taken != 0)
         {
             const int error = errno;
-            const std::string other = HolderText(fd);
-            ::close(fd);
             if (error == EWOULDBLOCK)
             {
+                const std::string other = HolderText(fd);
+                ::close(fd);
                 throw ResultLockRefused("Not run: the result file " + resultPath +
                                         " is being written by another run" +
                                         (other.empty() ? std::string() : " (" + other + ")"));
             }
-            Raise(ErrorKind::CannotOpen, std::strerror(error), path_);
+            // The file system takes no lock (ENOLCK, EOPNOTSUPP...): the run goes on without
+            // one. A lock file that no run has written into is this run's own and goes; one
+            // with a holder's text may belong to a run elsewhere that holds it.
+            struct stat now = {};
+            if (::fstat(fd, &now) == 0 && now.st_size == 0)
+            {
+                struct stat named = {};
+                if (::stat(path_.c_str(), &named) == 0 && named.st_dev == now.st_dev &&
+                    named.st_ino == now.st_ino)
+                {
+                    ::unlink(path_.c_str());
+                }
+            }
+            ::close(fd);
+            notice_ = "No lock on the result file " + resultPath + " (" + std::strerror(error) +
+                      "): the run goes on without one, and cannot tell whether another run "
+                      "writes the same result";
+            return;
         }
         // The run that held the lock removes its file before it lets go: a file no longer
         // under its name is not the lock, and the lock is taken again on the new one.
@@ -87,6 +113,10 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder)
 
 ResultLock::~ResultLock()
 {
+    if (fd_ < 0)
+    {
+        return;
+    }
     // Removed while still held, so no other run can take the lock on a file that goes.
     ::unlink(path_.c_str());
     ::close(fd_);

@@ -13,27 +13,41 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The call that takes an advisory lock on an open file, with flock's arguments, result and
+/// errno. Tests play a file system that takes no lock through it.
+using LockCall = int (*)(int fd, int operation);
+
 /// One run per result file: an exclusive advisory lock (flock) on the file `<result>.lock`
 /// beside the result file, its links followed, which records who holds it. The lock goes
 /// with the object, or with the process when it is killed; the object removes the lock file,
-/// and a lock file left by a killed run is taken over by the next run.
+/// and a lock file left by a killed run is taken over by the next run. Where the file system
+/// takes no lock (a network share without a lock manager), the run goes on without one.
 class ResultLock
 {
 public:
     /// Takes the lock of `resultPath` for the run that `holder` describes ("process 4242,
-    /// control file /d/line.CTL"). Raises ResultLockRefused, naming the holder written by the
-    /// run that has it, when another run holds it; raises the cannot-open error naming the
-    /// lock file when that cannot be made (a read-only folder, a planted link).
-    ResultLock(const std::string& resultPath, const std::string& holder);
+    /// control file /d/line.CTL"), through `lockCall` (flock when null). Raises
+    /// ResultLockRefused, naming the holder written by the run that has it, when another run
+    /// holds it; raises the cannot-open error naming the lock file when that cannot be made
+    /// (a read-only folder, a planted link). When the lock cannot be taken for any other
+    /// reason the object holds none, and Notice says so.
+    ResultLock(const std::string& resultPath, const std::string& holder,
+               LockCall lockCall = nullptr);
     ~ResultLock();
     ResultLock(const ResultLock&) = delete;
     ResultLock& operator=(const ResultLock&) = delete;
 
     /// The lock file.
     const std::string& Path() const { return path_; }
+    /// True when the lock is held.
+    bool Held() const { return fd_ >= 0; }
+    /// Empty when the lock is held; otherwise why the run goes on without it, naming the
+    /// result file and the file system's reason.
+    const std::string& Notice() const { return notice_; }
 
 private:
     std::string path_;
+    std::string notice_;
     int fd_ = -1;
 };
 

@@ -193,6 +193,7 @@ void Inversione2D::Modeling2D()
 
     failure_.clear();
     runPath_.clear();
+    lockNotice_.clear();
     RunEnd end = RunEnd::Ended;
     bool stoppedInside = false;
     try
@@ -483,8 +484,10 @@ Inversione2D::RunEnd Inversione2D::Run()
         }
         try
         {
-            lock = std::make_unique<ResultLock>(imaFile_, "process " + std::to_string(::getpid()) +
-                                                              ", control file " + runPath_);
+            lock = std::make_unique<ResultLock>(
+                imaFile_, "process " + std::to_string(::getpid()) + ", control file " + runPath_,
+                lockCall_);
+            lockNotice_ = lock->Notice();
         }
         catch (const ResultLockRefused& e)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ResultLock.h"
 #include "engine/EngineOptions.h"
 #include "engine/OrvintalibExport.h"
 #include "engine/RunState.h"
@@ -112,6 +113,13 @@ public:
     void SetEngineOptions(const EngineOptions& options) { options_ = options; }
     const EngineOptions& GetEngineOptions() const { return options_; }
 
+    /// The call that takes the result lock; flock when null (the default). Tests play a file
+    /// system that takes no lock through it.
+    void SetLockCall(LockCall call) { lockCall_ = call; }
+    /// Empty, or the notice of the last run that its result file was written without a lock
+    /// (the file system takes none): the run went on, and the caller says so once.
+    const std::string& LockNotice() const { return lockNotice_; }
+
     /// The state left by the last run (for tests and diagnostics).
     const RunState& State() const { return *state_; }
     /// Gives back the large work arrays of the last run (sensitivities, normal matrix,
@@ -157,6 +165,8 @@ private:
     bool running_ = false;
     std::string runPath_; ///< the control file of the run, as NuovoFile gave it
     std::string failure_; ///< the report that follows TempoFine, empty for none
+    LockCall lockCall_ = nullptr;
+    std::string lockNotice_;
     std::unique_ptr<RunState> state_;
 };
 

@@ -195,6 +195,17 @@ TEST(OrvintaHeadlessTest, ReportsEachEntryInTheWindowsWords)
     EXPECT_FALSE(good.engine.runs[0].Echo);
 }
 
+TEST(OrvintaHeadlessTest, AResultWrittenWithoutALockIsSaidOnceOnTheErrorStream)
+{
+    Headless h;
+    h.engine.lockNotice = "No lock on the result file /d/a.IMA (No locks available): the run "
+                          "goes on without one, and cannot tell whether another run writes "
+                          "the same result";
+    EXPECT_EQ(h.Run({"/d/a.CTL", "/d/c.CTL"}), kExitCompleted);
+    EXPECT_EQ(h.err.str(), h.engine.lockNotice + "\n");
+    EXPECT_EQ(h.Lines().back(), "Inversion Done: 2 of 2 completed");
+}
+
 TEST(OrvintaHeadlessTest, IPIterationsAndRefusedEntries)
 {
     Headless h;

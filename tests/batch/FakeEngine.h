@@ -35,6 +35,8 @@ public:
     std::function<void(FakeEngine&, int)> onIteration;
     bool stop = false;
     int yields = 0;
+    /// What LockNotice gives after every run.
+    std::string lockNotice;
 
     /// The members set and called, in order: "CTLfile <path>", "Full 1", "StopInve 0",
     /// "Modeling2D"...
@@ -73,6 +75,7 @@ public:
     void SetEvents(Inversione2DEvents* events) override { events_ = events; }
     void SetYield(std::function<void()> yield) override { yield_ = std::move(yield); }
     void SetEngineOptions(const EngineOptions& options) override { options_ = options; }
+    std::string LockNotice() const override { return lockNotice; }
 
     void Modeling2D() override
     {
@@ -167,6 +170,7 @@ public:
     {
         engine_.SetEngineOptions(options);
     }
+    std::string LockNotice() const override { return engine_.LockNotice(); }
 
 private:
     FakeEngine& engine_;

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace resivo
@@ -53,6 +57,78 @@ TEST(ResultLockTest, ASecondRunIsRefusedNamingTheFirstUntilItEnds)
     EXPECT_FALSE(fs::exists(ima + ".lock"));
     EXPECT_EQ(Refusal(ima), "");
     EXPECT_EQ(Refusal(folder.File("other.IMA")), "");
+}
+
+// Lock calls of file systems that take no lock, or of a lock held elsewhere.
+int NoLocks(int, int)
+{
+    errno = ENOLCK;
+    return -1;
+}
+int NotSupported(int, int)
+{
+    errno = EOPNOTSUPP;
+    return -1;
+}
+int HeldElsewhere(int, int)
+{
+    errno = EWOULDBLOCK;
+    return -1;
+}
+int interrupted = 0;
+int InterruptedOnce(int fd, int operation)
+{
+    if (interrupted++ == 0)
+    {
+        errno = EINTR;
+        return -1;
+    }
+    return ::flock(fd, operation);
+}
+
+TEST(ResultLockTest, WhereTheFileSystemTakesNoLockTheRunGoesOnWithoutOne)
+{
+    struct Case
+    {
+        const char* Name;
+        LockCall Call;
+        const char* Reason;
+    };
+    const std::vector<Case> cases = {
+        {"no lock manager", NoLocks, std::strerror(ENOLCK)},
+        {"locks not supported", NotSupported, std::strerror(EOPNOTSUPP)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        const std::string ima = folder.File("line.IMA");
+        {
+            const ResultLock lock(ima, "process 7, control file /d/line.CTL", c.Call);
+            EXPECT_FALSE(lock.Held());
+            EXPECT_EQ(lock.Notice(), "No lock on the result file " + ima + " (" + c.Reason +
+                                         "): the run goes on without one, and cannot tell "
+                                         "whether another run writes the same result");
+            // The lock file it made and never wrote into is gone at once.
+            EXPECT_FALSE(fs::exists(ima + ".lock"));
+        }
+        // A lock file with a holder's text may be held by a run elsewhere: it stays.
+        folder.Write("line.IMA.lock", "process 1, control file /d/other.CTL\n");
+        {
+            const ResultLock lock(ima, "process 7, control file /d/line.CTL", c.Call);
+            EXPECT_FALSE(lock.Held());
+        }
+        EXPECT_EQ(ReadFileBytes(ima + ".lock"), "process 1, control file /d/other.CTL\n");
+    }
+
+    // Held by another run is still a refusal, and an interrupted call is made again.
+    TempFolder folder;
+    const std::string ima = folder.File("line.IMA");
+    EXPECT_THROW(ResultLock(ima, "a run", HeldElsewhere), ResultLockRefused);
+    const ResultLock lock(ima, "a run", InterruptedOnce);
+    EXPECT_TRUE(lock.Held());
+    EXPECT_EQ(lock.Notice(), "");
+    EXPECT_EQ(interrupted, 2);
 }
 
 TEST(ResultLockTest, ALockFileLeftByAKilledRunIsTakenOver)

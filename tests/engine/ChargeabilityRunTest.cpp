@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -556,6 +558,41 @@ TEST(RunEndTest, ASecondRunOnTheSameResultIsRefusedAndTheFirstIsUntouched)
                                 std::to_string(::getpid()) + ", control file " + ctl + ")");
     EXPECT_EQ(ReadFileBytes(ima), ReadFileBytes(ScratchPath("alone.ima")));
     EXPECT_FALSE(std::filesystem::exists(ima + ".lock"));
+}
+
+// On a file system that takes no lock (a network share without a lock manager) the run goes
+// on without one, writes the result a run alone writes, and keeps the notice for its caller.
+TEST(RunEndTest, WhereNoLockCanBeTakenTheRunGoesOnAndSaysSo)
+{
+    const std::string ctl = ControlFileAt("no_locks.ctl", SmallInversion(2));
+    RecordedEngine alone;
+    alone.engine->IMAfile(ScratchPath("no_locks_alone.ima"));
+    ASSERT_EQ(alone.Run(ctl).back(), "TempoFine");
+    EXPECT_EQ(alone.engine->LockNotice(), "");
+
+    RecordedEngine run;
+    const std::string ima = ScratchPath("no_locks.ima");
+    std::filesystem::remove(ima);
+    run.engine->IMAfile(ima);
+    run.engine->SetLockCall(
+        [](int, int)
+        {
+            errno = ENOLCK;
+            return -1;
+        });
+    const std::vector<std::string> log = run.Run(ctl);
+    EXPECT_EQ(log, alone.events.log);
+    EXPECT_EQ(ReadFileBytes(ima), ReadFileBytes(ScratchPath("no_locks_alone.ima")));
+    EXPECT_EQ(run.engine->LockNotice(), "No lock on the result file " + ima + " (" +
+                                            std::strerror(ENOLCK) +
+                                            "): the run goes on without one, and cannot tell "
+                                            "whether another run writes the same result");
+    EXPECT_FALSE(std::filesystem::exists(ima + ".lock"));
+
+    // The next run that takes its lock gives no notice.
+    run.engine->SetLockCall(nullptr);
+    EXPECT_EQ(run.Run(ctl).back(), "TempoFine");
+    EXPECT_EQ(run.engine->LockNotice(), "");
 }
 
 // A result or echo file that cannot be saved is found before the first iteration is computed.

@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -449,6 +451,24 @@ TEST_F(MainRoadTest, NoRunStartsOnAFailedControlFileOrOnAResultInUse)
     test::InvertActiveWindow(*window_);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
     EXPECT_TRUE(fs::exists(ima));
+
+    // Where the file system takes no lock the run goes on, and its last word says so.
+    ASSERT_NE(w.mOrvinta(), nullptr);
+    w.mOrvinta()->SetLockCall(
+        [](int, int)
+        {
+            errno = ENOLCK;
+            return -1;
+        });
+    fs::remove(ima);
+    test::InvertActiveWindow(*window_);
+    w.mOrvinta()->SetLockCall(nullptr);
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(fs::exists(ima));
+    EXPECT_EQ(window_->InfoSB->Text(1), "No lock on the result file " + ima.string() + " (" +
+                                            std::strerror(ENOLCK) +
+                                            "): the run goes on without one, and cannot tell "
+                                            "whether another run writes the same result");
 }
 
 TEST_F(MainRoadTest, RhoBkgModelPutsTheBackgroundIntoTheControlFileWhenTicked)

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 
 #include <algorithm>
+#include <iostream>
 
 namespace resivo
 {
@@ -265,6 +266,11 @@ void BatchOrvinta::EntryStarting(std::int32_t i, std::int32_t count, const Batch
     {
         SetCaption(Label7, FileCounterText(i, count));
     }
+}
+
+void BatchOrvinta::LockNotice(const std::string& notice)
+{
+    std::cerr << notice << std::endl;
 }
 
 void BatchOrvinta::mOrvinta_NuovoFile(const std::string& nfile, const TimeOfDay& tempo)

@@ -99,6 +99,8 @@ private:
     void StopUtente() override { mOrvinta_StopUtente(); }
     void TempoFine(const TimeOfDay& tempo) override { mOrvinta_TempoFine(tempo); }
     void Informazione(const std::string& info) override { mOrvinta_Informazione(info); }
+    /// Written on the standard error, where the command-line batch writes it too.
+    void LockNotice(const std::string& notice) override;
 
     /// Start, STOP and the check boxes as a batch begins or ends.
     void SetRunning(bool running);

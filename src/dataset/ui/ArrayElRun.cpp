@@ -224,6 +224,11 @@ void ArrayEl::RunFinished()
     else if (runEnded_)
     {
         RicaricaRisultati();
+        // A result written without a lock (the file system takes none): the run's last word.
+        if (mOrvinta_ && !mOrvinta_->LockNotice().empty() && infoSB_ != nullptr)
+        {
+            infoSB_->SetText(1, mOrvinta_->LockNotice());
+        }
     }
     if (context_.RunBar != nullptr)
     {
