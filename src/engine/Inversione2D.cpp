@@ -1,6 +1,7 @@
 #include "engine/Inversione2D.h"
 
 #include "common/Error.h"
+#include "common/Fields.h"
 #include "common/FileSave.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -101,6 +103,39 @@ void ChargeabilityOfCells(RunState& s)
     {
         ForEachCellOfBlock(s, p,
                            [&](std::int32_t cell) { s.Caricabilita(cell) += s.Soluzione(p); });
+    }
+}
+
+/// Takes away the echo files that a loader would pair with the result file `ima` (its name
+/// with "ECH" or "ech" in place of the extension ".IMA", any case), except `written`, the one
+/// this run writes itself (empty when it writes none). Called as the first iteration replaces
+/// the result: an echo file left beside it would answer the older result. Raises the
+/// cannot-open error naming a file that cannot be removed, before the result is touched.
+void RemoveStaleEchoFiles(const std::string& ima, const std::string& written)
+{
+    if (ima.size() < 4 || AsciiUpper(std::string_view(ima).substr(ima.size() - 4)) != ".IMA")
+    {
+        return;
+    }
+    const std::string stem = ima.substr(0, ima.size() - 3);
+    for (const char* extension : {"ECH", "ech"})
+    {
+        const std::string echo = stem + extension;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(echo, ec)))
+        {
+            continue;
+        }
+        if (!written.empty() && std::filesystem::equivalent(echo, written, ec))
+        {
+            continue;
+        }
+        std::filesystem::remove(echo, ec);
+        if (ec)
+        {
+            Raise(ErrorKind::CannotOpen,
+                  "the old echo file cannot be removed (" + ec.message() + ")", echo);
+        }
     }
 }
 
@@ -344,6 +379,10 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
 
         Events().Informazione("Save Iteration");
         YieldPoint(); // Y7
+        if (s.ContatoreIterazioni == 1)
+        {
+            RemoveStaleEchoFiles(imaFile_, echo_ != 0 ? echFile_ : std::string());
+        }
         SalvaIterazione(s, s.ContatoreIterazioni, s.TipoUscita, s.Conducibilita, imaFile_);
         if (echo_ != 0)
         {

@@ -89,7 +89,9 @@ public:
     /// Path of the echo file that an inversion writes when `Echo` is on.
     const std::string& ECHfile() const { return echFile_; }
     void ECHfile(std::string path) { echFile_ = std::move(path); }
-    /// Path of the result file that an inversion writes.
+    /// Path of the result file that an inversion writes. Its first saved iteration takes away
+    /// an older echo file beside it (the name with "ECH" or "ech" for ".IMA", any case) that
+    /// this run does not write, as that file answers the older result.
     const std::string& IMAfile() const { return imaFile_; }
     void IMAfile(std::string path) { imaFile_ = std::move(path); }
 

@@ -463,19 +463,6 @@ std::string FileEco(const std::string& fileIMA)
     return {};
 }
 
-std::string RemoveEchoFiles(const std::string& fileIMA)
-{
-    for (std::string echo = FileEco(fileIMA); !echo.empty(); echo = FileEco(fileIMA))
-    {
-        std::error_code ec;
-        if (!std::filesystem::remove(echo, ec))
-        {
-            return echo;
-        }
-    }
-    return {};
-}
-
 void LimitsFromIteration(DataSet& ds)
 {
     for (const std::int16_t q : {kQuantityResistivity, kQuantityChargeability})

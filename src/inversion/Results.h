@@ -83,10 +83,6 @@ void CalcolaConducibilità(DataSet& ds);
 /// "ech" when only that exists; "" when the name has no ".IMA" or neither file exists.
 std::string FileEco(const std::string& fileIMA);
 
-/// Removes the echo files beside a result file (FileEco's names): a run that writes none
-/// makes them stale. Returns the name of one that could not be removed, else "".
-std::string RemoveEchoFiles(const std::string& fileIMA);
-
 /// Clears the colour limits of resistivity and chargeability that the user did not set
 /// (LimitiScala unlike UserScaleLimits), so that the next CaricaIterazione takes them from
 /// the iteration shown.

@@ -281,6 +281,9 @@ TEST_F(OrvintaProgramTest, RunsWithoutADisplayAndWritesNoEchoUnlessAsked)
     const std::vector<std::string> copies = CopyFixtures(folder_, "plain");
     const std::string ctl = (folder_.Path() / "plain" / "a.CTL").string();
     fs::rename(copies[0], ctl);
+    // An echo file of an earlier run with echo answers the earlier result: the new one takes it
+    // away.
+    folder_.Write("plain/a.ECH", "an older echo\r\n");
     const ChildRun run = RunOrvinta({ctl}, folder_);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(Beside(ctl, ".IMA")));

@@ -374,6 +374,119 @@ TEST(ChargeabilityRunTest, WithoutEchoTheEchoFileIsLeftAlone)
     }
 }
 
+// An echo file beside the result answers the result it was written with: once a run replaces
+// the result, an older echo there goes, whichever program ran the engine, so that no load
+// pairs the new result with the old echo. A run that ends before its first save leaves both.
+TEST(ChargeabilityRunTest, TheFirstSavedIterationTakesAwayAnOlderEchoBesideTheResult)
+{
+    namespace fs = std::filesystem;
+    const struct
+    {
+        const char* name;
+        const char* ima;
+        std::vector<const char*> planted; ///< older echo files beside the result
+        const char* echo;                 ///< the run's echo file; nullptr for none
+        bool stopBeforeTheFirstSave;
+        std::vector<const char*> left; ///< older echo files still there after the run
+    } cases[] = {
+        {"no echo", "stale_a.IMA", {"stale_a.ECH"}, nullptr, false, {}},
+        {"both cases of the extension",
+         "stale_b.ima",
+         {"stale_b.ech", "stale_b.ECH"},
+         nullptr,
+         false,
+         {}},
+        {"its own echo file", "stale_c.IMA", {"stale_c.ECH"}, "stale_c.ECH", false, {}},
+        {"its echo file elsewhere", "stale_d.IMA", {"stale_d.ECH"}, "elsewhere_d.ECH", false, {}},
+        {"stopped before the first save",
+         "stale_e.IMA",
+         {"stale_e.ECH"},
+         nullptr,
+         true,
+         {"stale_e.ECH"}},
+    };
+    const std::string ctl = ControlFileAt("stale_echo.ctl", SmallInversion(2));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string ima = ScratchPath(c.ima);
+        WriteControlLines(ima, {"an older result"});
+        for (const char* name : c.planted)
+        {
+            WriteControlLines(ScratchPath(name), {"an older echo"});
+        }
+        RecordedEngine run;
+        run.engine->IMAfile(ima);
+        if (c.echo != nullptr)
+        {
+            fs::remove(ScratchPath(c.echo));
+            run.engine->ECHfile(ScratchPath(c.echo));
+            run.engine->Echo(true);
+        }
+        if (c.stopBeforeTheFirstSave)
+        {
+            run.events.after = [&](const std::string& line)
+            {
+                if (line == "NuovaIterazione 1")
+                {
+                    run.engine->StopInve(true);
+                }
+            };
+        }
+        const std::vector<std::string> log = run.Run(ctl);
+        for (const char* name : c.planted)
+        {
+            const bool kept = std::find_if(c.left.begin(), c.left.end(),
+                                           [&](const char* l)
+                                           { return std::string_view(l) == name; }) != c.left.end();
+            const bool written = c.echo != nullptr && std::string_view(c.echo) == name;
+            EXPECT_EQ(fs::exists(ScratchPath(name)), kept || written) << name;
+            if (kept)
+            {
+                EXPECT_EQ(ReadFileBytes(ScratchPath(name)), "an older echo\r\n") << name;
+            }
+        }
+        if (c.stopBeforeTheFirstSave)
+        {
+            EXPECT_EQ(log.back(), "StopUtente");
+            EXPECT_EQ(ReadFileBytes(ima), "an older result\r\n");
+            continue;
+        }
+        EXPECT_EQ(log.back(), "TempoFine");
+        EXPECT_THAT(Iterations(ReadResultFile(ima)), ElementsAre(1, 2));
+        if (c.echo != nullptr)
+        {
+            EXPECT_THAT(ReadFileBytes(ScratchPath(c.echo)), StartsWith("< Electrodes >"));
+        }
+    }
+}
+
+// An older echo that cannot be taken away ends the run before its result is saved: the older
+// result and echo stay together, and the report names the echo file.
+TEST(ChargeabilityRunTest, AnOlderEchoThatCannotBeRemovedEndsTheRunBeforeTheSave)
+{
+    namespace fs = std::filesystem;
+    const std::string ima = ScratchPath("stuck_echo.IMA");
+    const std::string echo = ScratchPath("stuck_echo.ECH");
+    fs::remove_all(echo);
+    WriteControlLines(ima, {"an older result"});
+    // A folder that holds a file cannot be removed as a file is, even by the superuser.
+    fs::create_directories(echo);
+    WriteControlLines(echo + "/inside", {"x"});
+    RecordedEngine run;
+    run.engine->IMAfile(ima);
+    const std::vector<std::string> log =
+        run.Run(ControlFileAt("stuck_echo.ctl", SmallInversion(1)));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "TempoFine");
+    EXPECT_THAT(log.back(), StartsWith("Informazione Error 53 in Orvintalib Cannot open file"));
+    EXPECT_THAT(log.back(), HasSubstr("the old echo file cannot be removed"));
+    EXPECT_THAT(log.back(), HasSubstr("(" + echo + ")"));
+    EXPECT_EQ(ReadFileBytes(ima), "an older result\r\n");
+    EXPECT_TRUE(fs::exists(echo + "/inside"));
+    fs::remove_all(echo);
+}
+
 /// The default 48-electrode mesh without remotes, dipole-dipole a = 1, n = 1 .. 6, at a
 /// uniform 100 ohm m with a uniform chargeability of 0.05: exact resistivity data and the
 /// chargeability response of that model, inverted from 0.01 in five chargeability iterations

@@ -624,9 +624,6 @@ private:
     // The run raised TempoFine, and an Informazione followed it (the run failed).
     bool runEnded_ = false;
     bool runFailed_ = false;
-    // Whether the run in progress writes an echo file, and its result file.
-    bool runWritesEcho_ = false;
-    std::string runResultFile_;
     // This window is the frame's current child, as the area last said.
     bool current_ = false;
 

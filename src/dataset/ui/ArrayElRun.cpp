@@ -188,9 +188,7 @@ void ArrayEl::InversioneDati()
     mOrvinta_->IMAfile(base + ".IMA");
     InversionBar* bar = context_.RunBar;
     mOrvinta_->Full(bar != nullptr && bar->PanelInset(InversionBar::kFullMatrix));
-    runWritesEcho_ = bar != nullptr && bar->PanelInset(InversionBar::kEchoFile);
-    runResultFile_ = base + ".IMA";
-    mOrvinta_->Echo(runWritesEcho_);
+    mOrvinta_->Echo(bar != nullptr && bar->PanelInset(InversionBar::kEchoFile));
     // A stop request of an earlier run would end this one at once.
     mOrvinta_->StopInve(false);
     running_ = true;
@@ -294,16 +292,6 @@ void ArrayEl::NuovoFile(const std::string& nfile, const TimeOfDay& tempo)
 void ArrayEl::NuovaIterazione(std::int16_t niter)
 {
     SetRunPanel(5, "Rho Iter. n. " + SignedText(niter));
-    if (niter == 1 && !runWritesEcho_)
-    {
-        // The control file has been read and this run writes new results without an echo
-        // file: an older one beside them answers older results, and no load may read it.
-        const std::string kept = RemoveEchoFiles(runResultFile_);
-        if (!kept.empty() && infoSB_ != nullptr)
-        {
-            infoSB_->SetText(1, "Error Removing the old echo file " + kept);
-        }
-    }
     if (niter > 1)
     {
         ds_.GrandezzaVisualizzata = kQuantityResistivity;
