@@ -8,6 +8,7 @@
 #include "marine/Selection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -61,17 +62,30 @@ std::string SelectionProblem(const MarineState& state, std::int32_t& first, std:
     return {};
 }
 
+// The electrodes of one datum on the grid. Each electrode keeps its own whole number of
+// steps from the cable's first electrode, and the datum's distance from the first selected
+// one moves them all by the same whole number of steps, so electrodes that differ on the
+// cable never share a grid point.
 struct CableGrid
 {
     float s = 0.0f;
-    float L = 0.0f;
     double offset = 0.0;
-    const CablePositions* relative = nullptr;
+    std::array<double, kCableElectrodes + 1> steps{};
+
+    void Lay(const CablePositions& cavo, float pMin)
+    {
+        for (int e = 1; e <= kCableElectrodes; ++e)
+        {
+            steps[static_cast<std::size_t>(e)] =
+                std::round((static_cast<double>(cavo[static_cast<std::size_t>(e)]) - pMin) / s);
+        }
+    }
 
     // Grid coordinate of cable element e for a datum d metres from the first selected one.
     float G(int e, double d) const
     {
-        const double cell = Fix(((*relative)[e] + d + L) / s);
+        // The tolerance keeps a distance of whole steps, met with rounding errors, whole.
+        const double cell = steps[static_cast<std::size_t>(e)] + Fix(d / s + 1e-6);
         return ToSingle(cell * s + offset);
     }
 };
@@ -146,8 +160,6 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
     state.DatiEstratti.Redim(0, (static_cast<std::ptrdiff_t>(last) - first + 1) * 10);
 
     CablePositions& cavo = state.PosizioniCavo;
-    CableGrid grid;
-    grid.s = std::fabs(cavo[kCableC2] - cavo[kCableC1]);
     float pMin = cavo[1];
     float pMax = cavo[1];
     for (int i = 1; i <= kCableElectrodes; ++i)
@@ -159,9 +171,11 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
     {
         state.PosizioniRelativeCavo[i] = cavo[i] - pMax;
     }
-    grid.L = pMax - pMin;
+    const float cableLength = pMax - pMin;
+    CableGrid grid;
+    grid.s = ElectrodeGridStep(cavo);
     grid.offset = state.OffsetCavo;
-    grid.relative = &state.PosizioniRelativeCavo;
+    grid.Lay(cavo, pMin);
 
     ConvertAll(state, first);
 
@@ -185,7 +199,7 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
 
     TruePositions(state, options, first, last);
 
-    const double echo = state.OffsetEcoscandaglio - grid.L;
+    const double echo = state.OffsetEcoscandaglio - cableLength;
     std::int32_t n = 0;
     for (std::int32_t k = first; k <= last; ++k)
     {
@@ -225,7 +239,57 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
     return n * 10;
 }
 
+bool WholeSteps(const CablePositions& cavo, float pMin, double step)
+{
+    for (int e = 1; e <= kCableElectrodes; ++e)
+    {
+        const double steps = (static_cast<double>(cavo[static_cast<std::size_t>(e)]) - pMin) / step;
+        // A centimetre in a hundred-metre cable: what a typed or single-precision position
+        // carries of rounding.
+        if (std::fabs(steps - std::round(steps)) * step > 1e-3 * std::max(1.0, step))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+float ElectrodeGridStep(const CablePositions& cavo)
+{
+    const double s = std::fabs(static_cast<double>(cavo[kCableC2]) - cavo[kCableC1]);
+    if (!(s > 0.0) || !std::isfinite(s))
+    {
+        return 0.0f;
+    }
+    float pMin = cavo[1];
+    for (int e = 1; e <= kCableElectrodes; ++e)
+    {
+        pMin = std::min(pMin, cavo[static_cast<std::size_t>(e)]);
+    }
+    for (int k = 1; k <= 100; ++k)
+    {
+        if (WholeSteps(cavo, pMin, s / k))
+        {
+            return static_cast<float>(s / k);
+        }
+    }
+    double shortest = s;
+    for (int a = 1; a <= kCableElectrodes; ++a)
+    {
+        for (int b = a + 1; b <= kCableElectrodes; ++b)
+        {
+            const double apart = std::fabs(static_cast<double>(cavo[static_cast<std::size_t>(a)]) -
+                                           cavo[static_cast<std::size_t>(b)]);
+            if (apart > 0.0)
+            {
+                shortest = std::min(shortest, apart);
+            }
+        }
+    }
+    return static_cast<float>(shortest);
+}
 
 double dist(double x1, double y1, double x2, double y2)
 {

@@ -36,6 +36,13 @@ struct SaveOutResult
     std::string Message;
 };
 
+/// Step of the electrode grid on which the save lays the cable [m]: the C1-C2 distance when
+/// every cable electrode lies a whole number of such steps from the first (an evenly spaced
+/// cable), else the largest whole fraction of it that holds every electrode, else the
+/// shortest distance between two electrodes; so no two electrodes of the cable share a grid
+/// point. 0 when C1 and C2 coincide.
+float ElectrodeGridStep(const CablePositions& cavo);
+
 /// Straight-line distance between (x1, y1) and (x2, y2).
 double dist(double x1, double y1, double x2, double y2);
 

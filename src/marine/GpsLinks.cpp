@@ -30,6 +30,14 @@ void Reanalyse(MarineState& state, MarineScene& scene)
     scene.DisegnaImmagineQ();
 }
 
+// "hh:mm:ss" of a time in seconds.
+std::string TimeOfDay(std::int64_t seconds)
+{
+    const std::int64_t day = ((seconds % 86400) + 86400) % 86400;
+    auto two = [](std::int64_t v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return two(day / 3600) + ":" + two(day / 60 % 60) + ":" + two(day % 60);
+}
+
 std::int32_t DataCount(const MarineState& state)
 {
     return std::min<std::int32_t>(
@@ -44,7 +52,7 @@ std::int32_t GpsCount(const MarineState& state)
 
 } // namespace
 
-bool LinkDataGPST(MarineState& state, MarineScene& scene, Prompts& prompts)
+bool LinkDataGPST(MarineState& state, MarineScene& scene, Prompts& prompts, GpsTimeLink* outcome)
 {
     if (!state.MostraGPS2)
     {
@@ -68,6 +76,43 @@ bool LinkDataGPST(MarineState& state, MarineScene& scene, Prompts& prompts)
                                MessageButtons::Ok);
             return false;
         }
+    }
+    GpsTimeLink link;
+    std::int64_t tFirst = 0;
+    std::int64_t tLast = 0;
+    for (std::int32_t j = 1; j <= fixes; ++j)
+    {
+        const std::int64_t tj = SecondsOf(*state.GPSEsterno[j].Tempo);
+        tFirst = j == 1 ? tj : std::min(tFirst, tj);
+        tLast = j == 1 ? tj : std::max(tLast, tj);
+    }
+    if (fixes > 0)
+    {
+        link.FirstFix = TimeOfDay(tFirst);
+        link.LastFix = TimeOfDay(tLast);
+    }
+    for (std::int32_t i = 1; i <= count; ++i)
+    {
+        const std::int64_t t = SecondsOf(*state.Dati[i].DataOra);
+        if (fixes > 0 && tFirst <= t && t <= tLast)
+        {
+            ++link.Linked;
+        }
+        else if (fixes > 0)
+        {
+            ++link.Outside;
+        }
+    }
+    if (outcome != nullptr)
+    {
+        *outcome = link;
+    }
+    if (fixes > 0 && link.Linked == 0 && link.Outside > 0)
+    {
+        prompts.MessageBox("No datum was measured within the GPS times (" + link.FirstFix + " to " +
+                               link.LastFix + "): nothing linked",
+                           "", MessageButtons::Ok);
+        return false;
     }
     for (std::int32_t i = 1; i <= count; ++i)
     {
@@ -113,13 +158,8 @@ bool LinkDataGPST(MarineState& state, MarineScene& scene, Prompts& prompts)
             d.Longitudine = b.Longitudine + (a.Longitudine - b.Longitudine) * f;
             TakeDepth(d, b.Profondita + (a.Profondita - b.Profondita) * f);
         }
-        else if (prima != 0 || dopo != 0)
-        {
-            const DatoGPS& g = state.GPSEsterno[prima != 0 ? prima : dopo];
-            d.Latitudine = g.Latitudine;
-            d.Longitudine = g.Longitudine;
-            TakeDepth(d, g.Profondita);
-        }
+        // A datum before the track's first fix or after its last has no place on it: pinning
+        // it to the track's end would pile such data on one point, so it keeps its own.
     }
     state.MostraGPS2 = false;
     scene.GpsNonVisibile();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "marine/MarineScene.h"
 #include "marine/MarineState.h"
 #include "platform/Prompts.h"
@@ -9,14 +12,29 @@
 namespace resivo
 {
 
-/// "Link Data to External GPS by Time": while the external track is shown, every datum takes
-/// the latitude, longitude and depth the track had at its time (whole seconds; linear between
-/// the fixes around it, the first or last fix beyond the track's ends), then the track is
-/// hidden and the data are analysed again from latitude and longitude, and redrawn. When a
-/// datum has no time, or a fix has none, it says so ("No time in the data: link by position"
-/// / "No time in the GPS points: link by position") and moves nothing. Returns true when the
-/// data were linked.
-bool LinkDataGPST(MarineState& state, MarineScene& scene, Prompts& prompts);
+/// What a link by time did.
+struct GpsTimeLink
+{
+    /// Data that took a position of the track.
+    std::int32_t Linked = 0;
+    /// Data measured before the track's first fix or after its last, left as they were.
+    std::int32_t Outside = 0;
+    /// The times of the track's first and last fix, as "hh:mm:ss" ("" without fixes).
+    std::string FirstFix;
+    std::string LastFix;
+};
+
+/// "Link Data to External GPS by Time": while the external track is shown, every datum
+/// measured within the track's times takes the latitude, longitude and depth the track had at
+/// its time (whole seconds; linear between the fixes around it); data before the first fix or
+/// after the last keep their own position and depth and are counted in `outcome`. Then the
+/// track is hidden and the data are analysed again from latitude and longitude, and redrawn.
+/// When a datum has no time, or a fix has none, it says so ("No time in the data: link by
+/// position" / "No time in the GPS points: link by position") and moves nothing; when no
+/// datum lies within the track's times it says that, with the times, and moves nothing.
+/// Returns true when data were linked.
+bool LinkDataGPST(MarineState& state, MarineScene& scene, Prompts& prompts,
+                  GpsTimeLink* outcome = nullptr);
 
 /// "Link Data to External GPS by Pos.": while the external track is shown and two connections
 /// are defined, the data between the two connected data are spread along the external track

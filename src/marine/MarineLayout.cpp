@@ -31,7 +31,9 @@ MarineLayout Form_Resize(const MarineLayout& previous, std::int32_t clientWidth,
     l.Frame1 = {m, l.FrameExtrema.Top + l.FrameExtrema.Height + m, clientWidth - 2 * m,
                 frameHeight};
 
-    l.FrameFileOut.Top = l.FrameExtrema.Top;
+    // File Out stands under Extrema, over the top of the picture while shown, so that the
+    // extremes to be saved stay in sight.
+    l.FrameFileOut.Top = l.FrameExtrema.Top + l.FrameExtrema.Height;
     l.FrameFileOut.Left = l.FrameExtrema.Left;
     l.FrameFileOut.Width = l.FrameExtrema.Width;
     l.FrameFileIn.Top = l.FrameExtrema.Top;

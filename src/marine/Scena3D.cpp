@@ -880,6 +880,13 @@ SelectionStep Scena3D::EstremoDigitato(const std::string& text)
     return step;
 }
 
+SelectionStep Scena3D::EstremiDaiRiquadri(const std::string& first, const std::string& second)
+{
+    const SelectionStep step = SelezioneDaiRiquadri(state_, first, second);
+    Recolour(step);
+    return step;
+}
+
 void Scena3D::dptlbl_DblClick(std::int32_t index, Prompts& prompts)
 {
     CorreggiProfondita(state_, index, prompts, *this);

@@ -135,6 +135,8 @@ public:
     SelectionStep gpslbl_Click(std::int32_t index);
     /// Enter in an extreme box: the step on the data marker the text names.
     SelectionStep EstremoDigitato(const std::string& text);
+    /// The selection the two extreme boxes show, taken as it stands (see SelezioneDaiRiquadri).
+    SelectionStep EstremiDaiRiquadri(const std::string& first, const std::string& second);
     void dptlbl_DblClick(std::int32_t index, Prompts& prompts);
 
     /// The View frame. `angle` 0 theta, 1 gamma, 2 phi.

@@ -100,6 +100,41 @@ SelectionStep EstremoDaTesto(MarineState& state, std::string_view text)
     return index ? PassoSelezione(state, MarkerKind::Data, *index) : SelectionStep{};
 }
 
+SelectionStep SelezioneDaiRiquadri(MarineState& state, std::string_view first,
+                                   std::string_view second)
+{
+    const std::optional<std::int32_t> a = DataIndexFromText(first, state.NumDati);
+    const std::optional<std::int32_t> b = DataIndexFromText(second, state.NumDati);
+    if (!a || !b)
+    {
+        return {};
+    }
+    SelectionStep step;
+    step.Accepted = true;
+    const bool onData =
+        state.PrimoLbl.Kind == MarkerKind::Data && state.SecondoLbl.Kind == MarkerKind::Data;
+    if (state.StatoSelezione == 2 && onData && state.PrimoLbl.Tag == *a &&
+        state.SecondoLbl.Tag == *b)
+    {
+        return step;
+    }
+    for (ExtremeLabel* label : {&state.PrimoLbl, &state.SecondoLbl})
+    {
+        if (state.StatoSelezione > 0 && label->Tag != 0)
+        {
+            step.Cleared.push_back({label->Kind, label->Tag});
+        }
+        label->Tag = 0;
+    }
+    state.StatoSelezione = 0;
+    for (const std::int32_t index : {*a, *b})
+    {
+        const SelectionStep picked = PassoSelezione(state, MarkerKind::Data, index);
+        step.Red.insert(step.Red.end(), picked.Red.begin(), picked.Red.end());
+    }
+    return step;
+}
+
 void AzzeraSelezione(MarineState& state)
 {
     state.StatoSelezione = 0;

@@ -53,6 +53,13 @@ std::optional<std::int32_t> DataIndexFromText(std::string_view text, std::int32_
 /// (read leniently, rounded); a text that names no datum changes nothing.
 SelectionStep EstremoDaTesto(MarineState& state, std::string_view text);
 
+/// The selection that the two extreme boxes show, whether or not Enter was pressed in them:
+/// when both texts name data, those two data become the complete selection (the markers of
+/// an earlier one cleared, unless it already was exactly this one on the data). Changes
+/// nothing, and is not accepted, when either text names no datum.
+SelectionStep SelezioneDaiRiquadri(MarineState& state, std::string_view first,
+                                   std::string_view second);
+
 /// A new selection after Read File: no extreme, captions "Extreme 1" and "Extreme 2", the
 /// boxes "1" and NumDati in the plain form.
 void AzzeraSelezione(MarineState& state);

@@ -220,6 +220,49 @@ TEST(ExtractionTest, ElectrodeGridFromTheCableAndTheDistance)
     EXPECT_EQ(s.state.DatiEstratti.At(1).X[0], 0.0f);
 }
 
+// Cables as typed: the grid step, and every electrode of a datum on a point of its own.
+TEST(ExtractionTest, TheGridKeepsEveryCableElectrodeApart)
+{
+    struct Case
+    {
+        const char* cable;
+        float step;
+    };
+    const std::vector<Case> cases = {
+        {"C1 0 C2 5 E1 10 E2 15 E3 20 E4 25 E5 30 E6 35 E7 40 E8 45 E9 50 E10 55 E11 60", 5.0f},
+        {"C1 0 C2 5 E1 10 E2 12 E3 14 E4 16 E5 18 E6 20 E7 22 E8 24 E9 26 E10 28 E11 30", 1.0f},
+        {"C1 0 C2 10 E1 15 E2 20 E3 25 E4 30 E5 35 E6 40 E7 45 E8 50 E9 55 E10 60 E11 65", 5.0f},
+        {"C1 0 C2 2.5 E1 5 E2 7.5 E3 10 E4 12.5 E5 15 E6 17.5 E7 20 E8 22.5 E9 25 E10 27.5 "
+         "E11 30",
+         2.5f},
+        {"C1 0 C2 5 E1 5.333 E2 7.1 E3 9.9 E4 13 E5 17 E6 21 E7 25 E8 29 E9 33 E10 37 E11 41",
+         0.333f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cable);
+        Survey s;
+        s.prompts.AnswerInput(c.cable);
+        ModificaCavo(s.state, s.prompts);
+        EXPECT_NEAR(ElectrodeGridStep(s.state.PosizioniCavo), c.step, 1e-5f);
+        s.Add();
+        s.Add(13.0);
+        s.Select(1, 2);
+        ASSERT_TRUE(s.Save("0", "0").Message.empty());
+        for (int r = 1; r <= 20; ++r)
+        {
+            const std::array<float, 4>& x = s.state.DatiEstratti.At(r).X;
+            EXPECT_LT(x[0], x[1]) << r;
+            EXPECT_LT(x[1], x[2]) << r;
+            EXPECT_LT(x[2], x[3]) << r;
+        }
+        // The second datum's electrodes move by whole steps: the C1-E1 distance is kept.
+        const std::array<float, 4>& first = s.state.DatiEstratti.At(1).X;
+        const std::array<float, 4>& second = s.state.DatiEstratti.At(11).X;
+        EXPECT_NEAR(second[2] - second[0], first[2] - first[0], 1e-4f);
+    }
+}
+
 TEST(ExtractionTest, OffsetsThatAreNotNumbersCountAsZero)
 {
     for (const char* answer : {"abc", "1e400", ""})

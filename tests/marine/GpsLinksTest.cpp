@@ -82,17 +82,27 @@ void ExpectNothingLinked(MarineState& state, bool (*link)(MarineState&, MarineSc
 
 TEST(MarineGpsLinksTest, ByTimeInterpolatesBetweenTheFixesAroundEachDatum)
 {
-    MarineState state = TimedData({At(0, 2), At(0, 10), At(-1, 0), At(5, 0)});
+    MarineState state = TimedData({At(0, 2), At(0, 10), At(0, 0), At(-1, 0), At(5, 0)});
     ScriptedPrompts prompts;
     RecordingMarineScene scene;
-    ASSERT_TRUE(LinkDataGPST(state, scene, prompts));
+    GpsTimeLink link;
+    ASSERT_TRUE(LinkDataGPST(state, scene, prompts, &link));
     EXPECT_DOUBLE_EQ(state.Dati[1].Latitudine, 45.02);
     EXPECT_EQ(state.Dati[1].Profondita, 12.0f);
     EXPECT_EQ(state.Dati[1].Longitudine, 9.1);
     EXPECT_EQ(state.Dati[2].Latitudine, 45.1);
     EXPECT_EQ(state.Dati[2].Profondita, 20.0f);
     EXPECT_EQ(state.Dati[3].Latitudine, 45.0);
-    EXPECT_EQ(state.Dati[4].Latitudine, 45.1);
+    // Measured before the first fix and after the last: not moved onto the track's ends.
+    for (int i : {4, 5})
+    {
+        EXPECT_EQ(state.Dati[i].Latitudine, 44.0) << i;
+        EXPECT_EQ(state.Dati[i].Longitudine, 9.0) << i;
+    }
+    EXPECT_EQ(link.Linked, 3);
+    EXPECT_EQ(link.Outside, 2);
+    EXPECT_EQ(link.FirstFix, "10:00:00");
+    EXPECT_EQ(link.LastFix, "10:00:10");
     EXPECT_FALSE(state.MostraGPS2);
     // Converted from the new latitude and longitude, so the analysis ran from them.
     EXPECT_NEAR(state.Dati[3].UTMx, 507881.53, 0.01);
@@ -118,13 +128,23 @@ TEST(MarineGpsLinksTest, ByTimeMovesNothingWithoutTimesOrAShownTrack)
          "No time in the data: link by position"},
         {"a fix without a time", [](MarineState& s) { s.GPSEsterno[1].Tempo.reset(); },
          "No time in the GPS points: link by position"},
+        {"every datum outside the track's times",
+         [](MarineState& s)
+         {
+             s.Dati[1].DataOra = At(-1, 0);
+             s.Dati[2].DataOra = At(0, 11);
+         },
+         "No datum was measured within the GPS times (10:00:00 to 10:00:10): nothing linked"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         MarineState state = TimedData({At(0, 2), At(0, 3)});
         c.spoil(state);
-        ExpectNothingLinked(state, LinkDataGPST, c.message);
+        ExpectNothingLinked(
+            state,
+            [](MarineState& st, MarineScene& sc, Prompts& p) { return LinkDataGPST(st, sc, p); },
+            c.message);
     }
 }
 
@@ -143,7 +163,7 @@ TEST(MarineGpsLinksTest, ByTimeWithTheInstrumentsRecords)
         if (timed)
         {
             EXPECT_DOUBLE_EQ(state.Dati[1].Latitudine, 45.02) << "10:00:02";
-            EXPECT_EQ(state.Dati[2].Latitudine, 45.1) << "after the last fix";
+            EXPECT_NE(state.Dati[2].Latitudine, 45.1) << "after the last fix: kept";
         }
         else
         {

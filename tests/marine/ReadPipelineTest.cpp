@@ -143,7 +143,7 @@ TEST(ReadPipelineTest, LayoutOfTheWindow)
     EXPECT_EQ(l.FrameDepthMove.Top, 780);
     EXPECT_EQ(l.InfoLbl.Top, 8955);
     EXPECT_EQ(l.Shape1.Left, 11925);
-    EXPECT_EQ(l.FrameFileOut.Top, 0);
+    EXPECT_EQ(l.FrameFileOut.Top, 735);
     EXPECT_EQ(l.FrameFileOut.Width, 14580);
 
     // Pixels are rounded to the nearest: 128 twips -> 9, 127 -> 8.

@@ -331,6 +331,7 @@ TEST(MarineUiTest, BadInputLeavesTheWindowUsable)
     s.resize(600, 400);
     QApplication::processEvents();
     EXPECT_EQ(s.Layout().PixelXMax, 600);
+    s.E1Txt->clear();
     s.SaveOutCmd_Click();
     EXPECT_EQ(w.prompts.History().back().text, "No points selected");
     EXPECT_EQ(s.State().NumDati, 6);

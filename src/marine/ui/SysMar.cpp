@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -71,6 +72,9 @@ SysMar::SysMar(Prompts& ask, FileDialogBackend& dialogs, const Clock& clock, QWi
     BuildFileIn();
     BuildExtrema();
     BuildFileOut();
+    StatusSB = statusBar();
+    StatusSB->setObjectName("StatusSB");
+    StatusSB->setSizeGripEnabled(false);
     // The design sizes are those of an 8-point dialog font: the band keeps that size so that
     // every caption fits its place.
     QFont small = font();
@@ -88,8 +92,9 @@ SysMar::SysMar(Prompts& ask, FileDialogBackend& dialogs, const Clock& clock, QWi
     LatLonCmbx->setCurrentIndex(1);
     ShowInfoLabel();
     client->setMinimumSize(0, 0);
-    resize(TwipsToPixels(kClientWidthTwips),
-           TwipsToPixels(kClientHeightTwips) + menuBar()->sizeHint().height());
+    resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips) +
+                                                 menuBar()->sizeHint().height() +
+                                                 StatusSB->sizeHint().height());
 }
 
 SysMar::~SysMar() = default;
@@ -360,6 +365,7 @@ void SysMar::ConvertAsciiCmd_Click()
         state_, paths, LatLonCmbx->currentIndex(), option, ask_, *scene_);
     if (!result.Read)
     {
+        Say(result.Message.empty() ? "No data read" : result.Message);
         return;
     }
     Donelbl->setText(Q(result.Donelbl));
@@ -370,6 +376,29 @@ void SysMar::ConvertAsciiCmd_Click()
     FrameFileIn->hide();
     FrameFileOut->hide();
     FrameExtrema->hide();
+    Changed();
+    std::string text = "Read" + SignedText(state_.NumDati) + " data from" +
+                       SignedText(static_cast<std::int32_t>(paths.size())) +
+                       (paths.size() == 1 ? " file" : " files");
+    std::int32_t values = 0;
+    std::int32_t negative = 0;
+    for (std::int32_t i = 1; i <= state_.NumDati; ++i)
+    {
+        for (int c = 1; c <= std::min<int>(state_.NumCanali, kMarineChannels); ++c)
+        {
+            ++values;
+            negative += state_.Dati[i].RhoCanale[static_cast<std::size_t>(c)] < 0.0f ? 1 : 0;
+        }
+    }
+    if (negative > 0)
+    {
+        // A cable typed or read with C1 and C2 the other way round, or voltages of the
+        // other sign, turns every apparent resistivity over.
+        text += "; " + TrimmedText(negative) + " of " + TrimmedText(values) +
+                " apparent resistivities are negative: check the cable (C1, C2) and the sign "
+                "of V";
+    }
+    Say(text);
 }
 
 void SysMar::CancCmd_Click()
@@ -379,9 +408,18 @@ void SysMar::CancCmd_Click()
 
 void SysMar::LoadGPS_Click()
 {
-    LeggiGPSEsterno(state_, dialogoGPS_, ask_, *scene_);
+    const LoadResult result = LeggiGPSEsterno(state_, dialogoGPS_, ask_, *scene_);
     ShowInfoLabel();
     AggiornaVista();
+    const std::string file = dialogoGPS_.FileName();
+    if (result.Status == LoadStatus::Loaded)
+    {
+        Say("GPS:" + SignedText(state_.NumGPS) + " points read from " + file);
+    }
+    else if (result.Status == LoadStatus::Failed)
+    {
+        Say("Error Loading " + file + (result.Reason.empty() ? "" : ": " + result.Reason));
+    }
 }
 
 void SysMar::TickOutputs(bool bin, bool txt, bool echo)
@@ -416,21 +454,63 @@ void SysMar::SaveOutCmd_Click()
     options_.KMLchk = KMLchk->isChecked();
     options_.TruePosChk = TruePosChk->isChecked();
     options_.ExtGPSChk = ExtGPSChk->isChecked();
-    state_.E1Txt = E1Txt->text().toStdString();
-    state_.E2txt = E2txt->text().toStdString();
-    SalvaEstrattoFile(state_, options_, ask_, clock_);
+    // The extremes the boxes show are the ones saved, Enter pressed in them or not.
+    scene_->EstremiDaiRiquadri(E1Txt->text().toStdString(), E2txt->text().toStdString());
+    ShowSelection();
+    AggiornaVista();
+    const SaveOutResult result = SalvaEstrattoFile(state_, options_, ask_, clock_);
     FrameFileOut->hide();
+    if (!result.Message.empty())
+    {
+        Say(result.Message);
+        return;
+    }
+    std::string text = result.Written.empty() ? "Nothing to write: no output ticked" : "Written:";
+    for (const std::string& file : result.Written)
+    {
+        text += (&file == &result.Written.front() ? " " : ", ") + file;
+    }
+    if (!result.Written.empty())
+    {
+        unsaved_ = false;
+    }
+    Say(text);
 }
 
 void SysMar::LinkToGPST_Click()
 {
-    LinkDataGPST(state_, *scene_, ask_);
+    if (!state_.MostraGPS2)
+    {
+        Say("No GPS track shown: load one (File > Load External GPS file) to link by time");
+        return;
+    }
+    GpsTimeLink link;
+    const bool linked = LinkDataGPST(state_, *scene_, ask_, &link);
     AggiornaVista();
+    if (!linked)
+    {
+        Say(link.Outside > 0 ? "No datum within the GPS times (" + link.FirstFix + " to " +
+                                   link.LastFix + "): nothing linked"
+                             : "Nothing linked");
+        return;
+    }
+    Changed();
+    std::string text = "Linked" + SignedText(link.Linked) + " data to the GPS track by time";
+    if (link.Outside > 0)
+    {
+        text += ";" + SignedText(link.Outside) + " measured outside its times (" + link.FirstFix +
+                " to " + link.LastFix + ") left at their own positions";
+    }
+    Say(text);
 }
 
 void SysMar::LinkToGPSP_Click()
 {
-    LinkDataGPSP(state_, *scene_, ask_);
+    if (LinkDataGPSP(state_, *scene_, ask_))
+    {
+        Changed();
+        Say("Data linked to the GPS track by position");
+    }
     AggiornaVista();
 }
 
@@ -450,6 +530,8 @@ void SysMar::CableConf_Click()
         AnalisiFile(state_, *scene_);
         Redraw();
         ShowInfoLabel();
+        Changed();
+        Say("Cable: " + state_.StringaCavo);
     }
 }
 
@@ -494,7 +576,33 @@ void SysMar::Info_Click()
 
 void SysMar::Exit_Click()
 {
-    QApplication::exit(0);
+    if (close())
+    {
+        QApplication::exit(0);
+    }
+}
+
+void SysMar::closeEvent(QCloseEvent* event)
+{
+    if (unsaved_ &&
+        ask_.MessageBox("The data read have not been saved since they were read or changed. "
+                        "Exit without saving?",
+                        "Exit", MessageButtons::YesNo) != MessageResult::Yes)
+    {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void SysMar::Say(const std::string& text)
+{
+    StatusSB->showMessage(Q(text));
+}
+
+void SysMar::Changed()
+{
+    unsaved_ = true;
 }
 
 void SysMar::ExtremeEntered(QLineEdit* box)
@@ -520,6 +628,16 @@ void SysMar::ShowInfoLabel()
 
 void SysMar::ShowFrame(QWidget* frame)
 {
+    // The File In frame lies over the place of the other two: it shows alone.
+    if (frame == FrameFileIn)
+    {
+        FrameExtrema->hide();
+        FrameFileOut->hide();
+    }
+    else
+    {
+        FrameFileIn->hide();
+    }
     frame->raise();
     frame->show();
 }
@@ -841,8 +959,13 @@ void SysMar::MarkerDblClick(Pool pool, int index)
 {
     if (pool == Pool::dptlbl)
     {
+        const float before = state_.Dati.Upper() >= index ? state_.Dati[index].Profondita : 0.0f;
         Vista([&](Scena3D& scene) { scene.dptlbl_DblClick(index, ask_); });
         ShowInfoLabel();
+        if (state_.Dati.Upper() >= index && state_.Dati[index].Profondita != before)
+        {
+            Changed();
+        }
     }
 }
 

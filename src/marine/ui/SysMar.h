@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTreeView>
 
 #include <memory>
@@ -200,8 +201,14 @@ public:
     QPushButton* DEpCmd;
     QPushButton* DEmCmd;
 
+    /// The status line: what the last load, link, cable change or save did.
+    QStatusBar* StatusSB;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    /// Closing the window (also File > Exit) asks first when data were read or changed and
+    /// not saved since.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenus();
@@ -230,6 +237,10 @@ private:
     void ShowInfoLabel();
     void ShowFrame(QWidget* frame);
     void TickOutputs(bool bin, bool txt, bool echo);
+    /// Writes the status line.
+    void Say(const std::string& text);
+    /// The data changed since the last save: Exit asks.
+    void Changed();
     /// After a command that changed positions or the cable: section and redraw.
     void Redraw();
 
@@ -243,6 +254,8 @@ private:
     QFileSystemModel* folders_ = nullptr;
     QPointer<frmAbout> about_;
     QString folder_;
+    /// Data read or changed and not written by a save since.
+    bool unsaved_ = false;
 };
 
 } // namespace resivo

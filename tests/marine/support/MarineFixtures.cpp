@@ -1,5 +1,7 @@
 #include "marine/support/MarineFixtures.h"
 
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace resivo::test
@@ -69,6 +71,44 @@ std::vector<SyscalRecordFields> Timed6()
                                 .Longitude = 9.1f + step,
                                 .Kind = 3,
                                 .Time = LocalDateTime{2021, 6, 14, 10, 0, 2 + 10 * (d - 1)}}));
+    }
+    return records;
+}
+
+// Six data of ten channels as a towed dipole-dipole cable measures them, ten seconds apart
+// from 10:00:02: C1 at 0, C2 at 5 and E1..E11 every 5 m from 10, so channel c is the level
+// n = c of a 5 m dipole-dipole. The ground holds 20 + 2 x datum + channel ohm m; each record's
+// voltage is what that resistivity gives for its current and geometric factor, so V comes out
+// negative where the factor is (C2 lies between C1 and the potential dipoles).
+std::vector<SyscalRecordFields> EvenCable6()
+{
+    std::vector<SyscalRecordFields> records;
+    for (int d = 1; d <= 6; ++d)
+    {
+        const float step = 0.0001f * static_cast<float>(d);
+        std::vector<SyscalRecordFields> datum =
+            MarineDatumRecords({.Datum = d,
+                                .Latitude = 45.0f + step,
+                                .Longitude = 9.1f + step,
+                                .Kind = 3,
+                                .Time = LocalDateTime{2021, 6, 14, 10, 0, 2 + 10 * (d - 1)}});
+        for (SyscalRecordFields& r : datum)
+        {
+            const double c = r.Counter;
+            const double a = 0.0;
+            const double b = 5.0;
+            const double m = 10.0 + 5.0 * (c - 1.0);
+            const double n = m + 5.0;
+            const double k = 2.0 * std::numbers::pi /
+                             (1.0 / (m - a) - 1.0 / (n - a) - 1.0 / (m - b) + 1.0 / (n - b));
+            r.X = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(m),
+                   static_cast<float>(n)};
+            r.Z = {2.0f + 0.5f * static_cast<float>(d), 0.0f, 0.0f, 0.0f};
+            r.Rho = static_cast<float>(20.0 + 2.0 * d + c);
+            r.I = 1.5f + 0.1f * static_cast<float>(d);
+            r.V = static_cast<float>(r.Rho * static_cast<double>(r.I) / k);
+        }
+        Add(records, datum);
     }
     return records;
 }
@@ -152,6 +192,7 @@ std::vector<MarineBinFixture> MarineBinFixtures()
         {"three_data_b.bin", MarineFile(ThreeData(45.01f, 9.11f))},
         {"three_data_zone33.bin", MarineFile(ThreeData(45.0f, 15.1f))},
         {"eight_channels.bin", MarineFile(EightChannels())},
+        {"even_cable_6_data.bin", MarineFile(EvenCable6())},
         {"no_position.bin", MarineFile(noPosition)},
     };
 }

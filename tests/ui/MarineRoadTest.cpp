@@ -1,0 +1,280 @@
+// The marine road as a surveyor walks it: the towed cable's file read in pelagix, linked by
+// time to the boat's GPS track, a stretch written as a binary file, and that file opened in
+// resivo as a surface line whose dipole-dipole pseudosection draws.
+#include "common/Fields.h"
+#include "common/NumberText.h"
+#include "dataset/ArrayTypes.h"
+#include "marine/ui/SysMar.h"
+#include "support/Samples.h"
+#include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace resivo
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const FixedClock kClock({2026, 12, 14, 9, 5, 7});
+
+// The boat's track: `fixes` fixes `step` seconds apart from 10:00:00 + `firstSecond`, heading
+// north-north-east, the water getting deeper.
+std::string Track(int firstSecond, int fixes, int step = 10)
+{
+    std::string text = "Date Time N Lon Lat Depth\r\n";
+    for (int k = 0; k < fixes; ++k)
+    {
+        const int at = firstSecond + step * k;
+        const auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+        text += "14/06/2021 " + two(10 + at / 3600) + ":" + two(at / 60 % 60) + ":" + two(at % 60) +
+                " " + std::to_string(k + 1) + " " + PlainText(9.1 + 0.0001 * k) + " " +
+                PlainText(45.0 + 0.0002 * k) + " " + PlainText(12.0 + 0.5 * k) + "\r\n";
+    }
+    return text;
+}
+
+// One row of the table pelagix writes beside the binary file.
+struct Row
+{
+    std::array<float, 4> X{};
+    float I = 0.0f;
+    float V = 0.0f;
+    float Rho = 0.0f;
+};
+
+std::vector<Row> ReadTable(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    std::vector<Row> rows;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        if (line.empty())
+        {
+            continue;
+        }
+        Row r;
+        for (int e = 0; e < 4; ++e)
+        {
+            r.X[static_cast<std::size_t>(e)] = static_cast<float>(CampoNumerico(line, "\t", 2 + e));
+        }
+        r.I = static_cast<float>(CampoNumerico(line, "\t", 14));
+        r.V = static_cast<float>(CampoNumerico(line, "\t", 15));
+        r.Rho = static_cast<float>(CampoNumerico(line, "\t", 16));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The geometric factor of a four-electrode arrangement on a line, from first principles.
+double Factor(double a, double b, double m, double n)
+{
+    return 2.0 * std::numbers::pi /
+           (1.0 / std::fabs(a - m) - 1.0 / std::fabs(a - n) - 1.0 / std::fabs(b - m) +
+            1.0 / std::fabs(b - n));
+}
+
+class MarineRoadTest : public test::ProgramWindowTest
+{
+protected:
+    MarineRoadTest() : ProgramWindowTest("marineroad") {}
+
+    ScriptedPrompts prompts_;
+    ScriptedFileDialog dialogs_;
+};
+
+TEST_F(MarineRoadTest, AStretchPelagixWritesOpensInResivoAsASurfaceLine)
+{
+    SysMar s(prompts_, dialogs_, kClock);
+    s.show();
+    QApplication::processEvents();
+    s.LoadFiles_Click();
+    s.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
+    s.SelectFiles({"even_cable_6_data.bin"});
+    s.LatLonCmbx->setCurrentIndex(2);
+    s.ConvertAsciiCmd_Click();
+    ASSERT_EQ(s.State().NumDati, 6);
+    EXPECT_EQ(s.StatusSB->currentMessage(), "Read 6 data from 1 file");
+    EXPECT_EQ(s.State().StringaCavo, "C1  0 C2  5 E1  10 E2  15 E3  20 E4  25 E5  30 E6  35 "
+                                     "E7  40 E8  45 E9  50 E10  55 E11  60");
+    // The instrument's own resistivities come back from V, I and the cable.
+    for (int d = 1; d <= 6; ++d)
+    {
+        for (int c = 1; c <= 10; ++c)
+        {
+            EXPECT_NEAR(s.State().Dati[d].RhoCanale[static_cast<std::size_t>(c)], 20 + 2 * d + c,
+                        1e-3)
+                << d << "," << c;
+        }
+    }
+
+    dialogs_.Choose({(root_ / "track.txt").string()});
+    std::ofstream(root_ / "track.txt", std::ios::binary) << Track(0, 9);
+    s.LoadGPS_Click();
+    ASSERT_EQ(s.State().NumGPS, 9);
+    EXPECT_EQ(s.StatusSB->currentMessage().toStdString(),
+              "GPS: 9 points read from " + (root_ / "track.txt").string());
+    s.LinkToGPST_Click();
+    EXPECT_EQ(s.StatusSB->currentMessage(), "Linked 6 data to the GPS track by time");
+    EXPECT_NEAR(s.State().Dati[1].Latitudine, 45.0 + 0.0002 * 0.2, 1e-9);
+
+    // The extremes as typed, without Enter; the save takes what the boxes show.
+    s.SelFirst_Click();
+    s.E1Txt->setText("1");
+    s.E2txt->setText("6");
+    s.SaveFileOut_Click();
+    s.TxtChk->setChecked(true);
+    s.FileOutTxt->setText(QString::fromStdString((root_ / "run1").string()));
+    prompts_.AnswerInput("0");
+    prompts_.AnswerInput("0");
+    s.SaveOutCmd_Click();
+    EXPECT_EQ(s.StatusSB->currentMessage().toStdString(),
+              "Written: " + (root_ / "run1.bin").string() + ", " + (root_ / "run1.txt").string());
+    const std::vector<Row> table = ReadTable(root_ / "run1.txt");
+    ASSERT_EQ(table.size(), 60u);
+
+    // Resivo: a surface line, numbered at the grid step it proposes.
+    platform_.Ask.AnswerInput("5");
+    ArrayEl& w = Open(root_ / "run1.bin");
+    const DataSet& ds = w.Data();
+    ASSERT_EQ(ds.NumMisure, 60);
+    EXPECT_TRUE(ds.DatiSuperficie);
+    EXPECT_FALSE(ds.DatiCrossHole);
+    ASSERT_FALSE(platform_.Ask.History().empty());
+    EXPECT_EQ(platform_.Ask.History().back().title, "SURFACE FILE");
+    EXPECT_EQ(platform_.Ask.History().back().defaultText, " 5");
+    for (int i = 1; i <= 60; ++i)
+    {
+        SCOPED_TRACE(i);
+        const DatiQuadripolo& q = ds.Quadripoli.At(i);
+        const DatiMisura& m = ds.Misure.At(i);
+        const Row& r = table[static_cast<std::size_t>(i - 1)];
+        const std::array<std::int16_t, 4> numbers = {q.A, q.B, q.M, q.N};
+        for (std::size_t e = 0; e < 4; ++e)
+        {
+            ASSERT_GT(numbers[e], 0);
+            EXPECT_NEAR(ds.Elettrodi.At(numbers[e]).X - ds.Elettrodi.At(ds.PrimoElettrodo).X,
+                        r.X[e] - table[0].X[0], 1e-3);
+        }
+        EXPECT_EQ(q.TipoArray, kArrayDipoleDipole);
+        EXPECT_NEAR(m.V, r.V, 5e-3);
+        EXPECT_NEAR(m.I, r.I, 5e-3);
+        EXPECT_NEAR(m.Rho, r.Rho, 5e-3);
+        EXPECT_GT(m.Rho, 0.0f);
+        const double k = Factor(r.X[0], r.X[1], r.X[2], r.X[3]);
+        EXPECT_NEAR(q.K, k, std::fabs(k) * 1e-4);
+        EXPECT_NEAR(m.Rho, k * m.V / m.I, 0.02 * m.Rho);
+    }
+
+    w.ImpostaArray(kArrayDipoleDipole);
+    w.CreaDatiPseudoSezione();
+    w.DisegnaPseudoSezione(0);
+    EXPECT_TRUE(ds.PseudoVisibile);
+    EXPECT_NE(window_->InfoSB->Text(1), "Error on Plot");
+    QApplication::processEvents();
+    test::SavePng(w, "marine-road-pseudosection.png");
+}
+
+TEST_F(MarineRoadTest, ATrackOutsideTheDataTimesLinksNothingAndSaysSo)
+{
+    SysMar s(prompts_, dialogs_, kClock);
+    s.show();
+    s.LoadFiles_Click();
+    s.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
+    s.SelectFiles({"even_cable_6_data.bin"});
+    s.LatLonCmbx->setCurrentIndex(2);
+    s.ConvertAsciiCmd_Click();
+    ASSERT_EQ(s.State().NumDati, 6);
+    const double before = s.State().Dati[3].UTMx;
+
+    // An hour later than the data.
+    std::ofstream(root_ / "late.txt", std::ios::binary) << Track(3600, 5);
+    dialogs_.Choose({(root_ / "late.txt").string()});
+    s.LoadGPS_Click();
+    ASSERT_EQ(s.State().NumGPS, 5);
+    s.LinkToGPST_Click();
+    ASSERT_FALSE(prompts_.History().empty());
+    EXPECT_EQ(prompts_.History().back().text, "No datum was measured within the GPS times "
+                                              "(11:00:00 to 11:00:40): nothing linked");
+    EXPECT_EQ(s.StatusSB->currentMessage().toStdString(),
+              "No datum within the GPS times (11:00:00 to 11:00:40): nothing linked");
+    EXPECT_EQ(s.State().Dati[3].UTMx, before);
+    EXPECT_TRUE(s.State().MostraGPS2);
+
+    // A track that covers the first half of the data: the rest keep their places.
+    std::ofstream(root_ / "half.txt", std::ios::binary) << Track(0, 6, 5);
+    dialogs_.Choose({(root_ / "half.txt").string()});
+    s.LoadGPS_Click();
+    ASSERT_EQ(s.State().NumGPS, 6) << s.StatusSB->currentMessage().toStdString();
+    s.LinkToGPST_Click();
+    EXPECT_EQ(s.StatusSB->currentMessage().toStdString(),
+              "Linked 3 data to the GPS track by time; 3 measured outside its times (10:00:00 "
+              "to 10:00:25) left at their own positions");
+    EXPECT_NEAR(s.State().Dati[6].Latitudine, 45.0006, 1e-5);
+    QApplication::processEvents();
+    test::SavePng(s, "pelagix-half-linked.png");
+}
+
+TEST_F(MarineRoadTest, FramesStandApartAndExitAsksWhileDataAreUnsaved)
+{
+    SysMar s(prompts_, dialogs_, kClock);
+    s.show();
+    s.LoadFiles_Click();
+    s.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
+    s.SelectFiles({"even_cable_6_data.bin"});
+    s.LatLonCmbx->setCurrentIndex(2);
+    s.ConvertAsciiCmd_Click();
+
+    s.SelFirst_Click();
+    s.SaveFileOut_Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(s.FrameExtrema->isVisible());
+    ASSERT_TRUE(s.FrameFileOut->isVisible());
+    EXPECT_FALSE(s.FrameExtrema->geometry().intersects(s.FrameFileOut->geometry()));
+    test::SavePng(s, "pelagix-extrema-and-file-out.png");
+    s.LoadFiles_Click();
+    EXPECT_TRUE(s.FrameFileIn->isVisible());
+    EXPECT_TRUE(s.FrameExtrema->isHidden());
+    EXPECT_TRUE(s.FrameFileOut->isHidden());
+
+    // Unsaved: Exit asks; No keeps the program.
+    prompts_.AnswerMessage(MessageResult::No);
+    s.Exit_Click();
+    ASSERT_FALSE(prompts_.History().empty());
+    EXPECT_EQ(prompts_.History().back().title, "Exit");
+    EXPECT_TRUE(s.isVisible());
+
+    // Saved: Exit asks nothing.
+    const std::size_t asked = prompts_.History().size();
+    s.SaveFileOut_Click();
+    s.FileOutTxt->setText(QString::fromStdString((root_ / "saved").string()));
+    prompts_.AnswerInput("0");
+    prompts_.AnswerInput("0");
+    s.SaveOutCmd_Click();
+    ASSERT_TRUE(fs::exists(root_ / "saved.bin"));
+    EXPECT_TRUE(s.close());
+    EXPECT_EQ(prompts_.History().size(), asked + 2);
+}
+
+} // namespace
+} // namespace resivo
