@@ -257,7 +257,7 @@ std::vector<CommandRoute> MakeRoutes()
         Route("MovieOnOff", {V("MovieOnOff")}),
         Route("SavePic", {V("EsportaBMP")}),
         Route("Save3D", {V("SalvaProject3D")}),
-        Route("Load3D", {Main("show3d_Click")}),
+        Route("Load3D", {Main("load3d_Click")}),
         Route("AddSection", {V("AggiungiSezione")}),
         Route("timelapse", {V("TmLps")}),
         // Exit, about box, context menus

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace resivo
 {
@@ -37,6 +38,27 @@ float Nodo(const SliceStore& store, std::int16_t s, int riga, int colonna, int n
         return 0.0f;
     }
     return store.ValoriSlice(s, riga, colonna);
+}
+
+// The reference slice holds a value at every node of the cell with row k and column i.
+bool RiferimentoPresente(const SliceStore& store, std::int16_t r, int k, int i)
+{
+    if (!store.VerticiSlice.Contains({r, 0}))
+    {
+        return false;
+    }
+    const NodoSlice& h = store.VerticiSlice(r, 0);
+    const int nx = static_cast<int>(h.X);
+    const int ny = static_cast<int>(h.Y);
+    for (const auto& [riga, colonna] :
+         {std::pair{k, i}, std::pair{k, i + 1}, std::pair{k + 1, i}, std::pair{k + 1, i + 1}})
+    {
+        if (Nodo(store, r, riga, colonna, ny, nx) == 0.0f)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 double AntiLog(double x, bool base10)
@@ -121,6 +143,13 @@ void CreaFourArrayRaw2(MeshEvs& mesh, const SliceStore& store, const CellaGrigli
                     {
                         continue;
                     }
+                    // A change is measured against a value: where the reference has none,
+                    // the cell shows nothing.
+                    if (opzioni.ModoTimeLapse && s != opzioni.SliceRiferimento &&
+                        !RiferimentoPresente(store, opzioni.SliceRiferimento, k, i))
+                    {
+                        continue;
+                    }
                     ++n;
                     SliceCell& cell = mesh.FourArray.At(n);
                     SlicePoint& p1 = cell[1];
@@ -148,13 +177,19 @@ void CreaFourArrayRaw2(MeshEvs& mesh, const SliceStore& store, const CellaGrigli
                     {
                         const auto [r, c] = nodes[static_cast<std::size_t>(q)];
                         double value = v(r, c);
-                        if (opzioni.ModoTimeLapse && s != opzioni.SliceRiferimento)
+                        if (opzioni.ModoTimeLapse && s == opzioni.SliceRiferimento)
                         {
-                            // The reference node is not tested: a 0 there enters as A(0).
+                            // The reference against itself: no change.
+                            value = 0.0;
+                        }
+                        else if (opzioni.ModoTimeLapse)
+                        {
+                            // The signed change in percent of the reference's linear value:
+                            // a fall shows below 0, a rise above.
                             const float ref = store.ValoriSlice.At(opzioni.SliceRiferimento, r, c);
                             const double a = AntiLog(value, opzioni.InterruttoreLog);
                             const double ar = AntiLog(ref, opzioni.InterruttoreLog);
-                            value = CheckFinite(100 * std::fabs(a - ar) / ar, "time-lapse");
+                            value = CheckFinite(100 * (a - ar) / ar, "time-lapse");
                         }
                         cell[q + 1].V = value;
                     }
@@ -191,41 +226,147 @@ void CreaFourArrayRaw2(MeshEvs& mesh, const SliceStore& store, const CellaGrigli
         // The cells built so far stay; the limits are left as they were.
     }
     mesh.NumeroQuadrilateri = n;
+    DividiCelleIncrociate(mesh, store, cella);
+}
+
+void DividiCelleIncrociate(MeshEvs& mesh, const SliceStore& store, const CellaGriglia& cella)
+{
+    struct Piano
+    {
+        std::int16_t Slice;
+        double X1, Y1, X2, Y2;
+    };
+    std::vector<Piano> piani;
+    for (std::int16_t s = 1; s <= store.NumSlice; ++s)
+    {
+        if (SliceMostrata(cella, s) && store.VerticiSlice.Contains({s, 2}))
+        {
+            const NodoSlice& a = store.VerticiSlice(s, 1);
+            const NodoSlice& b = store.VerticiSlice(s, 2);
+            if (a.X != b.X || a.Y != b.Y)
+            {
+                piani.push_back({s, a.X, a.Y, b.X, b.Y});
+            }
+        }
+    }
+    if (piani.size() < 2 || mesh.NumeroQuadrilateri < 1)
+    {
+        return;
+    }
+    // Where the top edge p -> q of a cell meets the plane: the fraction along the edge, when
+    // it lies strictly inside the edge and within the plane's extent.
+    const auto taglio = [](const SlicePoint& p, const SlicePoint& q,
+                           const Piano& piano) -> std::optional<double>
+    {
+        const double ex = double{q.X} - p.X;
+        const double ey = double{q.Y} - p.Y;
+        const double fx = piano.X2 - piano.X1;
+        const double fy = piano.Y2 - piano.Y1;
+        const double det = ex * fy - ey * fx;
+        const double scala = std::hypot(ex, ey) * std::hypot(fx, fy);
+        if (!(std::fabs(det) > 1e-9 * scala))
+        {
+            return std::nullopt;
+        }
+        const double gx = piano.X1 - p.X;
+        const double gy = piano.Y1 - p.Y;
+        const double u = (gx * fy - gy * fx) / det;
+        const double w = (gx * ey - gy * ex) / det;
+        constexpr double kBordo = 1e-4;
+        if (u <= kBordo || u >= 1.0 - kBordo || w < -kBordo || w > 1.0 + kBordo)
+        {
+            return std::nullopt;
+        }
+        return u;
+    };
+    const auto tra = [](const SlicePoint& a, const SlicePoint& b, double u)
+    {
+        SlicePoint m = a;
+        m.X = static_cast<float>(a.X + u * (double{b.X} - a.X));
+        m.Y = static_cast<float>(a.Y + u * (double{b.Y} - a.Y));
+        m.Z = static_cast<float>(a.Z + u * (double{b.Z} - a.Z));
+        m.V = a.V + u * (b.V - a.V);
+        return m;
+    };
+    std::vector<SliceCell> celle;
+    bool diviso = false;
+    for (std::int32_t c = 1; c <= mesh.NumeroQuadrilateri; ++c)
+    {
+        std::vector<SliceCell> pezzi{mesh.FourArray.At(c)};
+        for (const Piano& piano : piani)
+        {
+            if (piano.Slice == pezzi.front()[1].Slice)
+            {
+                continue;
+            }
+            std::vector<SliceCell> dopo;
+            for (const SliceCell& cell : pezzi)
+            {
+                const std::optional<double> u = taglio(cell[1], cell[2], piano);
+                if (!u)
+                {
+                    dopo.push_back(cell);
+                    continue;
+                }
+                const SlicePoint alto = tra(cell[1], cell[2], *u);
+                const SlicePoint basso = tra(cell[4], cell[3], *u);
+                // Each piece keeps its vertices' slice tags where they stood (vertex 1 names
+                // the slice).
+                SliceCell sinistra = cell;
+                sinistra[2] = alto;
+                sinistra[2].Slice = cell[2].Slice;
+                sinistra[3] = basso;
+                sinistra[3].Slice = cell[3].Slice;
+                SliceCell destra = cell;
+                destra[1] = alto;
+                destra[1].Slice = cell[1].Slice;
+                destra[4] = basso;
+                destra[4].Slice = cell[4].Slice;
+                dopo.push_back(sinistra);
+                dopo.push_back(destra);
+                diviso = true;
+            }
+            pezzi = std::move(dopo);
+        }
+        celle.insert(celle.end(), pezzi.begin(), pezzi.end());
+    }
+    if (!diviso)
+    {
+        return;
+    }
+    const auto count = static_cast<std::int32_t>(celle.size());
+    mesh.FourArray.Redim(0, count);
+    mesh.FourArrayRuotato.Redim(0, count);
+    for (std::int32_t c = 1; c <= count; ++c)
+    {
+        mesh.FourArray.At(c) = celle[static_cast<std::size_t>(c - 1)];
+    }
+    mesh.NumeroQuadrilateri = count;
 }
 
 void LimitiTimeLapse(const MeshEvs& mesh, std::int16_t sliceRiferimento, Array1<float>& colMin,
                      Array1<float>& colMax)
 {
-    std::optional<std::pair<float, float>> riferimento;
-    std::optional<float> cambio;
+    (void)sliceRiferimento;
+    // One signed scale for every section, 0 in its middle: the reference (all 0) takes the
+    // middle colour, a fall and a rise of the same size colours of the same distance.
+    float largest = 0.0f;
     for (std::int32_t n = 1; n <= mesh.NumeroQuadrilateri; ++n)
     {
-        const SlicePoint& v1 = mesh.FourArray.At(n)[1];
-        const float v = ToSingle(v1.V);
-        if (v1.Slice == sliceRiferimento)
+        for (int q = 1; q <= 4; ++q)
         {
-            riferimento = riferimento ? std::pair{std::min(riferimento->first, v),
-                                                  std::max(riferimento->second, v)}
-                                      : std::pair{v, v};
+            largest = std::max(largest, std::fabs(ToSingle(mesh.FourArray.At(n)[q].V)));
         }
-        else
-        {
-            cambio = std::max(cambio.value_or(0.0f), v);
-        }
+    }
+    if (!(largest > 0.0f))
+    {
+        largest = 1.0f;
     }
     for (std::ptrdiff_t s = std::max<std::ptrdiff_t>(colMin.Lower(), 1);
          s <= std::min(colMin.Upper(), colMax.Upper()); ++s)
     {
-        if (s == sliceRiferimento && riferimento)
-        {
-            colMin(s) = riferimento->first;
-            colMax(s) = riferimento->second;
-        }
-        else if (s != sliceRiferimento && cambio)
-        {
-            colMin(s) = 0.0f;
-            colMax(s) = *cambio;
-        }
+        colMin(s) = -largest;
+        colMax(s) = largest;
     }
 }
 

@@ -41,20 +41,27 @@ struct UsciteMesh
 /// to the nearest column, halves to even; the time-lapse display drops one more at the end.
 std::pair<std::int16_t, std::int16_t> ColonneRiga(int k, std::int16_t nx, float f, bool timeLapse);
 
+/// Cuts every cell of the mesh that a shown slice's plane crosses inside the slice's extent in
+/// plan into two cells at the crossing (corners and values interpolated along the cell), so
+/// that each cell lies wholly on one side of every other section and far-to-near painting
+/// puts each part in front or behind as it lies. Cells are vertical quadrilaterals whose
+/// vertices 1 and 4, and 2 and 3, stand one above the other.
+void DividiCelleIncrociate(MeshEvs& mesh, const SliceStore& store, const CellaGriglia& cella);
+
 /// Builds the cell mesh of the shown slices (CreaFourArrayRaw2): per slice, rows 1..ny - 1
 /// and the columns of each row's trapezium, a cell wherever its four nodes hold a value,
 /// steps (C2 - C1) / nx along the top and (bottom - top) / ny down each column. A shown
 /// slice with no column or row adds no cell and the build goes on. NumeroQuadrilateri is the
 /// number of cells built; a failure keeps the cells built so far and leaves the colour
-/// limits alone.
+/// limits alone. Cells where another shown slice crosses them are then cut there
+/// (DividiCelleIncrociate).
 void CreaFourArrayRaw2(MeshEvs& mesh, const SliceStore& store, const CellaGriglia& cella,
                        const OpzioniMesh& opzioni, UsciteMesh uscite);
 
-/// The colour limits of the time-lapse display from a mesh built with it: the reference slice
-/// keeps the range of its own values; every other slice goes from 0 to the largest change in
-/// percent among the cells of the slices that are not the reference, so that the legend
-/// reads percent changes and every difference shares one scale. Limits with no cell to
-/// take them from stay as they were.
+/// The colour limits of the time-lapse display from a mesh built with it: one signed scale
+/// for every slice, from minus to plus the largest change in percent among the cells (1 %
+/// when nothing changed), so that the reference, which shows 0, takes the scale's middle and
+/// every difference shares one scale. `sliceRiferimento` is not used.
 void LimitiTimeLapse(const MeshEvs& mesh, std::int16_t sliceRiferimento, Array1<float>& colMin,
                      Array1<float>& colMax);
 

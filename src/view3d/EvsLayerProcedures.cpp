@@ -143,6 +143,7 @@ void EvsLayerProcedures::Form_Load(const std::vector<Aggiornamento3D*>& windows)
         }
 
         Avvio avvio = Avvio::Finestre;
+        progettoChiesto_ = store_.NumSlice < 1;
         if (store_.NumSlice < 1)
         {
             SaveOpen& dialog = context_.DialogoFile;
@@ -178,14 +179,8 @@ void EvsLayerProcedures::Form_Load(const std::vector<Aggiornamento3D*>& windows)
             state_.ColMaxSlice.Redim(0, store_.NumSlice);
         }
 
-        grid.Righe.assign(static_cast<std::size_t>(store_.NumSlice) + 1, {});
-        grid.Larghezze.fill(950);
-        grid.Larghezze[0] = 2000;
-        grid.Larghezze[8] = 300;
-        grid.Larghezze[9] = 300;
-        grid.Allineamenti.fill(AllineamentoColonna::DestraCentro);
-        grid.Allineamenti[0] = AllineamentoColonna::SinistraCentro;
-        grid.Righe[0] = {"Set Name", "X1", "Y1", "Z1", "X2", "Y2", "Z2", "Z (depth)", "<>", "[o]"};
+        IntestaLista();
+        grid.Righe.resize(static_cast<std::size_t>(store_.NumSlice) + 1);
 
         if (hooks_.VistaIniziale)
         {
@@ -217,20 +212,7 @@ void EvsLayerProcedures::Form_Load(const std::vector<Aggiornamento3D*>& windows)
 
         for (int k = 1; k <= store_.NumSlice; ++k)
         {
-            const bool finestre = avvio == Avvio::Finestre;
-            RigaGrid& row = grid.Righe.at(static_cast<std::size_t>(k));
-            row = RigaSezione(store_.NomiSlice.At(k), store_.VerticiSlice.At(k, 1),
-                              store_.VerticiSlice.At(k, 2), store_.VerticiSlice.At(k, 3),
-                              "#######0.0#", finestre ? "#######0.##" : "#######0.0#");
-            if (finestre)
-            {
-                // A window's slice shows its survey line's ends in plan.
-                const EstremiProfilo& ends = store_.EstremiSlice.At(k);
-                row[1] = FormatPattern(ends.X1, "#######0.00");
-                row[2] = FormatPattern(ends.Y1, "#######0.00");
-                row[4] = FormatPattern(ends.X2, "#######0.00");
-                row[5] = FormatPattern(ends.Y2, "#######0.00");
-            }
+            RigaSlice(k, avvio == Avvio::Finestre);
         }
     }
     catch (const std::exception&)
@@ -243,6 +225,117 @@ void EvsLayerProcedures::Form_Load(const std::vector<Aggiornamento3D*>& windows)
 void EvsLayerProcedures::Form_Unload()
 {
     Svuota(store_);
+}
+
+void EvsLayerProcedures::IntestaLista()
+{
+    SectionListModel& grid = state_.GridFile;
+    grid.Righe.assign(1, {});
+    grid.Larghezze.fill(950);
+    grid.Larghezze[0] = 2000;
+    grid.Larghezze[8] = 300;
+    grid.Larghezze[9] = 300;
+    grid.Allineamenti.fill(AllineamentoColonna::DestraCentro);
+    grid.Allineamenti[0] = AllineamentoColonna::SinistraCentro;
+    grid.Righe[0] = {"Set Name", "X1", "Y1", "Z1", "X2", "Y2", "Z2", "Z (depth)", "<>", "[o]"};
+}
+
+void EvsLayerProcedures::RigaSlice(int k, bool finestra)
+{
+    SectionListModel& grid = state_.GridFile;
+    if (grid.Righe.size() <= static_cast<std::size_t>(k))
+    {
+        grid.Righe.resize(static_cast<std::size_t>(k) + 1);
+    }
+    RigaGrid& row = grid.Righe.at(static_cast<std::size_t>(k));
+    row = RigaSezione(store_.NomiSlice.At(k), store_.VerticiSlice.At(k, 1),
+                      store_.VerticiSlice.At(k, 2), store_.VerticiSlice.At(k, 3), "#######0.0#",
+                      finestra ? "#######0.##" : "#######0.0#");
+    if (finestra)
+    {
+        // A window's slice shows its survey line's ends in plan.
+        const EstremiProfilo& ends = store_.EstremiSlice.At(k);
+        row[1] = FormatPattern(ends.X1, "#######0.00");
+        row[2] = FormatPattern(ends.Y1, "#######0.00");
+        row[4] = FormatPattern(ends.X2, "#######0.00");
+        row[5] = FormatPattern(ends.Y2, "#######0.00");
+    }
+}
+
+bool EvsLayerProcedures::CaricaProgetto3D(const std::string& path)
+{
+    try
+    {
+        Svuota(store_);
+        if (hooks_.CaricaProject3D)
+        {
+            hooks_.CaricaProject3D(path);
+        }
+        if (store_.NumSlice == 0)
+        {
+            store_.VerticiSlice.Redim(0, 1, 0, 1);
+        }
+        IntestaLista();
+        if (hooks_.VistaIniziale)
+        {
+            hooks_.VistaIniziale();
+        }
+        DefinisciConnessioni();
+        for (int k = 1; k <= store_.NumSlice; ++k)
+        {
+            RigaSlice(k, false);
+        }
+    }
+    catch (const std::exception&)
+    {
+        // As in the load step: what the completed steps set stays.
+    }
+    state_.SliceCorrente = 1;
+    return store_.NumSlice > 0;
+}
+
+int EvsLayerProcedures::AggiungiFinestre(const std::vector<Aggiornamento3D*>& windows)
+{
+    int aggiunte = 0;
+    for (Aggiornamento3D* window : windows)
+    {
+        try
+        {
+            SliceStore offerta;
+            window->AggiornaParametri3D(offerta);
+            if (offerta.NumSlice != 1)
+            {
+                continue;
+            }
+            DimensionaStorePerFinestre(offerta);
+            offerta.NumSlice = 0;
+            window->AggiornaDati3D(offerta);
+            if (offerta.NumSlice != 1)
+            {
+                continue;
+            }
+            bool presente = false;
+            for (int k = 1; k <= store_.NumSlice; ++k)
+            {
+                presente = presente || (store_.NomiSlice.Contains({k}) &&
+                                        store_.NomiSlice.At(k) == offerta.NomiSlice.At(1));
+            }
+            if (presente)
+            {
+                continue;
+            }
+            AccodaSlice(store_, offerta, 1);
+            state_.ColMinSlice.Redim(0, store_.NumSlice);
+            state_.ColMaxSlice.Redim(0, store_.NumSlice);
+            RigaSlice(store_.NumSlice, true);
+            ++aggiunte;
+        }
+        catch (const std::exception&)
+        {
+            // A window that fails while it writes its slice offers none; the others still do.
+        }
+    }
+    return aggiunte;
 }
 
 void EvsLayerProcedures::AggiungiSezione()

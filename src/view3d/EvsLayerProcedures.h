@@ -87,6 +87,16 @@ public:
     void Form_Load(const std::vector<Aggiornamento3D*>& windows);
     /// The unload step: the store's counts go back to 0.
     void Form_Unload();
+    /// Whether the last load step showed "Load 3D File [3DG]" (no window offered a slice).
+    bool ProgettoChiesto() const { return progettoChiesto_; }
+    /// Replaces the slices held by those of the 3D project file `path` and lists them as a
+    /// project's load step does (view back to its start). Returns whether the file gave a
+    /// slice; on a failure the counts read so far stay, as in the load step.
+    bool CaricaProgetto3D(const std::string& path);
+    /// Appends the slice of every window in `windows` whose section the store does not hold
+    /// yet (by its name), each with its row in the list as the load step writes it. Returns
+    /// how many were added.
+    int AggiungiFinestre(const std::vector<Aggiornamento3D*>& windows);
 
     /// "Select Data File" (EVS files), then CaricaFileEVS on the file chosen.
     void AggiungiSezione();
@@ -116,10 +126,17 @@ public:
     void GridFile_MouseDown();
 
 private:
+    /// The list's header row and column layout, with no slice row.
+    void IntestaLista();
+    /// Row k of the list from slice k: a window's slice with its line ends in plan, a
+    /// project's or file's with its corners.
+    void RigaSlice(int k, bool finestra);
+
     ViewerState& state_;
     SliceStore& store_;
     ProgramContext& context_;
     ViewerHooks& hooks_;
+    bool progettoChiesto_ = false;
 };
 
 } // namespace resivo

@@ -101,7 +101,9 @@ void Form_Resize(VistaEvs& vista, Timer& timer2, const PassiRidisegno& passi)
 {
     const bool held = passi.LeftButtonHeld && passi.LeftButtonHeld();
     vista.RidisegnoDifferito = held;
-    timer2.SetEnabled(held);
+    // The quick picture now, the full one at the timer's next tick: at once after a resize
+    // with the button up (a maximise, the window shown again), after the release otherwise.
+    timer2.SetEnabled(true);
     if (passi.Layout)
     {
         passi.Layout();

@@ -76,8 +76,8 @@ struct PassiRidisegno
     std::function<bool()> LeftButtonHeld;
 };
 
-/// Form_Resize: notes whether the left button is held (then the timer waits for its
-/// release), lays out and draws the quick picture only.
+/// Form_Resize: notes whether the left button is held, lays out, draws the quick picture and
+/// starts the timer, whose tick draws the full picture (once the button is released).
 void Form_Resize(VistaEvs& vista, Timer& timer2, const PassiRidisegno& passi);
 
 /// Timer2_Timer: while a deferred redraw waits and the button is held, lets pending messages

@@ -28,9 +28,11 @@ struct PuntoCostruzione
     float Y = 0.0f;
 };
 
+// The depth of a cell's middle: a corner's depth would put a long cell that reaches towards
+// the viewer behind a short one that stands beside its far end.
 float Chiave(const SliceCell& cell)
 {
-    return cell[1].Y;
+    return (cell[1].Y + cell[2].Y + cell[3].Y + cell[4].Y) / 4.0f;
 }
 
 void ScambiaCelle(SliceCell& a, SliceCell& b)

@@ -200,7 +200,8 @@ template <PuntoPiano P> P IntersezioneRette(const P& a, const P& b, const P& c, 
 /// Exchanges every field of a and b.
 void ScambiaPunti(SlicePoint& a, SlicePoint& b);
 
-/// Sorts cells first..last ascending on Y of vertex 1 (far cells first), by a quicksort whose
+/// Sorts cells first..last ascending on the mean Y of their four vertices (far cells first),
+/// by a quicksort whose
 /// steps fix the order of equal keys. Its pending ranges are kept on its own stack, the smaller
 /// one sorted first, so an ordered input needs no deep recursion. A range outside the array or
 /// a key that is not finite raises the typed error before any cell moves.

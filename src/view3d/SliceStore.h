@@ -68,6 +68,11 @@ void DimensionaStorePerFinestre(SliceStore& store);
 /// keep their contents until the next re-dimensioning.
 void Svuota(SliceStore& store);
 
+/// Appends slice `k` of `from` to `store` as slice NumSlice + 1: the store's extents grow to
+/// hold it (never shrink), every slice already held keeps its values, corners, outline, name
+/// and line ends, and the new slice takes all of `from`'s. The turned copies are sized anew.
+void AccodaSlice(SliceStore& store, const SliceStore& from, std::int16_t k);
+
 /// The refresh that the 3D viewer asks of every loaded window when it collects slices. The
 /// main, configuration, coordinate and viewer windows keep the empty defaults; a data-set
 /// window whose section is shown counts itself in the first pass and writes its slice in the

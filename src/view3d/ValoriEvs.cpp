@@ -165,6 +165,62 @@ void RettangoloTrapezio(StatoValoriEvs& stato, const std::function<void()>& rico
     Esegui(ricostruisci);
 }
 
+std::string GrigliaDiversa(const SliceStore& store, std::int16_t s, std::int16_t riferimento)
+{
+    if (s == riferimento)
+    {
+        return {};
+    }
+    const auto nome = [&store](std::int16_t k)
+    {
+        const std::string& n = store.NomiSlice.Contains({k}) ? store.NomiSlice.At(k) : "";
+        return "section" + SignedText(k) + (n.empty() ? "" : " (" + n + ")");
+    };
+    const NodoSlice& hs = store.VerticiSlice.At(s, 0);
+    const NodoSlice& hr = store.VerticiSlice.At(riferimento, 0);
+    const int nx = Conteggio(hs.X);
+    const int ny = Conteggio(hs.Y);
+    if (nx != Conteggio(hr.X) || ny != Conteggio(hr.Y))
+    {
+        return nome(s) + " has" + SignedText(nx) + " x" + SignedText(ny) +
+               " nodes, the reference " + nome(riferimento) + SignedText(Conteggio(hr.X)) + " x" +
+               SignedText(Conteggio(hr.Y));
+    }
+    constexpr double kTolleranza = 0.01;
+    const int colonne = std::min<int>(nx, static_cast<int>(store.ValoriSlice.Upper(2)));
+    const int punti = std::min<int>(nx, static_cast<int>(store.ContornoSlice.Upper(1)));
+    const auto passo = [&store](std::int16_t k, int i)
+    {
+        const NodoSlice& a = store.ContornoSlice.At(k, i - 1);
+        const NodoSlice& b = store.ContornoSlice.At(k, i);
+        return std::hypot(double{b.X} - a.X, double{b.Y} - a.Y);
+    };
+    for (int i = 2; i <= punti; ++i)
+    {
+        if (std::fabs(passo(s, i) - passo(riferimento, i)) > kTolleranza)
+        {
+            return nome(s) + " has its columns" + SignedText(i - 1) + " and" + SignedText(i) + " " +
+                   FormatPattern(passo(s, i), "#####0.0#") + " m apart, the reference " +
+                   nome(riferimento) + " " + FormatPattern(passo(riferimento, i), "#####0.0#") +
+                   " m";
+        }
+    }
+    const auto quota = [&store](std::int16_t k, int riga, int i)
+    { return double{store.ValoriSlice.At(k, riga, i)} - store.ValoriSlice.At(k, 0, 1); };
+    for (int i = 1; i <= colonne; ++i)
+    {
+        for (const int riga : {0, -1})
+        {
+            if (std::fabs(quota(s, riga, i) - quota(riferimento, riga, i)) > kTolleranza)
+            {
+                return nome(s) + " has another " + (riga == 0 ? "top" : "bottom") + " at column" +
+                       SignedText(i) + " than the reference " + nome(riferimento);
+            }
+        }
+    }
+    return {};
+}
+
 void TmLps(StatoValoriEvs& stato, SliceStore& store, Prompts& prompts, bool interruttoreLog,
            const std::function<void()>& ricostruisci)
 {
@@ -187,6 +243,17 @@ void TmLps(StatoValoriEvs& stato, SliceStore& store, Prompts& prompts, bool inte
     stato.SliceRiferimento = std::clamp<std::int16_t>(ToInt16(LeadingNumber(answer)), 1,
                                                       std::max<std::int16_t>(store.NumSlice, 1));
     const std::int16_t ref = stato.SliceRiferimento;
+    for (std::int16_t s = 1; s <= store.NumSlice; ++s)
+    {
+        if (std::string perche = GrigliaDiversa(store, s, ref); !perche.empty())
+        {
+            // Values of two grids do not meet node by node: their ratios mean nothing.
+            stato.ModoTimeLapse = false;
+            prompts.MessageBox("Time-Lapse compares sections of one grid: " + perche, "Time-Lapse",
+                               MessageButtons::Ok);
+            return;
+        }
+    }
 
     // The extents of the slices held, within the store's arrays.
     int nx = 0;

@@ -39,9 +39,17 @@ bool SmoothI(SliceStore& store, Prompts& prompts, const TabellaMessaggi& messagg
 /// `ricostruisci`.
 void RettangoloTrapezio(StatoValoriEvs& stato, const std::function<void()>& ricostruisci);
 
+/// Why slice `s` cannot be compared node by node with slice `riferimento`, or "" when both
+/// lie on one grid: the same column and row counts, the same distances between columns along
+/// the line and the same column tops and bottoms relative to the first column's top (to a
+/// centimetre), wherever the two are placed.
+std::string GrigliaDiversa(const SliceStore& store, std::int16_t s, std::int16_t riferimento);
+
 /// "Time-Lapse" (TmLps): switches the display. Off: `ricostruisci`. On: asks the reference
 /// slice ("Slice n.", "Set Reference"; an empty answer leaves the display on and returns),
-/// limits it to 1..NumSlice, and fills slice 0 with the spread of every node over the slices
+/// limits it to 1..NumSlice; a slice that does not share the reference's grid switches the
+/// display off again with a message naming both and the difference, and nothing is rebuilt.
+/// Otherwise it fills slice 0 with the spread of every node over the slices
 /// in percent of the reference value (linear values by `interruttoreLog`); then
 /// `ricostruisci`. A failure (an answer beyond 16 bits, a power beyond the double range)
 /// raises the typed error with the display on and slice 0 filled up to that node.

@@ -4,8 +4,10 @@
 #include "ProgramWindow.h"
 #include "UiTestSupport.h"
 
+#include "common/NumberText.h"
 #include "platform/MessagePump.h"
 #include "platform/PlatformServices.h"
+#include "support/TempFolder.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,7 +36,8 @@ TEST_F(EvsLayerWindowTest, LoadViewPicture)
     EXPECT_EQ(Picture().PixelHeight(), 600);
     EXPECT_FLOAT_EQ(viewer_->Vista().VistaZMin, -60);
     EXPECT_FLOAT_EQ(viewer_->Vista().VistaZMax, 50);
-    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+    // 40 cells a section, 4 of each cut where the other crosses it.
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 88);
     EXPECT_TRUE(viewer_->TreDpic->isVisible());
 
     // A point of slice A, which faces the viewer: exactly a colour of the current table.
@@ -52,6 +56,178 @@ TEST_F(EvsLayerWindowTest, LoadViewPicture)
     test::SaveImagePng(Picture().Image(), "evs-two-sections.png");
 }
 
+// An EVS file of one vertical section of 11 x 5 nodes, 10 m between columns along (dx, dy)
+// from (x0, y0), 5 m between rows down from a ground of 100, every node holding `value`.
+std::string SezioneUniforme(const test::TempFolder& folder, const std::string& name, double x0,
+                            double y0, double dx, double dy, double value)
+{
+    std::string text;
+    for (int i = 1; i <= 11; ++i)
+    {
+        for (int j = 1; j <= 5; ++j)
+        {
+            text += PlainText(x0 + dx * (i - 1)) + " " + PlainText(y0 + dy * (i - 1)) + " " +
+                    PlainText(100.0 - 5.0 * (j - 1)) + " " + PlainText(value) + " A" +
+                    std::to_string(i) + "B" + std::to_string(j) + " 100\r\n";
+        }
+    }
+    return folder.Write(name, text);
+}
+
+// The red and green parts of a colour as Rgb packs them.
+int Rosso(Colour c)
+{
+    return c & 0xFF;
+}
+int Verde(Colour c)
+{
+    return (c >> 8) & 0xFF;
+}
+
+// Where a pixel's line of sight meets a section: its depth along the view (larger is
+// nearer) when it meets the section inside its outline, away from the outline's edges.
+struct Incontro
+{
+    bool Dentro = false;
+    bool Bordo = false;
+    double Profondita = 0.0;
+};
+
+// The sections' planes as the viewer turns them, and the orthographic pixel of a turned
+// point, for an independent answer to "which section lies in front at this pixel".
+class VistaIndipendente
+{
+public:
+    explicit VistaIndipendente(EvsLayer& viewer) : vista_(viewer.Vista())
+    {
+        const ParametriProiezione p = Parametri(vista_, Proiezione::Ortogonale);
+        const auto pixel = [&p](double x, double z)
+        {
+            PuntoPixel out;
+            ProiettaPunto(out, SlicePoint{static_cast<float>(x), 0.0f, static_cast<float>(z), 0, 0},
+                          p);
+            return std::pair<double, double>{static_cast<double>(out.X),
+                                             static_cast<double>(out.Y)};
+        };
+        // The orthographic map is affine in the turned X and Z: three points fix it.
+        constexpr double kL = 1000.0;
+        const auto [px0, py0] = pixel(0, 0);
+        const auto [pxX, pyX] = pixel(kL, 0);
+        const auto [pxZ, pyZ] = pixel(0, kL);
+        origine_ = {px0, py0};
+        a_ = (pxX - px0) / kL;
+        c_ = (pyX - py0) / kL;
+        b_ = (pxZ - px0) / kL;
+        d_ = (pyZ - py0) / kL;
+    }
+
+    // Slice s of the store as the mesh draws it: from its corner 1 along to corner 2 and down
+    // to corner 4, over the part its cells cover (the last column and row give none).
+    Incontro Sezione(double px, double py, const SliceStore& store, std::int16_t slice) const
+    {
+        const auto ruota = [this](const NodoSlice& n) {
+            return RuotaVista(SlicePoint{n.X, n.Y, n.Z, 0, 0}, vista_);
+        };
+        const SlicePoint r0 = ruota(store.VerticiSlice.At(slice, 1));
+        const SlicePoint r1 = ruota(store.VerticiSlice.At(slice, 2));
+        const SlicePoint r2 = ruota(store.VerticiSlice.At(slice, 4));
+        const double nx = store.VerticiSlice.At(slice, 0).X;
+        const double ny = store.VerticiSlice.At(slice, 0).Y;
+        const double sMax = (nx - 1) / nx;
+        const double wMax = (ny - 1) / ny;
+        // The turned X and Z of the pixel.
+        const double det = a_ * d_ - b_ * c_;
+        const double u = px - origine_.first;
+        const double v = py - origine_.second;
+        const double x = (d_ * u - b_ * v) / det;
+        const double z = (a_ * v - c_ * u) / det;
+        const double e1x = double{r1.X} - r0.X;
+        const double e1z = double{r1.Z} - r0.Z;
+        const double e2x = double{r2.X} - r0.X;
+        const double e2z = double{r2.Z} - r0.Z;
+        const double m = e1x * e2z - e1z * e2x;
+        const double s = ((x - r0.X) * e2z - (z - r0.Z) * e2x) / m;
+        const double w = (e1x * (z - r0.Z) - e1z * (x - r0.X)) / m;
+        Incontro out;
+        out.Dentro = s >= 0 && s <= sMax && w >= 0 && w <= wMax;
+        out.Bordo = s < 0.03 || s > sMax - 0.03 || w < 0.05 || w > wMax - 0.05;
+        out.Profondita = r0.Y + s * (double{r1.Y} - r0.Y) + w * (double{r2.Y} - r0.Y);
+        return out;
+    }
+
+private:
+    const VistaEvs& vista_;
+    std::pair<double, double> origine_;
+    double a_ = 0, b_ = 0, c_ = 0, d_ = 0;
+};
+
+TEST_F(EvsLayerWindowTest, CrossingSectionsHideEachOtherAsTheyLie)
+{
+    // Section A runs east along y = 0 holding 10 ohm m, section B north along x = 50 holding
+    // 1000 ohm m: they cross at (50, 0), in the middle of a cell of each (the mesh steps by a
+    // section's length over its 11 columns).
+    test::TempFolder folder{"evs-crossing"};
+    const std::string a = SezioneUniforme(folder, "a.evs", 0, 0, 10, 0, 10);
+    const std::string b = SezioneUniforme(folder, "b.evs", 50, -50, 0, 10, 1000);
+    viewer_.reset();
+    platform_.FileDialogs.Cancel();
+    viewer_ = std::make_unique<EvsLayer>(context_, store_, infoSB_);
+    viewer_->resize(806, 627);
+    viewer_->show();
+    for (const std::string& path : {a, b})
+    {
+        platform_.FileDialogs.Choose(std::vector<std::string>{path}, 7);
+        viewer_->AggiungiSezione();
+    }
+    viewer_->Reset();
+    // Each section cut once where the other crosses it: 40 + 4 cells each.
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 2 * (40 + 4));
+
+    struct Lato
+    {
+        const char* theta;
+        const char* phi;
+        const char* png;
+    };
+    for (const Lato& lato : {Lato{"150", "30", "evs-crossing-sections-1.png"},
+                             Lato{"150", "120", "evs-crossing-sections-2.png"}})
+    {
+        SCOPED_TRACE(lato.phi);
+        Enter(viewer_->Thetatxt, lato.theta);
+        Enter(viewer_->Phitxt, lato.phi);
+        const VistaIndipendente vista(*viewer_);
+        const ImagePicture& picture = Picture();
+        int both = 0;
+        int wrong = 0;
+        int frontA = 0;
+        int frontB = 0;
+        for (int y = 0; y < picture.PixelHeight(); y += 2)
+        {
+            for (int x = 0; x < picture.PixelWidth(); x += 2)
+            {
+                const Incontro ia = vista.Sezione(x, y, store_, 1);
+                const Incontro ib = vista.Sezione(x, y, store_, 2);
+                if (!ia.Dentro || !ib.Dentro || ia.Bordo || ib.Bordo ||
+                    std::fabs(ia.Profondita - ib.Profondita) < 3.0)
+                {
+                    continue;
+                }
+                ++both;
+                const bool aInFront = ia.Profondita > ib.Profondita;
+                (aInFront ? frontA : frontB) += 1;
+                const Colour c = picture.Point(x, y);
+                const bool green = Verde(c) > Rosso(c);
+                wrong += green != aInFront ? 1 : 0;
+            }
+        }
+        // Where the two overlap in the picture, each lies in front somewhere.
+        EXPECT_GT(frontA, 100);
+        EXPECT_GT(frontB, 100);
+        EXPECT_LT(wrong, both / 50 + 1) << wrong << " of " << both;
+        test::SaveImagePng(picture.Image(), lato.png);
+    }
+}
+
 TEST_F(EvsLayerWindowTest, ADoubleClickOnTheShowCellHidesAndShowsItsSection)
 {
     ASSERT_TRUE(viewer_->GridFile->isVisible());
@@ -66,7 +242,7 @@ TEST_F(EvsLayerWindowTest, ADoubleClickOnTheShowCellHidesAndShowsItsSection)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     test::DoubleClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_EQ(list->item(0, 9)->text().toStdString(), "[o]");
-    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 88);
 }
 
 // The largest Y of the cells of one slice.
@@ -100,7 +276,7 @@ TEST_F(EvsLayerWindowTest, ACellTypedAndCommittedWithEnterMovesItsSection)
         test::DoubleClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
         EXPECT_TRUE(viewer_->Gridtext->isVisible());
     };
-    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 88);
     // Line B runs north from 4950 to 5050; its far end typed at 5150.
     const float farEnd = LargestY(viewer_->Mesh(), 2);
     edit(1, 5);
@@ -112,7 +288,7 @@ TEST_F(EvsLayerWindowTest, ACellTypedAndCommittedWithEnterMovesItsSection)
     EXPECT_EQ(list->item(1, 5)->text().toStdString(), "5150");
     EXPECT_FLOAT_EQ(store_.VerticiSlice.At(2, 2).Y - store_.VerticiSlice.At(2, 1).Y, 200);
     EXPECT_NEAR(LargestY(viewer_->Mesh(), 2) - farEnd, 100, 100.0 / 10 + 1e-3);
-    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 88);
 
     // Leaving the cell for another one commits it too: line B's top goes 20 m down.
     const float top = store_.VerticiSlice.At(2, 1).Z;

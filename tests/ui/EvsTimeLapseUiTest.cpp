@@ -153,13 +153,15 @@ TEST_F(EvsTimeLapseUiTest, TimeLapsePicture)
     viewer_->ImpostaLimitiScalaColori();
     EXPECT_FLOAT_EQ(viewer_->Stato().ColMaxSlice.At(3), 100);
     EXPECT_FLOAT_EQ(viewer_->Stato().ColMaxSlice.At(2), 100);
-    EXPECT_LT(viewer_->Stato().ColMaxSlice.At(1), 10);
+    // The reference keeps the signed scale of the display: -100 % to 100 %.
+    EXPECT_NEAR(viewer_->Stato().ColMinSlice.At(1), -100, 1e-3);
+    EXPECT_NEAR(viewer_->Stato().ColMaxSlice.At(1), 100, 1e-3);
     Enter(viewer_->Thetatxt, "150");
     Enter(viewer_->Phitxt, "30");
     viewer_->AxesChk->click();
     viewer_->ColorChk->click();
 
-    // The reference keeps its values; the others show their change: 10 % and 100 %.
+    // The reference shows no change; the others show theirs: 10 % and 100 %.
     const MeshEvs& mesh = viewer_->Mesh();
     ASSERT_EQ(mesh.NumeroQuadrilateri, 3 * 4 * 10);
     for (std::int32_t c = 1; c <= mesh.NumeroQuadrilateri; ++c)
@@ -167,7 +169,7 @@ TEST_F(EvsTimeLapseUiTest, TimeLapsePicture)
         const SlicePoint& v = mesh.FourArray.At(c)[1];
         if (v.Slice == 1)
         {
-            EXPECT_LT(v.V, 5);
+            EXPECT_EQ(v.V, 0);
         }
         else
         {
@@ -218,14 +220,20 @@ TEST_F(EvsTimeLapseUiTest, TheLegendReadsThePercentChangeOfTwoInversions)
     platform_.Ask.AnswerInput("1");
     viewer_->TmLps();
     ASSERT_TRUE(viewer_->Stato().ModoTimeLapse);
-    // The reference is the current section; the legend shows the change of the other.
+    // The reference is the current section; the legend reads the signed change, 0 in the
+    // middle, which is the colour of the whole reference.
     EXPECT_EQ(viewer_->Stato().SliceCorrente, 1);
     EXPECT_EQ(labels(),
-              (std::vector<std::string>{"0.", "2.5", "5.", "7.5", "10.", "[%]", "Difference"}));
-    EXPECT_FLOAT_EQ(viewer_->Stato().ColMinSlice.At(2), 0);
+              (std::vector<std::string>{"-10.", "-5.", "0.", "5.", "10.", "[%]", "Difference"}));
+    EXPECT_NEAR(viewer_->Stato().ColMinSlice.At(2), -10, 1e-3);
     EXPECT_NEAR(viewer_->Stato().ColMaxSlice.At(2), 10, 1e-3);
-    // The reference keeps the colours of its own values.
-    EXPECT_LT(viewer_->Stato().ColMaxSlice.At(1), 5);
+    EXPECT_NEAR(viewer_->Stato().ColMinSlice.At(1), -10, 1e-3);
+    EXPECT_NEAR(viewer_->Stato().ColMaxSlice.At(1), 10, 1e-3);
+    for (std::int32_t c = 1; c <= viewer_->Mesh().NumeroQuadrilateri; ++c)
+    {
+        const SlicePoint& v = viewer_->Mesh().FourArray.At(c)[1];
+        EXPECT_NEAR(v.V, v.Slice == 1 ? 0.0 : 10.0, 1e-3);
+    }
     viewer_->Stato().SliceCorrente = 2;
     EXPECT_EQ(labels()[4], "10.");
     Enter(viewer_->Thetatxt, "150");
@@ -238,6 +246,41 @@ TEST_F(EvsTimeLapseUiTest, TheLegendReadsThePercentChangeOfTwoInversions)
     viewer_->TmLps();
     EXPECT_FALSE(viewer_->Stato().ModoTimeLapse);
     EXPECT_EQ(labels(), plain);
+}
+
+TEST_F(EvsTimeLapseUiTest, AFallShowsBelowZeroAndAnotherGridIsRefused)
+{
+    // The second inversion 20 % less resistive: a signed change of -20 %.
+    Open();
+    Add(CopiaLineaA(folder_, "first.evs", 1, 0));
+    Add(CopiaLineaA(folder_, "lower.evs", 0.8, 50));
+    viewer_->Reset();
+    platform_.Ask.AnswerInput("1");
+    viewer_->TmLps();
+    ASSERT_TRUE(viewer_->Stato().ModoTimeLapse);
+    for (std::int32_t c = 1; c <= viewer_->Mesh().NumeroQuadrilateri; ++c)
+    {
+        const SlicePoint& v = viewer_->Mesh().FourArray.At(c)[1];
+        EXPECT_NEAR(v.V, v.Slice == 1 ? 0.0 : -20.0, 1e-3);
+    }
+    viewer_->TmLps();
+    ASSERT_FALSE(viewer_->Stato().ModoTimeLapse);
+
+    // A section of another grid: refused with the reason, nothing switched on or rebuilt.
+    Add((fs::path(RESIVO_TEST_DATA) / "evs" / "tags_30x12.evs").string());
+    viewer_->Reset();
+    const std::int32_t cells = viewer_->Mesh().NumeroQuadrilateri;
+    platform_.Ask.AnswerInput("1");
+    viewer_->TmLps();
+    EXPECT_FALSE(viewer_->Stato().ModoTimeLapse);
+    EXPECT_FALSE(viewer_->Valori().ModoTimeLapse);
+    ASSERT_FALSE(platform_.Ask.History().empty());
+    const std::string refused = platform_.Ask.History().back().text;
+    EXPECT_EQ(refused.rfind("Time-Lapse compares sections of one grid: section 3 (", 0), 0u)
+        << refused;
+    EXPECT_NE(refused.find("has 30 x 12 nodes, the reference section 1 ("), std::string::npos)
+        << refused;
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, cells);
 }
 
 TEST_F(EvsTimeLapseUiTest, ProjectReopensWithItsMapAndTheValueCommands)
@@ -265,7 +308,7 @@ TEST_F(EvsTimeLapseUiTest, ProjectReopensWithItsMapAndTheValueCommands)
     EXPECT_EQ(viewer_->Mappa().NumPuntiMappa, 3);
     EXPECT_EQ(viewer_->Mappa().MappaInProgetto, 1);
     viewer_->Reset();
-    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 80);
+    EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, 88);
     EXPECT_EQ(Pixels(magenta), 0);
     viewer_->mapchk->click();
     const int painted = Pixels(magenta);
@@ -280,7 +323,7 @@ TEST_F(EvsTimeLapseUiTest, ProjectReopensWithItsMapAndTheValueCommands)
     EXPECT_FLOAT_EQ(viewer_->Valori().RiduzioneTrapezio, 0);
     viewer_->RettangoloTrapezio();
     EXPECT_FLOAT_EQ(viewer_->Valori().RiduzioneTrapezio, 0.5f);
-    EXPECT_LT(viewer_->Mesh().NumeroQuadrilateri, 80);
+    EXPECT_LT(viewer_->Mesh().NumeroQuadrilateri, 88);
     viewer_->TreDpic->Surface().Cls();
     viewer_->LogLog();
     EXPECT_TRUE(context_.InterruttoreLog);

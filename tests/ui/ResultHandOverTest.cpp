@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,97 @@ TEST_F(ResultHandOverTest, SectionsOfTwoLinesWithMapCoordinatesStandApartInTheVi
     }
     EXPECT_GT(coloured, 500);
     test::SaveImagePng(picture.Image(), "evs-two-placed-sections.png");
+}
+
+// Pixels of the viewer's picture that are not white, one in 16.
+int ColouredPixels(const EvsLayer& viewer)
+{
+    const ImagePicture& picture = viewer.TreDpic->Surface();
+    int coloured = 0;
+    for (int y = 0; y < picture.PixelHeight(); y += 4)
+    {
+        for (int x = 0; x < picture.PixelWidth(); x += 4)
+        {
+            coloured += picture.Point(x, y) != Rgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return coloured;
+}
+
+TEST_F(ResultHandOverTest, TheViewerKeepsWhatWasPlacedAndTakesInWindowsOpenedLater)
+{
+    ArrayEl& first = OpenSample("L1.bin");
+    ShowModel(first);
+    SliceStore store;
+    const FrameCloser closer{window_};
+    QPointer<EvsLayer> viewer;
+    ASSERT_NE(OpenViewer(*window_, context_, store, viewer), nullptr);
+    ASSERT_EQ(store.NumSlice, 1);
+    auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    // Drawn when opened: the next tick of the redraw timer, no double click.
+    platform_.Timers.Advance(60);
+    EXPECT_GT(ColouredPixels(*viewer), 100);
+    // A maximised window is drawn whole too.
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    platform_.Timers.Advance(60);
+    EXPECT_GT(ColouredPixels(*viewer), 100);
+    sub->showNormal();
+
+    // A placement typed into the list: the line starts 12.5 m further east.
+    QTableWidget* list = viewer->GridFile;
+    const QPoint cell = list->visualItemRect(list->item(0, 1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    test::DoubleClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+    ASSERT_TRUE(viewer->Gridtext->isVisible());
+    viewer->Gridtext->setText("12.5");
+    QTest::keyClick(viewer->Gridtext, Qt::Key_Return);
+    const NodoSlice placed = store.VerticiSlice.At(1, 1);
+    EXPECT_EQ(viewer->GridFile->item(0, 1)->text().toStdString(), "12.5");
+
+    // Closed: out of sight, nothing lost.
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(viewer);
+    EXPECT_FALSE(sub->isVisible());
+
+    // A window opened meanwhile joins the sections when the view is shown again.
+    ArrayEl& second = OpenSample("L2.bin");
+    ShowModel(second);
+    window_->RunNamedCommand("show3d");
+    EXPECT_TRUE(viewer->isVisible());
+    ASSERT_EQ(store.NumSlice, 2);
+    ASSERT_EQ(viewer->GridFile->rowCount(), 2);
+    EXPECT_EQ(viewer->GridFile->item(0, 1)->text().toStdString(), "12.5");
+    EXPECT_NE(store.NomiSlice.At(2), store.NomiSlice.At(1));
+    EXPECT_FLOAT_EQ(store.VerticiSlice.At(1, 1).X, placed.X);
+    EXPECT_FLOAT_EQ(store.VerticiSlice.At(1, 1).Y, placed.Y);
+    platform_.Timers.Advance(60);
+    EXPECT_GT(ColouredPixels(*viewer), 100);
+    // Shown once more, the window already held adds nothing.
+    window_->RunNamedCommand("show3d");
+    EXPECT_EQ(store.NumSlice, 2);
+
+    // "Load Project 3D" asks for its file also with windows open; a cancel keeps everything.
+    const std::size_t asked = platform_.FileDialogs.Requests().size();
+    platform_.FileDialogs.Cancel();
+    window_->RunNamedCommand("Load3D");
+    ASSERT_EQ(platform_.FileDialogs.Requests().size(), asked + 1);
+    EXPECT_EQ(platform_.FileDialogs.Requests().back().Title, "Load 3D File [3DG]");
+    EXPECT_EQ(store.NumSlice, 2);
+    // A project saved and loaded back replaces the sections by its own.
+    platform_.FileDialogs.Choose({(root_ / "two.3DG").string()}, 9);
+    window_->RunNamedCommand("Save3D");
+    ASSERT_TRUE(fs::exists(root_ / "two.3DG"));
+    sub->close();
+    platform_.FileDialogs.Choose({(root_ / "two.3DG").string()}, 9);
+    window_->RunNamedCommand("Load3D");
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(store.NumSlice, 2);
+    EXPECT_EQ(viewer->GridFile->rowCount(), 2);
+    platform_.Timers.Advance(60);
+    EXPECT_GT(ColouredPixels(*viewer), 100);
 }
 
 TEST_F(ResultHandOverTest, AnExportedSectionAddedToTheViewerHangsBelowItsGround)

@@ -102,7 +102,7 @@ TEST(MouseEvsTest, RotationDragTurnsTheAngles)
         EXPECT_FALSE(d.Panels);
         d.Nav.TreDpic_MouseUp(kTastoSinistro, 0, c.X1, c.Y1);
         EXPECT_EQ(d.Redraws, 1) << c.Name;
-        EXPECT_EQ(d.S.Picture.CallsOf(Kind::PolygonPixels).size(), 320u) << c.Name;
+        EXPECT_EQ(d.S.Picture.CallsOf(Kind::PolygonPixels).size(), 352u) << c.Name;
         EXPECT_FALSE(d.Mouse.AngoliVisibili);
     }
 

@@ -317,7 +317,7 @@ TEST_F(ProgettoEvsTest, EvsSceneRoundTripsThroughTheLoadStep)
                        w.state.ColMinSlice,
                        w.state.ColMaxSlice,
                        {}});
-    EXPECT_EQ(mesh.NumeroQuadrilateri, 80);
+    EXPECT_EQ(mesh.NumeroQuadrilateri, 88);
 }
 
 TEST_F(ProgettoEvsTest, ReaderKeepsWhatItCouldReadOfBadFiles)

@@ -150,11 +150,19 @@ TEST(ScenaEvsTest, MeshCellsRowsAndMissingNodes)
 {
     Scene scene;
     scene.Load();
-    ASSERT_EQ(scene.Mesh.NumeroQuadrilateri, 80);
+    // 40 cells a slice, and the 4 of each that the other slice crosses cut in two.
+    ASSERT_EQ(scene.Mesh.NumeroQuadrilateri, 88);
     EXPECT_EQ(scene.Mesh.FourArray(1)[1].Slice, 1);
-    EXPECT_EQ(scene.Mesh.FourArray(40)[1].Slice, 1);
-    EXPECT_EQ(scene.Mesh.FourArray(41)[1].Slice, 2);
-    EXPECT_EQ(scene.Mesh.FourArray(41)[2].Slice, 0);
+    EXPECT_EQ(scene.Mesh.FourArray(44)[1].Slice, 1);
+    EXPECT_EQ(scene.Mesh.FourArray(45)[1].Slice, 2);
+    EXPECT_EQ(scene.Mesh.FourArray(45)[2].Slice, 0);
+    // A cut cell's pieces meet where line B crosses line A, at x = 50.
+    const SliceCell& left = scene.Mesh.FourArray(6);
+    const SliceCell& right = scene.Mesh.FourArray(7);
+    EXPECT_FLOAT_EQ(left[2].X, 50);
+    EXPECT_FLOAT_EQ(right[1].X, 50);
+    EXPECT_FLOAT_EQ(left[3].X, 50);
+    EXPECT_FLOAT_EQ(right[1].Z, left[2].Z);
     // The mesh steps by (C2 - C1) / nx along and (bottom - top) / ny down.
     EXPECT_NEAR(scene.Mesh.FourArray(2)[1].X, 100.0 / 11, 1e-4);
     EXPECT_FLOAT_EQ(scene.Mesh.FourArray(1)[4].Z, -4);
@@ -166,7 +174,7 @@ TEST(ScenaEvsTest, MeshCellsRowsAndMissingNodes)
     // One node without a value removes the four cells around it.
     scene.Store.ValoriSlice(1, 3, 5) = 0;
     scene.Build();
-    EXPECT_EQ(scene.Mesh.NumeroQuadrilateri, 76);
+    EXPECT_EQ(scene.Mesh.NumeroQuadrilateri, 84);
     // A slice with no rows, and one with a single row, add no cell.
     scene.Store.VerticiSlice(1, 0).Y = 0;
     scene.Store.VerticiSlice(2, 0).Y = 1;
@@ -207,11 +215,11 @@ TEST(ScenaEvsTest, ShadedQuartersInPaintingOrder)
         order.push_back(m.FourArrayRuotato(c)[1].Slice);
     }
     const auto first1 = std::find(order.begin(), order.end(), 1) - order.begin();
-    EXPECT_EQ(first1, 16);
-    EXPECT_EQ(std::count(order.begin() + first1, order.begin() + first1 + 40, 1), 40);
+    EXPECT_EQ(first1, 20);
+    EXPECT_EQ(std::count(order.begin() + first1, order.begin() + first1 + 44, 1), 44);
 
     const auto quarters = scene.Picture.CallsOf(Kind::PolygonPixels);
-    ASSERT_EQ(quarters.size(), 320u);
+    ASSERT_EQ(quarters.size(), 352u);
     for (std::int32_t c = 1; c <= m.NumeroQuadrilateri; ++c)
     {
         const CellaPixel& P = m.FourArrayPixel(c);
@@ -417,7 +425,7 @@ TEST(ScenaEvsTest, AFailingLayerLeavesThePictureShown)
     ASSERT_TRUE(reason);
     EXPECT_NE(reason->find("scale"), std::string::npos);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(scene.Picture.CallsOf(Kind::PolygonPixels).size(), 320u);
+    EXPECT_EQ(scene.Picture.CallsOf(Kind::PolygonPixels).size(), 352u);
 }
 
 } // namespace

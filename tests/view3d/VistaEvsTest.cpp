@@ -259,11 +259,13 @@ TEST(LayoutEvsTest, FullRedrawWaitsForTheButtonRelease)
     EXPECT_FALSE(v.RidisegnoDifferito);
     EXPECT_FALSE(timer2->Enabled());
 
-    // A resize with the button up draws only the quick picture and starts no timer.
+    // A resize with the button up (a maximise, the window shown again) draws the quick
+    // picture at once and the full one at the next tick, once.
     steps.clear();
     Form_Resize(v, *timer2, passi);
     timers.Advance(100);
-    EXPECT_EQ(steps, (std::vector<std::string>{"layout", "quick"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"layout", "quick", "layout", "full"}));
+    EXPECT_FALSE(timer2->Enabled());
 }
 
 TEST(EsportaImmagine3DTest, NumbersNamesAndSavesThePicture)

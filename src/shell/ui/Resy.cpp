@@ -328,6 +328,17 @@ void Resy::SetViewerWindow(std::function<void()> show)
 {
     viewerWindow_ = std::move(show);
     procedures_.Add("show3d_Click", [](Resy& r, const OperationArgs&) { r.viewerWindow_(); });
+    // "Load Project 3D": the viewer shown, then its own question for the project file.
+    procedures_.Add("load3d_Click",
+                    [](Resy& r, const OperationArgs& args)
+                    {
+                        r.viewerWindow_();
+                        ChildWindow* viewer = r.ActiveChildWindow();
+                        if (viewer != nullptr && viewer->Offers("CaricaProgetto3D"))
+                        {
+                            viewer->Call("CaricaProgetto3D", args);
+                        }
+                    });
     UpdateEnabling();
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace resivo
 {
@@ -28,6 +29,8 @@ constexpr int kIntervalloRidisegno = 50;
 constexpr const char* kPiazzaSezioni = "Double-click the picture to place the sections";
 // The list's column that shows or hides a section.
 constexpr int kColonnaMostra = 9;
+// The 3D project type of the program's file-type list.
+constexpr std::int16_t kFiltroProgetto3D = 9;
 
 QRect Pixels(double left, double top, double width, double height)
 {
@@ -61,6 +64,7 @@ OperationTable<EvsLayer>& EvsLayer::Operations()
     {
         OperationTable<EvsLayer> t;
         t.Add("AggiungiSezione", &EvsLayer::AggiungiSezione);
+        t.Add("CaricaProgetto3D", &EvsLayer::CaricaProgetto3D);
         t.Add("Coordinate", &EvsLayer::Coordinate);
         t.Add("ConfiguraEVS", &EvsLayer::ConfiguraEVS);
         t.Add("AggiustaFinestra", &EvsLayer::AggiustaFinestra);
@@ -188,6 +192,7 @@ EvsLayer::EvsLayer(ProgramContext& context, SliceStore& store, StatusBar& infoSB
     std::vector<Aggiornamento3D*> windows = finestre ? finestre() : std::vector<Aggiornamento3D*>{};
     windows.push_back(this);
     procedures_.Form_Load(windows);
+    progettoAppenaChiesto_ = procedures_.ProgettoChiesto();
     MostraLista();
     // The sections collected are placed at once; the picture shows them when it first has
     // its size.
@@ -237,14 +242,21 @@ EvsLayer* EvsLayer::Mostra(QPointer<EvsLayer>& viewer, ProgramContext& context, 
 {
     if (viewer == nullptr)
     {
-        viewer = Open(context, store, frame, infoSB, std::move(finestre));
+        viewer = Open(context, store, frame, infoSB, finestre);
     }
-    else if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget()))
+    else
     {
-        sub->show();
-        frame.Area()->setActiveSubWindow(sub);
+        viewer->progettoAppenaChiesto_ = false;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(viewer->parentWidget()))
+        {
+            sub->show();
+            frame.Area()->setActiveSubWindow(sub);
+        }
+        viewer->AggiungiFinestre(finestre);
     }
     viewer->ConfiguraEVS();
+    // The layout is final only now: the full picture follows at the next timer tick.
+    viewer->Form_Resize();
     return viewer;
 }
 
@@ -585,6 +597,57 @@ void EvsLayer::GridFile_DblClick()
     }
     Safely([this] { procedures_.GridFile_DblClick(); });
     MostraLista();
+}
+
+void EvsLayer::CaricaProgetto3D()
+{
+    if (std::exchange(progettoAppenaChiesto_, false))
+    {
+        return;
+    }
+    SaveOpen& dialog = context_.DialogoFile;
+    dialog.SetDialogTitle("Load 3D File [3DG]");
+    dialog.SetFilterN(kFiltroProgetto3D);
+    dialog.FOpen();
+    const std::string path = dialog.FileName();
+    if (path.empty())
+    {
+        return;
+    }
+    bool caricato = false;
+    Safely([&] { caricato = procedures_.CaricaProgetto3D(path); });
+    MostraLista();
+    if (caricato)
+    {
+        Safely(
+            [this]
+            {
+                GeneraSlice();
+                CreaFourArrayRaw2();
+            });
+    }
+    Form_Resize();
+}
+
+void EvsLayer::AggiungiFinestre(const FinestreCaricate& finestre)
+{
+    if (!finestre)
+    {
+        return;
+    }
+    int aggiunte = 0;
+    Safely([&] { aggiunte = procedures_.AggiungiFinestre(finestre()); });
+    if (aggiunte == 0)
+    {
+        return;
+    }
+    MostraLista();
+    Safely(
+        [this]
+        {
+            GeneraSlice();
+            CreaFourArrayRaw2();
+        });
 }
 
 void EvsLayer::AggiungiSezione()
@@ -1260,6 +1323,14 @@ void EvsLayer::closeEvent(QCloseEvent* event)
         fermaMovie_ = true;
         chiusuraRinviata_ = true;
         event->ignore();
+        return;
+    }
+    // Closed, the viewer only goes out of sight: its sections, their placements and the view
+    // wait for "3D view" while the program runs.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    {
+        event->ignore();
+        sub->hide();
         return;
     }
     QWidget::closeEvent(event);

@@ -83,7 +83,9 @@ public:
     static EvsLayer* Open(ProgramContext& context, SliceStore& store, MdiFrame& frame,
                           StatusBar& infoSB, FinestreCaricate finestre = {});
     /// "3D view" and "Load Project 3D": the one viewer, made the first time (while `viewer`
-    /// is null) and activated afterwards, then ConfiguraEVS.
+    /// is null) and shown again afterwards with everything placed and added in it; shown
+    /// again it takes in the sections of windows opened since. Then the layout and, at once,
+    /// the full picture.
     static EvsLayer* Mostra(QPointer<EvsLayer>& viewer, ProgramContext& context, SliceStore& store,
                             MdiFrame& frame, StatusBar& infoSB, FinestreCaricate finestre = {});
 
@@ -144,6 +146,12 @@ public:
 
     /// "Add Section": an EVS file chosen in "Select Data File" becomes a new slice and row.
     void AggiungiSezione();
+    /// "Load Project 3D" on the viewer shown: asks "Load 3D File [3DG]" (unless the load step
+    /// has just asked it) and replaces the sections by the project's; a cancel changes nothing.
+    void CaricaProgetto3D();
+    /// Appends the sections of the windows `finestre` gives that the viewer does not hold
+    /// yet, places them with the others and draws.
+    void AggiungiFinestre(const FinestreCaricate& finestre);
     /// "Coordinates": shows or hides the section list.
     void Coordinate();
     /// Enter in the cell editor, or the editor losing the focus: its text goes into the
@@ -365,6 +373,9 @@ private:
     EvsLayerProcedures procedures_{state_, store_, context_, hooks_};
     std::int32_t numeroImmagine_ = 0;
     bool disegnoIniziale_ = false;
+    /// The load step has just asked for a project file: "Load Project 3D" that made the
+    /// viewer asks nothing more.
+    bool progettoAppenaChiesto_ = false;
     bool movieInCorso_ = false;
     bool fermaMovie_ = false;
     bool chiusuraRinviata_ = false;
