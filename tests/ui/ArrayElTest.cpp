@@ -8,6 +8,8 @@
 #include "support/Samples.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
+#include "view3d/EvsLayerProcedures.h"
+#include "view3d/SliceStore.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -707,6 +709,43 @@ void BlockOverTheRb2Terrain(DataSet& ds)
     ds.RisultatiPresenti = true;
     ds.SezioneVisibile = true;
     ds.ElettrodiVisibili = true;
+}
+
+TEST_F(ArrayElTest, TheTrueCoordinateEvsOfARealLineHangsBelowItsTerrainInTheViewer)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = StartWithRb2(700);
+    DataSet& ds = w.Data();
+    BlockOverTheRb2Terrain(ds);
+    const std::string path = (root_ / "rb2-true.EVS").string();
+    platform_.FileDialogs.Choose({path});
+    platform_.Ask.AnswerInput("");
+    w.EsportaEVS_Coordinate();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    SliceStore store;
+    ViewerState state;
+    ViewerHooks hooks;
+    EvsLayerProcedures viewer{state, store, context_, hooks};
+    ASSERT_TRUE(viewer.CaricaFileEVS(path));
+    ASSERT_EQ(store.NumSlice, 1);
+    const int columns = static_cast<int>(store.VerticiSlice.At(1, 0).X);
+    ASSERT_GT(columns, 100);
+    const std::vector<float> elevations = Rb2Elevations();
+    const float lowest = *std::min_element(elevations.begin(), elevations.end());
+    const float highest = *std::max_element(elevations.begin(), elevations.end());
+    // Every column keeps the elevations the file gives: its top on the terrain, its bottom the
+    // same depth below it as every other column's; no point is turned over.
+    const float depth = store.ContornoSlice.At(1, 2 * columns).Z - store.ContornoSlice.At(1, 1).Z;
+    EXPECT_LT(depth, -10.0f);
+    for (int i = 1; i <= columns; ++i)
+    {
+        const float top = store.ContornoSlice.At(1, i).Z;
+        const float bottom = store.ContornoSlice.At(1, 2 * columns + 1 - i).Z;
+        EXPECT_GE(top, lowest - 0.01f) << i;
+        EXPECT_LE(top, highest + 0.01f) << i;
+        EXPECT_NEAR(bottom - top, depth, 0.05f) << i;
+    }
 }
 
 TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
