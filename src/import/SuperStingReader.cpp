@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -166,7 +167,7 @@ public:
             RefuseFile("no electrode moves over the file, so none can be numbered");
         }
         const float suggestion = SuggestedSpacing();
-        const Direction line = LineInPlan(suggestion);
+        const Direction line = LineInPlan();
         Numbering numbering;
         if (before_ == 0)
         {
@@ -193,13 +194,10 @@ public:
     }
 
 private:
-    // The electrodes that move must lie on one straight line in plan: the data set is a
-    // two-dimensional line, and a grid of several lines can be neither numbered nor given
-    // its factors along one. A point more than half the smallest spacing beside the line
-    // through the two electrodes farthest apart refuses the file. Gives the line's
-    // direction in plan from its first electrode, (0, 0) when every electrode stands on
-    // one point of the plan.
-    Direction LineInPlan(float spacing) const
+    // The line's direction in plan, through the two moving electrodes farthest apart and
+    // away from the one nearer the origin; (0, 0) when every electrode stands on one point of
+    // the plan. A bent line keeps the direction of its chord.
+    Direction LineInPlan() const
     {
         std::vector<Point> moving;
         for (const StingLine& s : data_)
@@ -235,23 +233,76 @@ private:
         }
         const double ux = (static_cast<double>(b.X) - a.X) / length;
         const double uy = (static_cast<double>(b.Y) - a.Y) / length;
-        for (const Point& p : moving)
-        {
-            const double beside = std::abs((static_cast<double>(p.X) - a.X) * uy -
-                                           (static_cast<double>(p.Y) - a.Y) * ux);
-            if (beside > 0.5 * spacing)
-            {
-                RefuseFile("the electrodes do not lie on one line: the electrode at x " +
-                           PlainText(p.X) + ", y " + PlainText(p.Y) + " lies " +
-                           PlainText(ToSingle(beside)) + " m beside the line from x " +
-                           PlainText(a.X) + ", y " + PlainText(a.Y) + " to x " + PlainText(b.X) +
-                           ", y " + PlainText(b.Y) +
-                           "; a grid of several lines is not a two-dimensional line");
-            }
-        }
-        // Along the line away from its first electrode, the one nearest the origin found.
         const bool fromA = a.X < b.X || (a.X == b.X && a.Y <= b.Y);
         return fromA ? Direction{ux, uy} : Direction{-ux, -uy};
+    }
+
+    // Each electrode number must stand for one electrode: two positions that get one number
+    // and lie more than half a spacing apart are two electrodes merged into one, which would
+    // move measurements onto the wrong electrode. Positions nearer than that are one
+    // electrode read twice. Refuses the file naming both positions.
+    void CheckOneElectrodePerNumber(const std::vector<std::array<std::int16_t, 4>>& numbers,
+                                    const Numbering& numbering) const
+    {
+        struct Seen
+        {
+            Point Place;
+            std::size_t Line = 0;
+            std::size_t Role = 0;
+        };
+        std::map<std::int16_t, Seen> first;
+        const double apart = 0.5 * static_cast<double>(ds_.PassoOriginale);
+        const auto where = [](const Point& p, std::size_t line, std::size_t role)
+        {
+            return "x " + PlainText(p.X) + ", y " + PlainText(p.Y) + ", z " + PlainText(p.Z) +
+                   " (data line " + std::to_string(line + 1) + ", " + kRoleNames[role] + ")";
+        };
+        for (std::size_t k = 0; k < data_.size(); ++k)
+        {
+            for (std::size_t r = 0; r < 4; ++r)
+            {
+                if (fixed_[r])
+                {
+                    continue;
+                }
+                const Point& p = data_[k].Roles[r];
+                const auto [it, added] = first.try_emplace(numbers[k][r], Seen{p, k, r});
+                if (added)
+                {
+                    continue;
+                }
+                const Point& q = it->second.Place;
+                const double dx = static_cast<double>(p.X) - q.X;
+                const double dy = static_cast<double>(p.Y) - q.Y;
+                const double dz = static_cast<double>(p.Z) - q.Z;
+                const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+                if (d <= apart)
+                {
+                    continue;
+                }
+                std::string reason =
+                    "the electrodes at " + where(q, it->second.Line, it->second.Role) + " and at " +
+                    where(p, k, r) + " lie " + PlainText(ToSingle(d)) +
+                    " m apart but both get the number " + std::to_string(numbers[k][r]);
+                if (numbering.Grid())
+                {
+                    reason += " on the grid: the row length or the origin of the answer does "
+                              "not fit the file";
+                }
+                else if (before_ == 0)
+                {
+                    reason += " by their distance from the origin, so the electrodes are not one "
+                              "line; a grid of lines is read with the answer "
+                              "\"spacing;grid;row length;X0;Y0\"";
+                }
+                else
+                {
+                    reason += " by their distance from the first file's origin, so the "
+                              "electrodes are not one line";
+                }
+                RefuseFile(reason);
+            }
+        }
     }
 
     // A remote electrode the file places at a finite distance counts in the geometric
@@ -387,6 +438,7 @@ private:
                 largest = std::max(largest, number);
             }
         }
+        CheckOneElectrodePerNumber(numbers, numbering);
 
         ds_.ResizeMeasurements(AddInt32(before_, n), Contents::Keep);
         ds_.ResizeElectrodes(

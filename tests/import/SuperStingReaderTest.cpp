@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -193,10 +194,10 @@ TEST(SuperStingReaderTest, NumbersRoundTheDistanceInSpacingsHalfToEven)
 
 TEST(SuperStingReaderTest, FiveFieldAnswerNumbersOnAGrid)
 {
-    // One line running north at x 3: every electrode stands in column 4 of its row.
+    // Electrodes on two rows of a grid of 1 m squares.
     const std::vector<StgLine> lines = {
-        {{At(3, 2, 1.5f), At(3, 0), At(3, 1), At(3, 3)}},
-        {{At(3, 4), At(3, 1), At(3, 5), At(3, 0)}},
+        {{At(3, 2, 1.5f), At(0, 0), At(1, 0), At(2, 1)}},
+        {{At(4, 2), At(0, 1), At(1, 1), At(2, 0)}},
     };
     TempFolder folder;
     DataSet ds(0);
@@ -205,18 +206,18 @@ TEST(SuperStingReaderTest, FiveFieldAnswerNumbersOnAGrid)
     ASSERT_EQ(Read(ds, prompts, folder.Write("grid.stg", StgText(lines))).Status,
               LoadStatus::Loaded);
     // (3, 2): ix 4, iy 3, (3 - 1) x 24 + 4.
-    EXPECT_EQ(Numbers(ds.Quadripoli(1)), (std::array<std::int16_t, 4>{52, 4, 28, 76}));
-    EXPECT_EQ(Numbers(ds.Quadripoli(2)), (std::array<std::int16_t, 4>{100, 28, 124, 4}));
+    EXPECT_EQ(Numbers(ds.Quadripoli(1)), (std::array<std::int16_t, 4>{52, 1, 2, 27}));
+    EXPECT_EQ(Numbers(ds.Quadripoli(2)), (std::array<std::int16_t, 4>{53, 25, 26, 3}));
     const DatiElettrodo& e52 = ds.Elettrodi(52);
     EXPECT_EQ(e52.X, 3.0);
     EXPECT_EQ(e52.Y, 2.0);
     EXPECT_EQ(e52.Z, 1.5f);
     EXPECT_EQ(e52.ZTerreno, 1.5f);
     EXPECT_EQ(e52.Mark, 1);
-    EXPECT_EQ(ds.Elettrodi(28).X, 3.0);
-    EXPECT_EQ(ds.Elettrodi(28).Y, 1.0);
-    EXPECT_EQ(ds.UltimoElettrodo, 124);
-    EXPECT_EQ(ds.NumElettrodi, 121);
+    EXPECT_EQ(ds.Elettrodi(27).X, 2.0);
+    EXPECT_EQ(ds.Elettrodi(27).Y, 1.0);
+    EXPECT_EQ(ds.UltimoElettrodo, 53);
+    EXPECT_EQ(ds.NumElettrodi, 53);
     EXPECT_EQ(ds.PassoMedio, 1.0f);
 }
 
@@ -495,18 +496,80 @@ TEST(SuperStingReaderTest, OneFootLineGivesTheFilesResistivitiesWithItsRemoteWhe
     }
 }
 
-TEST(SuperStingReaderTest, GridOfSeveralLinesIsRefusedBeforeTheQuestion)
+TEST(SuperStingReaderTest, GridNumberedByDistanceIsRefusedNamingTwoElectrodesOfOneNumber)
 {
     DataSet ds(0);
     ScriptedPrompts prompts;
     prompts.AnswerInput("1");
     const LoadResult result = Read(ds, prompts, Fixture("grid_of_four_lines.stg"));
     EXPECT_EQ(result.Status, LoadStatus::Failed);
-    EXPECT_NE(result.Reason.find("do not lie on one line"), std::string::npos) << result.Reason;
+    // (1, 0) on the first line and (0, 1) on the second both lie 1 m from the origin.
+    for (const char* part : {"x 1, y 0, z 0 (data line 1, B)", "x 0, y 1, z 0 (data line 4, A)",
+                             "number 2", "\"spacing;grid;row length;X0;Y0\""})
+    {
+        EXPECT_NE(result.Reason.find(part), std::string::npos) << part << ": " << result.Reason;
+    }
     EXPECT_NE(ds.InfoSBPanel1.find("grid_of_four_lines.stg"), std::string::npos) << ds.InfoSBPanel1;
-    EXPECT_TRUE(prompts.History().empty());
+    EXPECT_EQ(prompts.History().size(), 1u);
     EXPECT_EQ(ds.NumMisure, 0);
     EXPECT_EQ(ds.OrigineX, 0.0f);
+}
+
+TEST(SuperStingReaderTest, GridAnswerNumbersFourLinesRowByRow)
+{
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("1;1;6;0;0");
+    ASSERT_EQ(Read(ds, prompts, Fixture("grid_of_four_lines.stg")).Status, LoadStatus::Loaded);
+    ASSERT_EQ(ds.NumMisure, 12);
+    // Line k of row y starts at x = k - 1: electrode y x 6 + k.
+    for (std::int32_t i = 1; i <= 12; ++i)
+    {
+        const auto first = static_cast<std::int16_t>((i - 1) / 3 * 6 + (i - 1) % 3 + 1);
+        EXPECT_EQ(Numbers(ds.Quadripoli(i)),
+                  (std::array<std::int16_t, 4>{first, static_cast<std::int16_t>(first + 1),
+                                               static_cast<std::int16_t>(first + 2),
+                                               static_cast<std::int16_t>(first + 3)}))
+            << i;
+    }
+    EXPECT_EQ(ds.Elettrodi(20).X, 1.0);
+    EXPECT_EQ(ds.Elettrodi(20).Y, 3.0);
+    EXPECT_EQ(ds.NumElettrodi, 24);
+}
+
+TEST(SuperStingReaderTest, BentLineOpensWithEveryElectrode)
+{
+    // 48 electrodes 5 m apart in x along a road that bows 5 m sideways at its middle.
+    const auto electrode = [](int e)
+    {
+        const double x = 5.0 * e;
+        return At(static_cast<float>(x),
+                  static_cast<float>(5.0 * std::sin(std::numbers::pi * e / 47.0)));
+    };
+    std::vector<StgLine> lines;
+    for (int k = 0; k + 3 < 48; ++k)
+    {
+        lines.push_back({{electrode(k), electrode(k + 1), electrode(k + 2), electrode(k + 3)}});
+    }
+    TempFolder folder;
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("5");
+    const LoadResult result = Read(ds, prompts, folder.Write("bent.stg", StgText(lines)));
+    ASSERT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+    EXPECT_EQ(ds.NumElettrodi, 48);
+    EXPECT_EQ(ds.PrimoElettrodo, 1);
+    EXPECT_EQ(ds.UltimoElettrodo, 48);
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        const auto a = static_cast<std::int16_t>(i);
+        EXPECT_EQ(Numbers(ds.Quadripoli(i)),
+                  (std::array<std::int16_t, 4>{a, static_cast<std::int16_t>(a + 1),
+                                               static_cast<std::int16_t>(a + 2),
+                                               static_cast<std::int16_t>(a + 3)}))
+            << i;
+    }
+    EXPECT_EQ(ds.Elettrodi(48).X, 5.0 * 47);
 }
 
 TEST(SuperStingReaderTest, StraightLineAcrossThePlanStillOpens)

@@ -1,13 +1,17 @@
+#include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
 #include "support/TempFolder.h"
+#include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
+#include "ui/UiTestSupport.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,8 @@ namespace resivo
 {
 namespace
 {
+
+namespace fs = std::filesystem;
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -105,6 +111,35 @@ TEST_F(ImportWindowsTest, SuperStingFileOpensFromTheCommandLine)
     EXPECT_EQ(windows[0]->AStBar->Text(2), "QP. 712");
     EXPECT_EQ(windows[0]->AStBar->Text(3), "Step. 3.0");
     EXPECT_EQ(window_->InfoSB->Text(1), path);
+}
+
+TEST_F(ImportWindowsTest, SuperStingGridReadWithTheGridAnswerGoesOnWithoutAFault)
+{
+    // Four lines of six electrodes 1 m apart, numbered row by row with the grid answer: the
+    // window opens, draws both pseudosections and tries the control file, which either is
+    // written or fails with its reason in the status bar.
+    Start();
+    const std::string path = scratch_.Write(
+        "grid.stg", ReadFileBytes(test::FixturePath("supersting/grid_of_four_lines.stg").string()));
+    platform_.Ask.AnswerInput("1;1;6;0;0");
+    ArrayEl& w = OpenThrough("Apri", path);
+    EXPECT_EQ(window_->InfoSB->Text(1), path);
+    EXPECT_EQ(w.AStBar->Text(1), "Elec. 24");
+    EXPECT_EQ(w.AStBar->Text(2), "QP. 12");
+    w.ImpostaArray(w.Data().Quadripoli.At(1).TipoArray);
+    w.CreaDatiPseudoSezione();
+    w.DisegnaPseudoSezione(0);
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    w.CreaPseudoSezioneInterattiva();
+    EXPECT_TRUE(w.Data().PseudoInterattivaVisibile);
+    test::SavePng(*window_, "supersting-grid-interactive.png");
+    test::MakeControlFile(*window_, w);
+    const std::string ctl = (fs::path(path).replace_extension("CTL")).string();
+    if (!fs::exists(ctl))
+    {
+        EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Saving " + ctl + ": ", 0), 0u)
+            << window_->InfoSB->Text(1);
+    }
 }
 
 TEST_F(ImportWindowsTest, ImportMenuOpensMaeAndPasiFiles)
