@@ -202,6 +202,10 @@ struct DataSet
     Array3<float> GrigliaSezioneCopia{-3, 2, 0, 0, 0, 0};
     /// Topography points; readers redimension it to 3 or 5 values per point.
     Array2<float> Topografia{0, 1, 0, 1};
+    /// Per point 0..n of Topografia as the topography loader last read it: true where its
+    /// line held numbers (not a blank line or a heading). Empty when another operation filled
+    /// Topografia.
+    std::vector<bool> TopografiaLetta;
     /// Background model per inversion cell.
     Array2<float> GrigliaBkg{0, 1, 0, 1};
     /// Contour levels of the section.

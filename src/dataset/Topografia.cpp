@@ -120,14 +120,28 @@ private:
         }
     }
 
-    // A first column holding a value that is not a whole number, or one beyond the last
-    // electrode, cannot number electrodes: it holds distances along the line.
+    // Whether point i came from a line of numbers. Without the loader's record (points set
+    // otherwise), a point of two zeros counts as none after the first.
+    bool Given(int i) const
+    {
+        const std::vector<bool>& read = ds_.TopografiaLetta;
+        if (read.size() == static_cast<std::size_t>(n) + 1)
+        {
+            return read[static_cast<std::size_t>(i)];
+        }
+        return i == 1 || T.At(i, 1) != 0.0f || T.At(i, 2) != 0.0f;
+    }
+
+    // A first column holding a value that is not a whole number, 0 (no electrode), or one
+    // outside the line's electrodes cannot number electrodes: it holds distances along the
+    // line, as a profile that starts at "0 100" does.
     bool FirstColumnNumbersElectrodes() const
     {
         for (int i = 1; i <= n; ++i)
         {
             const float value = T.At(i, 1);
-            if (value != std::nearbyint(value) || value > static_cast<float>(U))
+            if (Given(i) && (value != std::nearbyint(value) || value == 0.0f ||
+                             value < static_cast<float>(P) || value > static_cast<float>(U)))
             {
                 return false;
             }
@@ -138,7 +152,7 @@ private:
     // Points of distance along the line and elevation draw the ground's profile; each
     // electrode stands on it as far along the ground from the profile's distance 0 as it
     // lies from electrode P, and takes the elevation there (the profile's end elevations
-    // beyond its ends). Lines that gave no point, all zero, are left out after the first.
+    // beyond its ends). Blank lines and headings are left out.
     void ByDistanceAlongTheGround()
     {
         struct ProfilePoint
@@ -149,11 +163,9 @@ private:
         std::vector<ProfilePoint> profile;
         for (int i = 1; i <= n; ++i)
         {
-            const double d = T.At(i, 1);
-            const double z = T.At(i, 2);
-            if (i == 1 || d != 0.0 || z != 0.0)
+            if (Given(i))
             {
-                profile.push_back({d, z});
+                profile.push_back({T.At(i, 1), T.At(i, 2)});
             }
         }
         if (profile.empty())
@@ -413,7 +425,7 @@ private:
 // The fields of a point line hold one number each, blanks anywhere ignored: a line of
 // words is a heading, but a field such as "1,2" (a decimal comma) or "12x" would be read as
 // the number it begins with, so it refuses the file, naming its line.
-void CheckPointFields(const std::string& line, std::int16_t fields, int lineNumber)
+bool CheckPointFields(const std::string& line, std::int16_t fields, int lineNumber)
 {
     std::vector<std::string> texts;
     bool anyNumber = false;
@@ -432,7 +444,7 @@ void CheckPointFields(const std::string& line, std::int16_t fields, int lineNumb
     }
     if (!anyNumber)
     {
-        return;
+        return false;
     }
     for (std::size_t k = 0; k < texts.size(); ++k)
     {
@@ -443,15 +455,20 @@ void CheckPointFields(const std::string& line, std::int16_t fields, int lineNumb
                                                   "\" is not a number");
         }
     }
+    return true;
 }
 
 } // namespace
 
-Array2<float> ReadTopographyPoints(std::string_view text)
+Array2<float> ReadTopographyPoints(std::string_view text, std::vector<bool>* numbers)
 {
     const std::vector<std::string> lines = SplitFileLines(text);
     const auto n = static_cast<int>(lines.size());
     Array2<float> points(0, n, 0, 4);
+    if (numbers != nullptr)
+    {
+        numbers->assign(static_cast<std::size_t>(n) + 1, false);
+    }
     for (int j = 1; j <= n; ++j)
     {
         const std::string& line = lines[static_cast<std::size_t>(j - 1)];
@@ -460,7 +477,10 @@ Array2<float> ReadTopographyPoints(std::string_view text)
         {
             continue;
         }
-        CheckPointFields(line, fields, j);
+        if (CheckPointFields(line, fields, j) && numbers != nullptr)
+        {
+            (*numbers)[static_cast<std::size_t>(j)] = true;
+        }
         for (int k = 1; k <= std::min<int>(fields, 4); ++k)
         {
             points.At(j, k) = ToSingle(CampoNumerico(line, "", k));
@@ -504,8 +524,10 @@ void CaricaTopoGLinear(EditWindow& window)
     try
     {
         // The points replace the old ones only once the whole file has been read.
-        Array2<float> points = ReadTopographyPoints(ReadTextFile(path));
+        std::vector<bool> numbers;
+        Array2<float> points = ReadTopographyPoints(ReadTextFile(path), &numbers);
         ds.Topografia = std::move(points);
+        ds.TopografiaLetta = std::move(numbers);
         ClearInnerMarks(ds.Elettrodi, ds.PrimoElettrodo, ds.UltimoElettrodo);
         ClearInnerMarks(ds.ElettrodiRilievo, ds.PrimoElettrodo, ds.UltimoElettrodo);
     }
@@ -543,6 +565,7 @@ void CaricaTopoG(EditWindow& window)
         {
             Array2<float> points = ReadOlderTopographyPoints(ReadTextFile(path));
             ds.Topografia = std::move(points);
+            ds.TopografiaLetta.clear();
             ClearInnerMarks(ds.Elettrodi, ds.PrimoElettrodo, ds.UltimoElettrodo);
         });
     if (!read)

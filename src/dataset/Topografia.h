@@ -17,8 +17,9 @@ namespace resivo
 /// text is cut into lines at CR LF, or at LF when it holds no CR LF. A number beyond the
 /// single range raises the overflow error; a line with a number among its fields and a field
 /// that is not wholly one number ("1,2") raises the invalid-argument error naming the line
-/// (a line of words alone is a heading, all 0).
-Array2<float> ReadTopographyPoints(std::string_view text);
+/// (a line of words alone is a heading, all 0). `numbers`, when given, gets one entry per
+/// point: true where the line held numbers.
+Array2<float> ReadTopographyPoints(std::string_view text, std::vector<bool>* numbers = nullptr);
 
 /// The points of an older topography file: every line that is not blank gives the next
 /// point (1, 2, ... without gaps) with its first two numbers as values 1 and 2; the table has
@@ -50,9 +51,10 @@ void BottomsFollowElevations(DataSet& ds, const std::vector<float>& before);
 /// Applies the points of Topografia to the electrodes PrimoElettrodo..UltimoElettrodo by
 /// their value count C: 2, 3, 4 by electrode number (value 1, rounded half to even, when it
 /// lies in the range), 5 by distance along the line (Progressiva against value 0), then the
-/// surveyed copy and CoordinateGeo. With C = 2 a value 1 that is not whole or lies beyond
-/// UltimoElettrodo makes every value 1 a distance along the line: the points draw the
-/// ground's profile and each electrode takes its elevation (Mark 2) at its own distance
+/// surveyed copy and CoordinateGeo. With C = 2 a value 1 of a line of numbers that is not
+/// whole, is 0, or lies below PrimoElettrodo or beyond UltimoElettrodo makes every value 1 a
+/// distance along the line (blank lines and headings, TopografiaLetta, take no part): the points
+/// draw the ground's profile and each electrode takes its elevation (Mark 2) at its own distance
 /// along the ground from electrode P. Other C: nothing. Only points 1..n are read. Returns
 /// false when a run-time fault ended it, keeping what it did.
 bool AppendiTopografiaSuElettrodi(DataSet& ds);

@@ -227,6 +227,7 @@ void CopyNamesAndMesh(DataSet& to, const DataSet& from)
     to.DatiIP = from.DatiIP;
     to.Quadripoli.At(0).TipoArray = from.Quadripoli.At(0).TipoArray;
     to.Topografia = from.Topografia;
+    to.TopografiaLetta = from.TopografiaLetta;
     to.QuotaFondoImpostata = from.QuotaFondoImpostata;
 }
 

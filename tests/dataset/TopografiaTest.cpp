@@ -130,16 +130,19 @@ TEST(TopografiaTest, TopographyFilesOnALineOfTwentyElectrodes)
              EXPECT_NEAR(ds.Elettrodi(20).Z, 100.0 + 9.0 * (95.0 - 47.5) / slope, 1e-4);
              ExpectSlope(ds, 1, 10, 5.0f);
          }},
-        {"numbers below the line or no numbers at all",
-         {"0;50", "-3;80", "abc;def", "", "7;4"},
+        {"distances along the line: numbers below the first electrode; words and blank lines "
+         "no point",
+         {"abc;def", "0;50", "", "-3;50", "95;69"},
          [](const DataSet& ds)
          {
+             // From distance 0 the ground rises 19 m over 95 m; electrode e stands 5 (e - 1) m
+             // along it.
+             const double slope = std::hypot(95.0, 19.0);
              for (int e = 1; e <= 20; ++e)
              {
-                 EXPECT_EQ(ds.Elettrodi(e).Mark, e == 7 ? 2 : (e == 1 || e == 20 ? 1 : 0)) << e;
+                 EXPECT_EQ(ds.Elettrodi(e).Mark, 2) << e;
+                 EXPECT_NEAR(ds.Elettrodi(e).Z, 50.0 + 19.0 * 5.0 * (e - 1) / slope, 1e-4) << e;
              }
-             EXPECT_EQ(ds.Elettrodi(7).Z, 4.0f);
-             EXPECT_EQ(ds.Elettrodi(1).Z, 0.0f);
          }},
     };
     for (const TopographyCase& c : cases)
@@ -158,6 +161,50 @@ TEST(TopografiaTest, TopographyFilesOnALineOfTwentyElectrodes)
             EXPECT_EQ(w.files.Requests()[0].Title, "Open Topography Coordinate File (El, Z, ....)");
             EXPECT_EQ(w.files.Requests()[0].FilterIndex, 11);
         }
+    }
+}
+
+TEST(TopografiaTest, TwoNumberFilesStartingAtZeroHoldDistances)
+{
+    // 24 electrodes 1 m apart; the profile climbs 0.5 m per metre from 100 m at distance 0, so
+    // electrode e, (e - 1) m along the ground, stands at 100 + 0.5 (e - 1) / sqrt(1.25).
+    std::vector<std::string> profile;
+    for (int d = 0; d <= 23; ++d)
+    {
+        profile.push_back(std::to_string(d) + " " + std::to_string(100.0 + 0.5 * d));
+    }
+    std::vector<std::string> headed = profile;
+    headed.insert(headed.begin(), "Distance Elevation");
+    const auto onTheProfile = [](const DataSet& ds)
+    {
+        for (int e = 1; e <= 24; ++e)
+        {
+            EXPECT_EQ(ds.Elettrodi(e).Mark, 2) << e;
+            EXPECT_NEAR(ds.Elettrodi(e).Z, 100.0 + 0.5 * (e - 1) / std::sqrt(1.25), 1e-4) << e;
+        }
+    };
+    const std::vector<TopographyCase> cases = {
+        {"a first line \"0 100\"", profile, onTheProfile},
+        {"a heading before \"0 100\"", headed, onTheProfile},
+        {"electrode numbers after a heading",
+         {"El Z", "1 100", "24 111.5"},
+         [](const DataSet& ds)
+         {
+             EXPECT_EQ(ds.Elettrodi(1).Z, 100.0f);
+             EXPECT_EQ(ds.Elettrodi(24).Z, 111.5f);
+             EXPECT_EQ(ds.Elettrodi(1).Mark, 2);
+             EXPECT_EQ(ds.Elettrodi(12).Mark, 0);
+             EXPECT_NEAR(ds.Elettrodi(12).Z, 100.0 + 11.5 * 11.0 / 23.0, 1e-4);
+         }},
+    };
+    for (const TopographyCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        test::FakeEditWindow w;
+        test::MakeLine(w.ds, 24, 1.0f);
+        Load(w, folder, Lines(c.lines, "\r\n"));
+        c.check(w.ds);
     }
 }
 
