@@ -33,7 +33,7 @@ constexpr std::int16_t kContourRoom = 100;
 /// The quantities whose colour limits a project keeps, in the order written.
 constexpr std::array<int, 4> kSavedLimits = {kQuantityResistivity, 1, 2, 4};
 
-/// Raised inside the reader where the Part's reading stops: a missing tag, a line beyond
+/// Raised inside the reader where reading the project stops: a missing tag, a line beyond
 /// the end, a value that does not convert.
 struct StopReading
 {
