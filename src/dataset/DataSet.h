@@ -157,6 +157,21 @@ enum class Contents
     Clear,
 };
 
+/// The measurement records as they stood before an edit that can be taken back, with the
+/// fingerprint (ContaDati) of the data the edit left.
+struct MisureSalvate
+{
+    Array1<DatiQuadripolo> Quadripoli{0, 0};
+    Array1<DatiMisura> Misure{0, 0};
+    Array1<SyscalBinRecPro> RecordPro{0, 0};
+    Array1<SyscalBinRec> RecordStandard{0, 0};
+    std::int32_t NumMisure = 0;
+    bool DatiOrdinati = false;
+    /// Fingerprint of the measurements right after the edit; the edit is taken back only
+    /// while they still match it.
+    std::uint64_t ImprontaDopo = 0;
+};
+
 /// The records and window state of one data set, with their values at creation. Flags are
 /// bool here; they become -1 only where a value is shown or written.
 struct DataSet
@@ -320,6 +335,8 @@ struct DataSet
     std::int16_t TipoArrayDati = 0;
     /// The measurements are ordered for the pseudosection; cleared for every new data set.
     bool DatiOrdinati = false;
+    /// The measurements before the last accepted Level Interpolation, for Ctrl+Z.
+    std::optional<MisureSalvate> PrimaDelLivello;
     /// The electrodes' bottom elevations ZB were set from the deepest level.
     bool QuotaFondoImpostata = false;
     /// Columns of the pseudosection grid: 2 x NumElettrodi.

@@ -6,6 +6,7 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "dataset/ArrayTypes.h"
+#include "dataset/DataChange.h"
 #include "pseudo/PseudoInterattiva.h"
 #include "pseudo/PuntiPseudo.h"
 
@@ -45,6 +46,31 @@ UpperLower Coppia(const DataSet& ds)
     return ds.LimitiScala.At(ds.GrandezzaVisualizzata == kQuantityResistivity
                                  ? kQuantityResistivity
                                  : kQuantityChargeability);
+}
+
+MisureSalvate SalvaMisure(const DataSet& ds)
+{
+    MisureSalvate salvate;
+    salvate.Quadripoli = ds.Quadripoli;
+    salvate.Misure = ds.Misure;
+    salvate.RecordPro = ds.RecordPro;
+    salvate.RecordStandard = ds.RecordStandard;
+    salvate.NumMisure = ds.NumMisure;
+    salvate.DatiOrdinati = ds.DatiOrdinati;
+    return salvate;
+}
+
+// The data set analysed again and the interactive pseudosection rebuilt and drawn from the
+// measurements as they stand.
+void Ricostruisci(PseudoToolWindow& window)
+{
+    DataSet& ds = window.Data();
+    ds.DatiPseudoPronti = false;
+    ds.DatiOrdinati = false;
+    window.AnalisiFile();
+    CreaDatiPseudoSezione(ds, window.InterruttoreLog());
+    CreaPseudoSezioneInterattiva(window.Interactive());
+    window.DisegnaTopografia(true);
 }
 
 } // namespace
@@ -170,27 +196,45 @@ std::array<std::int16_t, 4> ElettrodiNuovoPunto(const DataSet& ds, std::int32_t 
     return {ToInt16(A), ToInt16(B), ToInt16(M), ToInt16(N)};
 }
 
-std::int32_t ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, UniformRandom& random)
+EsitoLivello ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, UniformRandom& random)
 {
     const bool resistivita = ds.GrandezzaVisualizzata == kQuantityResistivity;
     const PuntoPseudo& p1 = ds.PuntiPseudo.At(fit.P1);
     const PuntoPseudo& p2 = ds.PuntiPseudo.At(fit.P2);
     const float z0 = p1.Z;
+    // A measured point where the fit puts a new one takes its value: the command is there
+    // to mend bad data in a gap, and the user has seen the curve before accepting it.
+    struct Sostituzione
+    {
+        std::int32_t Punto = 0;
+        float Valore = 0.0f;
+        float V = 0.0f;
+    };
+    std::vector<Sostituzione> sostituzioni;
     std::vector<PuntoPseudo> nuovi;
     for (std::size_t k = 0; k < fit.AscisseNuove.size(); ++k)
     {
         const float x = fit.AscisseNuove[k];
         const float v = fit.ValoriNuovi[k];
         const auto rho = [&]() { return ToSingle(AntiLogScala(v, base10).value_or(HUGE_VAL)); };
-        // A place that holds a measurement keeps it as it was measured: the fit only fills
-        // the places without one.
-        bool misurato = false;
-        for (std::int32_t j = 1; j <= ds.NumMisure && !misurato; ++j)
+        bool trovato = false;
+        for (std::int32_t j = 1; j <= ds.NumMisure; ++j)
         {
             const PuntoPseudo& p = ds.PuntiPseudo.At(j);
-            misurato = p.X == x && p.Z == z0;
+            if (p.X != x || p.Z != z0)
+            {
+                continue;
+            }
+            trovato = true;
+            Sostituzione s{j, v, 0.0f};
+            if (resistivita)
+            {
+                s.Valore = rho();
+                s.V = ToSingle(Divide(static_cast<double>(s.Valore) * p.I, p.K));
+            }
+            sostituzioni.push_back(s);
         }
-        if (misurato)
+        if (trovato)
         {
             continue;
         }
@@ -220,15 +264,34 @@ std::int32_t ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, Uni
         q.Escluso = 1;
         nuovi.push_back(q);
     }
-    const auto aggiunti = static_cast<std::int32_t>(nuovi.size());
-    if (aggiunti == 0)
-    {
-        return 0;
-    }
+    EsitoLivello esito;
+    esito.Accettato = true;
+    esito.Sostituiti = static_cast<std::int32_t>(sostituzioni.size());
+    esito.Aggiunti = static_cast<std::int32_t>(nuovi.size());
     const std::int32_t primo = ds.NumMisure + 1;
-    const std::int32_t ultimo = AddInt32(ds.NumMisure, aggiunti);
-    ds.ResizeMeasurements(ultimo, Contents::Keep);
-    ds.PuntiPseudo.RedimPreserve(0, ultimo);
+    const std::int32_t ultimo = AddInt32(ds.NumMisure, esito.Aggiunti);
+    if (esito.Aggiunti > 0)
+    {
+        ds.ResizeMeasurements(ultimo, Contents::Keep);
+        ds.PuntiPseudo.RedimPreserve(0, ultimo);
+    }
+    for (const Sostituzione& s : sostituzioni)
+    {
+        PuntoPseudo& p = ds.PuntiPseudo(s.Punto);
+        DatiMisura& misura = ds.Misure(s.Punto);
+        if (resistivita)
+        {
+            p.Rho = s.Valore;
+            p.V = s.V;
+            misura.Rho = p.Rho;
+            misura.V = p.V;
+        }
+        else
+        {
+            p.Caricabilita = s.Valore;
+            misura.M = s.Valore;
+        }
+    }
     for (std::int32_t q = primo; q <= ultimo; ++q)
     {
         const PuntoPseudo& p = nuovi[static_cast<std::size_t>(q - primo)];
@@ -252,10 +315,17 @@ std::int32_t ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, Uni
         quad.Numero = q;
     }
     ds.NumMisure = ultimo;
-    return aggiunti;
+    return esito;
 }
 
-void InterpolaLiv(PseudoToolWindow& window)
+std::string TestoEsitoLivello(const EsitoLivello& esito)
+{
+    return "Level Interpolation: " + std::to_string(esito.Sostituiti) + " measured " +
+           (esito.Sostituiti == 1 ? "point" : "points") + " replaced, " +
+           std::to_string(esito.Aggiunti) + " added";
+}
+
+EsitoLivello InterpolaLiv(PseudoToolWindow& window)
 {
     DataSet& ds = window.Data();
     InteractiveWindow& interactive = window.Interactive();
@@ -267,11 +337,11 @@ void InterpolaLiv(PseudoToolWindow& window)
     }
     catch (const RuntimeError&)
     {
-        return;
+        return {};
     }
     if (!fit)
     {
-        return;
+        return {};
     }
     const auto n = static_cast<std::int32_t>(fit->AscisseNuove.size());
     const std::int32_t misure = ds.NumMisure;
@@ -322,16 +392,18 @@ void InterpolaLiv(PseudoToolWindow& window)
     interactive.ShowStrip();
     const bool si = window.Ask().MessageBox("Fit OK?", "Accept or Refuse", MessageButtons::YesNo) ==
                     MessageResult::Yes;
-    std::int32_t aggiunti = 0;
+    EsitoLivello esito;
+    std::optional<MisureSalvate> prima;
     if (si)
     {
+        prima = SalvaMisure(ds);
         try
         {
-            aggiunti = ApplicaLivello(ds, *fit, base10, window.Random());
+            esito = ApplicaLivello(ds, *fit, base10, window.Random());
         }
         catch (const RuntimeError&)
         {
-            return;
+            return {};
         }
     }
     ds.framePS.resize(
@@ -355,16 +427,42 @@ void InterpolaLiv(PseudoToolWindow& window)
             }
         }
     }
-    if (aggiunti > 0)
+    if (esito.Aggiunti > 0)
     {
         ds.AStBarPanel(2) = "QP. " + TrimmedText(ds.NumMisure);
     }
-    ds.DatiPseudoPronti = false;
-    ds.DatiOrdinati = false;
-    window.AnalisiFile();
-    CreaDatiPseudoSezione(ds, base10);
-    CreaPseudoSezioneInterattiva(interactive);
-    window.DisegnaTopografia(true);
+    Ricostruisci(window);
+    if (prima && (esito.Sostituiti > 0 || esito.Aggiunti > 0))
+    {
+        prima->ImprontaDopo = ContaDati(ds).Impronta;
+        ds.PrimaDelLivello = std::move(prima);
+    }
+    return esito;
+}
+
+bool AnnullaInterpolaLiv(PseudoToolWindow& window)
+{
+    DataSet& ds = window.Data();
+    if (!ds.PrimaDelLivello)
+    {
+        return false;
+    }
+    if (ContaDati(ds).Impronta != ds.PrimaDelLivello->ImprontaDopo)
+    {
+        // The data changed since (a skip, an edit, a new order): a skip is undone first, and
+        // after any other change the interpolation can no longer be taken back alone.
+        return false;
+    }
+    MisureSalvate& prima = *ds.PrimaDelLivello;
+    ds.Quadripoli = std::move(prima.Quadripoli);
+    ds.Misure = std::move(prima.Misure);
+    ds.RecordPro = std::move(prima.RecordPro);
+    ds.RecordStandard = std::move(prima.RecordStandard);
+    ds.NumMisure = prima.NumMisure;
+    ds.PrimaDelLivello.reset();
+    Ricostruisci(window);
+    ds.AStBarPanel(2) = "QP. " + TrimmedText(ds.NumMisure);
+    return true;
 }
 
 } // namespace resivo

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace resivo
@@ -37,16 +38,38 @@ std::optional<FitLivello> AdattaLivello(const DataSet& ds, bool base10, UniformR
 /// shifted from P1's by round((x - X(P1)) / PassoMedio) steps; all 0 for a type without rule.
 std::array<std::int16_t, 4> ElettrodiNuovoPunto(const DataSet& ds, std::int32_t p1, float x);
 
-/// "Fit OK?" answered Yes: every new abscissa without a point at P1's depth becomes a new
-/// point and measurement (K of P1, the mean current of P1 and P2 lowered by up to 1 %, Q 1);
-/// a measured point already there is left as it was. Everything is built first and
-/// committed at once; a fault raises with the data set unchanged. Returns the count of
-/// measurements added.
-std::int32_t ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, UniformRandom& random);
+/// What an accepted Level Interpolation did.
+struct EsitoLivello
+{
+    /// "Fit OK?" was answered Yes and the new values went in.
+    bool Accettato = false;
+    /// Measured points at a new point's place that took the fitted value.
+    std::int32_t Sostituiti = 0;
+    /// New points and measurements.
+    std::int32_t Aggiunti = 0;
+};
+
+/// "Fit OK?" answered Yes: every measured point at a new abscissa and P1's depth takes the
+/// new value (and its measurement with it: M, or Rho and V = Rho I / K); every other new
+/// abscissa becomes a new point and measurement (K of P1, the mean current of P1 and P2
+/// lowered by up to 1 %, Q 1). Everything is built first and committed at once; a fault
+/// raises with the data set unchanged.
+EsitoLivello ApplicaLivello(DataSet& ds, const FitLivello& fit, bool base10, UniformRandom& random);
+
+/// The status text of an accepted Level Interpolation: "Level Interpolation: " & replaced &
+/// " measured points replaced, " & added & " added".
+std::string TestoEsitoLivello(const EsitoLivello& esito);
 
 /// "Level Interpolation": fits, shows the new points and the curve, asks "Fit OK?", applies
 /// the answer Yes, and rebuilds and redraws the interactive pseudosection either way. Without
-/// a complete pick, or when the fit fails, nothing changes.
-void InterpolaLiv(PseudoToolWindow& window);
+/// a complete pick, or when the fit fails, nothing changes. A Yes that changed the data keeps
+/// the measurements as they were in PrimaDelLivello for AnnullaInterpolaLiv.
+EsitoLivello InterpolaLiv(PseudoToolWindow& window);
+
+/// Takes back the last accepted Level Interpolation while the measurements are still as it
+/// left them (nothing skipped or edited since): the measurements as they were before it, then
+/// the analysis and the interactive pseudosection rebuilt. False, with nothing changed, when
+/// there is none to take back or the data changed since.
+bool AnnullaInterpolaLiv(PseudoToolWindow& window);
 
 } // namespace resivo

@@ -490,7 +490,7 @@ void PicBlock_KeyDown(SectionWindow& window, int keyCode, int shift)
     if ((keyCode == kKeyCodeZ || keyCode == kKeyCodeF11) && shift == kKeyCtrl &&
         window.Data().PseudoInterattivaVisibile)
     {
-        window.UnDoSkipDato();
+        window.AnnullaUltimaModifica();
     }
 }
 

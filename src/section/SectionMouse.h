@@ -50,7 +50,8 @@ void PicBlock_MouseUp(SectionWindow& window, int button, int shift, double x, do
 /// Double-click: resets the active colour scale after a grab on its bar; otherwise, with
 /// no model section and no interactive pseudosection, loads the default result file.
 void PicBlock_DblClick(SectionWindow& window);
-/// Ctrl+Z or Ctrl+F11 while the interactive pseudosection is shown: one skip step back.
+/// Ctrl+Z or Ctrl+F11 while the interactive pseudosection is shown: one edit back (the last
+/// Level Interpolation while nothing changed the data since, else one skip step).
 void PicBlock_KeyDown(SectionWindow& window, int keyCode, int shift);
 
 /// Double-click on user label `index` (1..UltimaEtichetta): exchanges its caption with field

@@ -143,6 +143,8 @@ public:
     virtual void CaricaRisultatoIMA(const std::string& /*kind*/) {}
     /// Takes back the last skip step of the data: nothing here.
     virtual void UnDoSkipDato() {}
+    /// Ctrl+Z: takes back the last edit of the data; here the last skip step.
+    virtual void AnnullaUltimaModifica() { UnDoSkipDato(); }
 };
 
 } // namespace resivo

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <numbers>
 
 namespace resivo
 {
@@ -115,45 +117,111 @@ TEST(LevelInterpolation, YesAddsTheNewMeasurements)
     EXPECT_EQ(w.strips, 1);
 }
 
-TEST(LevelInterpolation, YesLeavesAMeasuredPointInTheGapAsItWas)
+// Wenner a = 1 on 12 electrodes 1 m apart, resistivity shown: 10, 20, 30 ohm m at X 1.5,
+// 2.5, 3.5 and 40, 50, 60 at 7.5, 8.5, 9.5, and a bad measured point (77) at 5.5 inside the
+// gap between the two groups picked; each chargeability a tenth of its resistivity.
+void GapWithAMeasuredPoint(FakeToolWindow& w)
 {
-    // Resistivity shown; a measured point at 5.5, inside the gap and in neither group.
-    FakeToolWindow w;
-    test::PuntiFatti(w.interactive, 12, 1.0f,
-                     {{1.5f, 1, 10},
-                      {2.5f, 1, 20},
-                      {3.5f, 1, 30},
-                      {5.5f, 1, 77},
-                      {7.5f, 1, 40},
-                      {8.5f, 1, 50},
-                      {9.5f, 1, 60}});
-    DataSet& ds = w.ds();
-    ds.PseudoInterattivaVisibile = true;
-    ds.FaseSelezione = 2;
-    ds.PuntiSelezionati.Redim(0, 2, 0, 12);
-    ds.NumPuntiSelezionati = 6;
-    for (std::int16_t i = 1; i <= 3; ++i)
+    const std::vector<std::pair<float, float>> points = {
+        {1.5f, 10}, {2.5f, 20}, {3.5f, 30}, {5.5f, 77}, {7.5f, 40}, {8.5f, 50}, {9.5f, 60}};
+    std::vector<test::Measurement> list;
+    for (const auto& [x, rho] : points)
     {
-        ds.PuntiSelezionati(1, i) = i;
-        ds.PuntiSelezionati(2, static_cast<std::int16_t>(i + 3)) = static_cast<std::int16_t>(i + 4);
+        const auto e = static_cast<std::int16_t>(x + 0.5f);
+        // V / I x K = rho with K = 2 pi for a = 1 m.
+        const auto v = static_cast<float>(rho * 2.0 / (2.0 * std::numbers::pi));
+        list.push_back({6, static_cast<std::int16_t>(e - 1), static_cast<std::int16_t>(e + 2), e,
+                        static_cast<std::int16_t>(e + 1), 1, 1, 0, 0, rho, v, 2, rho / 10});
     }
-    ds.PuntiSelezionati(1, 0) = 3;
-    ds.PuntiSelezionati(2, 0) = 5;
-    const DatiMisura measured = ds.Misure(4);
-    w.prompts().AnswerMessage(MessageResult::Yes);
-    InterpolaLiv(w);
-    // 4.5 and 6.5 are added; the measurement at 5.5 keeps its values.
-    ASSERT_EQ(ds.NumMisure, 9);
-    int kept = 0;
+    w.ds() = test::MakeDataSet(12, 1.0f, list);
+    ASSERT_TRUE(w.AnalisiFile());
+    w.ds().GrandezzaVisualizzata = kQuantityResistivity;
+    ImpostaArray(w.ds(), 6);
+    ASSERT_TRUE(CreaDatiPseudoSezione(w.ds(), true));
+    CreaPseudoSezioneInterattiva(w.interactive);
+    ASSERT_TRUE(w.ds().PseudoInterattivaVisibile);
+    Scegli(w, 2.5f, 8.5f);
+}
+
+// The data set's measurements by abscissa: apparent resistivity and V.
+std::map<float, std::pair<float, float>> PerAscissa(const DataSet& ds)
+{
+    std::map<float, std::pair<float, float>> valori;
     for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
     {
-        if (ds.Misure(i).Rho == measured.Rho)
+        valori[ds.PuntiPseudo(i).X] = {ds.Misure(i).Rho, ds.Misure(i).V};
+    }
+    return valori;
+}
+
+TEST(LevelInterpolation, YesReplacesAMeasuredPointInTheGapAndUndoRestoresIt)
+{
+    FakeToolWindow w;
+    GapWithAMeasuredPoint(w);
+    DataSet& ds = w.ds();
+    const auto before = PerAscissa(ds);
+    ASSERT_NEAR(before.at(5.5f).first, 77.0f, 1e-3);
+    // The fit's value at 5.5 m (the fixed draws add no variation).
+    test::FixedRandom draws{0.5};
+    const std::optional<FitLivello> fit = AdattaLivello(ds, true, draws);
+    ASSERT_TRUE(fit);
+    ASSERT_EQ(fit->AscisseNuove[1], 5.5f);
+    const double fitted = std::pow(10.0, fit->ValoriNuovi[1]);
+    w.prompts().AnswerMessage(MessageResult::Yes);
+    const EsitoLivello esito = InterpolaLiv(w);
+    // 4.5 and 6.5 are added; the point at 5.5 takes the fitted value.
+    EXPECT_TRUE(esito.Accettato);
+    EXPECT_EQ(esito.Sostituiti, 1);
+    EXPECT_EQ(esito.Aggiunti, 2);
+    EXPECT_EQ(TestoEsitoLivello(esito), "Level Interpolation: 1 measured point replaced, 2 added");
+    ASSERT_EQ(ds.NumMisure, 9);
+    const auto after = PerAscissa(ds);
+    // The logarithms rise from 1.48 at 3.5 m to 1.60 at 7.5 m: the fit at 5.5 m lies between.
+    const float rho = after.at(5.5f).first;
+    EXPECT_NEAR(rho, fitted, 1e-4 * fitted);
+    EXPECT_GT(rho, 30.0f);
+    EXPECT_LT(rho, 40.0f);
+    // V follows: Rho = V / I x 2 pi.
+    EXPECT_NEAR(after.at(5.5f).second, rho * 2.0 / (2.0 * std::numbers::pi), 1e-4 * rho);
+
+    // A skip after it is taken back first; then the interpolation itself.
+    PassoEsclusione(ds, {1});
+    EXPECT_FALSE(AnnullaInterpolaLiv(w));
+    EXPECT_EQ(ds.NumMisure, 9);
+    // Undo Skip brings datum 1 back whole.
+    ds.PuntiPseudo(1).Escluso = 0;
+    ds.PuntiPseudo(1).OrdineEsclusione = 0;
+    ds.Misure(1).Escluso = 0;
+    ds.Misure(1).OrdineEsclusione = 0;
+    ASSERT_TRUE(AnnullaInterpolaLiv(w));
+    EXPECT_EQ(ds.NumMisure, 7);
+    EXPECT_EQ(PerAscissa(ds), before);
+    EXPECT_EQ(ds.AStBarPanel(2), "QP. 7");
+    EXPECT_TRUE(ds.PseudoInterattivaVisibile);
+    // Once taken back, there is nothing more to take back.
+    EXPECT_FALSE(AnnullaInterpolaLiv(w));
+}
+
+TEST(LevelInterpolation, ChargeabilityReplacedOnlyInM)
+{
+    FakeToolWindow w;
+    GapWithAMeasuredPoint(w);
+    DataSet& ds = w.ds();
+    ds.GrandezzaVisualizzata = kQuantityChargeability;
+    const auto before = PerAscissa(ds);
+    w.prompts().AnswerMessage(MessageResult::Yes);
+    const EsitoLivello esito = InterpolaLiv(w);
+    EXPECT_EQ(esito.Sostituiti, 1);
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        if (ds.PuntiPseudo(i).X == 5.5f)
         {
-            ++kept;
-            EXPECT_EQ(ds.Misure(i).V, measured.V);
+            EXPECT_EQ(std::make_pair(ds.Misure(i).Rho, ds.Misure(i).V), before.at(5.5f));
+            // The bad 7.7 % takes the fit, between the neighbours' 3 % and 4 %.
+            EXPECT_GT(ds.Misure(i).M, 3.0f);
+            EXPECT_LT(ds.Misure(i).M, 4.0f);
         }
     }
-    EXPECT_EQ(kept, 1);
 }
 
 TEST(LevelInterpolation, NoChangesNothingAndRemovesThePreview)

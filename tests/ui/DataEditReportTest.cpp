@@ -2,6 +2,7 @@
 // after, panel 2 the data and the skipped ones; the smoothing asks first; the file dialogs of
 // a data set start in its folder.
 #include "dataset/ui/ArrayEl.h"
+#include "section/SectionMouse.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
 #include "ui/ProgramWindow.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -153,6 +156,72 @@ TEST_F(DataEditReportTest, EachEditOfTheDataSaysWhatItChanged)
             EXPECT_EQ(w.AStBar->Text(2), panel2);
         }
     }
+}
+
+TEST_F(DataEditReportTest, LevelInterpolationReplacesAMeasuredPointAndCtrlZRestoresIt)
+{
+    ArrayEl& w = OpenSample("L1.bin");
+    Interactive(w);
+    DataSet& ds = w.Data();
+    // The points of the first level, left to right.
+    std::vector<std::int32_t> level;
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        if (ds.PuntiPseudo.At(i).IndiceLivello == ds.PuntiPseudo.At(1).IndiceLivello)
+        {
+            level.push_back(i);
+        }
+    }
+    std::sort(level.begin(), level.end(),
+              [&](std::int32_t a, std::int32_t b)
+              { return ds.PuntiPseudo.At(a).X < ds.PuntiPseudo.At(b).X; });
+    ASSERT_GE(level.size(), 10u);
+    const auto pointAt = [&](float x)
+    {
+        for (const std::int32_t i : level)
+        {
+            if (std::abs(ds.PuntiPseudo.At(i).X - x) < 0.01f * ds.PassoMedio)
+            {
+                return i;
+            }
+        }
+        return std::int32_t{0};
+    };
+    // Alt+left on two points six steps apart: the groups end two steps either side of the
+    // measured point between them, which the fit replaces.
+    const float x0 = ds.PuntiPseudo.At(level[2]).X;
+    const float gap = x0 + 3 * ds.PassoMedio;
+    const std::int32_t second = pointAt(x0 + 6 * ds.PassoMedio);
+    const std::int32_t measured = pointAt(gap);
+    ASSERT_GT(second, 0);
+    ASSERT_GT(measured, 0);
+    const auto valueAt = [&](float x)
+    {
+        const std::int32_t i = pointAt(x);
+        return i > 0 ? ds.Misure.At(i).Rho : -1.0f;
+    };
+    const float rho = ds.Misure.At(measured).Rho;
+    const std::int32_t n = ds.NumMisure;
+    w.framePS_MouseDown(level[2], 1, 4);
+    w.framePS_MouseDown(second, 1, 4);
+    platform_.Ask.AnswerMessage(MessageResult::Yes);
+    window_->MenuAction("InterpLivello")->trigger();
+    EXPECT_EQ(Status(), "Level Interpolation: 1 measured point replaced, 0 added");
+    EXPECT_EQ(ds.NumMisure, n);
+    EXPECT_NE(valueAt(gap), rho);
+
+    w.PicBlock_KeyDown(kKeyCodeZ, kKeyCtrl);
+    EXPECT_EQ(Status().rfind("Undo Level Interpolation: data " + std::to_string(n) + " before, " +
+                                 std::to_string(n) + " after; ",
+                             0),
+              0u)
+        << Status();
+    EXPECT_EQ(valueAt(gap), rho);
+    // The next Ctrl+Z has no interpolation to take back and no skip: nothing changes.
+    window_->InfoSB->SetText(1, "untouched");
+    w.PicBlock_KeyDown(kKeyCodeZ, kKeyCtrl);
+    EXPECT_EQ(Status(), "untouched");
+    EXPECT_EQ(valueAt(gap), rho);
 }
 
 TEST_F(DataEditReportTest, FileDialogsStartInTheActiveDataSetsFolder)

@@ -220,6 +220,7 @@ public:
     void ShowPointerLabels() override { w_.ShowPointerLabels(); }
     void CaricaRisultatoIMA(const std::string& kind) override { w_.CaricaRisultatoIMA(kind); }
     void UnDoSkipDato() override { w_.UnDoSkipDato(); }
+    void AnnullaUltimaModifica() override { w_.AnnullaUltimaModifica(); }
 
     void CancellaLineeLivello() override { w_.CancellaLineeLivello(); }
     void DisegnaPseudoIAZoom(int /*zoom*/) override { w_.DisegnaPseudoIAZoom(0); }

@@ -217,6 +217,9 @@ public:
     /// (modo 1 defines new levels), with the work grids they keep between calls.
     void SmoothPS();
     void InterpolaLiv();
+    /// Ctrl+Z on the interactive pseudosection: the last Level Interpolation taken back while
+    /// the data are as it left them, else one skip step.
+    void AnnullaUltimaModifica();
     void SmoothI();
     void CreaPseudoSezioneInterpolata(std::int16_t modo);
     GriglieLavoro& Lavoro() { return lavoro_; }

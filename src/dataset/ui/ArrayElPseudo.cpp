@@ -276,7 +276,24 @@ void ArrayEl::SmoothPS()
 void ArrayEl::InterpolaLiv()
 {
     ArrayElTools tools(*this);
-    ReportDataEdit("Level Interpolation", [&] { resivo::InterpolaLiv(tools); });
+    EsitoLivello esito;
+    ReportDataEdit("Level Interpolation", [&] { esito = resivo::InterpolaLiv(tools); });
+    if (esito.Accettato && infoSB_)
+    {
+        infoSB_->SetText(1, TestoEsitoLivello(esito));
+    }
+}
+
+void ArrayEl::AnnullaUltimaModifica()
+{
+    ArrayElTools tools(*this);
+    bool annullata = false;
+    ReportDataEdit("Undo Level Interpolation",
+                   [&] { annullata = resivo::AnnullaInterpolaLiv(tools); });
+    if (!annullata)
+    {
+        UnDoSkipDato();
+    }
 }
 
 void ArrayEl::SmoothI()
