@@ -280,25 +280,25 @@ private:
                 {
                     continue;
                 }
-                std::string reason =
-                    "the electrodes at " + where(q, it->second.Line, it->second.Role) + " and at " +
-                    where(p, k, r) + " lie " + PlainText(ToSingle(d)) +
-                    " m apart but both get the number " + std::to_string(numbers[k][r]);
+                const std::string both = where(q, it->second.Line, it->second.Role) + " and " +
+                                         where(p, k, r) + ", " + PlainText(ToSingle(d)) +
+                                         " m apart, both get number " +
+                                         std::to_string(numbers[k][r]);
+                std::string reason;
                 if (numbering.Grid())
                 {
-                    reason += " on the grid: the row length or the origin of the answer does "
-                              "not fit the file";
+                    reason = "two electrodes share a number on the grid: " + both +
+                             "; the row length or the origin of the answer does not fit the file";
                 }
                 else if (before_ == 0)
                 {
-                    reason += " by their distance from the origin, so the electrodes are not one "
-                              "line; a grid of lines is read with the answer "
-                              "\"spacing;grid;row length;X0;Y0\"";
+                    reason = "the electrodes are not one line: " + both +
+                             "; a grid of lines is read with the answer "
+                             "\"spacing;grid;row length;X0;Y0\"";
                 }
                 else
                 {
-                    reason += " by their distance from the first file's origin, so the "
-                              "electrodes are not one line";
+                    reason = "the electrodes are not one line with the first file's: " + both;
                 }
                 RefuseFile(reason);
             }

@@ -496,23 +496,42 @@ TEST(SuperStingReaderTest, OneFootLineGivesTheFilesResistivitiesWithItsRemoteWhe
     }
 }
 
-TEST(SuperStingReaderTest, GridNumberedByDistanceIsRefusedNamingTwoElectrodesOfOneNumber)
+TEST(SuperStingReaderTest, TwoElectrodesOfOneNumberRefuseTheFileNamingBoth)
 {
-    DataSet ds(0);
-    ScriptedPrompts prompts;
-    prompts.AnswerInput("1");
-    const LoadResult result = Read(ds, prompts, Fixture("grid_of_four_lines.stg"));
-    EXPECT_EQ(result.Status, LoadStatus::Failed);
-    // (1, 0) on the first line and (0, 1) on the second both lie 1 m from the origin.
-    for (const char* part : {"x 1, y 0, z 0 (data line 1, B)", "x 0, y 1, z 0 (data line 4, A)",
-                             "number 2", "\"spacing;grid;row length;X0;Y0\""})
+    struct Case
     {
-        EXPECT_NE(result.Reason.find(part), std::string::npos) << part << ": " << result.Reason;
+        const char* answer;
+        std::vector<std::string> parts;
+    };
+    const std::vector<Case> cases = {
+        // By distance, (1, 0) on the first line and (0, 1) on the fourth both lie 1 m from the
+        // origin.
+        {"1",
+         {"not one line", "x 1, y 0, z 0 (data line 1, B) and x 0, y 1, z 0 (data line 4, A)",
+          "number 2", "\"spacing;grid;row length;X0;Y0\""}},
+        // Rows of 3 are too short for six electrodes a row: (3, 0) takes the number of (0, 1).
+        {"1;1;3;0;0",
+         {"on the grid", "x 3, y 0, z 0 (data line 1, N) and x 0, y 1, z 0 (data line 4, A)",
+          "number 4", "row length"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        DataSet ds(0);
+        ScriptedPrompts prompts;
+        prompts.AnswerInput(c.answer);
+        const LoadResult result = Read(ds, prompts, Fixture("grid_of_four_lines.stg"));
+        EXPECT_EQ(result.Status, LoadStatus::Failed);
+        for (const std::string& part : c.parts)
+        {
+            EXPECT_NE(result.Reason.find(part), std::string::npos) << part << ": " << result.Reason;
+        }
+        EXPECT_NE(ds.InfoSBPanel1.find("grid_of_four_lines.stg"), std::string::npos)
+            << ds.InfoSBPanel1;
+        EXPECT_EQ(prompts.History().size(), 1u);
+        EXPECT_EQ(ds.NumMisure, 0);
+        EXPECT_EQ(ds.OrigineX, 0.0f);
     }
-    EXPECT_NE(ds.InfoSBPanel1.find("grid_of_four_lines.stg"), std::string::npos) << ds.InfoSBPanel1;
-    EXPECT_EQ(prompts.History().size(), 1u);
-    EXPECT_EQ(ds.NumMisure, 0);
-    EXPECT_EQ(ds.OrigineX, 0.0f);
 }
 
 TEST(SuperStingReaderTest, GridAnswerNumbersFourLinesRowByRow)
