@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace resivo
 {
@@ -45,6 +46,8 @@ public:
     virtual void SetEngineOptions(const EngineOptions& options) = 0;
     /// Empty, or the notice of the last run that it wrote its result without a lock.
     virtual std::string LockNotice() const { return {}; }
+    /// The fit of each stage of the last run against the stated errors; empty for none.
+    virtual std::vector<StageFit> Fits() const { return {}; }
 };
 
 /// The engine object made by the component factory, behind the batch interface.
@@ -69,6 +72,7 @@ public:
         engine_->SetEngineOptions(options);
     }
     std::string LockNotice() const override { return engine_->LockNotice(); }
+    std::vector<StageFit> Fits() const override { return engine_->Fits(); }
 
 private:
     std::unique_ptr<Inversione2D> engine_;

@@ -94,7 +94,7 @@ std::optional<BatchSummary> BatchRunner::Run(const BatchList& list, const BatchO
         EntryOutcome outcome;
         if (std::string refusal = OverwriteRefusal(entry, controls); !refusal.empty())
         {
-            outcome = {EntryResult::Failed, std::move(refusal)};
+            outcome = {EntryResult::Failed, std::move(refusal), {}};
             observer.Informazione(outcome.Report);
         }
         else
@@ -137,17 +137,18 @@ EntryOutcome BatchRunner::RunEntry()
     engine_.Modeling2D();
     if (stopped_)
     {
-        return {EntryResult::Stopped, {}};
+        return {EntryResult::Stopped, {}, {}};
     }
     if (!ended_)
     {
-        return {EntryResult::Failed, failure_.value_or("The run ended without reporting its end")};
+        return {
+            EntryResult::Failed, failure_.value_or("The run ended without reporting its end"), {}};
     }
     if (failure_)
     {
-        return {EntryResult::Failed, *failure_};
+        return {EntryResult::Failed, *failure_, {}};
     }
-    return {EntryResult::Completed, {}};
+    return {EntryResult::Completed, {}, FitNote(engine_.Fits())};
 }
 
 void BatchRunner::Stop()

@@ -26,6 +26,8 @@ struct EntryOutcome
     EntryResult Result = EntryResult::Completed;
     /// Failed: the engine's report, or why the entry was not run; empty otherwise.
     std::string Report;
+    /// Completed: FitNote of the run's stages (" (Rho χ²/N ...)"), empty when it has none.
+    std::string Fit;
 };
 
 /// The switches every entry of a batch runs with, read once at Start.

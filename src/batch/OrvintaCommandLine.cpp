@@ -67,7 +67,7 @@ public:
         switch (outcome.Result)
         {
         case EntryResult::Completed:
-            Line("Done - " + endTime_);
+            Line("Done - " + endTime_ + outcome.Fit);
             break;
         case EntryResult::Stopped:
             // Entries after a stop end before they start and print nothing.

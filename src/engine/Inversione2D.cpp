@@ -139,6 +139,24 @@ void RemoveStaleEchoFiles(const std::string& ima, const std::string& written)
     }
 }
 
+/// The chargeability stage's fit: the responses of the final chargeability model, which are
+/// linear in it, are those of the start model plus the sensitivities times the solution.
+StageFit ChargeabilityStageFit(const RunState& s)
+{
+    std::vector<double> predicted(s.RispostaIP.begin(), s.RispostaIP.end());
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        const double* J = s.Jacobiano.Column(p);
+        const double x = s.Soluzione(p);
+        for (std::size_t j = 0; j < predicted.size(); ++j)
+        {
+            predicted[j] += x * J[j];
+        }
+    }
+    return ChargeabilityFit(s.NumDati, s.MisureIP.Data(), predicted.data(), s.PesiOriginali.Data(),
+                            s.Dati.Data());
+}
+
 } // namespace
 
 Inversione2DEvents::~Inversione2DEvents() = default;
@@ -229,6 +247,7 @@ void Inversione2D::Modeling2D()
     failure_.clear();
     runPath_.clear();
     lockNotice_.clear();
+    fits_.clear();
     RunEnd end = RunEnd::Ended;
     bool stoppedInside = false;
     try
@@ -469,6 +488,10 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
         Events().NuovoAlpha(s.Alfa);
         YieldPoint(); // Y12
     }
+    if (s.IterazioniIP > 0)
+    {
+        fits_.push_back(ChargeabilityStageFit(s));
+    }
     s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     return RunEnd::Ended;
 }
@@ -590,6 +613,10 @@ Inversione2D::RunEnd Inversione2D::Run()
                    [this] { Checkpoint(); });
     s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
+    // The stage's fit against the stated errors, before the chargeability pass takes the
+    // starting weights for its own.
+    fits_.push_back(ResistivityFit(s.NumDati, s.Dati.Data(), s.RispostaCalcolata.Data(),
+                                   s.PesiOriginali.Data()));
 
     return ChargeabilityIterations(s, *kernels);
 }

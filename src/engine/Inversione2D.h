@@ -4,6 +4,7 @@
 #include "engine/EngineOptions.h"
 #include "engine/OrvintalibExport.h"
 #include "engine/RunState.h"
+#include "engine/StageFit.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace resivo
 {
@@ -122,6 +124,11 @@ public:
     /// (the file system takes none): the run went on, and the caller says so once.
     const std::string& LockNotice() const { return lockNotice_; }
 
+    /// The fit of each stage that the last inversion ended (resistivity, then chargeability),
+    /// against the errors its control file states; empty after a forward run, a stop or a
+    /// failure before the end of the resistivity stage.
+    const std::vector<StageFit>& Fits() const { return fits_; }
+
     /// The state left by the last run (for tests and diagnostics).
     const RunState& State() const { return *state_; }
     /// Gives back the large work arrays of the last run (sensitivities, normal matrix,
@@ -169,6 +176,7 @@ private:
     std::string failure_; ///< the report that follows TempoFine, empty for none
     LockCall lockCall_ = nullptr;
     std::string lockNotice_;
+    std::vector<StageFit> fits_;
     std::unique_ptr<RunState> state_;
 };
 

@@ -468,6 +468,10 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
         fileElectrodes = ReadAppendHead(lines, first, file);
     }
     const std::int32_t e = static_cast<std::int32_t>(fileElectrodes.size()) - 1;
+    // A column line of twelve positions: the data lines hold their own errors, the value's
+    // in field 11 and the chargeability's in field 13 (chargeability 12, potential 14).
+    const bool ownErrors = first >= 2 && ContaCampi(TrimSpaces(lines[first - 2]), "") >= 12;
+    const int needed = ownErrors ? kDataFields + 2 : kDataFields;
 
     std::vector<std::string_view> data;
     for (std::size_t i = first; i < lines.size(); ++i)
@@ -477,11 +481,11 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
         {
             // Up to the current (field 12): a line cut short would read as zeros.
             const int held = ContaCampi(line, "");
-            if (held < kDataFields)
+            if (held < needed)
             {
                 Raise(ErrorKind::InputPastEndOfFile,
                       "line " + std::to_string(i + 1) + " holds " + std::to_string(held) +
-                          " fields, " + std::to_string(kDataFields) + " needed",
+                          " fields, " + std::to_string(needed) + " needed",
                       file);
             }
             data.push_back(line);
@@ -528,11 +532,19 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
             *numbers[k] = n;
         }
         m.Rho = ToSingle(field(10));
-        m.V = ToSingle(field(11));
-        m.I = ToSingle(field(12));
-        if (ContaCampi(line, "") > 12)
+        if (ownErrors)
         {
-            m.Q = ToSingle(field(13));
+            m.V = ToSingle(field(12));
+            m.I = ToSingle(field(14));
+        }
+        else
+        {
+            m.V = ToSingle(field(11));
+            m.I = ToSingle(field(12));
+            if (ContaCampi(line, "") > 12)
+            {
+                m.Q = ToSingle(field(13));
+            }
         }
         q.K = Kappa(q.A, q.B, q.M, q.N, ds.PassoMedio);
         if (ip)

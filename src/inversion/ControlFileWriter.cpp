@@ -166,6 +166,30 @@ bool InGroup(double position, std::int32_t groupCount)
     return p >= 1 && p <= groupCount;
 }
 
+// The inversion record: 10 resistivity iterations, smoothness weights that follow the
+// sensitivities with exponent 0.25, and no robust reweighting (0 passes). The reweighting
+// lowers the weight of every datum the model does not fit yet, so a run could end with its
+// sum at the number of data while the model missed them, and in the chargeability pass it
+// took the weight off the data of a chargeable body after the first iteration.
+constexpr const char* kInversionRecord = "1 0.00005 5 0.001 11 10 1 1 2 0 5 0.25 1 1 0 0";
+
+// The column line of a file whose data lines hold their own errors and chargeability.
+constexpr const char* kOwnErrorsColumnLine = "2 3 4 5 6 7 8 9 10 11 12 13";
+
+// A datum's chargeability error in the unit of its data line (R x M / 100, M in mV/V):
+// sqrt(floor^2 + (relative x M)^2) mV/V, with the floor kChargeabilityErrorFloor. A datum
+// without a reading (M = 0) gets an error so large that its weight, 1 / error^2, is 0.
+double ChargeabilityError(float r, const DatiMisura& m, float relative)
+{
+    if (m.M == 0)
+    {
+        return kNoChargeabilityError;
+    }
+    const double floor = kChargeabilityErrorFloor * std::abs(static_cast<double>(r)) / 100.0;
+    const double proportional = static_cast<double>(relative) * std::abs(m.IPUsato);
+    return std::sqrt(floor * floor + proportional * proportional);
+}
+
 std::string PositionText(double position)
 {
     return PlainText(position);
@@ -573,7 +597,7 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
                     ", 1");
     }
     f.WriteLine();
-    f.WriteLine("1 0.00005 5 0.001 11 10 1 1 2 0 5 0.125 1 1 3 0");
+    f.WriteLine(kInversionRecord);
     if (ip)
     {
         f.WriteLine("1 0.0002 5 0.01 4 0.01");
@@ -605,24 +629,32 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
     {
         f.WriteLine("-1 0.1");
     }
-    f.WriteLine("1");
+    // With chargeability every data line carries its own errors (flag 0): the chargeability
+    // error has a floor, and a datum without a reading is given no weight.
+    f.WriteLine(ip ? "0" : "1");
     f.WriteLine("0.00001 " + ListText(ds.CoefficienteErrore));
     if (ip)
     {
         f.WriteLine("0.000001 " + ListText(ds.CoefficienteErroreIP));
     }
     f.WriteLine();
-    if (!TrimSpaces(ds.RigaColonneCTL).empty())
+    if (ip)
+    {
+        // The engine reads twelve positions with own errors and chargeability.
+        f.WriteLine(kOwnErrorsColumnLine);
+    }
+    else if (!TrimSpaces(ds.RigaColonneCTL).empty())
     {
         f.WriteLine(ds.RigaColonneCTL);
     }
     else
     {
-        f.WriteLine(ip ? "2 3 4 5 6 7 8 9 10 11" : "2 3 4 5 6 7 8 9 10");
+        f.WriteLine("2 3 4 5 6 7 8 9 10");
     }
     f.WriteLine();
 
     std::int32_t written = 0;
+    std::int32_t withoutChargeability = 0;
     for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
     {
         const DatiQuadripolo& q = ds.Quadripoli.At(i);
@@ -655,10 +687,13 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
         }
         if (ip)
         {
-            data += " " + FormatPattern(g * r, "##0.0#######");
+            // The value's own error 0 leaves it the error line's.
+            data += " " + FormatPattern(g * r, "##0.0#######") + " 0";
             data += " " + (m.M != 0 ? FormatPattern(g * m.IPUsato, "####0.0#######")
                                     : std::string("0.0"));
+            data += " " + PlainText(ChargeabilityError(r, m, ds.CoefficienteErroreIP));
             data += " " + FormatPattern(g * m.V, "###0.0####");
+            withoutChargeability += m.M == 0 ? 1 : 0;
         }
         else
         {
@@ -672,6 +707,11 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
     f.Commit();
 
     ds.AStBarPanel.At(2) = "QP. " + std::to_string(written);
+    if (withoutChargeability > 0)
+    {
+        panel_.c.InfoSBPanel1 = std::to_string(withoutChargeability) +
+                                " data without chargeability take no part in the IP inversion";
+    }
     if (ds.NumMisure > 0 && static_cast<float>(written) / static_cast<float>(ds.NumMisure) < 0.95f)
     {
         panel_.ask.MessageBox(messaggi_.At(14), messaggi_.At(15));

@@ -162,11 +162,15 @@ struct Headless
 TEST(OrvintaHeadlessTest, ReportsEachEntryInTheWindowsWords)
 {
     Headless h;
+    // A completed entry's end line carries the fit of each stage against the stated errors.
+    h.engine.fits = {{false, 10, 10.4, 2.0}, {true, 8, 200, 3.5}};
+    const std::string fit = " (not fitted: Rho \u03c7\u00b2/N 1.04, RMS 2.0 %; IP \u03c7\u00b2/N "
+                            "25.0, RMS 3.5 mV/V)";
     const std::vector<std::string> expected = {
         "File n. 1 of  3  File Name: /d/a.CTL - 12:00:00",
         "Iteration n.  1  Reg. F. : 4.  Sq. Er. :123.46",
         "Iteration n.  2  Reg. F. : 4.  Sq. Er. :123.46",
-        "Done - 12:00:05",
+        "Done - 12:00:05" + fit,
         "File n. 2 of  3  File Name: /d/bad.CTL - 12:00:00",
         "Iteration n.  1  Reg. F. : 4.  Sq. Er. :123.46",
         "Iteration n.  2  Reg. F. : 4.  Sq. Er. :123.46",
@@ -174,7 +178,7 @@ TEST(OrvintaHeadlessTest, ReportsEachEntryInTheWindowsWords)
         "File n. 3 of  3  File Name: /d/c.CTL - 12:00:00",
         "Iteration n.  1  Reg. F. : 4.  Sq. Er. :123.46",
         "Iteration n.  2  Reg. F. : 4.  Sq. Er. :123.46",
-        "Done - 12:00:05",
+        "Done - 12:00:05" + fit,
         "Inversion Done: 2 of 3 completed",
     };
     EXPECT_EQ(h.Run({"--threads", "2", "--echo", "/d/a.CTL", "/d/bad.CTL", "/d/c.CTL"}),

@@ -37,6 +37,8 @@ public:
     int yields = 0;
     /// What LockNotice gives after every run.
     std::string lockNotice;
+    /// What Fits gives after every run.
+    std::vector<StageFit> fits;
 
     /// The members set and called, in order: "CTLfile <path>", "Full 1", "StopInve 0",
     /// "Modeling2D"...
@@ -76,6 +78,7 @@ public:
     void SetYield(std::function<void()> yield) override { yield_ = std::move(yield); }
     void SetEngineOptions(const EngineOptions& options) override { options_ = options; }
     std::string LockNotice() const override { return lockNotice; }
+    std::vector<StageFit> Fits() const override { return fits; }
 
     void Modeling2D() override
     {
@@ -171,6 +174,7 @@ public:
         engine_.SetEngineOptions(options);
     }
     std::string LockNotice() const override { return engine_.LockNotice(); }
+    std::vector<StageFit> Fits() const override { return engine_.Fits(); }
 
 private:
     FakeEngine& engine_;

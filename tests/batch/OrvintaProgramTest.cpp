@@ -250,6 +250,8 @@ TEST_F(OrvintaProgramTest, ListAndFileArgumentsWriteWhatTheLibraryWrites)
         }
         if (line.starts_with("Done - "))
         {
+            // The engine's fit of the entry follows its time.
+            EXPECT_NE(line.find("Rho \u03c7\u00b2/N "), std::string::npos) << line;
             line = "Done";
         }
     }

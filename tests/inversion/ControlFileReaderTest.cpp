@@ -229,6 +229,48 @@ TEST(ControlFileReaderTest, ChargeabilityRemotesAndAShortTitleLine)
             EXPECT_FLOAT_EQ(ds.Misure.At(1).I, 1.0f);
             EXPECT_NEAR(ds.Misure.At(2).M, 2.5f, 1e-4);
             EXPECT_NEAR(ds.Misure.At(2).V, h.ds.Misure.At(2).V, 1e-4);
+
+            // A file of the layout without own errors (error flag 1, ten positions, no error
+            // fields) reads the same measurements.
+            std::string text = ReadAll(ctl);
+            const auto replace = [&text](const std::string& from, const std::string& to)
+            {
+                const std::size_t at = text.find(from);
+                ASSERT_NE(at, std::string::npos) << from;
+                text.replace(at, from.size(), to);
+            };
+            replace("\r\n0\r\n0.00001 ", "\r\n1\r\n0.00001 ");
+            replace("2 3 4 5 6 7 8 9 10 11 12 13", "2 3 4 5 6 7 8 9 10 11");
+            std::string older = text.substr(0, text.find("2 3 4 5 6 7 8 9 10 11"));
+            for (const std::string& line : SplitText(text.substr(older.size()), "\r\n"))
+            {
+                std::vector<std::string> fields;
+                for (const std::string& field : SplitText(line, " "))
+                {
+                    if (!field.empty())
+                    {
+                        fields.push_back(field);
+                    }
+                }
+                std::string kept = line.empty() ? "" : " ";
+                for (std::size_t k = 0; k < fields.size(); ++k)
+                {
+                    // Fields 11 and 13, the errors, go.
+                    kept += k == 10 || k == 12 ? "" : " " + fields[k];
+                }
+                older += (fields.size() == 14 ? kept : line) + "\r\n";
+            }
+            const std::filesystem::path old = folder.Path() / "older.CTL";
+            WriteAll(old, older.substr(0, older.size() - 2));
+            WriterHarness before;
+            OpenAsDataSet(before.ds, old);
+            ASSERT_EQ(before.ds.NumMisure, ds.NumMisure);
+            for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+            {
+                EXPECT_EQ(before.ds.Misure.At(i).M, ds.Misure.At(i).M) << i;
+                EXPECT_EQ(before.ds.Misure.At(i).V, ds.Misure.At(i).V) << i;
+                EXPECT_EQ(before.ds.Misure.At(i).I, ds.Misure.At(i).I) << i;
+            }
         }
         else if (c.quads[0].B == 0 && c.quads[0].N == 0)
         {

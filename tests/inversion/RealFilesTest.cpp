@@ -127,24 +127,32 @@ TEST(RealFilesTest, ChargeabilitySampleWritesTheChargeabilityParts)
     { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("1 0.0002 5 0.01 4 0.01"));
     EXPECT_TRUE(has("-1 0.1"));
-    // The configuration's error of the chargeability data.
+    // The configuration's error of the chargeability data; each line holds its own errors.
     EXPECT_TRUE(has("0.000001  .05 "));
-    const std::vector<std::string> data = DataAfter(lines, "2 3 4 5 6 7 8 9 10 11");
+    const std::vector<std::string> data = DataAfter(lines, "2 3 4 5 6 7 8 9 10 11 12 13");
     ASSERT_EQ(data.size(), 1248u);
     for (const std::string& line : data)
     {
-        ASSERT_EQ(Split(line).size(), 12u) << line;
+        ASSERT_EQ(Split(line).size(), 14u) << line;
     }
 
     RunState s;
     LeggiCTL(s, (folder.Path() / "sample.CTL").string());
     ASSERT_EQ(s.ParolaErrore, 0);
     ASSERT_EQ(s.NumDati, 1248);
-    // Every datum's chargeability as printed: the engine reads the printed digits back.
+    ASSERT_EQ(s.FlagErrori, 0);
     for (std::int32_t i = 1; i <= s.NumDati; ++i)
     {
-        const std::string printed = Split(data[i - 1])[10];
-        EXPECT_EQ(s.MisureIP(i), LeadingNumber(printed)) << i;
+        // Every datum's chargeability as printed: the engine reads the printed digits back.
+        const std::vector<std::string> fields = Split(data[i - 1]);
+        EXPECT_EQ(s.MisureIP(i), LeadingNumber(fields[11])) << i;
+        // The value keeps the error line's error; the chargeability's is 1 mV/V at least,
+        // in the line's unit R x M / 100, or, without a reading, one that weighs nothing.
+        EXPECT_DOUBLE_EQ(s.Pesi(i), std::hypot(0.00001, 0.01 * s.Dati(i))) << i;
+        const double sigma = s.MisureIP(i) == 0
+                                 ? 1e200
+                                 : std::hypot(std::abs(s.Dati(i)) / 100, 0.05 * s.MisureIP(i));
+        EXPECT_NEAR(s.PesiIP(i), sigma, 1e-4 * sigma) << i;
     }
 }
 

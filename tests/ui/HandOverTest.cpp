@@ -99,7 +99,7 @@ TEST_F(HandOverTest, AProjectCopiedWithItsFilesToAnotherFolderOpensWithItsResult
     test::MakeControlFile(*window_, w);
     test::LimitIterations(site / "L1.CTL", 2);
     test::InvertActiveWindow(*window_);
-    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     const DataSet saved = w.Data();
     ASSERT_TRUE(saved.RisultatiPresenti);
     window_->MenuAction("SaveRsvx")->trigger();

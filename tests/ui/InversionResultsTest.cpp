@@ -250,7 +250,7 @@ TEST_F(InversionResultsTest, RealFileRunsAndShowsEveryIteration)
         drawn_ = 0;
         const std::vector<std::string> seen = Run();
         StatusBar& bar = *window_->InvSB;
-        EXPECT_EQ(bar.Text(8), "Inv. Done");
+        EXPECT_TRUE(bar.Text(8).starts_with("Inv. Done")) << bar.Text(8);
         EXPECT_TRUE(std::regex_match(bar.Text(5), std::regex(R"(Rho Iter\. n\.  \d+)")))
             << bar.Text(5);
         EXPECT_TRUE(std::regex_match(bar.Text(6), std::regex(R"(Alpha: \d*\.\d{0,4})")))
@@ -441,7 +441,7 @@ TEST_F(GeneratedRunTest, ChargeabilityIterationsReloadAndMarkMissingValues)
                 quantityAtIP2 = w_->Data().GrandezzaVisualizzata;
             }
         });
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     EXPECT_EQ(quantityAtIP2, kQuantityChargeability);
     EXPECT_FLOAT_EQ(missingAtIP2, -9999.0f);
     EXPECT_TRUE(w_->Data().RisultatoIPCaricato);
@@ -462,7 +462,7 @@ TEST_F(GeneratedRunTest, FailedStoppedAndOneIterationRuns)
     window_->InvertiDatiInt();
     drawn_ = 0;
     Run();
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     EXPECT_EQ(drawn_, 1);
     EXPECT_EQ(w_->Data().IterazioneRhoMax, 1);
     ASSERT_TRUE(fs::exists(root_ / "L1.IMA"));

@@ -62,7 +62,7 @@ protected:
         test::MakeControlFile(*window_, w);
         test::LimitIterations(root_ / (w.Data().RadiceFile + ".CTL"), iterations);
         test::InvertActiveWindow(*window_);
-        ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+        ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     }
 
     /// The active window's data-set pseudosection of its own array type, as the
@@ -315,7 +315,7 @@ TEST_F(MainRoadTest, EveryDefaultGivesAChargeabilityModelWithinBounds)
     Panel(w, [](InversionPages& p) { p.OkCmd->click(); });
     test::LimitIterations(root_ / "profile_1.CTL", 2, 2);
     test::InvertActiveWindow(*window_);
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     // START is raised again for the next run.
     EXPECT_EQ(window_->InvSB->Bevel(InversionBar::kStart), PanelBevel::Raised);
     const DataSet& ds = w.Data();
@@ -360,12 +360,12 @@ TEST_F(MainRoadTest, ResultsLoadOnlyWhatTheirOwnRunWrote)
     emit window_->InvSB->PanelClick(InversionBar::kEchoFile);
     emit window_->InvSB->PanelClick(InversionBar::kStart);
     test::WaitForRun(*window_);
-    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     const std::string echo = FileEco((root_ / "L1.IMA").string());
     ASSERT_FALSE(echo.empty());
     // A run without the echo file takes the older one away, so that no load reads it.
     test::InvertActiveWindow(*window_);
-    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     EXPECT_EQ(window_->InvSB->Bevel(InversionBar::kStart), PanelBevel::Raised);
     EXPECT_FALSE(fs::exists(echo));
     platform_.Ask.ClearHistory();
@@ -409,7 +409,7 @@ TEST_F(MainRoadTest, TheChosenControlFileNameMovesTheWindowsFiles)
     EXPECT_FALSE(fs::exists(root_ / "L1.CTL"));
     test::LimitIterations(ctl, 1);
     test::InvertActiveWindow(*window_);
-    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     EXPECT_TRUE(fs::exists(root_ / "named" / "other.IMA"));
     window_->MenuAction("SaveRsvx")->trigger();
     EXPECT_TRUE(fs::exists(root_ / "named" / "other.RSVX"));
@@ -449,7 +449,7 @@ TEST_F(MainRoadTest, NoRunStartsOnAFailedControlFileOrOnAResultInUse)
         EXPECT_FALSE(fs::exists(ima));
     }
     test::InvertActiveWindow(*window_);
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     EXPECT_TRUE(fs::exists(ima));
 
     // Where the file system takes no lock the run goes on, and its last word says so.
@@ -463,7 +463,7 @@ TEST_F(MainRoadTest, NoRunStartsOnAFailedControlFileOrOnAResultInUse)
     fs::remove(ima);
     test::InvertActiveWindow(*window_);
     w.mOrvinta()->SetLockCall(nullptr);
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     EXPECT_TRUE(fs::exists(ima));
     EXPECT_EQ(window_->InfoSB->Text(1), "No lock on the result file " + ima.string() + " (" +
                                             std::strerror(ENOLCK) +

@@ -92,7 +92,7 @@ protected:
     {
         MakeShortControlFile(w);
         test::InvertActiveWindow(*window_);
-        ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+        ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
         ASSERT_TRUE(w.Data().SezioneVisibile);
     }
     /// The window's section exported to root/L1.EVS along its line ends, as the user does

@@ -598,7 +598,7 @@ TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
     EXPECT_TRUE(std::regex_match(bar.Text(6), std::regex(R"(Alpha: \d*\.\d{0,4})"))) << bar.Text(6);
     EXPECT_TRUE(std::regex_match(bar.Text(7), std::regex(R"(Chi Sqr\. :\d+\.\d{0,2})")))
         << bar.Text(7);
-    EXPECT_EQ(bar.Text(8), "Inv. Done");
+    EXPECT_TRUE(bar.Text(8).starts_with("Inv. Done")) << bar.Text(8);
     EXPECT_TRUE(std::regex_match(bar.Text(10), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(10);
     EXPECT_TRUE(std::regex_match(bar.Text(11), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(11);
     EXPECT_EQ(bar.Bevel(2), PanelBevel::Raised);
@@ -752,7 +752,7 @@ TEST_F(ResyRunTest, AWindowRunWritesTheFilesThatTheBatchProgramWrites)
         Click(2);
         ASSERT_TRUE(w.RunInProgress());
         test::WaitForRun(*window_);
-        ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+        ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
         const std::string ima = ReadFileBytes((root_ / "L1.IMA").string());
         const std::string ech = ReadFileBytes((root_ / "L1.ECH").string());
         ASSERT_FALSE(ima.empty());
@@ -817,7 +817,7 @@ TEST_F(ResyRunTest, StopInTheMiddleOfAnIterationKeepsTheCompletedOnesAndTheNextS
     Click(2);
     EXPECT_EQ(window_->InfoSB->Text(1), "Inversion already running");
     test::WaitForRun(*window_);
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     EXPECT_EQ(window_->InvSB->Text(5), "Rho Iter. n.  2");
     // Both options raised: the iterative solution.
     EXPECT_EQ(w.mOrvinta()->State().Full, 0);
@@ -848,7 +848,7 @@ TEST_F(ResyRunTest, CommandsThatChangeTheRunsDataMeshOrFilesAreRefusedDuringTheR
     w.Call("ResetZoom", {});
     EXPECT_NE(window_->InfoSB->Text(1), "Inversion running");
     test::WaitForRun(*window_);
-    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
 
     // After the run the same command changes the data again.
     platform_.Ask.AnswerInput("1 " + std::to_string(ds.NumElettrodi));

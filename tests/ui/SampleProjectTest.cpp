@@ -117,7 +117,7 @@ TEST_F(SampleProjectTest, TheSampleProjectIsMadeByTheProgram)
     window_->MenuAction("CreaCTL")->trigger();
     ASSERT_TRUE(shown);
     test::InvertActiveWindow(*window_);
-    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     test::SavePng(*window_, "guide-inversion.png");
     DataSet& ds = w.Data();
     ASSERT_TRUE(ds.RisultatiPresenti);

@@ -221,6 +221,11 @@ void ArrayEl::RunFinished()
     }
     else if (runEnded_)
     {
+        // The end word says how each stage fits the errors the control file states.
+        if (mOrvinta_ && !mOrvinta_->Fits().empty())
+        {
+            SetRunPanel(8, "Inv. Done" + FitNote(mOrvinta_->Fits()));
+        }
         RicaricaRisultati();
         // A result written without a lock (the file system takes none): the run's last word.
         if (mOrvinta_ && !mOrvinta_->LockNotice().empty() && infoSB_ != nullptr)

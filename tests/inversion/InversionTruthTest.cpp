@@ -1,0 +1,341 @@
+// Whole inversions of known earths through the control file that the window writes with its
+// defaults: the models found are checked against the earth, and the fit each stage reports
+// against a computation of its own.
+#include "InversionFixtures.h"
+
+#include "common/NumberText.h"
+#include "engine/Forward.h"
+#include "engine/Inversione2D.h"
+#include "engine/RunState.h"
+#include "engine/support/ControlFileGenerator.h"
+#include "import/FormatRecognition.h"
+#include "pseudo/PuntiPseudo.h"
+#include "support/Samples.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace resivo::test
+{
+namespace
+{
+
+/// One inversion cell of the final models: its centre (x along the line, z below the ground)
+/// and its resistivity and chargeability [mV/V].
+struct Cell
+{
+    double x = 0;
+    double z = 0;
+    double top = 0;
+    double bottom = 0;
+    double rho = 0;
+    double charge = 0;
+};
+
+std::vector<Cell> FinalCells(const RunState& s)
+{
+    std::vector<Cell> cells;
+    for (std::int32_t column = 1; column <= s.NX - 1; ++column)
+    {
+        for (std::int32_t row = 1; row <= s.NZ - 1; ++row)
+        {
+            Cell c;
+            const std::int32_t upper = NumeroNodo(s, row, column);
+            const std::int32_t lower = NumeroNodo(s, row + 1, column);
+            const std::int32_t upperRight = NumeroNodo(s, row, column + 1);
+            const std::int32_t lowerRight = NumeroNodo(s, row + 1, column + 1);
+            c.x = (s.XNodo(upper) + s.XNodo(upperRight)) / 2;
+            c.top = (s.ZNodo(upper) + s.ZNodo(upperRight)) / 2;
+            c.bottom = (s.ZNodo(lower) + s.ZNodo(lowerRight)) / 2;
+            c.z = (c.top + c.bottom) / 2;
+            const std::int32_t cell = CellNumber(s, row, column);
+            c.rho = 1 / s.Conducibilita(cell);
+            c.charge = s.Caricabilita.Size() > 0 ? 100 * s.Caricabilita(cell) : 0;
+            cells.push_back(c);
+        }
+    }
+    return cells;
+}
+
+/// Counts the failure report that follows TempoFine.
+struct RunEvents : Inversione2DEvents
+{
+    void TempoFine(const TimeOfDay&) override { ended = true; }
+    void Informazione(const std::string& info) override
+    {
+        if (ended)
+        {
+            failure = info;
+        }
+    }
+    bool ended = false;
+    std::string failure;
+};
+
+/// Writes the control file of the harness's data set with the panel confirmed after `edit`,
+/// and inverts it; the engine keeps the run's state.
+void WriteAndInvert(WriterHarness& h, const TempFolder& folder, Inversione2D& engine,
+                    std::function<void(PanelControls&)> edit = {})
+{
+    h.ds.CartellaDati = folder.Path().string() + "/";
+    h.ds.RadiceFile = "line";
+    h.ConfirmWith(std::move(edit));
+    h.writer.CreaCtlArray();
+    ASSERT_TRUE(h.writer.Written());
+    RunEvents events;
+    engine.SetEvents(&events);
+    engine.CTLfile((folder.Path() / "line.CTL").string());
+    engine.IMAfile((folder.Path() / "line.IMA").string());
+    engine.ECHfile((folder.Path() / "line.ECH").string());
+    engine.Modeling2D();
+    engine.SetEvents(nullptr);
+    ASSERT_TRUE(events.ended);
+    ASSERT_EQ(events.failure, "");
+}
+
+void Print(const char* name, const Inversione2D& engine)
+{
+    std::cout << name << ":";
+    for (const StageFit& fit : engine.Fits())
+    {
+        std::cout << " " << StageFitText(fit) << " (N " << fit.Data << ")";
+    }
+    std::cout << "\n";
+}
+
+/// A standard normal number from two uniform ones of `random` (Box-Muller), the same on
+/// every library.
+double Normal(std::mt19937& random)
+{
+    const double u1 = (static_cast<double>(random()) + 1.0) / 4294967297.0;
+    const double u2 = static_cast<double>(random()) / 4294967296.0;
+    return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.14159265358979 * u2);
+}
+
+// 96 electrodes at 2 m, dipole-dipole a = 2, 4, 6 m and n = 1 .. 6 over 100 ohm m without
+// chargeability, with a 20 ohm m, 50 mV/V block at x 90 - 100 m, z 3 - 8 m. The data come from
+// the engine's forward calculation on a mesh of 2/3 m by 1 m cells, finer than the window's
+// (1 m by 2 m), with noise of a fixed seed: 2 % on the resistance, sqrt(0.5^2 + (0.02 M)^2)
+// mV/V on the chargeability. Inverted with the window's defaults and "Err. Rho" 0.02, both
+// models find the block where it is, and both stages fit the data within their errors.
+TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
+{
+    ControlDescription fine;
+    fine.flagInversione = 0;
+    fine.iterazioniIP = 1;
+    fine.electrodes = 96;
+    fine.spacing = 2;
+    fine.celleXPasso = 3;
+    fine.celleZPrimoPiano = 16;
+    fine.profonditaEsplorazione = 16;
+    // Node columns 3 (i - 1) + 10 of electrodes 46 and 51 (x 90 and 100 m), node rows 4 and 9
+    // (z 3 and 8 m).
+    const ModelRectangle block{0, 145, 160, 4, 9};
+    ModelRectangle resistive = block;
+    resistive.value = 20;
+    ModelRectangle chargeable = block;
+    chargeable.value = 0.5;
+    fine.start = ModelBlock::Uniform(100, {resistive});
+    fine.chargeability = ModelBlock::Uniform(0, {chargeable});
+    fine.data = Quadrupoles(ArrayKind::DipoleDipole, 96, 3, 6);
+    ASSERT_EQ(fine.data.size(), 1530u);
+
+    TempFolder folder;
+    const std::string forwardFile = (folder.Path() / "fine.ctl").string();
+    WriteControlFile(forwardFile, fine);
+    Inversione2D forward;
+    forward.CTLfile(forwardFile);
+    forward.Modeling2D();
+    const RunState& f = forward.State();
+    ASSERT_EQ(f.NumDati, 1530);
+
+    WriterHarness h;
+    FlatLine(h.ds, 96, 2.0);
+    const auto n = static_cast<std::int32_t>(fine.data.size());
+    h.ds.ResizeMeasurements(n, Contents::Clear);
+    h.ds.NumMisure = n;
+    std::mt19937 random(20260317);
+    for (std::int32_t i = 1; i <= n; ++i)
+    {
+        const Datum& d = fine.data[static_cast<std::size_t>(i - 1)];
+        DatiQuadripolo& q = h.ds.Quadripoli.At(i);
+        q.Numero = i;
+        q.M = static_cast<std::int16_t>(d.m);
+        q.N = static_cast<std::int16_t>(d.n);
+        q.A = static_cast<std::int16_t>(d.a);
+        q.B = static_cast<std::int16_t>(d.b);
+        const double r = f.RispostaModello(i);
+        const double charge = 100 * f.RispostaIP(i) / r;
+        DatiMisura& m = h.ds.Misure.At(i);
+        m.Numero = i;
+        m.I = 1.0f;
+        m.V = static_cast<float>(r * (1 + 0.02 * Normal(random)));
+        m.M = static_cast<float>(charge + std::hypot(0.5, 0.02 * charge) * Normal(random));
+    }
+    FattoriProfondita tables;
+    ImpostaValoriArray(tables);
+    h.ds.FileDati = "/data/block.bin";
+    ASSERT_TRUE(AnalisiFile(h.ds, tables));
+    ASSERT_EQ(h.ds.DatiIP, 1);
+    ASSERT_TRUE(CreaDatiPseudoSezione(h.ds, true));
+
+    Inversione2D engine;
+    WriteAndInvert(h, folder, engine, [](PanelControls& c) { c.ErrCTxt = "0.02"; });
+    Print("block", engine);
+    const std::vector<Cell> cells = FinalCells(engine.State());
+    const auto under = [](const Cell& c) { return c.x > 0 && c.x < 190 && c.z < 25; };
+    const Cell* charged = nullptr;
+    const Cell* conductive = nullptr;
+    for (const Cell& c : cells)
+    {
+        if (under(c))
+        {
+            charged = charged == nullptr || c.charge > charged->charge ? &c : charged;
+            conductive = conductive == nullptr || c.rho < conductive->rho ? &c : conductive;
+        }
+    }
+    ASSERT_NE(charged, nullptr);
+    std::cout << "chargeability max " << charged->charge << " at " << charged->x << ", "
+              << charged->z << "; resistivity min " << conductive->rho << " at " << conductive->x
+              << ", " << conductive->z << "\n";
+    const auto inBlock = [](const Cell& c)
+    { return c.x >= 90 && c.x <= 100 && c.z >= 3 && c.z <= 8; };
+    EXPECT_TRUE(inBlock(*charged)) << charged->x << ", " << charged->z;
+    EXPECT_GE(charged->charge, 35);
+    EXPECT_TRUE(inBlock(*conductive)) << conductive->x << ", " << conductive->z;
+    EXPECT_LE(conductive->rho, 35);
+    ASSERT_EQ(engine.Fits().size(), 2u);
+    EXPECT_LT(engine.Fits()[0].PerDatum(), 2);
+    EXPECT_LT(engine.Fits()[1].PerDatum(), 2);
+}
+
+/// Reads a Syscal binary file into the harness's data set, answering the spacing question, and
+/// analyses it.
+void Load(WriterHarness& h, const std::string& file, const char* spacing)
+{
+    h.ds.FileDati = file;
+    ScriptedPrompts prompts;
+    prompts.AnswerInput(spacing);
+    const LoadResult result = LeggiFile(h.ds, prompts);
+    ASSERT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
+    FattoriProfondita tables;
+    ImpostaValoriArray(tables);
+    ASSERT_TRUE(AnalisiFile(h.ds, tables));
+    ASSERT_TRUE(CreaDatiPseudoSezione(h.ds, true));
+}
+
+// The bundled sample (80 ohm m, 4 mV/V over 400 ohm m, 30 mV/V, the interface from 3 m to
+// 9 m deep, no noise) with "Invert IP" on and the window's defaults: the upper layer keeps its
+// chargeability, and the basement's shows under it.
+TEST(InversionTruthTest, TheSampleKeepsTheChargeabilityOfItsTwoLayers)
+{
+    WriterHarness h;
+    Load(h, std::string(RESIVO_EXAMPLES) + "/two-layer-line_m.bin", "2");
+    ASSERT_EQ(h.ds.DatiIP, 1);
+    TempFolder folder;
+    Inversione2D engine;
+    WriteAndInvert(h, folder, engine);
+    Print("sample", engine);
+    // The cells of the upper layer (x 4 - 90 m, above 3.5 m; the interface lies 3 m under the
+    // first electrode and 9 m under the last, 94 m away), and those below 7 m under the first
+    // half of the line, all in the basement.
+    double deepSum = 0;
+    int deepCount = 0;
+    double upperLowest = 1e300;
+    double upperHighest = -1e300;
+    for (const Cell& c : FinalCells(engine.State()))
+    {
+        if (c.x >= 4 && c.x <= 90 && c.bottom <= 3.5)
+        {
+            upperLowest = std::min(upperLowest, c.charge);
+            upperHighest = std::max(upperHighest, c.charge);
+        }
+        if (c.x >= 0 && c.x <= 50 && c.top >= 7)
+        {
+            deepSum += c.charge;
+            ++deepCount;
+        }
+    }
+    ASSERT_GT(deepCount, 0);
+    std::cout << "upper layer " << upperLowest << " .. " << upperHighest << " mV/V; below 7 m "
+              << deepSum / deepCount << " mV/V over " << deepCount << " cells\n";
+    // Within 1.25 mV/V of 4: the smooth model leans towards the basement in the cells next to
+    // the interface (x 4 - 15 m) and loses a little under the line's last electrodes.
+    EXPECT_GE(upperLowest, 2.75);
+    EXPECT_LE(upperHighest, 5.25);
+    EXPECT_GE(deepSum / deepCount, 12);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A real roll-along line with the window's defaults: the final chargeability model predicts
+// apparent chargeabilities like the data's, and the fit each stage reports is the one computed
+// here from the errors the window states and from a forward calculation of the final models.
+TEST(InversionTruthTest, ARealLineIsFittedAsItsReportSays)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    WriterHarness h;
+    Load(h, (SamplesFolder() / "syscal-bin/reda-data_syscal_rollalong/profile_1.bin").string(),
+         "1");
+    ASSERT_EQ(h.ds.DatiIP, 1);
+    TempFolder folder;
+    Inversione2D engine;
+    WriteAndInvert(h, folder, engine);
+    Print("profile_1", engine);
+    ASSERT_EQ(engine.Fits().size(), 2u);
+
+    // The responses of the final models.
+    RunState s = engine.State();
+    AllocateForwardArrays(s);
+    std::copy(s.Caricabilita.begin(), s.Caricabilita.end(), s.CaricabilitaIniziale.begin());
+    s.FlagSensibilita = 0;
+    s.FlagRispostaIP = 1;
+    CalcoloDiretto(s);
+
+    const double errRho = h.ds.CoefficienteErrore;
+    const double errIP = h.ds.CoefficienteErroreIP;
+    double chiRho = 0;
+    double chiIP = 0;
+    int countIP = 0;
+    std::vector<double> observed;
+    std::vector<double> predicted;
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        const double r = s.Dati(i);
+        const double sigma = std::hypot(0.00001, errRho * r);
+        chiRho += std::pow((r - s.RispostaCalcolata(i)) / sigma, 2);
+        if (s.MisureIP(i) != 0)
+        {
+            // 1 mV/V at least, in the data line's unit R x M / 100.
+            const double sigmaIP = std::hypot(std::abs(r) / 100, errIP * s.MisureIP(i));
+            chiIP += std::pow((s.MisureIP(i) - s.RispostaIP(i)) / sigmaIP, 2);
+            ++countIP;
+            observed.push_back(100 * s.MisureIP(i) / r);
+            predicted.push_back(100 * s.RispostaIP(i) / s.RispostaCalcolata(i));
+        }
+    }
+    const double dataMedian = Median(observed);
+    const double modelMedian = Median(predicted);
+    std::cout << "median apparent chargeability: data " << dataMedian << ", model " << modelMedian
+              << " mV/V; chi2/N " << chiRho / s.NumDati << ", " << chiIP / countIP << "\n";
+    EXPECT_NEAR(modelMedian, dataMedian, 0.25 * dataMedian);
+    EXPECT_EQ(engine.Fits()[0].Data, s.NumDati);
+    EXPECT_NEAR(engine.Fits()[0].PerDatum(), chiRho / s.NumDati, 1e-6 * chiRho / s.NumDati);
+    EXPECT_EQ(engine.Fits()[1].Data, countIP);
+    EXPECT_NEAR(engine.Fits()[1].PerDatum(), chiIP / countIP, 1e-6 * chiIP / countIP);
+}
+
+} // namespace
+} // namespace resivo::test
