@@ -121,7 +121,7 @@ double Normal(std::mt19937& random)
 
 // 96 electrodes at 2 m, dipole-dipole a = 2, 4, 6 m and n = 1 .. 6 over 100 ohm m without
 // chargeability, with a 20 ohm m, 50 mV/V block at x 90 - 100 m, z 3 - 8 m. The data come from
-// the engine's forward calculation on a mesh of 2/3 m by 1 m cells, finer than the window's
+// the engine's forward calculation on a mesh of 2/3 m by 0.5 m cells, finer than the window's
 // (1 m by 2 m), with noise of a fixed seed: 2 % on the resistance, sqrt(0.5^2 + (0.02 M)^2)
 // mV/V on the chargeability. Inverted with the window's defaults and "Err. Rho" 0.02, both
 // models find the block where it is, and both stages fit the data within their errors.
@@ -133,11 +133,11 @@ TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
     fine.electrodes = 96;
     fine.spacing = 2;
     fine.celleXPasso = 3;
-    fine.celleZPrimoPiano = 16;
+    fine.celleZPrimoPiano = 32;
     fine.profonditaEsplorazione = 16;
-    // Node columns 3 (i - 1) + 10 of electrodes 46 and 51 (x 90 and 100 m), node rows 4 and 9
-    // (z 3 and 8 m).
-    const ModelRectangle block{0, 145, 160, 4, 9};
+    // Node columns 3 (i - 1) + 10 of electrodes 46 and 51 (x 90 and 100 m), node rows 7 and
+    // 17 (z 3 and 8 m).
+    const ModelRectangle block{0, 145, 160, 7, 17};
     ModelRectangle resistive = block;
     resistive.value = 20;
     ModelRectangle chargeable = block;
