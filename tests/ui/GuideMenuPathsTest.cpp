@@ -78,8 +78,8 @@ std::vector<MenuNode> FromActions(const QList<QAction*>& actions)
 // Every chain of two or more quoted captions joined by "→" in a text.
 std::vector<std::vector<std::string>> MenuPaths(const std::string& text)
 {
-    static const std::regex chain(R"re("[^"\n]+"(?:\s*→\s*"[^"\n]+")+)re");
-    static const std::regex caption(R"re("([^"\n]+)")re");
+    static const std::regex chain(R"re("[^"]{1,80}"(?:\s*→\s*"[^"]{1,80}")+)re");
+    static const std::regex caption(R"re("([^"]{1,80})")re");
     std::vector<std::vector<std::string>> paths;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), chain);
          it != std::sregex_iterator(); ++it)
@@ -89,7 +89,8 @@ std::vector<std::vector<std::string>> MenuPaths(const std::string& text)
         for (auto c = std::sregex_iterator(found.begin(), found.end(), caption);
              c != std::sregex_iterator(); ++c)
         {
-            path.push_back(Shown((*c)[1].str()));
+            // A caption may be wrapped over two lines of the page.
+            path.push_back(Shown(std::regex_replace((*c)[1].str(), std::regex(R"(\s+)"), " ")));
         }
         paths.push_back(std::move(path));
     }
@@ -143,6 +144,7 @@ TEST(GuideMenuPaths, ChainsAreFollowedThroughTheMenus)
         {R"("Image" → "Contour Plot" → "Auto Contour Plot")", true},
         {R"("Image" → "Zoom")", false},
         {R"("Data" → "Open")", false},
+        {"\"Image\" → \"Colour Scale\" → \"Change Colours\n  Scale\"", true},
         // A hidden command is not a path a user can follow.
         {R"("Export" → "Export Image Results in TransForm")", false},
     };
