@@ -171,7 +171,9 @@ TEST(TopografiaTest, TwoNumberFilesStartingAtZeroHoldDistances)
     std::vector<std::string> profile;
     for (int d = 0; d <= 23; ++d)
     {
-        profile.push_back(std::to_string(d) + " " + std::to_string(100.0 + 0.5 * d));
+        // Written by hand: std::to_string would put the locale's decimal comma in the file.
+        profile.push_back(std::to_string(d) + " " + std::to_string(100 + d / 2) +
+                          (d % 2 == 1 ? ".5" : ""));
     }
     std::vector<std::string> headed = profile;
     headed.insert(headed.begin(), "Distance Elevation");
