@@ -480,6 +480,7 @@ std::string Project(const std::string& path, ScriptedPrompts&, bool)
     DataSet ds = LoadedWindow();
     std::array<ScalaColori, 6> scales;
     SilentProjectWindow window;
+    (void)RestoreElectrodes(path, ds);
     CaricaFile_rsvx(path, ds, scales, window);
     return {};
 }

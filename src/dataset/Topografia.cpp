@@ -458,6 +458,35 @@ bool CheckPointFields(const std::string& line, std::int16_t fields, int lineNumb
     return true;
 }
 
+// Elevations alone leave each electrode as far from its neighbour along the ground as it
+// was (`ground`, from the first electrode): an electrode that would stand higher or lower
+// than that distance above its neighbour cannot lie on the cable. Names the first such
+// electrode, or "" when every step fits.
+std::string SteepStep(const DataSet& ds, const std::vector<double>& ground)
+{
+    const int P = ds.PrimoElettrodo;
+    const int U = ds.UltimoElettrodo;
+    if (ground.size() != static_cast<std::size_t>(U - P + 1))
+    {
+        return {};
+    }
+    for (int e = P + 1; e <= U; ++e)
+    {
+        const double step = static_cast<double>(ds.Elettrodi.At(e).Z) - ds.Elettrodi.At(e - 1).Z;
+        const double along =
+            ground[static_cast<std::size_t>(e - P)] - ground[static_cast<std::size_t>(e - P - 1)];
+        // Single-precision elevations: a step equal to its distance is allowed.
+        if (std::abs(step) > along + 1e-4 * (1.0 + along))
+        {
+            return "electrode " + std::to_string(e) + " would stand " +
+                   FormatPattern(std::abs(step), "####0.0#") + " m " +
+                   (step > 0 ? "above" : "below") + " electrode " + std::to_string(e - 1) +
+                   ", which is " + FormatPattern(along, "####0.0#") + " m from it along the ground";
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 Array2<float> ReadTopographyPoints(std::string_view text, std::vector<bool>* numbers)
@@ -521,15 +550,16 @@ void CaricaTopoGLinear(EditWindow& window)
         return;
     }
     DataSet& ds = window.Data();
+    // The file is applied to a copy: the window takes it only when every electrode can
+    // stand where the file puts it.
+    DataSet work = ds;
     try
     {
-        // The points replace the old ones only once the whole file has been read.
         std::vector<bool> numbers;
-        Array2<float> points = ReadTopographyPoints(ReadTextFile(path), &numbers);
-        ds.Topografia = std::move(points);
-        ds.TopografiaLetta = std::move(numbers);
-        ClearInnerMarks(ds.Elettrodi, ds.PrimoElettrodo, ds.UltimoElettrodo);
-        ClearInnerMarks(ds.ElettrodiRilievo, ds.PrimoElettrodo, ds.UltimoElettrodo);
+        work.Topografia = ReadTopographyPoints(ReadTextFile(path), &numbers);
+        work.TopografiaLetta = std::move(numbers);
+        ClearInnerMarks(work.Elettrodi, work.PrimoElettrodo, work.UltimoElettrodo);
+        ClearInnerMarks(work.ElettrodiRilievo, work.PrimoElettrodo, work.UltimoElettrodo);
     }
     catch (const RuntimeError& e)
     {
@@ -537,16 +567,28 @@ void CaricaTopoGLinear(EditWindow& window)
         window.SetInfoSBPanel1("Error Loading " + path + ": " + e.Description());
         return;
     }
-    const std::vector<float> before = ElectrodeElevations(ds);
+    const std::vector<float> before = ElectrodeElevations(work);
     // The electrodes stay on the ground as far apart as they stood: new elevations change
     // where they lie in plan, not how far apart the cable put them.
-    const std::vector<double> ground = GroundDistances(ds);
-    AppendiTopografiaSuElettrodi(ds);
-    if (ValueCount(ds) < 5.0f)
+    const std::vector<double> ground = GroundDistances(work);
+    AppendiTopografiaSuElettrodi(work);
+    const bool elevationsOnly = ValueCount(work) < 3.0f;
+    if (ValueCount(work) < 5.0f)
     {
-        InterpolaTopografia(ds, ground);
+        InterpolaTopografia(work, ground);
     }
-    BottomsFollowElevations(ds, before);
+    if (elevationsOnly)
+    {
+        const std::string steep = SteepStep(work, ground);
+        if (!steep.empty())
+        {
+            window.SetInfoSBPanel1("Error Loading " + path + ": " + steep +
+                                   "; the topography was not applied");
+            return;
+        }
+    }
+    BottomsFollowElevations(work, before);
+    ds = std::move(work);
     window.AnalisiFile();
     window.DisegnaTopografia(false);
     window.DisegnaSezione();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -32,6 +33,22 @@ constexpr std::int16_t kContourRoom = 100;
 
 /// The quantities whose colour limits a project keeps, in the order written.
 constexpr std::array<int, 4> kSavedLimits = {kQuantityResistivity, 1, 2, 4};
+
+constexpr std::string_view kElectrodesTag = "<ELECTRODES>";
+
+/// The shortest text that reads back as the same value ("." as decimal point).
+template <class T> std::string ExactText(T x)
+{
+    std::array<char, 32> text{};
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), x);
+    return error == std::errc() ? std::string(text.data(), end) : std::string("0");
+}
+
+bool HasElectrodes(const DataSet& ds)
+{
+    return ds.PrimoElettrodo >= ds.Elettrodi.Lower() && ds.UltimoElettrodo >= ds.PrimoElettrodo &&
+           ds.UltimoElettrodo >= 1 && ds.UltimoElettrodo <= ds.Elettrodi.Upper();
+}
 
 /// Raised inside the reader where reading the project stops: a missing tag, a line beyond
 /// the end, a value that does not convert.
@@ -287,6 +304,19 @@ std::string TestoProgetto(const DataSet& ds, const std::string& caption,
     {
         line(ListText(activeScale.Colour(i)));
     }
+    // The data file gives the electrodes as measured; the window may have moved them (the
+    // step, a topography), and its results were computed where it shows them.
+    if (HasElectrodes(ds))
+    {
+        line(kElectrodesTag);
+        line(ListText(ds.UltimoElettrodo - ds.PrimoElettrodo + 1));
+        for (std::int32_t e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+        {
+            const DatiElettrodo& el = ds.Elettrodi.At(e);
+            line(std::to_string(e) + ";" + ExactText(el.X) + ";" + ExactText(el.Y) + ";" +
+                 ExactText(el.Z) + ";" + ExactText(el.ZTerreno) + ";" + ExactText(el.ZB));
+        }
+    }
     return text;
 }
 
@@ -338,6 +368,71 @@ std::string SalvaFile_rsvx(const std::string& path, const DataSet& ds, const std
         return ErroreSalvataggio(path);
     }
     return {};
+}
+
+ElectrodesRestored RestoreElectrodes(const std::string& path, DataSet& ds)
+{
+    std::vector<std::string> lines;
+    try
+    {
+        lines = SplitFileLines(ReadTextFile(path));
+    }
+    catch (const RuntimeError&)
+    {
+        return {};
+    }
+    const auto tag =
+        std::find_if(lines.begin() + (lines.empty() ? 0 : 1), lines.end(),
+                     [](const std::string& l) { return TrimSpaces(l) == kElectrodesTag; });
+    if (tag == lines.end())
+    {
+        return {};
+    }
+    const std::size_t next = static_cast<std::size_t>(tag - lines.begin()) + 1;
+    const std::string shown = HasElectrodes(ds)
+                                  ? " the data set's " + std::to_string(ds.PrimoElettrodo) + ".." +
+                                        std::to_string(ds.UltimoElettrodo)
+                                  : " a data set without electrodes";
+    try
+    {
+        const ProjectLines all(lines);
+        const std::int32_t n = ToInt32(LeadingNumber(all.Line(next)));
+        if (n < 0 || static_cast<std::size_t>(n) > all.After(next))
+        {
+            throw StopReading{};
+        }
+        if (!HasElectrodes(ds) || n != ds.UltimoElettrodo - ds.PrimoElettrodo + 1)
+        {
+            return {false, "the project's " + std::to_string(n) + " electrodes are not" + shown};
+        }
+        Array1<DatiElettrodo> electrodes = ds.Elettrodi;
+        for (std::int32_t k = 1; k <= n; ++k)
+        {
+            const std::string& line = all.Line(next + static_cast<std::size_t>(k));
+            const std::int32_t e = ds.PrimoElettrodo + k - 1;
+            if (ToInt32(CampoNumerico(line, ";", 1)) != e || ContaCampi(line, ";") != 6)
+            {
+                return {false, "the project's electrode line " + std::to_string(k) +
+                                   " does not name electrode " + std::to_string(e) + " of" + shown};
+            }
+            DatiElettrodo& el = electrodes.At(e);
+            el.X = CheckFinite(CampoNumerico(line, ";", 2), "X");
+            el.Y = CheckFinite(CampoNumerico(line, ";", 3), "Y");
+            el.Z = ToSingle(CampoNumerico(line, ";", 4));
+            el.ZTerreno = ToSingle(CampoNumerico(line, ";", 5));
+            el.ZB = ToSingle(CampoNumerico(line, ";", 6));
+        }
+        ds.Elettrodi = std::move(electrodes);
+    }
+    catch (const StopReading&)
+    {
+        return {false, "the project's electrodes end early"};
+    }
+    catch (const RuntimeError& e)
+    {
+        return {false, "the project's electrodes do not read: " + e.Description()};
+    }
+    return {true, {}};
 }
 
 void CaricaFile_rsvx(const std::string& path, DataSet& ds, std::span<ScalaColori> scales,

@@ -38,7 +38,8 @@ std::string ProjectDataLine(const std::string& caption, const std::string& proje
 
 /// The project file's text: the data-file line (the window caption), the result files,
 /// the iterations, the contour levels, the labels, the colour limits and the active scale's
-/// palette, each line ending in CR LF.
+/// palette, then the electrodes' positions and elevations (none for a data set without
+/// electrodes), each line ending in CR LF.
 std::string TestoProgetto(const DataSet& ds, const std::string& caption,
                           const ScalaColori& activeScale);
 
@@ -75,6 +76,23 @@ ProjectFileRecord RecordProjectFile(const std::string& target, const std::string
 /// dialog "Save Resivo Project" (filter 3, preset with it), whose answer is returned: ""
 /// when the user cancelled.
 std::string DestinazioneProgetto(const DataSet& ds, const ProjectFileRecord& own, SaveOpen& dialog);
+
+/// What RestoreElectrodes did.
+struct ElectrodesRestored
+{
+    /// The electrodes took the project's positions and elevations.
+    bool Restored = false;
+    /// Why not, when the project holds electrodes that do not fit the data set; empty when
+    /// they were restored or the project holds none (one written before they were kept).
+    std::string Why;
+};
+
+/// Puts back the electrodes a project keeps ("<ELECTRODES>": their count, then one line per
+/// electrode PrimoElettrodo..UltimoElettrodo of number ; X ; Y ; Z ; ZTerreno ; ZB) into a
+/// data set just opened from its data file, so that a line whose step or topography was
+/// changed in the window comes back as it was shown. The data set changes only when the
+/// project's electrodes are the data set's, number for number, and every value reads.
+ElectrodesRestored RestoreElectrodes(const std::string& path, DataSet& ds);
 
 /// Reads a project file into a window that has just opened its data file, restoring in
 /// order the result files, the iteration, the contours, the labels, the colour limits and

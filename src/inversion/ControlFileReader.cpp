@@ -741,6 +741,24 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
     ds.GrigliaDaFile = true;
 }
 
+// The distance of electrode g of a control file read as a data set from its first electrode,
+// as the file's key node of that electrode gives it: the electrodes of the data set read are
+// laid out by their spacing.
+double FileElectrodeX(const DataSet& read, std::int32_t g)
+{
+    for (std::ptrdiff_t r = read.NodiFMesh.Lower(0); r <= read.NodiFMesh.Upper(0); ++r)
+    {
+        for (std::ptrdiff_t c = read.NodiFMesh.Lower(1); c <= read.NodiFMesh.Upper(1); ++c)
+        {
+            if (read.NodiFMesh.At(r, c).Elettrodo == g)
+            {
+                return read.NodiFMesh.At(r, c).X;
+            }
+        }
+    }
+    return read.Elettrodi.At(g).X;
+}
+
 } // namespace
 
 LoadResult CaricaDaCTL(DataSet& ds, std::int16_t offset, float x0)
@@ -798,7 +816,7 @@ std::string MeshFromControlFile(DataSet& ds)
         for (std::int32_t g = 1; g <= n; ++g)
         {
             const double x = ds.Elettrodi.At(offset + g).X - x0;
-            if (std::abs(x - read.Elettrodi.At(g).X) > 0.011 + 1e-6 * std::abs(x))
+            if (std::abs(x - FileElectrodeX(read, g)) > 0.011 + 1e-6 * std::abs(x))
             {
                 return false;
             }
@@ -829,6 +847,59 @@ std::string MeshFromControlFile(DataSet& ds)
     }
     ds.QuotaFondoImpostata = true;
     return {};
+}
+
+bool ElectrodesFromControlFile(DataSet& ds)
+{
+    const std::string file = ds.CartellaDati + ds.RadiceFile + ".CTL";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || ds.UltimoElettrodo < ds.PrimoElettrodo ||
+        ds.PrimoElettrodo < 1)
+    {
+        return false;
+    }
+    DataSet read(ds.ScalaAttiva);
+    read.FileDati = file;
+    if (CaricaDaCTL(read, 0, 0.0f).Status != LoadStatus::Loaded)
+    {
+        return false;
+    }
+    // The first line names the data file the control file was made from.
+    std::string first;
+    try
+    {
+        const std::vector<std::string> lines = SplitFileLines(ReadTextFile(file));
+        first = lines.empty() ? std::string() : lines.front();
+    }
+    catch (const RuntimeError&)
+    {
+        return false;
+    }
+    const std::string madeFrom(first.rfind("FILE ", 0) == 0 ? TrimSpaces(first.substr(5)) : "");
+    const std::filesystem::path own(ds.FileDati);
+    const bool same =
+        !madeFrom.empty() &&
+        (madeFrom == ds.FileDati || std::filesystem::equivalent(madeFrom, ds.FileDati, ec) ||
+         (!std::filesystem::exists(madeFrom, ec) &&
+          std::filesystem::path(madeFrom).filename() == own.filename()));
+    const std::int32_t n = ds.UltimoElettrodo - ds.PrimoElettrodo + 1;
+    if (!same || read.UltimoElettrodo != n || read.PrimoElettrodo != 1)
+    {
+        return false;
+    }
+    const double x0 = ds.Elettrodi.At(ds.PrimoElettrodo).X;
+    bool moved = false;
+    for (std::int32_t g = 1; g <= n; ++g)
+    {
+        const DatiElettrodo& from = read.Elettrodi.At(g);
+        DatiElettrodo& to = ds.Elettrodi.At(ds.PrimoElettrodo + g - 1);
+        const double x = x0 + FileElectrodeX(read, g);
+        moved = moved || std::abs(to.X - x) > 1e-4 || std::abs(to.Z - from.Z) > 1e-4f;
+        to.X = x;
+        to.Z = from.Z;
+        to.ZTerreno = from.Z;
+    }
+    return moved;
 }
 
 void ControlloMemoria(DataSet& ds)

@@ -38,6 +38,14 @@ void RegistraCaricatoreCTL();
 /// and the data set is unchanged.
 std::string MeshFromControlFile(DataSet& ds);
 
+/// Gives a data set read from a data file the electrode positions and elevations of the
+/// control file written for it (CartellaDati & RadiceFile & ".CTL", whose first line names
+/// that data file) when the file covers as many electrodes as the data set but places them
+/// elsewhere: the window had moved them (its step, a topography) before the file was made.
+/// True when the electrodes moved; the caller analyses the data set again. Anything else
+/// (no such file, another data file's, another count) changes nothing.
+bool ElectrodesFromControlFile(DataSet& ds);
+
 /// Picks values out of the data folder's control file (CartellaDati & RadiceFile & ".CTL")
 /// by their fixed line numbers: DimensioneGrigliaCTL (twice the leading number of line 18),
 /// CoefficienteErrore and RigaColonneCTL. Raises when the file cannot be read or is short.

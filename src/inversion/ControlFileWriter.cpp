@@ -4,14 +4,18 @@
 #include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "common/TextInput.h"
 #include "common/TextWriter.h"
 #include "dataset/ArrayTypes.h"
+#include "inversion/LeftOut.h"
 #include "inversion/MeshBuilders.h"
 #include "platform/MessagePump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace resivo
@@ -19,6 +23,14 @@ namespace resivo
 
 namespace
 {
+
+// The array type of the data set as the analysis found it (its first measurement's), not
+// the one a pseudosection asked for.
+std::int16_t DataArrayType(const DataSet& ds)
+{
+    return ds.NumMisure >= 1 && ds.Quadripoli.Upper() >= 1 ? ds.Quadripoli.At(1).TipoArray
+                                                           : ds.Quadripoli.At(0).TipoArray;
+}
 
 // Clears a flag when the scope ends, on every path.
 class BusyScope
@@ -32,6 +44,52 @@ public:
 private:
     bool& flag_;
 };
+
+// Whether a file is missing or empty: writing it replaces nothing.
+bool NothingThere(const std::string& path)
+{
+    std::error_code error;
+    return !std::filesystem::exists(path, error) || std::filesystem::file_size(path, error) == 0;
+}
+
+// The data file a control file on disk was made from: its first line, "FILE " & the data
+// file; nullopt when the file holds something else or cannot be read.
+std::optional<std::string> MadeFrom(const std::string& ctl)
+{
+    std::string first;
+    try
+    {
+        const std::vector<std::string> lines = SplitFileLines(ReadTextFile(ctl));
+        first = lines.empty() ? std::string() : lines.front();
+    }
+    catch (const RuntimeError&)
+    {
+        return std::nullopt;
+    }
+    if (first.rfind("FILE ", 0) != 0)
+    {
+        return std::nullopt;
+    }
+    return std::string(TrimSpaces(first.substr(5)));
+}
+
+// Two names of one data file: the same file on disk, or, where the named one is gone (its
+// folder moved), the same file name.
+bool SameDataFile(const std::string& named, const std::string& own)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (named == own)
+    {
+        return true;
+    }
+    if (fs::exists(named, error))
+    {
+        return fs::equivalent(named, own, error) && !error;
+    }
+    return AsciiUpper(fs::path(named).filename().string()) ==
+           AsciiUpper(fs::path(own).filename().string());
+}
 
 std::string DateText(const LocalDateTime& t)
 {
@@ -53,16 +111,6 @@ int Sign(std::int32_t x)
 float SignF(float x)
 {
     return static_cast<float>((x > 0) - (x < 0));
-}
-
-// Whether measurement i passes the filter limits.
-bool WithinFilter(const DatiMisura& m, const DatiQuadripolo& q, const LimitiFiltro& f)
-{
-    const float v = std::abs(m.V);
-    const float i = std::abs(m.I);
-    return f.VMin <= v && v <= f.VMax && f.IMin < i && i <= f.IMax && f.QMin <= m.Q &&
-           m.Q <= f.QMax && f.MMin <= m.M && m.M <= f.MMax && f.RhoMin < m.Rho &&
-           m.Rho <= f.RhoMax && f.KMin <= q.K && q.K <= f.KMax;
 }
 
 // The current (or potential) electrode of a measurement with one pole: B when A is 0, A when
@@ -275,21 +323,16 @@ void ControlFileWriter::Defaults(std::int16_t electrodes)
     DataSet& ds = panel_.ds;
     const DefaultInversione& cfg = panel_.settings.DefaultInversione;
     const bool model = cfg.UserModel;
-    const std::int16_t type = ds.Quadripoli.At(0).TipoArray;
+    // The data's own array type and extent: a pseudosection on screen (of one array type, or
+    // none) does not change what the panel offers.
+    const std::int16_t type = DataArrayType(ds);
 
     if (!ds.PannelloImpostato)
     {
-        if (ds.PseudoInterattivaVisibile || ds.DatiPseudoPronti)
-        {
-            const float deepest = ds.ProfonditaLivelli.At(ds.NumLivelli, 1);
-            ds.ProfonditaEsplorazione =
-                ToSingle(ds.DimCellaZ * RoundHalfEven(Divide(deepest, ds.DimCellaZ)));
-        }
-        else
-        {
-            ds.ProfonditaEsplorazione =
-                ToSingle(static_cast<double>(ds.TipoAcquisizione) * ds.PassoMedio / 6.0);
-        }
+        // From the data's widest aperture, whether a pseudosection (whose deepest level
+        // depends on the array type drawn) is on screen or not.
+        ds.ProfonditaEsplorazione =
+            ToSingle(static_cast<double>(ds.TipoAcquisizione) * ds.PassoMedio / 6.0);
     }
     if (model)
     {
@@ -475,6 +518,14 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         {
             Raise(ErrorKind::InvalidArgument, "electrode range or cell count out of range");
         }
+        std::string refusal;
+        if (!TargetConfirmed(root, refusal))
+        {
+            giveBack();
+            c.InfoSBPanel1 = refusal;
+            return root;
+        }
+        target = ds.FileCTL;
         CreaFMesh(ds, primo, ultimo);
         CreaIMesh(ds, primo, ultimo);
         WriteFile(primo, ultimo);
@@ -498,6 +549,45 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         ultimo = ultimoDato;
     }
     return root;
+}
+
+bool ControlFileWriter::TargetConfirmed(std::string& root, std::string& refusal)
+{
+    DataSet& ds = panel_.ds;
+    if (NothingThere(ds.FileCTL))
+    {
+        return true;
+    }
+    const std::optional<std::string> from = MadeFrom(ds.FileCTL);
+    // The window's own file, the data set's own control file read as data, or a file that
+    // names no data file.
+    if (!from || SameDataFile(*from, ds.FileDati) || SameDataFile(ds.FileCTL, ds.FileDati))
+    {
+        return true;
+    }
+    const std::string& owner = *from;
+    refusal = ds.FileCTL + " was made for " + owner + ": not replaced";
+    if (dialog_ == nullptr)
+    {
+        return false;
+    }
+    // Another line of the same root (or another program) wrote this file: it, and the
+    // results named after it, are replaced only when the user says so.
+    dialog_->SetDialogTitle(
+        "Select New CTL File Name (" + std::filesystem::path(ds.FileCTL).filename().string() +
+        " was made for " + std::filesystem::path(owner).filename().string() + ")");
+    dialog_->SetFilterN(2);
+    dialog_->SetFileName(ds.FileCTL);
+    dialog_->FSave();
+    const std::string name = dialog_->FileName();
+    if (name.empty())
+    {
+        return false;
+    }
+    const std::filesystem::path chosen(name);
+    ds.FileCTL = chosen.has_extension() ? name : name + ".CTL";
+    root = std::filesystem::path(ds.FileCTL).stem().string();
+    return true;
 }
 
 void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
@@ -655,19 +745,36 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
 
     std::int32_t written = 0;
     std::int32_t withoutChargeability = 0;
+    LeftOutData leftOut;
     for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
     {
         const DatiQuadripolo& q = ds.Quadripoli.At(i);
         const DatiMisura& m = ds.Misure.At(i);
         const auto inRange = [&](std::int16_t e) { return e == 0 || (e >= primo && e <= ultimo); };
-        if (m.OrdineEsclusione != 0 || !WithinFilter(m, q, filtro) || !inRange(q.M) ||
-            !inRange(q.N) || !inRange(q.A) || !inRange(q.B) || !NotSkipped(ds, q))
+        if (m.OrdineEsclusione != 0)
         {
+            leftOut.Add(LeftOutReason::Excluded, i);
+            continue;
+        }
+        if (const std::optional<FilterLimit> limit = FailedFilterLimit(m, q, filtro))
+        {
+            leftOut.AddFilter(*limit, i);
+            continue;
+        }
+        if (!inRange(q.M) || !inRange(q.N) || !inRange(q.A) || !inRange(q.B))
+        {
+            leftOut.Add(LeftOutReason::OutsideRange, i);
+            continue;
+        }
+        if (!NotSkipped(ds, q))
+        {
+            leftOut.Add(LeftOutReason::SkippedElectrode, i);
             continue;
         }
         // V / I has no value without current.
         if (m.I == 0)
         {
+            leftOut.Add(LeftOutReason::NoCurrent, i);
             continue;
         }
         const Positions at = GroupPositions(ds, q, primo, n);
@@ -675,6 +782,7 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
         if (!InGroup(at.M, groupCount) || !InGroup(at.N, groupCount) ||
             !InGroup(at.A, groupCount) || !InGroup(at.B, groupCount))
         {
+            leftOut.Add(LeftOutReason::OutsideGroup, i);
             continue;
         }
         ++written;
@@ -707,14 +815,30 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
     f.Commit();
 
     ds.AStBarPanel.At(2) = "QP. " + std::to_string(written);
-    if (withoutChargeability > 0)
+    const std::string withoutIp =
+        withoutChargeability > 0
+            ? std::to_string(withoutChargeability) +
+                  " data without chargeability take no part in the IP inversion"
+            : std::string();
+    if (leftOut.Count() == 0)
     {
-        panel_.c.InfoSBPanel1 = std::to_string(withoutChargeability) +
-                                " data without chargeability take no part in the IP inversion";
+        if (!withoutIp.empty())
+        {
+            panel_.c.InfoSBPanel1 = withoutIp;
+        }
+        return;
+    }
+    // What was left out, why, and where to change it.
+    const std::string report =
+        leftOut.Report(written, ds.NumMisure, ds.FileCTL, filtro, primo, ultimo);
+    panel_.c.InfoSBPanel1 = report.substr(0, report.find(" (numbered"));
+    if (!withoutIp.empty())
+    {
+        panel_.c.InfoSBPanel1 += "; " + withoutIp;
     }
     if (ds.NumMisure > 0 && static_cast<float>(written) / static_cast<float>(ds.NumMisure) < 0.95f)
     {
-        panel_.ask.MessageBox(messaggi_.At(14), messaggi_.At(15));
+        panel_.ask.MessageBox(messaggi_.At(14) + "\n\n" + report, messaggi_.At(15));
     }
 }
 

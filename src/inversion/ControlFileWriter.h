@@ -4,6 +4,7 @@
 #include "inversion/Panel.h"
 #include "platform/Process.h"
 #include "shell/Messaggi.h"
+#include "shell/SaveOpen.h"
 
 #include <cstdint>
 #include <string>
@@ -68,6 +69,10 @@ public:
     /// An editor that cannot start ends the command silently.
     void VisualizzaCTL();
 
+    /// The Save dialog through which a control file made for another data file is replaced.
+    /// Without one such a file is never replaced: CreaCTL writes nothing and says why.
+    void SetDialog(SaveOpen* dialog) { dialog_ = dialog; }
+
     /// True while a CreaCTL waits for its panel.
     bool Busy() const { return busy_; }
     /// True when the last CreaCTL wrote its file (false after a Cancel, a refusal or a
@@ -81,12 +86,14 @@ private:
     std::string Scrivi(std::int16_t& primo, std::int16_t& ultimo, std::int16_t parte);
     void Defaults(std::int16_t electrodes);
     void WriteFile(std::int16_t primo, std::int16_t ultimo);
+    bool TargetConfirmed(std::string& root, std::string& refusal);
 
     InversionPanel& panel_;
     const TabellaMessaggi& messaggi_;
     const Clock& clock_;
     PanelWait& wait_;
     ProcessLauncher& processes_;
+    SaveOpen* dialog_ = nullptr;
     bool busy_ = false;
     bool written_ = false;
     std::string failedFile_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace resivo
@@ -424,6 +425,40 @@ void LeggiGridFrame1(InversionPanel& p)
     }
 }
 
+std::optional<float> ShallowestLevelMedian(const DataSet& ds)
+{
+    float least = std::numeric_limits<float>::infinity();
+    const auto inUse = [&](const DatiMisura& m)
+    { return m.OrdineEsclusione == 0 && m.Rho > 0.0f && std::isfinite(m.ZPseudo); };
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        const DatiMisura& m = ds.Misure.At(i);
+        if (inUse(m))
+        {
+            least = std::min(least, std::abs(m.ZPseudo));
+        }
+    }
+    std::vector<float> values;
+    const float tolerance = 1e-3f * std::max(1.0f, ds.PassoMedio);
+    for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+    {
+        const DatiMisura& m = ds.Misure.At(i);
+        if (inUse(m) && std::abs(m.ZPseudo) - least <= tolerance)
+        {
+            values.push_back(m.Rho);
+        }
+    }
+    if (values.empty())
+    {
+        return std::nullopt;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 == 1
+               ? values[half]
+               : ToSingle((static_cast<double>(values[half - 1]) + values[half]) / 2.0);
+}
+
 void RiempiGridFrame2(InversionPanel& p)
 {
     if (!p.ds.BackgroundInCTL)
@@ -447,8 +482,7 @@ void ShowDetailsPageValues(InversionPanel& p)
     c.Rho_TNZ_txt = TrimmedText(ds.RhoTNZ);
     c.Rho_FNX_txt = TrimmedText(ds.RhoFNX);
     c.Rho_TNX_txt = TrimmedText(ds.RhoTNX);
-    const bool levels = ds.DatiPseudoPronti && ds.MedianeLivelli.Upper() >= 1;
-    c.Fix_Rho_txt = FormatPattern(levels ? ds.MedianeLivelli.At(1) : ds.RhoBkg, "#####0.0#");
+    c.Fix_Rho_txt = FormatPattern(ShallowestLevelMedian(ds).value_or(ds.RhoBkg), "#####0.0#");
     c.Fix_IP_txt = SignedText(ds.IPFisso);
     c.AbsRhoChk = ds.ModelloAbsRho != 0 ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "shell/SharedSettings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,9 @@ float PosizioneRemoto(std::int16_t k, std::int16_t n, float a, float b);
 /// Node index of distance x in that progression, rounded half to even.
 std::int16_t NodoRemoto(float x, float a, float b, std::int16_t n);
 
+/// Median apparent resistivity of the data's shallowest level (the measurements in use at the
+/// least pseudo-depth), whether a pseudosection is drawn or not; none without such data.
+std::optional<float> ShallowestLevelMedian(const DataSet& ds);
 /// Median apparent resistivity of the measurements whose Q lies within the filter's Q
 /// limits and whose Rho is above 0; -999 when there is none.
 float CalcolaMedianaRho(const DataSet& ds, const LimitiFiltro& filtro);

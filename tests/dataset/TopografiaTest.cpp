@@ -314,6 +314,56 @@ TEST(TopografiaTest, BadFilesChangeNothing)
     EXPECT_TRUE(w.calls.empty());
 }
 
+// Elevations alone keep each electrode as far from its neighbour along the ground as the
+// cable put it: a file that would stand one higher above its neighbour than that is refused,
+// naming the electrode, and nothing moves; a step as tall as the distance is taken.
+TEST(TopografiaTest, ElevationsNoCableCanReachAreRefusedAndNothingMoves)
+{
+    test::TempFolder folder;
+    struct Case
+    {
+        const char* text;
+        const char* refusal; // "" when the file is taken
+    };
+    const std::vector<Case> cases = {
+        // 9.5 m up over two steps of 3 m: 4.75 m per step.
+        {"1;0\r\n3;9.5\r\n5;0\r\n",
+         ": electrode 2 would stand 4.75 m above electrode 1, which is 3.0 m from it along the "
+         "ground; the topography was not applied"},
+        {"1;10\r\n2;10\r\n3;10\r\n4;10\r\n5;6.5\r\n",
+         ": electrode 5 would stand 3.5 m below electrode 4, which is 3.0 m from it along the "
+         "ground; the topography was not applied"},
+        {"1;0\r\n2;3\r\n5;3\r\n", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        test::FakeEditWindow w;
+        test::MakeLine(w.ds, 5, 3.0f);
+        w.ds.Elettrodi(3).Mark = 1;
+        const DataSet before = w.ds;
+        Load(w, folder, c.text);
+        if (*c.refusal == '\0')
+        {
+            EXPECT_TRUE(w.infoSB.empty());
+            EXPECT_EQ(w.ds.Elettrodi(2).Z, 3.0f);
+            EXPECT_NEAR(w.ds.Elettrodi(2).X, 0.0, 1e-6);
+            continue;
+        }
+        EXPECT_EQ(w.infoSB,
+                  std::vector<std::string>{"Error Loading " + folder.File("topo.txt") + c.refusal});
+        EXPECT_TRUE(w.calls.empty());
+        EXPECT_EQ(w.ds.Topografia.Upper(0), before.Topografia.Upper(0));
+        for (int e = 1; e <= 5; ++e)
+        {
+            EXPECT_EQ(w.ds.Elettrodi(e).X, before.Elettrodi(e).X) << e;
+            EXPECT_EQ(w.ds.Elettrodi(e).Z, before.Elettrodi(e).Z) << e;
+            EXPECT_EQ(w.ds.Elettrodi(e).ZB, before.Elettrodi(e).ZB) << e;
+            EXPECT_EQ(w.ds.Elettrodi(e).Mark, before.Elettrodi(e).Mark) << e;
+        }
+    }
+}
+
 TEST(TopografiaTest, OlderFilesReachNoElectrode)
 {
     test::TempFolder folder;

@@ -221,5 +221,96 @@ TEST(ProjectFileTest, PartialProjectsKeepWhatWasRestored)
     EXPECT_EQ(ds.FileIMARho, "");
 }
 
+/// A line of `n` electrodes numbered from `first`, 2 m apart and flat.
+DataSet Line(std::int16_t first, std::int16_t n)
+{
+    DataSet ds(0);
+    ds.Elettrodi.Redim(0, first + n - 1);
+    ds.PrimoElettrodo = first;
+    ds.UltimoElettrodo = static_cast<std::int16_t>(first + n - 1);
+    for (std::int16_t e = first; e <= ds.UltimoElettrodo; ++e)
+    {
+        ds.Elettrodi.At(e).X = 2.0 * (e - first);
+    }
+    return ds;
+}
+
+// The electrodes as the window moved them are written after the palette and come back onto
+// the same electrodes of a data set just opened; anything that does not fit changes nothing
+// and says why.
+TEST(ProjectFileTest, TheElectrodesComeBackOntoTheSameElectrodesOnly)
+{
+    ScalaColori scale;
+    DataSet saved = Line(3, 4);
+    saved.ScalaAttiva = 1;
+    for (std::int16_t e = 3; e <= 6; ++e)
+    {
+        DatiElettrodo& el = saved.Elettrodi.At(e);
+        el.X = 0.25 * (e - 3);
+        el.Y = -1.5;
+        el.Z = 100.25f - e;
+        el.ZTerreno = el.Z;
+        el.ZB = el.Z - 12.0f;
+    }
+    const std::string text = TestoProgetto(saved, "L1.bin", scale);
+    const std::string section = text.substr(text.find("<ELECTRODES>"));
+    EXPECT_EQ(section.substr(0, section.find("\r\n4;")),
+              "<ELECTRODES>\r\n 4 \r\n3;0;-1.5;97.25;97.25;85.25");
+    TempFolder folder;
+    const std::string path = folder.Write("p.RSVX", text);
+
+    DataSet back = Line(3, 4);
+    const ElectrodesRestored done = RestoreElectrodes(path, back);
+    EXPECT_TRUE(done.Restored);
+    EXPECT_EQ(done.Why, "");
+    for (std::int16_t e = 3; e <= 6; ++e)
+    {
+        EXPECT_EQ(back.Elettrodi.At(e).X, saved.Elettrodi.At(e).X) << e;
+        EXPECT_EQ(back.Elettrodi.At(e).Y, saved.Elettrodi.At(e).Y) << e;
+        EXPECT_EQ(back.Elettrodi.At(e).Z, saved.Elettrodi.At(e).Z) << e;
+        EXPECT_EQ(back.Elettrodi.At(e).ZTerreno, saved.Elettrodi.At(e).ZTerreno) << e;
+        EXPECT_EQ(back.Elettrodi.At(e).ZB, saved.Elettrodi.At(e).ZB) << e;
+    }
+
+    const auto replaced = [&](const std::string& from, const std::string& to)
+    {
+        std::string changed = text;
+        changed.replace(changed.find(from), from.size(), to);
+        return folder.Write(std::to_string(changed.size()) + ".RSVX", changed);
+    };
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        DataSet into;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"more electrodes", path, Line(3, 5),
+         "the project's 4 electrodes are not the data set's 3..7"},
+        {"other numbers", path, Line(1, 4),
+         "the project's electrode line 1 does not name electrode 1 of the data set's 1..4"},
+        {"cut short", replaced("<ELECTRODES>\r\n 4 ", "<ELECTRODES>\r\n 40 "), Line(3, 40),
+         "the project's electrodes end early"},
+        {"a field missing", replaced("\r\n4;0.25;-1.5;", "\r\n4;0.25;"), Line(3, 4),
+         "the project's electrode line 2 does not name electrode 4 of the data set's 3..6"},
+        {"older project", folder.Write("old.RSVX", text.substr(0, text.find("<ELECTRODES>"))),
+         Line(3, 4), ""},
+    };
+    for (Case c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const DataSet before = c.into;
+        const ElectrodesRestored result = RestoreElectrodes(c.path, c.into);
+        EXPECT_FALSE(result.Restored);
+        EXPECT_EQ(result.Why, c.why);
+        for (std::int16_t e = before.PrimoElettrodo; e <= before.UltimoElettrodo; ++e)
+        {
+            EXPECT_EQ(c.into.Elettrodi.At(e).X, before.Elettrodi.At(e).X);
+            EXPECT_EQ(c.into.Elettrodi.At(e).Z, before.Elettrodi.At(e).Z);
+        }
+    }
+}
+
 } // namespace
 } // namespace resivo

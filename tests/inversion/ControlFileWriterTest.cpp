@@ -300,6 +300,55 @@ TEST(ControlFileWriterTest, SubFileNameAndRoot)
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "line3.CTL"));
 }
 
+// A control file on disk is replaced when it is missing, empty, made for this data set or
+// names no data file; one made for another data file is kept and the status bar says whose
+// it is (without a dialog to ask through).
+TEST(ControlFileWriterTest, AFileMadeForAnotherDataFileIsNotReplacedWithoutAsking)
+{
+    struct Case
+    {
+        const char* name;
+        std::string onDisk; // "-" for no file
+        std::string owner;  // "" when replaced
+    };
+    TempFolder folder;
+    const std::string own = folder.File("line.bin");
+    const std::vector<Case> cases = {
+        {"none", "-", ""},
+        {"empty", "", ""},
+        {"own", "FILE " + own + "\r\n1\r\n", ""},
+        {"another data file", "FILE " + folder.File("line.DAT") + "\r\n1\r\n",
+         folder.File("line.DAT")},
+        {"no control file", "notes\r\n", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriterHarness h;
+        FlatLine(h.ds, 12);
+        Measure(h.ds, DipoleDipole(12, 2));
+        Place(h, folder);
+        h.ds.FileDati = own;
+        const std::string ctl = folder.File("line.CTL");
+        std::filesystem::remove(ctl);
+        if (c.onDisk != "-")
+        {
+            folder.Write("line.CTL", c.onDisk);
+        }
+        h.ConfirmWith();
+        h.writer.CreaCtlArray();
+        EXPECT_EQ(h.writer.Written(), c.owner.empty());
+        if (c.owner.empty())
+        {
+            EXPECT_EQ(ReadAll(ctl).rfind("FILE " + own + "\r\n", 0), 0u);
+            continue;
+        }
+        EXPECT_EQ(ReadAll(ctl), c.onDisk);
+        EXPECT_EQ(h.controls.InfoSBPanel1, ctl + " was made for " + c.owner + ": not replaced");
+        EXPECT_FALSE(h.ds.PannelloImpostato);
+    }
+}
+
 TEST(ControlFileWriterTest, WarningWhenMoreThanFivePerCentAreLeftOut)
 {
     for (const int excluded : {5, 6})
@@ -324,9 +373,19 @@ TEST(ControlFileWriterTest, WarningWhenMoreThanFivePerCentAreLeftOut)
         else
         {
             ASSERT_EQ(h.ask.History().size(), 1u);
-            EXPECT_EQ(h.ask.History()[0].text, "More than 5% of measurements rejected!");
+            EXPECT_EQ(h.ask.History()[0].text,
+                      "More than 5% of measurements rejected!\n\n94 of 100 measurements written "
+                      "to " +
+                          folder.File("line.CTL") +
+                          "; 6 left out (numbered as in Edit Measurements):\n6 skipped in the "
+                          "data (the Skip column of Edit Measurements, or Undo Skip): 10, 20, "
+                          "30, 40, 50, 60");
             EXPECT_EQ(h.ask.History()[0].title, "WARNING!");
         }
+        // Below the warning's share, the status bar still counts what was left out.
+        EXPECT_EQ(h.controls.InfoSBPanel1,
+                  std::to_string(100 - excluded) + " of 100 measurements written to " +
+                      folder.File("line.CTL") + "; " + std::to_string(excluded) + " left out");
     }
 }
 

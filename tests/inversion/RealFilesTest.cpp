@@ -4,6 +4,7 @@
 #include "engine/ControlFile.h"
 #include "engine/RunState.h"
 #include "import/FormatRecognition.h"
+#include "inversion/LeftOut.h"
 #include "support/Samples.h"
 #include "support/TempFolder.h"
 
@@ -104,8 +105,26 @@ TEST(RealFilesTest, ResistivitySampleWritesItsFilteredData)
     const std::vector<std::string> data = DataAfter(lines, "2 3 4 5 6 7 8 9 10");
     EXPECT_EQ(data.size(), 590u);
     EXPECT_EQ(h.ds.AStBarPanel.At(2), "QP. 590");
+    // Left out, counted here: the apparent resistivities outside the filter's limits.
+    const LimitiFiltro& f = h.settings.LimitiFiltro;
+    std::vector<std::int32_t> outside;
+    for (std::int32_t i = 1; i <= h.ds.NumMisure; ++i)
+    {
+        const float rho = h.ds.Misure.At(i).Rho;
+        if (rho <= f.RhoMin || rho > f.RhoMax)
+        {
+            outside.push_back(i);
+        }
+    }
+    ASSERT_EQ(outside.size(), 46u);
     ASSERT_EQ(h.ask.History().size(), 1u);
-    EXPECT_EQ(h.ask.History()[0].text, "More than 5% of measurements rejected!");
+    EXPECT_EQ(h.ask.History()[0].text,
+              "More than 5% of measurements rejected!\n\n590 of 636 measurements written to " +
+                  (folder.Path() / "sample.CTL").string() +
+                  "; 46 left out (numbered as in Edit Measurements):\n46 outside the Data Filter "
+                  "Criteria of the Configuration:\n   46 with Rho [ohm*m] at or below 0 or above "
+                  "100000: " +
+                  NumberRuns(outside, 12));
     EXPECT_EQ(h.ask.History()[0].title, "WARNING!");
 
     RunState s;

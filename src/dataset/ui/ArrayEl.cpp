@@ -963,6 +963,7 @@ void ArrayEl::BuildPanel()
                                                });
     writer_ = std::make_unique<ControlFileWriter>(*panel_, context_.Messaggi, clock_, *panelWait_,
                                                   context_.Platform.Processes);
+    writer_->SetDialog(&context_.DialogoFile);
 }
 
 void ArrayEl::ApplyPanel()
@@ -1009,6 +1010,11 @@ void ArrayEl::ChooseCTLName()
     {
         return;
     }
+    FollowCTLName();
+}
+
+void ArrayEl::FollowCTLName()
+{
     // The name space follows the chosen name: the control file, the results, the exports
     // and the project go to its folder, under its root.
     const std::string& chosen = ds_.FileCTL;
@@ -1032,6 +1038,12 @@ void ArrayEl::WithPanel(const std::function<void()>& command)
         setWindowTitle(caption);
         fnrootlbl->setText(ToQString(ds_.RadiceFile));
         fnpathlbl->setText(ToQString(ds_.CartellaDati));
+    }
+    else if (ds_.FileCTL != ds_.CartellaDati + ds_.RadiceFile + ".CTL")
+    {
+        // The file went under another name (the name of another line's file was declined):
+        // the run and its results follow it.
+        FollowCTLName();
     }
     ApplyPanel();
 }

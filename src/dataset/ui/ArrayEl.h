@@ -577,6 +577,8 @@ private:
     void BuildPanel();
     void ApplyPanel();
     void ChooseCTLName();
+    /// The name space (caption, folder and root labels) taken from FileCTL.
+    void FollowCTLName();
     // Runs a command of the control-file writer and shows the panel as it left it.
     void WithPanel(const std::function<void()>& command);
     DataSetCommands Commands();

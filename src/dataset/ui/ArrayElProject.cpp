@@ -82,10 +82,20 @@ void ArrayEl::SalvaFile_rsvx()
 
 void ArrayEl::CaricaFile_rsvx(const std::string& path)
 {
+    // The electrodes first: the line as the window showed it (its step, its topography) is
+    // where the mesh and the results of the project were made.
+    const ElectrodesRestored electrodes = RestoreElectrodes(path, ds_);
+    // A project written before it kept the electrodes: those of the control file made for
+    // the data file, when they are not where the data file puts them.
+    if (electrodes.Restored || (electrodes.Why.empty() && ElectrodesFromControlFile(ds_)))
+    {
+        AnalyseData();
+        DisegnaTopografia(false);
+    }
     // A window opened from a data file has no mesh of its own: the control file written for
     // it gives the mesh its results were computed on.
-    std::string why;
-    if (ds_.NumNodiXInversione < 2)
+    std::string why = electrodes.Why;
+    if (why.empty() && ds_.NumNodiXInversione < 2)
     {
         why = MeshFromControlFile(ds_);
     }
