@@ -90,8 +90,9 @@ struct ElectrodesRestored
 /// Puts back the electrodes a project keeps ("<ELECTRODES>": their count, then one line per
 /// electrode PrimoElettrodo..UltimoElettrodo of number ; X ; Y ; Z ; ZTerreno ; ZB) into a
 /// data set just opened from its data file, so that a line whose step or topography was
-/// changed in the window comes back as it was shown. The data set changes only when the
-/// project's electrodes are the data set's, number for number, and every value reads.
+/// changed in the window comes back as it was shown, with its extents (LimitiDati items 7..10,
+/// QuotaMassima). The data set changes only when the project's electrodes are the data set's,
+/// number for number, and every value reads.
 ElectrodesRestored RestoreElectrodes(const std::string& path, DataSet& ds);
 
 /// Reads a project file into a window that has just opened its data file, restoring in

@@ -323,16 +323,23 @@ void ControlFileWriter::Defaults(std::int16_t electrodes)
     DataSet& ds = panel_.ds;
     const DefaultInversione& cfg = panel_.settings.DefaultInversione;
     const bool model = cfg.UserModel;
-    // The data's own array type and extent: a pseudosection on screen (of one array type, or
-    // none) does not change what the panel offers.
+    // The data's own array type: the array type of a pseudosection on screen does not change
+    // the cells the panel offers.
     const std::int16_t type = DataArrayType(ds);
 
     if (!ds.PannelloImpostato)
     {
-        // From the data's widest aperture, whether a pseudosection (whose deepest level
-        // depends on the array type drawn) is on screen or not.
-        ds.ProfonditaEsplorazione =
-            ToSingle(static_cast<double>(ds.TipoAcquisizione) * ds.PassoMedio / 6.0);
+        if (ds.PseudoInterattivaVisibile || ds.DatiPseudoPronti)
+        {
+            const float deepest = ds.ProfonditaLivelli.At(ds.NumLivelli, 1);
+            ds.ProfonditaEsplorazione =
+                ToSingle(ds.DimCellaZ * RoundHalfEven(Divide(deepest, ds.DimCellaZ)));
+        }
+        else
+        {
+            ds.ProfonditaEsplorazione =
+                ToSingle(static_cast<double>(ds.TipoAcquisizione) * ds.PassoMedio / 6.0);
+        }
     }
     if (model)
     {

@@ -198,6 +198,8 @@ TEST_F(WorkKeptTest, AProjectBringsBackTheElectrodeStepItsResultsWereMadeWith)
     EXPECT_NEAR(ds.Elettrodi.At(ds.PrimoElettrodo).X, 0.0, 1e-6);
     EXPECT_NEAR(ds.Elettrodi.At(ds.UltimoElettrodo).X, 9.4, 1e-4);
     ExpectSameLineAndSection(ds, saved);
+    EXPECT_EQ(back.AStBar->Text(3), "Step. 0.2");
+    EXPECT_NEAR(ds.LimitiDati.At(8), 9.4f, 1e-4f) << "the strip spans the line";
     test::SavePng(back, "project-profile-step-reopened.png");
 
     // Answered with a spacing that makes other electrodes, the project says why and draws
@@ -236,8 +238,9 @@ std::map<std::string, std::string> OfferedPanel(Resy& frame, ArrayEl& w)
     return boxes;
 }
 
-// The panel's defaults come from the data and the configuration: the same whether no
-// pseudosection, or the pseudosection of any array type of the data, is on screen.
+// The panel's defaults come from the data and the configuration: the cells, the remote
+// electrodes, the background and the fixed resistivity are the same whether no pseudosection,
+// or the pseudosection of any array type of the data, is on screen.
 TEST_F(WorkKeptTest, ThePanelOffersTheSameDefaultsWhateverPseudosectionIsDrawn)
 {
     RESIVO_REQUIRE_SAMPLES();
@@ -263,7 +266,14 @@ TEST_F(WorkKeptTest, ThePanelOffersTheSameDefaultsWhateverPseudosectionIsDrawn)
             w.ImpostaArray(type);
             w.CreaDatiPseudoSezione();
             w.DisegnaPseudoSezione(0);
-            EXPECT_EQ(OfferedPanel(*window_, w), bare);
+            std::map<std::string, std::string> offered = OfferedPanel(*window_, w);
+            // The exploration depth (and the cells' height it gives) still follows the
+            // deepest level of the pseudosection drawn.
+            for (const char* box : {"DepthTxt", "CellZForegTxt", "HCelleZTxt", "Mod_TNZ_txt"})
+            {
+                offered[box] = bare.at(box);
+            }
+            EXPECT_EQ(offered, bare);
         }
     }
 }

@@ -1,4 +1,6 @@
 // The data-set window's KML export and its project file.
+#include "common/NumberText.h"
+#include "dataset/StatusBarCommands.h"
 #include "dataset/ui/ArrayEl.h"
 #include "export/KmlExport.h"
 #include "export/ProjectFile.h"
@@ -90,6 +92,9 @@ void ArrayEl::CaricaFile_rsvx(const std::string& path)
     if (electrodes.Restored || (electrodes.Why.empty() && ElectrodesFromControlFile(ds_)))
     {
         AnalyseData();
+        ImpostaPassiEtichette(ds_);
+        ds_.AStBarPanel.At(3) = "Step. " + FormatPattern(ds_.PassoMedio, "##0.0#");
+        ShowStatusPanels();
         DisegnaTopografia(false);
     }
     // A window opened from a data file has no mesh of its own: the control file written for
