@@ -76,7 +76,8 @@ protected:
         test::MakeControlFile(*window_, w);
         test::LimitIterations(root_ / (w.Data().RadiceFile + ".CTL"), 1);
         test::InvertActiveWindow(*window_);
-        ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+        // One iteration: the run ends, its fit report may well say "not fitted".
+        ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     }
 
     /// Saves the project of `w`, closes it and opens the project again (`answer` to the
