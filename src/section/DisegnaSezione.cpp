@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -253,7 +254,10 @@ void DisegnaAsseX(SectionWindow& window)
 }
 
 // Steps 3 to 12 of the drawing; raises on the first failure.
-void DisegnaGriglia(SectionWindow& window)
+// What a drawing does before the cells: the layout, the cell-height tag, and for the
+// interactive pseudosection the whole of its drawing. Returns true when the grid's cells
+// come next.
+bool PrimaDelleCelle(SectionWindow& window)
 {
     DataSet& ds = window.Data();
     ImpostaFinestreGrafiche(window);
@@ -273,28 +277,54 @@ void DisegnaGriglia(SectionWindow& window)
         {
             window.DisegnaPseudoIAZoom(0);
         }
-        return;
+        return false;
     }
-    const bool pseudoLayout = ds.DatiPseudoPronti;
     ImpostaScalaColori(window);
-    if (ds.Ridimensionamento)
+    return true;
+}
+
+// The image core's inputs for the window's grid as it stands, `griglia` its grid.
+void ImpostaCelle(SectionWindow& window, CelleSezione& celle)
+{
+    DataSet& ds = window.Data();
+    const bool gridFrame = ds.NumColonne <= ds.NumElettrodi;
+    window.SetGridFrameTag(gridFrame ? "1" : "0");
+    celle.PicBlockTag = ds.PicBlockTag;
+    celle.Grandezza = ds.GrandezzaVisualizzata;
+    celle.Limiti = ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
+    celle.NumColonne = ds.NumColonne;
+    celle.NumRighe = ds.NumRighe;
+    celle.LimitiDati = ds.LimitiDati;
+    celle.Elettrodi = ElettrodiSezione(ds);
+    celle.Trapezio = SectionTrapezium(ds);
+    const std::span<ScalaColori> scales = window.ScaleColori();
+    celle.Scale.assign(scales.begin(), scales.end());
+    celle.ScalaAttiva = ds.ScalaAttiva;
+    celle.ValoreMancante = ds.ValoreMancante;
+    celle.ModoPlot = ds.ModoPlot;
+    celle.GridFrame = gridFrame ? 1 : 0;
+    celle.PuntiPerCella = window.Settings().PuntiPerCella;
+    celle.Base10 = window.InterruttoreLog();
+}
+
+void Dipingi(CelleSezione& celle, Array3<float>& griglia, Picture& picture)
+{
+    DisegnaImmagineSezione(picture, celle.PicBlockTag, griglia, celle.Grandezza, celle.Limiti.Upper,
+                           celle.Limiti.Lower, celle.NumColonne, celle.NumRighe, celle.LimitiDati,
+                           celle.Elettrodi, celle.Trapezio, celle.Scale, celle.ScalaAttiva,
+                           celle.ValoreMancante, celle.ModoPlot, celle.GridFrame,
+                           celle.PuntiPerCella, celle.Suddivisioni, celle.Base10, &celle.Dipinte);
+}
+
+// What a drawing does over the cells: their records (after a full drawing, `dipinte` the
+// cells it painted), electrodes, depth marks, legend, axes, contours, grid lines, labels.
+void DopoLeCelle(SectionWindow& window, const std::vector<std::uint8_t>* dipinte)
+{
+    DataSet& ds = window.Data();
+    const bool pseudoLayout = ds.DatiPseudoPronti;
+    if (dipinte != nullptr)
     {
-        AggiornaColoriSezione(window);
-    }
-    else
-    {
-        const bool gridFrame = ds.NumColonne <= ds.NumElettrodi;
-        window.SetGridFrameTag(gridFrame ? "1" : "0");
-        const UpperLower limits = ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
-        std::int16_t suddivisioni = 0;
-        std::vector<std::uint8_t> dipinte;
-        DisegnaImmagineSezione(
-            window.PicBlock(), ds.PicBlockTag, ds.GrigliaSezione, ds.GrandezzaVisualizzata,
-            limits.Upper, limits.Lower, ds.NumColonne, ds.NumRighe, ds.LimitiDati,
-            ElettrodiSezione(ds), SectionTrapezium(ds), window.ScaleColori(), ds.ScalaAttiva,
-            ds.ValoreMancante, ds.ModoPlot, gridFrame ? 1 : 0, window.Settings().PuntiPerCella,
-            suddivisioni, window.InterruttoreLog(), &dipinte);
-        CostruisciCelleDisegnate(ds, pseudoLayout, window.InterruttoreLog(), &dipinte);
+        CostruisciCelleDisegnate(ds, pseudoLayout, window.InterruttoreLog(), dipinte);
     }
     if (ds.ElettrodiVisibili)
     {
@@ -331,6 +361,25 @@ void DisegnaGriglia(SectionWindow& window)
         DisegnaGrid(window);
     }
     DisegnaLabel(window);
+}
+
+void DisegnaGriglia(SectionWindow& window)
+{
+    DataSet& ds = window.Data();
+    if (!PrimaDelleCelle(window))
+    {
+        return;
+    }
+    if (ds.Ridimensionamento)
+    {
+        AggiornaColoriSezione(window);
+        DopoLeCelle(window, nullptr);
+        return;
+    }
+    CelleSezione celle;
+    ImpostaCelle(window, celle);
+    Dipingi(celle, ds.GrigliaSezione, window.PicBlock());
+    DopoLeCelle(window, &celle.Dipinte);
 }
 
 // Hand-over of a zoomed drawing to the layout, which draws again once Rcmd is shown.
@@ -518,43 +567,148 @@ std::string TestoLimitiColore(const DataSet& ds)
            FormatPattern(limits.Upper, kFormatoLimiti);
 }
 
-void DisegnaSezione(SectionWindow& window)
+namespace
+{
+
+// The zoom hand-over of a drawing: true when the drawing ends here (the layout drew, or
+// could not).
+bool ConsegnaAlLayout(SectionWindow& window)
 {
     DataSet& ds = window.Data();
+    if (window.RcmdVisible() || ds.ZoomX + ds.ZoomZ <= 2.0f)
+    {
+        return false;
+    }
+    // The layout shows Rcmd and draws again; a layout that fails, or that leaves Rcmd
+    // hidden, ends the drawing here rather than handing over for ever.
+    if (!ConsegnaZoom::InCorso())
+    {
+        const ConsegnaZoom consegna;
+        if (window.RidisponiFinestra() && window.RcmdVisible())
+        {
+            return true;
+        }
+    }
+    Concludi(window);
+    return true;
+}
+
+void FallitoDisegno(SectionWindow& window)
+{
+    Concludi(window);
+    window.SetInfoSBPanel1("Error on Plot");
+    window.Data().SezioneVisibile = false;
+    window.HideFramePS0();
+}
+
+void RiuscitoDisegno(SectionWindow& window)
+{
+    window.SetAStBarPanel(8, TestoLimitiColore(window.Data()));
+}
+
+void FineDisegno(SectionWindow& window)
+{
+    Concludi(window);
+    window.SetInfoSBPanel1("Plot OK");
+    window.Data().SezioneVisibile = true;
+    window.HideFramePS0();
+}
+
+} // namespace
+
+void DisegnaSezione(SectionWindow& window)
+{
+    window.NuovoDisegno();
     SetBusyPointer(true);
     window.SetPicBlockVisible(false);
-    if (!window.RcmdVisible() && ds.ZoomX + ds.ZoomZ > 2.0f)
+    if (ConsegnaAlLayout(window))
     {
-        // The layout shows Rcmd and draws again; a layout that fails, or that leaves Rcmd
-        // hidden, ends the drawing here rather than handing over for ever.
-        if (!ConsegnaZoom::InCorso())
-        {
-            const ConsegnaZoom consegna;
-            if (window.RidisponiFinestra() && window.RcmdVisible())
-            {
-                return;
-            }
-        }
-        Concludi(window);
         return;
     }
     try
     {
         DisegnaGriglia(window);
-        window.SetAStBarPanel(8, TestoLimitiColore(ds));
+        RiuscitoDisegno(window);
     }
     catch (const std::exception&)
     {
-        Concludi(window);
-        window.SetInfoSBPanel1("Error on Plot");
-        ds.SezioneVisibile = false;
-        window.HideFramePS0();
+        FallitoDisegno(window);
         return;
     }
-    Concludi(window);
-    window.SetInfoSBPanel1("Plot OK");
-    ds.SezioneVisibile = true;
-    window.HideFramePS0();
+    FineDisegno(window);
+}
+
+std::unique_ptr<CelleSezione> IniziaDisegnaSezione(SectionWindow& window)
+{
+    DataSet& ds = window.Data();
+    const bool pieno = !ds.PseudoInterattivaVisibile && !ds.Ridimensionamento &&
+                       (window.RcmdVisible() || ds.ZoomX + ds.ZoomZ <= 2.0f);
+    if (!pieno)
+    {
+        DisegnaSezione(window);
+        return nullptr;
+    }
+    window.NuovoDisegno();
+    // The picture shown stays in sight until the new one is ready.
+    SetBusyPointer(true);
+    auto celle = std::make_unique<CelleSezione>();
+    try
+    {
+        PrimaDelleCelle(window);
+        ImpostaCelle(window, *celle);
+    }
+    catch (const std::exception&)
+    {
+        FallitoDisegno(window);
+        return nullptr;
+    }
+    celle->Griglia = ds.GrigliaSezione;
+    celle->GrigliaPresa = ds.GrigliaSezione;
+    return celle;
+}
+
+void DipingiCelleSezione(CelleSezione& celle, Picture& picture)
+{
+    Dipingi(celle, celle.Griglia, picture);
+}
+
+bool CelleAttuali(const DataSet& ds, const CelleSezione& celle)
+{
+    const Array3<float>& a = ds.GrigliaSezione;
+    const Array3<float>& b = celle.GrigliaPresa;
+    for (int d = 0; d < 3; ++d)
+    {
+        if (a.Lower(d) != b.Lower(d) || a.Upper(d) != b.Upper(d))
+        {
+            return false;
+        }
+    }
+    // Bit for bit: a value that is not a number counts as unchanged.
+    if (a.Size() != 0 && std::memcmp(a.Data(), b.Data(), a.Size() * sizeof(float)) != 0)
+    {
+        return false;
+    }
+    return ds.PicBlockTag == celle.PicBlockTag && ds.NumColonne == celle.NumColonne &&
+           ds.NumRighe == celle.NumRighe && ds.GrandezzaVisualizzata == celle.Grandezza &&
+           ds.ModoPlot == celle.ModoPlot && ds.ScalaAttiva == celle.ScalaAttiva &&
+           ds.ValoreMancante == celle.ValoreMancante && !ds.PseudoInterattivaVisibile;
+}
+
+void CompletaDisegnaSezione(SectionWindow& window, CelleSezione& celle)
+{
+    DataSet& ds = window.Data();
+    ds.GrigliaSezione = std::move(celle.Griglia);
+    try
+    {
+        DopoLeCelle(window, &celle.Dipinte);
+        RiuscitoDisegno(window);
+    }
+    catch (const std::exception&)
+    {
+        FallitoDisegno(window);
+        return;
+    }
+    FineDisegno(window);
 }
 
 } // namespace resivo

@@ -3,6 +3,7 @@
 #include "section/SectionWindow.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,55 @@ void DisegnaAssiSezione(SectionWindow& window, bool pseudoLayout);
 /// layout, which draws again (once at most). Every failure is caught here: "Error on Plot",
 /// SezioneVisibile false, PicBlock shown. The pointer ends at the default.
 void DisegnaSezione(SectionWindow& window);
+
+/// The cells of one full drawing of a pseudosection or model grid, with copies of everything
+/// the image core reads, so that they can be painted away from the window's thread.
+struct CelleSezione
+{
+    std::string PicBlockTag;
+    /// The grid painted: planes 1 and 2 take the nodes as drawn.
+    Array3<float> Griglia;
+    /// The grid as it was taken, to tell whether the window's grid is still the same.
+    Array3<float> GrigliaPresa;
+    std::int16_t Grandezza = 0;
+    UpperLower Limiti;
+    std::int16_t NumColonne = 0;
+    std::int16_t NumRighe = 0;
+    Array1<float> LimitiDati;
+    Array1<DatiElettrodo> Elettrodi;
+    float Trapezio = 0.0f;
+    std::vector<ScalaColori> Scale;
+    std::int16_t ScalaAttiva = 0;
+    float ValoreMancante = 0.0f;
+    std::int16_t ModoPlot = 0;
+    std::int16_t GridFrame = 0;
+    std::int16_t PuntiPerCella = 0;
+    bool Base10 = true;
+    /// Set by the painting: the sub-divisions used and the cells painted.
+    std::int16_t Suddivisioni = 0;
+    std::vector<std::uint8_t> Dipinte;
+};
+
+/// Begins a drawing as DisegnaSezione does, in three steps for a full drawing of a
+/// pseudosection or model grid: this one sets up the layout and the colour scale and returns
+/// the cells, then DipingiCelleSezione paints them on a copy of PicBlock (on any thread) and
+/// CompletaDisegnaSezione ends the drawing. PicBlock keeps what it shows meanwhile. Any other
+/// drawing (interactive pseudosection, resize in progress, zoom hand-over) and a failure are
+/// done here whole, as DisegnaSezione, and nothing is returned.
+std::unique_ptr<CelleSezione> IniziaDisegnaSezione(SectionWindow& window);
+
+/// Paints the cells into `picture`, a copy of PicBlock taken after IniziaDisegnaSezione;
+/// reads and writes nothing but the two.
+void DipingiCelleSezione(CelleSezione& celle, Picture& picture);
+
+/// Whether the window's grid and what the painting read of the window are still as the
+/// cells were taken: otherwise their picture is out of date.
+bool CelleAttuali(const DataSet& ds, const CelleSezione& celle);
+
+/// Ends the drawing of the painted cells, whose picture the caller has put into PicBlock: the
+/// grid takes the drawn nodes, and the records, decorations, axes, contours, grid lines,
+/// labels and status texts follow as in DisegnaSezione.
+void CompletaDisegnaSezione(SectionWindow& window, CelleSezione& celle);
 
 /// The colour-limit text of AStBar panel 8: "R(" ScalaAttiva "): " lower " ; " upper, the
 /// limits of the shown quantity as stored, with "######.##".

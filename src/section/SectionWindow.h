@@ -74,6 +74,9 @@ public:
     virtual std::unique_ptr<AsseCartesiano>& AsseZSezione() = 0;
 
     virtual void SetPicBlockVisible(bool visible) = 0;
+    /// A drawing of the section begins: one whose cells are still being painted elsewhere is
+    /// out of date. Nothing by default.
+    virtual void NuovoDisegno() {}
     /// Whether the last layout showed the "Reset Zoom" button Rcmd (the layout's own word,
     /// not the widget's, which is false while the window is hidden).
     virtual bool RcmdVisible() const = 0;

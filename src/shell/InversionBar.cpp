@@ -16,6 +16,23 @@ namespace
 constexpr double kSecondsPerDay = 86400.0;
 constexpr const char* kCannotStart = "Inversion not started: ";
 
+// The longest text each panel that a run writes is expected to show; the file panel keeps
+// its design width and cuts a long path short.
+struct LongestText
+{
+    int Panel;
+    const char* Text;
+};
+constexpr LongestText kLongestTexts[] = {
+    {4, ""},
+    {5, "Rho Iter. n.  99"},
+    {6, "Alpha: 999999.9999"},
+    {7, "Chi Sqr. :99999999.99"},
+    {8, "Inv. Done (not fitted: \xCF\x87\xC2\xB2/N 99999.99)"},
+    {10, "00:00:00"},
+    {11, "00:00:00"},
+};
+
 } // namespace
 
 InversionBar::InversionBar(StatusPanels& invSB, StatusPanels& infoSB, Timer& timer1,
@@ -23,6 +40,10 @@ InversionBar::InversionBar(StatusPanels& invSB, StatusPanels& infoSB, Timer& tim
     : invSB_(invSB), infoSB_(infoSB), timer1_(timer1), clock_(clock),
       activeChild_(std::move(activeChild))
 {
+    for (const LongestText& longest : kLongestTexts)
+    {
+        invSB_.SetLongestText(longest.Panel, longest.Text);
+    }
 }
 
 void InversionBar::InvertiDatiInt()
@@ -70,9 +91,10 @@ void InversionBar::Start()
     // run another inside it.
     if (running_ != nullptr)
     {
-        infoSB_.SetText(1, kAlreadyRunning);
+        infoSB_.SetNotice(1, kAlreadyRunning);
         return;
     }
+    const std::string timeStart = invSB_.Text(kTimeStart);
     SetBusyPointer(true);
     invSB_.SetPanelBevel(kStart, Bevel::Inset);
     inizioInversione_ = static_cast<float>(SecondsSinceMidnight());
@@ -82,14 +104,16 @@ void InversionBar::Start()
     ChildWindow* window = activeChild_ ? activeChild_() : nullptr;
     if (window == nullptr || !window->Offers("InversioneDati"))
     {
-        CannotStart("no data-set window is active");
+        CannotStart("no data-set window is active", timeStart);
         return;
     }
-    // Nothing of the last run stays to make this one look finished.
+    // Nothing of the last run stays to make this one look finished, nor its end time look
+    // like this run's.
     for (int i = 5; i <= 8; ++i)
     {
         invSB_.SetText(i, "");
     }
+    invSB_.SetText(kTimeStop, "");
     running_ = window;
     try
     {
@@ -98,13 +122,13 @@ void InversionBar::Start()
     catch (const RuntimeError& e)
     {
         running_ = nullptr;
-        CannotStart(e.Description());
+        CannotStart(e.Description(), timeStart);
         return;
     }
     catch (const std::exception& e)
     {
         running_ = nullptr;
-        CannotStart(e.what());
+        CannotStart(e.what(), timeStart);
         return;
     }
 }
@@ -125,12 +149,23 @@ void InversionBar::RunEnded(ChildWindow* window)
     }
 }
 
-void InversionBar::CannotStart(const std::string& reason)
+void InversionBar::CannotStart(const std::string& reason, const std::string& timeStart)
 {
     SetBusyPointer(false);
     timer1_.SetEnabled(false);
     invSB_.SetPanelBevel(kStart, Bevel::Raised);
-    infoSB_.SetText(1, kCannotStart + reason);
+    // The start panel keeps the time of the last run that started.
+    invSB_.SetText(kTimeStart, timeStart);
+    infoSB_.SetNotice(1, kCannotStart + reason);
+}
+
+void InversionBar::StopClock()
+{
+    if (timer1_.Enabled())
+    {
+        Timer1_Timer();
+    }
+    timer1_.SetEnabled(false);
 }
 
 void InversionBar::Stop()

@@ -28,6 +28,12 @@ public:
     virtual void SetPanelBevel(int index, Bevel bevel) = 0;
     virtual bool Visible() const = 0;
     virtual void SetVisible(bool visible) = 0;
+    /// Shows a text that stays until the user's next key or click: texts set meanwhile wait
+    /// until then. By default an ordinary text.
+    virtual void SetNotice(int index, const std::string& text) { SetText(index, text); }
+    /// The panel keeps the width that `longest` needs (at least its design width) whatever it
+    /// shows, so that the panels after it do not move as its text changes. By default nothing.
+    virtual void SetLongestText(int /*index*/, const std::string& /*longest*/) {}
 };
 
 /// The inversion bar `InvSB` of the main window and its run clock `Timer1`: START, STOP,
@@ -49,7 +55,8 @@ public:
 
     /// `invSB` and `infoSB` are the main window's bars, `timer1` its one-second clock (whose
     /// tick the owner routes to Timer1_Timer), `clock` the time of day and `activeChild` the
-    /// main window's active child; all must outlive the bar.
+    /// main window's active child; all must outlive the bar. The panels a run writes take
+    /// the widths of their longest texts, so that START, STOP and EXIT stay where they are.
     InversionBar(StatusPanels& invSB, StatusPanels& infoSB, Timer& timer1, const Clock& clock,
                  std::function<ChildWindow*()> activeChild);
 
@@ -78,14 +85,15 @@ public:
     void SetPanelText(int index, const std::string& text) { invSB_.SetText(index, text); }
     bool PanelInset(int index) const { return invSB_.PanelBevel(index) == Bevel::Inset; }
     void SetInfoText(const std::string& text) { infoSB_.SetText(1, text); }
-    void StopClock() { timer1_.SetEnabled(false); }
+    /// Stops the run clock, its last tick showing the whole seconds up to now.
+    void StopClock();
 
 private:
     void Start();
     void Stop();
     void Exit();
     /// Undoes what START did before its call and says why the run could not start.
-    void CannotStart(const std::string& reason);
+    void CannotStart(const std::string& reason, const std::string& timeStart);
     double SecondsSinceMidnight() const;
 
     StatusPanels& invSB_;

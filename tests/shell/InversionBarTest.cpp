@@ -232,6 +232,11 @@ TEST_F(InversionBarTest, AStartThatCannotRunPutsEverythingBackAndSaysWhy)
         ChildWindow* active;
         const char* reason;
     };
+    // The start panel keeps the last run's start time: no clock value of a run that did not
+    // start.
+    bar_.InvertiDatiInt();
+    inv_.SetText(InversionBar::kTimeStart, "10:11:12");
+    clock_.seconds = 40000;
     for (const Case& c :
          {Case{nullptr, "Inversion not started: no data-set window is active"},
           Case{&viewer, "Inversion not started: no data-set window is active"},
@@ -239,14 +244,37 @@ TEST_F(InversionBarTest, AStartThatCannotRunPutsEverythingBackAndSaysWhy)
     {
         SCOPED_TRACE(c.reason);
         active_ = c.active;
-        bar_.InvertiDatiInt();
         bar_.InvSB_PanelClick(2);
         EXPECT_FALSE(BusyPointer());
         EXPECT_FALSE(timer_->Enabled());
         EXPECT_EQ(inv_.PanelBevel(2), Bevel::Raised);
         EXPECT_EQ(info_.Text(1), c.reason);
+        EXPECT_EQ(inv_.Text(InversionBar::kTimeStart), "10:11:12");
         EXPECT_EQ(bar_.RunningWindow(), nullptr);
     }
+}
+
+TEST_F(InversionBarTest, AStartEmptiesTheLastRunsEndTimeAndTheStoppedClockShowsTheWholeSeconds)
+{
+    bar_.InvertiDatiInt();
+    inv_.SetText(InversionBar::kTimeStop, "09:59:59");
+    clock_.seconds = 36000;
+    std::string timeStop = "not seen";
+    data_.actions["InversioneDati"] = [&] { timeStop = inv_.Text(InversionBar::kTimeStop); };
+    bar_.InvSB_PanelClick(2);
+    EXPECT_EQ(timeStop, "");
+    // Stopped 2.x seconds in, between two ticks: the count says 2, not the last tick's 1.
+    clock_.seconds = 36001;
+    timers_.Advance(1000);
+    EXPECT_EQ(inv_.Text(InversionBar::kTimeStop), "1");
+    clock_.seconds = 36002;
+    bar_.StopClock();
+    EXPECT_EQ(inv_.Text(InversionBar::kTimeStop), "2");
+    EXPECT_FALSE(timer_->Enabled());
+    // A stopped clock writes nothing more.
+    clock_.seconds = 36009;
+    bar_.StopClock();
+    EXPECT_EQ(inv_.Text(InversionBar::kTimeStop), "2");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 #include "view3d/EvsLayerProcedures.h"
@@ -1114,7 +1115,7 @@ TEST_F(ArrayElTest, DrawsTheDipoleDipolePseudosectionOfARealLine)
     QCoreApplication::processEvents();
 
     window_->MenuAction("dipolodipolo")->trigger();
-    QCoreApplication::processEvents();
+    test::FinishDrawings(*window_);
     const DataSet& ds = w.Data();
     EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
     EXPECT_EQ(ds.NumLivelli, 44);

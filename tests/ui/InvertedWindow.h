@@ -58,10 +58,28 @@ inline void MakeControlFile(Resy& frame, ArrayEl& w)
     frame.MenuAction("CreaCTL")->trigger();
 }
 
-/// Handles the program's events until the run in progress (if any) has ended. A run that
-/// has not ended after five minutes fails the test instead of hanging it.
+/// Ends the drawings whose cells are being painted in every data-set window of the frame.
+inline void FinishDrawings(Resy& frame)
+{
+    for (const MdiFrame::ChildEntry& child : frame.Children())
+    {
+        if (auto* w = qobject_cast<ArrayEl*>(child.Window->widget()))
+        {
+            w->FinishDrawing();
+        }
+    }
+}
+
+/// Handles the program's events until the run in progress (if any) has ended and its last
+/// drawing is whole. A run that has not ended after five minutes fails the test instead of
+/// hanging it.
 inline void WaitForRun(Resy& frame)
 {
+    struct Finish
+    {
+        Resy& frame;
+        ~Finish() { FinishDrawings(frame); }
+    } finish{frame};
     QTimer wake;
     wake.start(50);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);

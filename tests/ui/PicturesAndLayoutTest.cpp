@@ -9,6 +9,7 @@
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
 #include "ui/AxisLabels.h"
+#include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
@@ -74,7 +75,7 @@ protected:
     {
         ArrayEl& w = OpenShared("syscal-bin/reda-data_syscal_rollalong/profile_1.bin");
         window_->MenuAction("dipolodipolo")->trigger();
-        QCoreApplication::processEvents();
+        test::FinishDrawings(*window_);
         return w;
     }
 
@@ -160,7 +161,7 @@ TEST_P(PicturesAndLayoutTest, AxisLabelsAreWholeWithTheirSigns)
         SCOPED_TRACE(file);
         ArrayEl& w = OpenShared(file);
         window_->MenuAction("dipolodipolo")->trigger();
-        QCoreApplication::processEvents();
+        test::FinishDrawings(*window_);
         ASSERT_TRUE(w.Data().PseudoVisibile);
         test::ExpectAxisLabelsWhole(w);
         const std::vector<test::TextBox> depth =
@@ -194,7 +195,7 @@ TEST_P(PicturesAndLayoutTest, PseudosectionMenuDrawsTheDepthPseudosectionAfterTh
     test::SavePng(*w.PicBlock, Name("pseudosection-interactive"));
 
     window_->MenuAction("dipolodipolo")->trigger();
-    QCoreApplication::processEvents();
+    test::FinishDrawings(*window_);
     EXPECT_FALSE(ds.PseudoInterattivaVisibile);
     EXPECT_TRUE(ds.PseudoVisibile);
     for (std::size_t i = 1; i < ds.framePS.size(); ++i)
@@ -298,7 +299,7 @@ TEST_P(PicturesAndLayoutTest, QuantityPanelsShowTheQuantityAndRefuseOneWithoutVa
     EXPECT_EQ(window_->InfoSB->Text(1), "No Conductivity values to show");
     EXPECT_EQ(bar.Bevel(13), PanelBevel::Inset);
     window_->MenuAction("dipolodipolo")->trigger();
-    QCoreApplication::processEvents();
+    test::FinishDrawings(*window_);
     EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
     EXPECT_EQ(ds.GrandezzaVisualizzata, 0);
 }

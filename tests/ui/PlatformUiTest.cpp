@@ -139,6 +139,82 @@ TEST(StatusBarTest, PanelsAreNumberedFromOneAndReportClicks)
     EXPECT_THROW(bar.SetText(0, "x"), RuntimeError);
 }
 
+// Panels whose width follows a longest expected text keep every panel in its place as their
+// texts change, whether the bar has room for all or narrows them; a longer text is cut short.
+TEST(StatusBarTest, PanelsWithALongestTextKeepTheOthersInPlaceAsTheirTextsChange)
+{
+    for (const int width : {900, 250})
+    {
+        SCOPED_TRACE(width);
+        StatusBar bar;
+        bar.AddPanel({"START", "", 1411, PanelBevel::Raised, false});
+        bar.AddPanel({"", "", 1411, PanelBevel::Inset, false});
+        bar.AddPanel({"", "", 1411, PanelBevel::Inset, false});
+        bar.AddPanel({"EXIT", "", 1411, PanelBevel::Raised, false});
+        bar.SetLongestText(2, "Rho Iter. n.  99");
+        bar.SetLongestText(3, "");
+        bar.resize(width, 30);
+        bar.show();
+        const auto places = [&]
+        {
+            std::vector<QRect> rects;
+            for (int i = 1; i <= bar.PanelCount(); ++i)
+            {
+                rects.push_back(bar.PanelWidget(i)->geometry());
+            }
+            return rects;
+        };
+        const std::vector<QRect> before = places();
+        for (const char* text :
+             {"Rho Iter. n.  1", "Rho Iter. n.  12", "File: /a/much/longer/path/than/fits.CTL"})
+        {
+            bar.SetText(2, text);
+            bar.SetText(3, text);
+            EXPECT_EQ(places(), before) << text;
+        }
+        EXPECT_TRUE(bar.Elided(3));
+        if (width == 900)
+        {
+            EXPECT_GE(bar.PanelWidget(2)->width(),
+                      bar.PanelWidget(2)->fontMetrics().horizontalAdvance("Rho Iter. n.  99"));
+        }
+    }
+}
+
+// A notice stays over the texts set after it until the user presses a key or a mouse
+// button; then the last of those texts shows.
+TEST(StatusBarTest, ANoticeStaysUntilTheUsersNextKeyOrClick)
+{
+    StatusBar bar;
+    bar.AddPanel({"", "", 3000, PanelBevel::Inset, true});
+    bar.resize(400, 30);
+    bar.show();
+    for (const bool key : {true, false})
+    {
+        SCOPED_TRACE(key ? "key" : "click");
+        bar.SetText(1, "Reweighting");
+        bar.SetNotice(1, "Inversion running");
+        QCoreApplication::processEvents();
+        bar.SetText(1, "Smoothness");
+        bar.SetText(1, "Occam Inversion");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar.Text(1), "Inversion running");
+        EXPECT_TRUE(bar.NoticeHeld());
+        if (key)
+        {
+            QTest::keyClick(&bar, Qt::Key_A);
+        }
+        else
+        {
+            QTest::mouseClick(bar.PanelWidget(1), Qt::LeftButton);
+        }
+        EXPECT_FALSE(bar.NoticeHeld());
+        EXPECT_EQ(bar.Text(1), "Occam Inversion");
+        bar.SetText(1, "Save Iteration");
+        EXPECT_EQ(bar.Text(1), "Save Iteration");
+    }
+}
+
 TEST(IndexedToolBarTest, SeparatorsCountAsButtons)
 {
     IndexedToolBar bar("bar");

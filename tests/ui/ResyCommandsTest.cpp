@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -508,7 +509,8 @@ TEST_F(ResyCommandsTest, SingleInversionShowsTheBarAndItsPanelsAct)
     window_->SetClock(afterMidnight);
     window_->Timer1->SetEnabled(true);
     platform_.Timers.Advance(1000);
-    EXPECT_EQ(bar.Text(10), "86390");
+    // A START that did not run leaves no clock value of its own.
+    EXPECT_EQ(bar.Text(10), "");
     EXPECT_EQ(bar.Text(11), "35");
 
     // EXIT hides the bar and leaves the clock alone.
@@ -823,6 +825,89 @@ TEST_F(ResyRunTest, StopInTheMiddleOfAnIterationKeepsTheCompletedOnesAndTheNextS
     EXPECT_EQ(w.mOrvinta()->State().Full, 0);
 }
 
+// Through a run to its end and a run stopped in iteration 2: START, STOP and EXIT keep their
+// place and size at every event while the panels between them fill; a refusal stays over
+// the run's progress words until the user's next click; the stop is named in the status;
+// the time panels show clock times of the run in progress only.
+TEST_F(ResyRunTest, TheButtonsHoldStillARefusalStaysAndTheStatusNamesTheStop)
+{
+    ArrayEl& w = L1();
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(1100, 700);
+    window_->InvertiDatiInt();
+    QCoreApplication::processEvents();
+    StatusBar& bar = *window_->InvSB;
+    const auto buttons = [&]
+    {
+        return std::vector<QRect>{bar.PanelWidget(InversionBar::kStart)->geometry(),
+                                  bar.PanelWidget(InversionBar::kStop)->geometry(),
+                                  bar.PanelWidget(InversionBar::kExit)->geometry()};
+    };
+    const std::vector<QRect> before = buttons();
+    int events = 0;
+    w.RunThread()->SetAfterEvent(
+        [&]
+        {
+            ++events;
+            EXPECT_EQ(buttons(), before) << "after " << bar.Text(5) << " / " << bar.Text(8);
+        });
+    Click(InversionBar::kStart);
+    test::WaitForRun(*window_);
+    ASSERT_EQ(bar.Text(8), "Inv. Done");
+    EXPECT_GT(events, 10);
+    const std::regex clock(R"(\d\d:\d\d:\d\d)");
+    EXPECT_TRUE(std::regex_match(bar.Text(InversionBar::kTimeStart), clock));
+    EXPECT_TRUE(std::regex_match(bar.Text(InversionBar::kTimeStop), clock));
+    EXPECT_EQ(buttons(), before);
+
+    // The second run: refused commands from its first event, STOP with a real click once it
+    // stands in iteration 2.
+    std::vector<std::string> timeStops;
+    std::string afterRefusal;
+    bool refused = false;
+    bool stopped = false;
+    {
+        test::RunGate gate(*w.mOrvinta(),
+                           [](const RunState& s) { return s.ContatoreIterazioni == 2; });
+        w.RunThread()->SetAfterEvent(
+            [&]
+            {
+                EXPECT_EQ(buttons(), before) << "after " << bar.Text(5) << " / " << bar.Text(8);
+                timeStops.push_back(bar.Text(InversionBar::kTimeStop));
+                if (!refused)
+                {
+                    refused = true;
+                    w.Call("FlipElectrodes", {std::string()});
+                    return;
+                }
+                if (afterRefusal.empty())
+                {
+                    afterRefusal = window_->InfoSB->Text(1);
+                }
+                if (!stopped && bar.Text(5) == "Rho Iter. n.  2")
+                {
+                    stopped = true;
+                    QTest::mouseClick(bar.PanelWidget(InversionBar::kStop), Qt::LeftButton);
+                    gate.Release();
+                }
+            });
+        Click(InversionBar::kStart);
+        test::WaitForRun(*window_);
+        w.RunThread()->SetAfterEvent({});
+    }
+    EXPECT_EQ(afterRefusal, "Inversion running");
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(bar.Text(8), "Inv. Break");
+    EXPECT_EQ(window_->InfoSB->Text(1), "Inversion stopped at Rho iteration 2");
+    EXPECT_EQ(buttons(), before);
+    // No end time of the first run while the second one runs: empty, then whole seconds.
+    for (const std::string& text : timeStops)
+    {
+        EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d*)"))) << text;
+    }
+    EXPECT_TRUE(std::regex_match(bar.Text(InversionBar::kTimeStart), clock));
+}
+
 TEST_F(ResyRunTest, CommandsThatChangeTheRunsDataMeshOrFilesAreRefusedDuringTheRun)
 {
     ArrayEl& w = L1();
@@ -843,7 +928,9 @@ TEST_F(ResyRunTest, CommandsThatChangeTheRunsDataMeshOrFilesAreRefusedDuringTheR
     }
     EXPECT_EQ(ds.Elettrodi.At(1).X, firstX);
     EXPECT_EQ(ds.Elettrodi.At(ds.NumElettrodi).X, lastX);
-    // Looking at the window goes on.
+    // Looking at the window goes on; the refusal stays until the user's next click.
+    QCoreApplication::processEvents();
+    QTest::mouseClick(window_->InfoSB->PanelWidget(2), Qt::LeftButton);
     window_->InfoSB->SetText(1, "");
     w.Call("ResetZoom", {});
     EXPECT_NE(window_->InfoSB->Text(1), "Inversion running");

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <system_error>
 
 namespace resivo
 {
@@ -121,6 +122,7 @@ public:
     std::unique_ptr<AsseCartesiano>& AsseXSezione() override { return w_.asseXSezione_; }
     std::unique_ptr<AsseCartesiano>& AsseZSezione() override { return w_.asseZSezione_; }
     void SetPicBlockVisible(bool visible) override { w_.PicBlock->setVisible(visible); }
+    void NuovoDisegno() override { ++w_.drawingsBegun_; }
     bool RcmdVisible() const override { return w_.places_.Rcmd.Visible; }
     bool RidisponiFinestra() override { return w_.RidisponiFinestra(); }
     TwipsSize PicBlockSize() const override
@@ -240,6 +242,125 @@ void SectionDrawing::DisegnaSezione(ArrayEl& window)
     resivo::DisegnaSezione(window.Section());
 }
 
+void SectionDrawing::DisegnaSezioneFuoriLoop(ArrayEl& window)
+{
+    window.PaintCells();
+}
+
+/// A drawing whose cells a worker thread paints on its own copy of PicBlock.
+struct ArrayEl::Painting
+{
+    explicit Painting(const ImagePicture& picBlock) : Picture(picBlock.Detached()) {}
+
+    std::unique_ptr<CelleSezione> Celle;
+    ImagePicture Picture;
+    /// The count of drawings begun when this one began.
+    std::uint64_t Number = 0;
+    bool Failed = false;
+};
+
+void ArrayEl::PaintCells()
+{
+    if (painting_ != nullptr)
+    {
+        // One painting at a time: the one under way is out of date, and this drawing begins
+        // once it has come back.
+        ++drawingsBegun_;
+        paintAgain_ = true;
+        return;
+    }
+    std::unique_ptr<CelleSezione> celle = IniziaDisegnaSezione(Section());
+    if (!celle)
+    {
+        return;
+    }
+    auto painting = std::make_shared<Painting>(PicBlock->Surface());
+    painting->Celle = std::move(celle);
+    painting->Number = drawingsBegun_;
+    painting_ = painting;
+    const auto paint = [painting]
+    {
+        try
+        {
+            DipingiCelleSezione(*painting->Celle, painting->Picture);
+        }
+        catch (const std::exception&)
+        {
+            painting->Failed = true;
+        }
+    };
+    if (painter_.joinable())
+    {
+        painter_.join();
+    }
+    try
+    {
+        // The window waits for this thread before it goes, so the word posted back always
+        // finds it.
+        painter_ = std::thread(
+            [this, painting, paint]
+            {
+                paint();
+                QMetaObject::invokeMethod(
+                    this, [this, painting] { PaintingDone(painting); }, Qt::QueuedConnection);
+            });
+    }
+    catch (const std::system_error&)
+    {
+        paint();
+        PaintingDone(painting);
+    }
+}
+
+void ArrayEl::PaintingDone(std::shared_ptr<Painting> painting)
+{
+    if (painting != painting_)
+    {
+        return;
+    }
+    if (painter_.joinable())
+    {
+        painter_.join();
+    }
+    painting_.reset();
+    if (paintAgain_)
+    {
+        paintAgain_ = false;
+        PaintCells();
+        return;
+    }
+    // A drawing begun since has shown its own picture.
+    if (painting->Number != drawingsBegun_)
+    {
+        return;
+    }
+    if (painting->Failed)
+    {
+        DisegnaSezione();
+        return;
+    }
+    // The grid changed under the painting without being drawn: paint it as it is now.
+    if (!CelleAttuali(ds_, *painting->Celle))
+    {
+        PaintCells();
+        return;
+    }
+    PicBlock->Surface().TakeOver(painting->Picture);
+    CompletaDisegnaSezione(Section(), *painting->Celle);
+}
+
+void ArrayEl::FinishDrawing()
+{
+    while (painting_ != nullptr)
+    {
+        if (painter_.joinable())
+        {
+            painter_.join();
+        }
+        PaintingDone(painting_);
+    }
+}
+
 void SectionDrawing::DisegnaTopografia(ArrayEl& window, bool flag)
 {
     // A strip that cannot be laid out keeps its markers where they were.
@@ -298,6 +419,11 @@ ArrayEl::ArrayEl(ProgramContext& context, MdiFrame& frame, StatusBar& infoSB, Ar
 
 ArrayEl::~ArrayEl()
 {
+    // A painting under way uses none of the window, but posts its end to it.
+    if (painter_.joinable())
+    {
+        painter_.join();
+    }
     // The table's signals and events stop here: the state they reach goes before the controls.
     grtxt->removeEventFilter(this);
     Grid1->removeEventFilter(this);
@@ -741,6 +867,11 @@ void ArrayEl::DisegnaSezione()
     drawing_->DisegnaSezione(*this);
 }
 
+void ArrayEl::DisegnaSezioneFuoriLoop()
+{
+    drawing_->DisegnaSezioneFuoriLoop(*this);
+}
+
 void ArrayEl::DisegnaTopografia(bool flag)
 {
     drawing_->DisegnaTopografia(*this, flag);
@@ -890,7 +1021,12 @@ void ArrayEl::Call(const std::string& name, const OperationArgs& args)
 {
     if (running_ && RefusedDuringRun(name))
     {
-        SetInfoSBPanel1(kInversionRunning);
+        // The refusal stays in sight until the user does something else, over the run's
+        // progress words.
+        if (infoSB_ != nullptr)
+        {
+            infoSB_->SetNotice(1, kInversionRunning);
+        }
         return;
     }
     Operations().Call(*this, name, args);

@@ -44,6 +44,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace resivo
@@ -60,6 +61,9 @@ public:
     virtual ~ArrayElDrawing() = default;
     /// Draws the section into PicBlock (the shorter form while Ridimensionamento is set).
     virtual void DisegnaSezione(ArrayEl& window) = 0;
+    /// The same drawing with its cells painted away from the window's thread; by default the
+    /// drawing above.
+    virtual void DisegnaSezioneFuoriLoop(ArrayEl& window) { DisegnaSezione(window); }
     /// Draws the topography strip PicTom and places the electrode markers EL.
     virtual void DisegnaTopografia(ArrayEl& window, bool flag) = 0;
 };
@@ -69,6 +73,7 @@ class SectionDrawing : public ArrayElDrawing
 {
 public:
     void DisegnaSezione(ArrayEl& window) override;
+    void DisegnaSezioneFuoriLoop(ArrayEl& window) override;
     void DisegnaTopografia(ArrayEl& window, bool flag) override;
 };
 
@@ -181,6 +186,15 @@ public:
     /// The two drawing steps, through the drawing in use.
     void DisegnaSezione();
     void DisegnaTopografia(bool flag);
+    /// Draws the section as DisegnaSezione does, but paints its cells on a worker thread: the
+    /// window goes on answering, PicBlock shows the last picture until the new one is whole,
+    /// and the drawing ends on the window's thread. A later drawing of either kind makes one
+    /// still being painted out of date; it is then dropped.
+    void DisegnaSezioneFuoriLoop();
+    /// Whether a drawing's cells are being painted away from the window's thread.
+    bool DrawingPending() const { return painting_ != nullptr; }
+    /// Waits for the cells being painted and ends their drawing now (nothing when none).
+    void FinishDrawing();
     /// Runs `edit`; when it moved an electrode (X, Progressiva, Z or ZB), the strip is drawn
     /// again and, while a section is shown, the section too.
     void RedrawAfterElectrodeEdit(const std::function<void()>& edit);
@@ -191,6 +205,9 @@ public:
     void ImpostaArray(std::int16_t code);
     void CreaDatiPseudoSezione();
     void DisegnaPseudoSezione(std::int16_t k);
+    /// The plain pseudosection of the Pseudosection menu: DisegnaPseudoSezione with the
+    /// section's cells painted away from the window's thread.
+    void DisegnaPseudoSezioneComando(std::int16_t k);
     void DisegnaPseudoMod();
     void DisegnaPseudoError();
     /// The interactive pseudosection: its set-up and drawing, the block variant, the redraw,
@@ -531,6 +548,7 @@ protected:
 
 private:
     friend class ArrayElSection;
+    friend class SectionDrawing;
     static std::unique_ptr<InteractiveWindow> MakeInteractive(ArrayEl& window);
     void ConnectPicBlock();
     // The section picture's mouse and keys, its floating labels and the scales' notices.
@@ -599,6 +617,15 @@ private:
     // The thread of mOrvinta_'s runs; it ends before the engine goes.
     std::unique_ptr<EngineThread> runThread_;
     std::unique_ptr<SectionWindow> section_;
+    // The drawing whose cells a worker thread paints, and the count of drawings begun: a
+    // painting whose number is no longer the last is out of date.
+    struct Painting;
+    std::shared_ptr<Painting> painting_;
+    std::thread painter_;
+    std::uint64_t drawingsBegun_ = 0;
+    bool paintAgain_ = false;
+    void PaintCells();
+    void PaintingDone(std::shared_ptr<Painting> painting);
     std::unique_ptr<AsseCartesiano> asseXSezione_;
     std::unique_ptr<AsseCartesiano> asseZSezione_;
     std::string sp0Tag_;
@@ -629,6 +656,8 @@ private:
     // The run raised TempoFine, and an Informazione followed it (the run failed).
     bool runEnded_ = false;
     bool runFailed_ = false;
+    // The iteration the run last began ("Rho iteration 2"), empty before the first.
+    std::string runIteration_;
     // This window is the frame's current child, as the area last said.
     bool current_ = false;
 

@@ -27,7 +27,7 @@ OperationTable<ArrayEl> MakeOperations()
     t.Add("VisualizzaBackGround", &ArrayEl::VisualizzaBackGround);
     t.Add("ImpostaArray", &ArrayEl::ImpostaArray);
     t.Add("CreaDatiPseudoSezione", &ArrayEl::CreaDatiPseudoSezione);
-    t.Add("DisegnaPseudoSezione", &ArrayEl::DisegnaPseudoSezione);
+    t.Add("DisegnaPseudoSezione", &ArrayEl::DisegnaPseudoSezioneComando);
     t.Add("DisegnaPseudoMod", &ArrayEl::DisegnaPseudoMod);
     t.Add("DisegnaPseudoError", &ArrayEl::DisegnaPseudoError);
     t.Add("CambiaScala", &ArrayEl::CambiaScala);

@@ -27,16 +27,31 @@ namespace
 class ArrayElPseudoWindow : public PseudoWindow
 {
 public:
-    explicit ArrayElPseudoWindow(ArrayEl& window) : window_(window) {}
+    /// With `fuoriLoop` the section's cells are painted away from the window's thread.
+    explicit ArrayElPseudoWindow(ArrayEl& window, bool fuoriLoop = false)
+        : window_(window), fuoriLoop_(fuoriLoop)
+    {
+    }
 
     DataSet& Data() override { return window_.Data(); }
     bool InterruttoreLog() const override { return window_.Context().InterruttoreLog; }
     Prompts& Ask() override { return window_.Context().Platform.Ask; }
-    void DisegnaSezione() override { window_.DisegnaSezione(); }
+    void DisegnaSezione() override
+    {
+        if (fuoriLoop_)
+        {
+            window_.DisegnaSezioneFuoriLoop();
+        }
+        else
+        {
+            window_.DisegnaSezione();
+        }
+    }
     void FrameNonVisibili(std::int32_t n) override { window_.FrameNonVisibili(n); }
 
 private:
     ArrayEl& window_;
+    bool fuoriLoop_;
 };
 
 // The window as the interactive pseudosection sees it: its section view and its markers.
@@ -252,6 +267,12 @@ void ArrayEl::CreaDatiPseudoSezione()
 void ArrayEl::DisegnaPseudoSezione(std::int16_t k)
 {
     ArrayElPseudoWindow window(*this);
+    resivo::DisegnaPseudoSezione(window, k);
+}
+
+void ArrayEl::DisegnaPseudoSezioneComando(std::int16_t k)
+{
+    ArrayElPseudoWindow window(*this, true);
     resivo::DisegnaPseudoSezione(window, k);
 }
 

@@ -160,7 +160,8 @@ void ArrayEl::RicaricaRisultati()
         {
             ds_.ValoreMancante = -9999.0f;
         }
-        DisegnaSezione();
+        // The window answers while the new iteration is painted.
+        DisegnaSezioneFuoriLoop();
         ds_.SezioneVisibile = true;
     }
 }
@@ -194,6 +195,7 @@ void ArrayEl::InversioneDati()
     running_ = true;
     runEnded_ = false;
     runFailed_ = false;
+    runIteration_.clear();
     try
     {
         runThread_->Start(*mOrvinta_, [this] { RunFinished(); });
@@ -227,10 +229,11 @@ void ArrayEl::RunFinished()
             SetRunPanel(8, "Inv. Done" + FitNote(mOrvinta_->Fits()));
         }
         RicaricaRisultati();
-        // A result written without a lock (the file system takes none): the run's last word.
+        // A result written without a lock (the file system takes none): the run's last word,
+        // kept over the words of the last drawing, which ends later.
         if (mOrvinta_ && !mOrvinta_->LockNotice().empty() && infoSB_ != nullptr)
         {
-            infoSB_->SetText(1, mOrvinta_->LockNotice());
+            infoSB_->SetNotice(1, mOrvinta_->LockNotice());
         }
     }
     if (context_.RunBar != nullptr)
@@ -297,6 +300,7 @@ void ArrayEl::NuovoFile(const std::string& nfile, const TimeOfDay& tempo)
 void ArrayEl::NuovaIterazione(std::int16_t niter)
 {
     SetRunPanel(5, "Rho Iter. n. " + SignedText(niter));
+    runIteration_ = "Rho iteration " + std::to_string(niter);
     if (niter > 1)
     {
         ds_.GrandezzaVisualizzata = kQuantityResistivity;
@@ -307,6 +311,7 @@ void ArrayEl::NuovaIterazione(std::int16_t niter)
 void ArrayEl::NuovaIterazioneIP(std::int16_t ipiter)
 {
     SetRunPanel(5, "IP Iter. n. " + SignedText(ipiter));
+    runIteration_ = "IP iteration " + std::to_string(ipiter);
     if (ipiter > 1)
     {
         ds_.GrandezzaVisualizzata = kQuantityChargeability;
@@ -331,6 +336,9 @@ void ArrayEl::StopUtente()
     {
         context_.RunBar->StopClock();
     }
+    // The engine's last progress word would read as if the run went on.
+    SetInfoSBPanel1(runIteration_.empty() ? "Inversion stopped before its first iteration"
+                                          : "Inversion stopped at " + runIteration_);
     SetBusyPointer(false);
 }
 

@@ -129,6 +129,23 @@ ImagePicture::ImagePicture(int width, int height)
 {
 }
 
+ImagePicture ImagePicture::Detached() const
+{
+    ImagePicture copy(*this);
+    copy.changed_ = nullptr;
+    // The pixels are the copy's own from the start: no buffer is shared across threads.
+    copy.image_ = image_.copy();
+    return copy;
+}
+
+void ImagePicture::TakeOver(const ImagePicture& drawn)
+{
+    std::function<void()> changed = std::move(changed_);
+    *this = drawn;
+    changed_ = std::move(changed);
+    Changed();
+}
+
 void ImagePicture::Changed() const
 {
     if (changed_)

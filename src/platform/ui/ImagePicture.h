@@ -26,6 +26,12 @@ public:
     const QImage& Image() const { return image_; }
     /// Called after every change of the image (a widget showing it repaints).
     void SetChangedHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+    /// A copy of the image and of the whole drawing state (scale, pen, fill, font, current
+    /// point) without the change handler, to be drawn on by another thread.
+    ImagePicture Detached() const;
+    /// Takes the image and the drawing state of `drawn` (a copy made by Detached and drawn
+    /// on), keeping this picture's change handler, which is called.
+    void TakeOver(const ImagePicture& drawn);
 
 protected:
     void DoCls(Colour background) override;

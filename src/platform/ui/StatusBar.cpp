@@ -4,10 +4,12 @@
 #include "platform/Twips.h"
 #include "platform/ui/QtText.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -47,9 +49,28 @@ public:
     void SetPanelText(const QString& text)
     {
         setText(text);
-        widestText_ = std::max(widestText_, fontMetrics().horizontalAdvance(text));
+        if (!fixed_)
+        {
+            widestText_ = std::max(widestText_, fontMetrics().horizontalAdvance(text));
+        }
         updateGeometry();
         update();
+    }
+
+    /// From now on the panel asks for room for `longest` (or its design width when that is
+    /// wider) whatever it shows: its width no longer follows its texts.
+    void SetLongestText(const QString& longest)
+    {
+        fixed_ = true;
+        longest_ = longest;
+        updateGeometry();
+    }
+
+    /// The room the panel's text asks for when the bar is short of room: the present text,
+    /// or the longest expected one for a panel whose width does not follow its texts.
+    int TextRoom() const
+    {
+        return fixed_ ? Chrome() + fontMetrics().horizontalAdvance(longest_) : TextWidthNeeded();
     }
 
     /// The width that shows the present text whole.
@@ -68,7 +89,8 @@ public:
 
     QSize sizeHint() const override
     {
-        return {std::max(designWidth_, widestText_ + Chrome()), QLabel::sizeHint().height()};
+        const int text = fixed_ ? TextRoom() : widestText_ + Chrome();
+        return {std::max(designWidth_, text), QLabel::sizeHint().height()};
     }
 
     QSize minimumSizeHint() const override
@@ -121,6 +143,8 @@ private:
     std::function<void()> clicked_;
     int designWidth_ = 0;
     int widestText_ = 0;
+    bool fixed_ = false;
+    QString longest_;
 };
 
 PanelLabel* AsPanel(QLabel* label)
@@ -246,7 +270,7 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
         const QLabel* label = panels_[static_cast<std::size_t>(i)].Label;
         widths.push_back(label->sizeHint().width());
         least.push_back(label->minimumSizeHint().width());
-        texts.push_back(std::clamp(AsPanel(label)->TextWidthNeeded(), least.back(), widths.back()));
+        texts.push_back(std::clamp(AsPanel(label)->TextRoom(), least.back(), widths.back()));
         total += widths.back();
     }
     const int spare = room - total;
@@ -430,7 +454,84 @@ std::string StatusBar::Text(int index) const
 
 void StatusBar::SetText(int index, const std::string& text)
 {
-    AsPanel(At(index).Label)->SetPanelText(ToQString(text));
+    Panel& panel = At(index);
+    if (panel.Held)
+    {
+        panel.Deferred = ToQString(text);
+        return;
+    }
+    AsPanel(panel.Label)->SetPanelText(ToQString(text));
+    Changed();
+}
+
+void StatusBar::SetNotice(int index, const std::string& text)
+{
+    Panel& panel = At(index);
+    panel.Held = false;
+    panel.Deferred.reset();
+    SetText(index, text);
+    panel.Held = true;
+    // Watched from the next turn of the event loop: the key or the click that led to the
+    // notice is still being delivered and must not take it away.
+    QTimer::singleShot(0, this,
+                       [this]
+                       {
+                           if (NoticeHeld())
+                           {
+                               qApp->installEventFilter(this);
+                           }
+                       });
+}
+
+bool StatusBar::NoticeHeld() const
+{
+    return std::any_of(panels_.begin(), panels_.end(), [](const Panel& p) { return p.Held; });
+}
+
+void StatusBar::ReleaseNotices()
+{
+    if (!NoticeHeld())
+    {
+        return;
+    }
+    qApp->removeEventFilter(this);
+    for (Panel& panel : panels_)
+    {
+        if (!panel.Held)
+        {
+            continue;
+        }
+        panel.Held = false;
+        if (panel.Deferred)
+        {
+            AsPanel(panel.Label)->SetPanelText(*panel.Deferred);
+            panel.Deferred.reset();
+        }
+    }
+    Changed();
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type())
+    {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+        if (NoticeHeld())
+        {
+            ReleaseNotices();
+        }
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void StatusBar::SetLongestText(int index, const std::string& text)
+{
+    AsPanel(At(index).Label)->SetLongestText(ToQString(text));
     Changed();
 }
 

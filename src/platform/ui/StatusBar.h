@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,23 @@ public:
     int AddPanel(const StatusPanelSpec& spec);
     int PanelCount() const { return static_cast<int>(panels_.size()); }
 
+    /// The text the panel shows.
     std::string Text(int index) const;
+    /// Shows `text`; while the panel holds a notice, the text waits and shows when the notice
+    /// goes (the last text set in the meantime).
     void SetText(int index, const std::string& text);
+    /// Shows `text` and keeps it until the user next presses a key or a mouse button anywhere
+    /// in the program: the texts set meanwhile wait until then.
+    void SetNotice(int index, const std::string& text);
+    /// Whether a panel still holds a notice.
+    bool NoticeHeld() const;
+    /// The user acted (a key, a click, or a command of the menus, the toolbar or a bar's
+    /// panel): every held notice goes and the last text set meanwhile shows.
+    void ReleaseNotices();
+    /// The panel asks from now on for the room of `longest` (at least its design width),
+    /// whatever text it shows, so that the panels beside it keep their place as its text
+    /// changes; a longer text is cut short with an ellipsis.
+    void SetLongestText(int index, const std::string& longest);
     std::string ToolTip(int index) const;
     void SetToolTip(int index, const std::string& toolTip);
     int WidthTwips(int index) const;
@@ -83,6 +99,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    /// Watches the program's input while a notice is held.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Panel
@@ -91,6 +109,10 @@ private:
         int WidthTwips = 0;
         PanelBevel Bevel = PanelBevel::Inset;
         bool Stretch = false;
+        /// The panel shows a notice until the user's next key or click.
+        bool Held = false;
+        /// The last text set while the notice was held.
+        std::optional<QString> Deferred;
     };
 
     Panel& At(int index);

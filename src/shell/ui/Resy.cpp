@@ -99,6 +99,11 @@ public:
     }
     bool Visible() const override { return !bar_.isHidden(); }
     void SetVisible(bool visible) override { bar_.setVisible(visible); }
+    void SetNotice(int index, const std::string& text) override { bar_.SetNotice(index, text); }
+    void SetLongestText(int index, const std::string& longest) override
+    {
+        bar_.SetLongestText(index, longest);
+    }
 
 private:
     StatusBar& bar_;
@@ -134,7 +139,11 @@ Resy::Resy(ProgramContext& context, LaunchInfo launch, QWidget* parent)
             }
         });
     connect(InvSB, &StatusBar::PanelClick, this,
-            [this](int index) { bar_->InvSB_PanelClick(index); });
+            [this](int index)
+            {
+                InfoSB->ReleaseNotices();
+                bar_->InvSB_PanelClick(index);
+            });
     context_.RunBar = bar_.get();
     context_.CaricaUnCTL = [this](bool unused) { CaricaUnCTL(unused); };
     context_.PopupMenu = [this](const std::string& name)
@@ -302,6 +311,8 @@ void Resy::UpToolBar_ButtonClick(int index)
 
 void Resy::RunNamedCommand(const std::string& command)
 {
+    // A command is the user's next action: a notice shown until then goes.
+    InfoSB->ReleaseNotices();
     if (const CommandRoute* route = FindRoute(command))
     {
         RunCommand(*this, *route);
