@@ -12,7 +12,7 @@ CORES=${CORES:-0-3}
 DISPLAY_NUMBER=${DISPLAY_NUMBER:-97}
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target resivo_window_bench -j 4 >/dev/null
+cmake --build --preset release --target resivo_window_bench -j 3 >/dev/null
 
 started=""
 if ! xdpyinfo -display ":$DISPLAY_NUMBER" >/dev/null 2>&1; then

@@ -418,8 +418,8 @@ int Bench(const Settings& settings)
         }
         const double worst =
             std::max({open, pseudo, full.longestGap, stop.longestGap, stop.afterStop});
-        const bool ok =
-            full.state == "Inv. Done" && stop.state == "Inv. Break" && worst <= kLongestStall;
+        const bool ok = full.state.starts_with("Inv. Done") && stop.state == "Inv. Break" &&
+                        worst <= kLongestStall;
         failures += ok ? 0 : 1;
         std::printf("| %s | %d | %.3f %s | %.3f %s | %s (%.3f %s) | %.3f %s (%s) | %.3f %s | %.3f "
                     "(%s at %.2f s) | %.2f (%s) | %.0f / %.0f | %s |\n",

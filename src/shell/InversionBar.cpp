@@ -28,7 +28,9 @@ constexpr LongestText kLongestTexts[] = {
     {5, "Rho Iter. n.  99"},
     {6, "Alpha: 999999.9999"},
     {7, "Chi Sqr. :99999999.99"},
-    {8, "Inv. Done (not fitted: \xCF\x87\xC2\xB2/N 99999.99)"},
+    // The end word with the fit of both stages.
+    {8, "Inv. Done (not fitted: Rho \xCF\x87\xC2\xB2/N 9999.9, RMS 999.99 %; IP "
+        "\xCF\x87\xC2\xB2/N 9999.9, RMS 99.99 mV/V)"},
     {10, "00:00:00"},
     {11, "00:00:00"},
 };

@@ -117,7 +117,7 @@ TEST_F(OffLoopDrawingTest, TheRunsSectionEqualsTheOneDrawnOnTheWindowsThread)
     test::MakeControlFile(*window_, w);
     test::LimitIterations(root_ / "L1.CTL", 2);
     test::InvertActiveWindow(*window_);
-    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     ASSERT_TRUE(w.Data().RisultatiPresenti);
 
     SameNudges();

@@ -853,11 +853,18 @@ TEST_F(ResyRunTest, TheButtonsHoldStillARefusalStaysAndTheStatusNamesTheStop)
         });
     Click(InversionBar::kStart);
     test::WaitForRun(*window_);
-    ASSERT_EQ(bar.Text(8), "Inv. Done");
+    ASSERT_TRUE(bar.Text(8).starts_with("Inv. Done (")) << bar.Text(8);
     EXPECT_GT(events, 10);
     const std::regex clock(R"(\d\d:\d\d:\d\d)");
     EXPECT_TRUE(std::regex_match(bar.Text(InversionBar::kTimeStart), clock));
     EXPECT_TRUE(std::regex_match(bar.Text(InversionBar::kTimeStop), clock));
+    EXPECT_EQ(buttons(), before);
+    // Given the room of a wide screen, the end word and the fit it reports show whole.
+    window_->resize(1600, 700);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar.Elided(8)) << bar.Text(8);
+    window_->resize(1100, 700);
+    QCoreApplication::processEvents();
     EXPECT_EQ(buttons(), before);
 
     // The second run: refused commands from its first event, STOP with a real click once it
