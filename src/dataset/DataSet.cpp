@@ -60,6 +60,11 @@ bool GridHoldsPseudosection(const DataSet& ds)
     return ds.PseudoVisibile && !ds.RisultatiPresenti;
 }
 
+bool GridHoldsMisfit(const DataSet& ds)
+{
+    return GridHoldsPseudosection(ds) && ds.PseudoMisfit;
+}
+
 float SectionBottom(const DataSet& ds, const DatiElettrodo& e)
 {
     if (GridHoldsPseudosection(ds))

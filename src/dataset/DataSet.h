@@ -386,6 +386,9 @@ struct DataSet
     /// electrode [m] and its cell shape, both set by its grid fill.
     float PseudoDepth = 0.0f;
     float PseudoTrapezium = 0.0f;
+    /// The pseudosection grid holds the misfits of the loaded results [%] rather than
+    /// apparent values: its legend, unit and colour limits are then its own.
+    bool PseudoMisfit = false;
     std::int16_t NumBandeColori = 15;
     /// Index of the active colour scale, 0..5.
     std::int16_t ScalaAttiva = 0;
@@ -647,6 +650,9 @@ struct DataSet
 /// Whether the section grid holds the pseudosection (its fill has run since the last model
 /// was loaded) rather than a model.
 bool GridHoldsPseudosection(const DataSet& ds);
+
+/// Whether the section grid holds the misfit pseudosection of the loaded results.
+bool GridHoldsMisfit(const DataSet& ds);
 
 /// The bottom elevation of an electrode's column as the grid shown places its rows: Z less
 /// PseudoDepth while the grid holds the pseudosection, else the electrode's ZB.

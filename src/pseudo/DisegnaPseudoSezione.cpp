@@ -122,6 +122,7 @@ void Fill(DataSet& ds, std::int16_t k, bool base10)
     ds.PseudoDepth = depth;
     limiti(11) = depth;
 
+    ds.PseudoMisfit = k == kIterazioneScarto;
     ds.ContourAttivo = true;
     ds.ContourAutomatico = false;
     ds.DatiPseudoPronti = true;

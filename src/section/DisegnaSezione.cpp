@@ -38,6 +38,61 @@ int QuantitaScala(std::int16_t grandezza)
                : kQuantityParameter;
 }
 
+// The colour limits of a misfit pseudosection: the least and the greatest value its grid
+// holds in the plane shown (logarithms on a logarithmic plane); 0 marks a cell without a
+// datum. The limits of the shown quantity when the grid holds none.
+UpperLower LimitiScarti(const DataSet& ds)
+{
+    const Array3<float>& g = ds.GrigliaSezione;
+    const int plane = PianoValori(ds.GrandezzaVisualizzata);
+    UpperLower found{-std::numeric_limits<float>::infinity(),
+                     std::numeric_limits<float>::infinity()};
+    if (plane >= g.Lower(0) && plane <= g.Upper(0))
+    {
+        for (std::ptrdiff_t r = g.Lower(2); r <= g.Upper(2); ++r)
+        {
+            for (std::ptrdiff_t c = g.Lower(1); c <= g.Upper(1); ++c)
+            {
+                const float v = g.At(plane, c, r);
+                if (v != 0.0f && std::isfinite(v))
+                {
+                    found.Upper = std::max(found.Upper, v);
+                    found.Lower = std::min(found.Lower, v);
+                }
+            }
+        }
+    }
+    if (!(found.Lower <= found.Upper))
+    {
+        return ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
+    }
+    return found;
+}
+
+// The least negative value of `plane` in the grid, the missing-value mark aside; 0 when
+// there is none.
+float MinimoNegativo(const DataSet& ds, int plane)
+{
+    const Array3<float>& g = ds.GrigliaSezione;
+    float least = 0.0f;
+    if (plane < g.Lower(0) || plane > g.Upper(0))
+    {
+        return least;
+    }
+    for (std::ptrdiff_t r = std::max<std::ptrdiff_t>(g.Lower(2), 1); r <= g.Upper(2); ++r)
+    {
+        for (std::ptrdiff_t c = std::max<std::ptrdiff_t>(g.Lower(1), 1); c <= g.Upper(1); ++c)
+        {
+            const float v = g.At(plane, c, r);
+            if (v < least && v != ds.ValoreMancante && std::isfinite(v))
+            {
+                least = v;
+            }
+        }
+    }
+    return least;
+}
+
 double AntiLog(double x, bool base10)
 {
     const std::optional<double> value = AntiLogScala(x, base10);
@@ -135,6 +190,14 @@ double PassoLeggibile(double step, double perUnit, double room)
     return step;
 }
 
+// The depth axis's numbers read depths below the ground only on a line lying flat at 0 m
+// with no Z offset; anywhere else they are elevations.
+std::string TitoloAsseZ(const DataSet& ds)
+{
+    const bool piano = Elemento(ds, 3) == 0.0f && Elemento(ds, 4) == 0.0f;
+    return piano && Elemento(ds, 8) == 0.0f ? "Depth [m]" : "Elevation [m]";
+}
+
 // The label, major-tick and minor-tick sequences of the depth axis from `from` to `to`, the
 // texts shifted by the Z offset; labels no closer than a line and a fifth.
 void SequenzeZ(AsseCartesiano& axis, const DataSet& ds, const Picture& picture, double from,
@@ -144,11 +207,9 @@ void SequenzeZ(AsseCartesiano& axis, const DataSet& ds, const Picture& picture, 
     axis.SetLabelMin(ToSingle(offset + from));
     axis.SetLabelMax(ToSingle(offset + to));
     const double step = Passo(axis, ds, -2);
-    const double labelStep =
-        PassoLeggibile(step, picture.PixelHeight() / std::abs(picture.ScaleHeight()),
-                       1.2 * picture.TextExtentPixels("0").Height);
+    const double labelStep = PassoEtichetteZ(picture, step, 1.0);
     axis.SetLabelStep(labelStep);
-    axis.SetUnit("Depth [m]");
+    axis.SetUnit(TitoloAsseZ(ds));
     axis.SetLabelMinPos(ToSingle(from));
     axis.SetLabelMaxPos(ToSingle(to));
     axis.SetLabelStepPos(labelStep);
@@ -291,7 +352,7 @@ void ImpostaCelle(SectionWindow& window, CelleSezione& celle)
     window.SetGridFrameTag(gridFrame ? "1" : "0");
     celle.PicBlockTag = ds.PicBlockTag;
     celle.Grandezza = ds.GrandezzaVisualizzata;
-    celle.Limiti = ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
+    celle.Limiti = LimitiMostrati(ds);
     celle.NumColonne = ds.NumColonne;
     celle.NumRighe = ds.NumRighe;
     celle.LimitiDati = ds.LimitiDati;
@@ -415,6 +476,12 @@ double PassoEtichetteX(const Picture& picture, double step, double first, double
                           widest + picture.TextExtentPixels("0").Width);
 }
 
+double PassoEtichetteZ(const Picture& picture, double step, double metres)
+{
+    return PassoLeggibile(step, metres * picture.PixelHeight() / std::abs(picture.ScaleHeight()),
+                          1.2 * picture.TextExtentPixels("0").Height);
+}
+
 void ImpostaScalaColori(SectionWindow& window)
 {
     DataSet& ds = window.Data();
@@ -439,12 +506,18 @@ void ImpostaScalaColori(SectionWindow& window)
     scale.SetY2(scale.y1() + static_cast<double>(kAltezzaBarra));
 
     const int q = QuantitaScala(ds.GrandezzaVisualizzata);
-    const UpperLower limits = ds.LimitiScala.At(q);
+    const UpperLower limits = LimitiMostrati(ds);
     const auto& units = window.Settings().UnitaGrandezze;
     const bool logarithmic = q == kQuantityResistivity || q == kQuantityConductivity;
     std::string name;
     std::string unit;
-    if (q == kQuantityConductivity)
+    if (GridHoldsMisfit(ds))
+    {
+        // Relative differences between the measured and the modelled data.
+        name = "[Misfit]";
+        unit = "[%]";
+    }
+    else if (q == kQuantityConductivity)
     {
         name = "Conductivity";
         unit = "[Siem/m]";
@@ -559,9 +632,27 @@ void DisegnaAssiSezione(SectionWindow& window, bool pseudoLayout)
     DisegnaAsseX(window);
 }
 
+UpperLower LimitiMostrati(const DataSet& ds)
+{
+    if (GridHoldsMisfit(ds))
+    {
+        return LimitiScarti(ds);
+    }
+    const int q = QuantitaScala(ds.GrandezzaVisualizzata);
+    UpperLower limits = ds.LimitiScala.At(q);
+    const UpperLower& user = ds.UserScaleLimits.At(q);
+    if (q == kQuantityChargeability && (limits.Upper != user.Upper || limits.Lower != user.Lower))
+    {
+        // Limits the program chose start at 0: the bar reaches down to the most negative
+        // chargeability drawn, so that no negative cell takes the colour of 0.
+        limits.Lower = std::min(limits.Lower, MinimoNegativo(ds, PianoValori(q)));
+    }
+    return limits;
+}
+
 std::string TestoLimitiColore(const DataSet& ds)
 {
-    const UpperLower limits = ds.LimitiScala.At(QuantitaScala(ds.GrandezzaVisualizzata));
+    const UpperLower limits = LimitiMostrati(ds);
     return "R(" + std::to_string(ds.ScalaAttiva) +
            "): " + FormatPattern(limits.Lower, kFormatoLimiti) + " ; " +
            FormatPattern(limits.Upper, kFormatoLimiti);

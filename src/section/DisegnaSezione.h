@@ -37,6 +37,11 @@ void AggiornaColoriSezione(SectionWindow& window);
 /// written over another. `step` itself when it is 0 or the scale is not finite.
 double PassoEtichetteX(const Picture& picture, double step, double first, double last);
 
+/// The label step of a vertical axis of `picture` whose unit is `metres` of the picture's
+/// scale: `step` times the least of 1, 2, 5, 10, 20, 50, ... that leaves a line and a fifth
+/// from one label to the next. `step` itself when it is 0 or the scale is not finite.
+double PassoEtichetteZ(const Picture& picture, double step, double metres);
+
 /// Builds CelleDisegnate afresh from the node planes the image core has just written: one
 /// record per cell (rows and columns from 1, record (r - 1) x NumColonne + c), the
 /// pseudosection layout skipping cells that run backwards or are higher than PassoMedio on
@@ -107,6 +112,11 @@ bool CelleAttuali(const DataSet& ds, const CelleSezione& celle);
 /// grid takes the drawn nodes, and the records, decorations, axes, contours, grid lines,
 /// labels and status texts follow as in DisegnaSezione.
 void CompletaDisegnaSezione(SectionWindow& window, CelleSezione& celle);
+
+/// The colour limits the section is drawn with, as stored (logarithms for resistivity and
+/// conductivity): those of the shown quantity, or a misfit pseudosection's own, from the
+/// least to the greatest misfit its grid holds.
+UpperLower LimitiMostrati(const DataSet& ds);
 
 /// The colour-limit text of AStBar panel 8: "R(" ScalaAttiva "): " lower " ; " upper, the
 /// limits of the shown quantity as stored, with "######.##".

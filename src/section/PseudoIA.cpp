@@ -113,7 +113,8 @@ void AsseVerticale(SectionWindow& window)
     {
         const double from = Impostato(ds, 9) ? Elemento(ds, 9) : z1;
         const double to = Impostato(ds, 9) ? ToSingle(Elemento(ds, 9) + (y2 - z1)) : y2;
-        Sequenze(axis, from, to, Elemento(ds, 7), Elemento(ds, -1), Elemento(ds, -1),
+        Sequenze(axis, from, to, Elemento(ds, 7),
+                 PassoEtichetteZ(window.PicBlock(), Elemento(ds, -1), 1.0), Elemento(ds, -1),
                  Elemento(ds, -5));
         axis.SetUnit("Rx Depth [m]");
         axis.Draw();
@@ -124,9 +125,12 @@ void AsseVerticale(SectionWindow& window)
     axis.SetLabelMin(ToSingle(primo + offset));
     axis.SetLabelMax(ToSingle(ds.NumLivelli + primo + offset));
     const bool crescente = axis.LabelMin() < axis.LabelMax();
-    const double sL = crescente ? Elemento(ds, -2) : -std::abs(Elemento(ds, -2));
     const double sM = crescente ? Elemento(ds, -6) : -std::abs(Elemento(ds, -6));
     const double riga = static_cast<double>(ds.PassoMedio) * ds.FattoreZPseudo;
+    // Levels lie one row apart: on a line of short steps, or a low picture, every label
+    // would be written over the next.
+    const double sMajor = crescente ? Elemento(ds, -2) : -std::abs(Elemento(ds, -2));
+    const double sL = PassoEtichetteZ(window.PicBlock(), sMajor, riga);
     const double d = ToSingle(ds.NumLivelli * riga);
     axis.SetLabelStep(sL);
     axis.SetLabelMinPos(primo);
@@ -134,7 +138,7 @@ void AsseVerticale(SectionWindow& window)
     axis.SetLabelStepPos(ToSingle(sL * riga));
     axis.SetMajorThickMin(primo);
     axis.SetMajorThickMax(ToSingle(d + primo));
-    axis.SetMajorThickStep(ToSingle(sL * riga));
+    axis.SetMajorThickStep(ToSingle(sMajor * riga));
     axis.SetMinorThickMin(primo);
     axis.SetMinorThickMax(ToSingle(d + primo));
     axis.SetMinorThickStep(ToSingle(sM * riga));

@@ -57,6 +57,25 @@ const TestiLettura& Testi(std::int16_t grandezza)
     return kTestiLettura[static_cast<std::size_t>(grandezza)];
 }
 
+// The name before a value read under the pointer: the panel's (`etichetta` false) or the
+// label's. Chargeability takes the unit of its colour bar, a misfit pseudosection its own.
+std::string Prefisso(SectionWindow& window, bool etichetta)
+{
+    const DataSet& ds = window.Data();
+    if (GridHoldsMisfit(ds))
+    {
+        return "Misfit[%]: ";
+    }
+    if (ds.GrandezzaVisualizzata == kQuantityChargeability)
+    {
+        return "m" + window.Settings().UnitaGrandezze[kQuantityChargeability].Unita + ": ";
+    }
+    const TestiLettura& testi = Testi(ds.GrandezzaVisualizzata);
+    return std::string(etichetta
+                           ? kPrefissiEtichetta[static_cast<std::size_t>(ds.GrandezzaVisualizzata)]
+                           : testi.Prefisso);
+}
+
 bool Gesto(int button, int shift)
 {
     return button == kMouseBoth || (button == kMouseLeft && shift == kKeyCtrl + kKeyAlt);
@@ -112,19 +131,17 @@ void LetturaValore(SectionWindow& window, double x, double y, const ValoreCella&
     const TestiLettura& testi = Testi(ds.GrandezzaVisualizzata);
     const double v = valore.Mostrato;
     std::string pannello;
-    if (ds.GrandezzaVisualizzata == kQuantityResistivity)
+    if (ds.GrandezzaVisualizzata == kQuantityResistivity && !GridHoldsMisfit(ds))
     {
         const std::optional<double> lg = LogScala(v, window.InterruttoreLog());
-        pannello =
-            std::string(testi.Prefisso) + FormatPattern(lg.value_or(0.0), testi.FormatoPannello);
+        pannello = Prefisso(window, false) + FormatPattern(lg.value_or(0.0), testi.FormatoPannello);
     }
     else
     {
-        pannello = std::string(testi.Prefisso) + FormatPattern(v, testi.FormatoPannello);
+        pannello = Prefisso(window, false) + FormatPattern(v, testi.FormatoPannello);
     }
     const std::string didascalia =
-        std::string(kPrefissiEtichetta[static_cast<std::size_t>(ds.GrandezzaVisualizzata)]) +
-        FormatPattern(v, testi.FormatoEtichetta);
+        Prefisso(window, true) + FormatPattern(v, testi.FormatoEtichetta);
     window.SetAStBarPanel(9, pannello);
 
     // The label stands above the pointer, centred on it, kept inside the picture's left and
@@ -161,16 +178,15 @@ void NuovaEtichetta(SectionWindow& window, double x, double y, const CellaSezion
 {
     DataSet& ds = window.Data();
     const std::int16_t grandezza = ds.GrandezzaVisualizzata;
-    const TestiLettura& testi = Testi(grandezza);
-    if (grandezza == kQuantityResistivity)
+    if (grandezza == kQuantityResistivity && !GridHoldsMisfit(ds))
     {
         const std::optional<double> lg = LogScala(v, window.InterruttoreLog());
-        window.SetAStBarPanel(9, std::string(testi.Prefisso) +
+        window.SetAStBarPanel(9, Prefisso(window, false) +
                                      FormatPattern(lg.value_or(0.0), "#####.##"));
     }
     else
     {
-        window.SetAStBarPanel(9, std::string(testi.Prefisso) + FormatPattern(v, "####0.##"));
+        window.SetAStBarPanel(9, Prefisso(window, false) + FormatPattern(v, "####0.##"));
     }
 
     // A label is appended after every label already held, so none is overwritten.

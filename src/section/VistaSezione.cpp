@@ -85,6 +85,12 @@ void ModelLayout(SectionWindow& window, double lunghezza)
     }
     const double ze = static_cast<double>(Elemento(ds, 4)) - Elemento(ds, 3);
     ds.AmpiezzaZ = ToSingle(std::abs(ze) + ds.NumRighe * static_cast<double>(ds.DimCellaZ));
+    if (ds.DatiPseudoPronti && GridHoldsPseudosection(ds) && ds.PseudoDepth > 0.0f)
+    {
+        // A pseudosection's rows end at its deepest level below each electrode: its depth
+        // axis and its frame end there too, not a row height per row further down.
+        ds.AmpiezzaZ = ToSingle(std::abs(ze) + ds.PseudoDepth);
+    }
     const double l = ds.AmpiezzaX;
     const double p = std::abs(ds.AmpiezzaZ);
     double largo = ds.RapportiLayout.At(0);

@@ -68,6 +68,34 @@ TEST(InteractiveAxes, LevelsAndTheirPlaces)
     EXPECT_EQ(Values(x.ListaEtichette(), false), (std::vector<double>{0, 20, 40, 60, 80, 100}));
 }
 
+TEST(InteractiveAxes, LevelLabelsOfAShortStepStandApart)
+{
+    // A 0.2 m line: its levels lie 0.1 m apart, a pixel or two in the picture. The labels
+    // take a step of levels that leaves a line between them; the ticks keep every level.
+    FakeSectionWindow w;
+    Livelli(w);
+    DataSet& ds = w.ds;
+    ds.NumLivelli = 20;
+    ds.PassoMedio = 0.2f;
+    ds.FinestraPseudoIA(1) = 10;
+    ds.FinestraPseudoIA(3) = 2;
+    w.block.SetScale(-1, -0.2, 12, 2.8);
+    DisegnaAssiPseudoIA(w);
+    const AsseCartesiano& z = *w.asseZ;
+    const std::vector<double> levels = Values(z.ListaEtichette(), false);
+    const std::vector<double> places = Values(z.ListaEtichette(), true);
+    ASSERT_GE(levels.size(), 2u);
+    EXPECT_EQ(levels.front(), 0);
+    const int line = w.block.TextExtentPixels("0").Height;
+    for (std::size_t k = 1; k < places.size(); ++k)
+    {
+        EXPECT_GT(w.block.ToPixelY(places[k]) - w.block.ToPixelY(places[k - 1]), line)
+            << levels[k - 1] << " and " << levels[k];
+        EXPECT_EQ(levels[k] - levels[k - 1], levels[1] - levels[0]);
+    }
+    EXPECT_FLOAT_EQ(static_cast<float>(z.MajorThickStep()), 0.1f);
+}
+
 TEST(InteractiveAxes, UserSettingsAndCrossHole)
 {
     struct Case

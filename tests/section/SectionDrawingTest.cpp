@@ -1,6 +1,8 @@
 // The section drawing over a fake window: order of the steps, status texts, failures, the
 // resize path, the zoom hand-over, the cell records and the axes.
 #include "common/Error.h"
+#include "common/LogScale.h"
+#include "common/NumberText.h"
 #include "platform/BusyCursor.h"
 #include "section/DisegnaSezione.h"
 #include "section/FakeSectionWindow.h"
@@ -82,7 +84,7 @@ TEST(SectionDrawingTest, StepsRunInOrderAndEndWithPlotOk)
     const int core = FirstWhiteBox(w.block);
     const int electrodes = FirstCall(w.block, Kind::Circle);
     const int legend = FirstCall(w.block, Kind::PolygonPixels);
-    const int depth = FirstCall(w.block, Kind::RotatedTextPixels, "Depth [m]");
+    const int depth = FirstCall(w.block, Kind::RotatedTextPixels, "Elevation [m]");
     const int distance = FirstCall(w.block, Kind::Print, "[m]");
     ASSERT_GE(core, 0);
     EXPECT_LT(core, electrodes);
@@ -149,7 +151,7 @@ TEST(SectionDrawingTest, AFailingAxisGivesErrorOnPlotAndALaterDrawingRecovers)
     EXPECT_TRUE(w.framePS0Hidden);
     EXPECT_FALSE(BusyPointer());
     // The depth axis was drawn before the failure.
-    EXPECT_GE(FirstCall(w.block, Kind::RotatedTextPixels, "Depth [m]"), 0);
+    EXPECT_GE(FirstCall(w.block, Kind::RotatedTextPixels, "Elevation [m]"), 0);
 
     Elemento(ds, 7) = 0;
     ds.SezioneVisibile = true;
@@ -475,6 +477,116 @@ TEST(SectionDrawingTest, Axes)
     DisegnaAssiSezione(w, true);
     EXPECT_LT(w.asseZ->LabelStep(), 0);
     EXPECT_EQ(LabelValues(*w.asseZ), (std::vector<double>{10, 0, -10}));
+}
+
+TEST(SectionDrawingTest, AMisfitPseudosectionHasItsOwnLegendAndLimits)
+{
+    test::FakeSectionWindow w;
+    ModelSection(w);
+    DataSet& ds = w.ds;
+    const bool base10 = w.InterruttoreLog();
+    const auto lg = [base10](double v) { return static_cast<float>(*LogScala(v, base10)); };
+    // Misfits of 0.5 % to 40 %; cells without a datum hold 0.
+    for (int c = 1; c <= ds.NumColonne; ++c)
+    {
+        for (int r = 1; r <= ds.NumRighe; ++r)
+        {
+            ds.GrigliaSezione(0, c, r) = lg(5);
+        }
+    }
+    ds.GrigliaSezione(0, 1, 1) = lg(40);
+    ds.GrigliaSezione(0, 2, 2) = lg(0.5);
+    ds.GrigliaSezione(0, 3, 3) = 0;
+    ds.RisultatiPresenti = false;
+    ds.PseudoVisibile = true;
+    ds.PseudoMisfit = true;
+    const UpperLower data = ds.LimitiScala(0);
+
+    DisegnaSezione(w);
+    const ScalaColori& scale = w.scales[0];
+    EXPECT_EQ(scale.LegendR(), "[%]");
+    EXPECT_NE(scale.LegendL().find("[Misfit]"), std::string::npos) << scale.LegendL();
+    EXPECT_NEAR(scale.colmax(), 40, 1e-3);
+    EXPECT_NEAR(scale.colmin(), 0.5, 1e-4);
+    EXPECT_EQ(w.astBar[8], "R(0): " + FormatPattern(lg(0.5), "######.##") + " ; " +
+                               FormatPattern(lg(40), "######.##"));
+    // The data's own limits stay for their pictures.
+    EXPECT_EQ(ds.LimitiScala(0).Upper, data.Upper);
+    EXPECT_EQ(ds.LimitiScala(0).Lower, data.Lower);
+
+    // The apparent values drawn again take the data's legend back.
+    ds.PseudoMisfit = false;
+    DisegnaSezione(w);
+    EXPECT_EQ(scale.LegendR(), w.settings.UnitaGrandezze[0].Unita);
+    EXPECT_NEAR(scale.colmax(), *AntiLogScala(data.Upper, base10), 1e-3);
+}
+
+TEST(SectionDrawingTest, TheChargeabilityBarReachesTheNegativeCellsDrawn)
+{
+    struct Case
+    {
+        float Least;     // the least chargeability in the grid
+        bool UserLimits; // the limits typed by the user
+        double ColMin;
+    };
+    // The program's limits start at 0; a missing value (-9999) is no datum.
+    for (const Case& c : {Case{-3.5f, false, -3.5}, Case{2.0f, false, 0.0}, Case{-3.5f, true, 0.0},
+                          Case{-9999.0f, false, 0.0}})
+    {
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        DataSet& ds = w.ds;
+        ds.GrandezzaVisualizzata = kQuantityChargeability;
+        ds.ValoreMancante = -9999.0f;
+        for (int col = 1; col <= ds.NumColonne; ++col)
+        {
+            for (int r = 1; r <= ds.NumRighe; ++r)
+            {
+                ds.GrigliaSezione(-1, col, r) = 12.0f;
+            }
+        }
+        ds.GrigliaSezione(-1, 2, 3) = c.Least;
+        ds.LimitiScala(kQuantityChargeability) = {20.0f, 0.0f};
+        if (c.UserLimits)
+        {
+            ds.UserScaleLimits(kQuantityChargeability) = ds.LimitiScala(kQuantityChargeability);
+        }
+        DisegnaSezione(w);
+        EXPECT_EQ(w.scales[0].colmin(), c.ColMin) << c.Least;
+        EXPECT_EQ(w.scales[0].colmax(), 20.0) << c.Least;
+        EXPECT_EQ(w.scales[0].LegendR(), w.settings.UnitaGrandezze[1].Unita);
+        // The stored limits stay the program's.
+        EXPECT_EQ(ds.LimitiScala(kQuantityChargeability).Lower, 0.0f);
+    }
+}
+
+TEST(SectionDrawingTest, TheVerticalAxisSaysWhetherItReadsDepthsOrElevations)
+{
+    // Only a line lying flat at 0 m, its texts not shifted, reads depths below the ground.
+    struct Case
+    {
+        float lowest;
+        float highest;
+        float zOffset;
+        bool pseudoLayout;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0, false, "Depth [m]"}, Case{0, 0, 0, true, "Depth [m]"},
+          Case{10, 10, 0, false, "Elevation [m]"}, Case{-24, 48, 0, false, "Elevation [m]"},
+          Case{-24, 48, 0, true, "Elevation [m]"}, Case{-3, 0, 0, false, "Elevation [m]"},
+          Case{0, 0, 100, false, "Elevation [m]"}})
+    {
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        Elemento(w.ds, 3) = c.lowest;
+        Elemento(w.ds, 4) = c.highest;
+        Elemento(w.ds, 8) = c.zOffset;
+        w.ds.AmpiezzaX = 8;
+        w.ds.AmpiezzaZ = 80;
+        DisegnaAssiSezione(w, c.pseudoLayout);
+        EXPECT_EQ(w.asseZ->Unit(), c.title) << c.lowest << " " << c.highest << " " << c.zOffset;
+    }
 }
 
 } // namespace

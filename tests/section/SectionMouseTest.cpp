@@ -95,18 +95,23 @@ TEST(SectionMouseTest, RightPressReadsTheCellInPanelNineAndRholbl)
         std::int16_t Quantity;
         std::string Panel;
         std::string Label;
+        bool Misfit = false;
     };
     // The upper-left cell holds 100 (resistivity and conductivity as natural logarithms).
+    // Chargeability is read in its colour bar's unit; a misfit pseudosection in percent.
     const std::vector<Case> cases{
         {0, "Lg(R): 4.6", "Rho: 100."},
-        {1, "m[%]: 12.5", "m[%]: 12.5"},
+        {1, "m[mV/V]: 12.5", "m[mV/V]: 12.5"},
         {4, "c [Siem]: 100.", "c [Siem]: 100."},
+        {0, "Misfit[%]: 100.", "Misfit[%]: 100.", true},
     };
     for (const Case& c : cases)
     {
         test::FakeSectionWindow w;
         ThreeByThree(w, c.Quantity == 1 ? 12.5 : 100);
         w.ds.GrandezzaVisualizzata = c.Quantity;
+        w.ds.PseudoVisibile = c.Misfit;
+        w.ds.PseudoMisfit = c.Misfit;
         PicBlock_MouseDown(w, kMouseRight, 0, 5, -5);
         EXPECT_EQ(w.astBar[9], c.Panel) << c.Quantity;
         EXPECT_EQ(w.ds.Rholbl.Caption, c.Label) << c.Quantity;

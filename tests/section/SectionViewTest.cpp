@@ -215,6 +215,14 @@ TEST(PictureLayoutTest, PseudosectionAndCrossHoleLayouts)
     ImpostaFinestreGrafiche(w);
     ExpectScale(w.block, -18.8, 103, 141, -90);
     EXPECT_TRUE(w.block.CallsOf(Kind::Box).empty());
+
+    // Filled from its points, its frame ends at its deepest level (6 m below the lowest
+    // electrode), not a spacing per row (20 m) further down.
+    w.ds.PseudoVisibile = true;
+    w.ds.PseudoDepth = 6;
+    ImpostaFinestreGrafiche(w);
+    EXPECT_EQ(w.ds.AmpiezzaZ, 16);
+    ExpectScale(w.block, -18.8, 101.6, 141, -48);
 }
 
 TEST(PictureLayoutTest, ZoomSteps)

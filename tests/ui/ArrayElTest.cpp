@@ -765,6 +765,9 @@ TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
     EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
     EXPECT_EQ(w.AStBar->Text(8).rfind("R(1): ", 0), 0u) << w.AStBar->Text(8);
     EXPECT_TRUE(w.PicBlock->isVisibleTo(&w));
+    // The vertical axis reads the terrain's elevations (0 to 48 m at the ground).
+    ASSERT_NE(w.Section().AsseZSezione(), nullptr);
+    EXPECT_EQ(w.Section().AsseZSezione()->Unit(), "Elevation [m]");
     test::SavePng(w, "section.png");
 
     // The block's colour under electrode 35, 6 m deep.
@@ -886,6 +889,47 @@ TEST_F(ArrayElTest, BitmapExportShowsTheVisibleLabelsOnly)
     EXPECT_EQ(platform_.FileDialogs.Requests().back().PresetName,
               ds.CartellaDati + "RB2_W3m_ab_raw01.BMP");
     EXPECT_EQ(ds.ContatoreBMP, 1);
+}
+
+TEST_F(ArrayElTest, TheChargeabilityBarReachesTheNegativeCellsOfAModel)
+{
+    // A chargeability model over the RB2 terrain, 6 mV/V with a block of -4 mV/V under
+    // electrodes 30 to 40, its limits chosen by the program from 0 to its greatest value.
+    RESIVO_REQUIRE_SAMPLES();
+    realDrawing_ = true;
+    ArrayEl& w = StartWithRb2(700);
+    DataSet& ds = w.Data();
+    BlockOverTheRb2Terrain(ds);
+    for (int i = 1; i <= ds.NumColonne; ++i)
+    {
+        for (int j = 1; j <= ds.NumRighe; ++j)
+        {
+            const bool block = ds.GrigliaSezione(0, i, j) > std::log(500.0f);
+            ds.GrigliaSezione(-1, i, j) = block ? -4.0f : 6.0f;
+        }
+    }
+    ds.GrandezzaVisualizzata = kQuantityChargeability;
+    ds.LimitiScala(kQuantityChargeability) = {6.0f, 0.0f};
+    w.Context().UnitaGrandezze[kQuantityChargeability] = {"[Chargeability]", "[mV/V]"};
+    w.DisegnaSezione();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
+    const ScalaColori& scale = w.ScaleColori[1];
+    EXPECT_EQ(scale.colmin(), -4.0);
+    EXPECT_EQ(scale.colmax(), 6.0);
+    EXPECT_EQ(scale.LegendR(), "[mV/V]");
+    test::SavePng(w, "chargeability-negative-cells.png");
+
+    // The block takes the colour of -4, not that of 0; the pointer reads it in the bar's unit.
+    const ImagePicture& block = w.PicBlock->Surface();
+    const double x35 = ds.Elettrodi(35).Progressiva;
+    const double z35 = ds.Elettrodi(35).Z - 6;
+    EXPECT_EQ(block.Point(x35, z35), (*scale.GetColour(-4.0))[1]);
+    EXPECT_NE((*scale.GetColour(-4.0))[1], (*scale.GetColour(0.0))[1]);
+    const QPoint at(block.ToPixelX(x35), block.ToPixelY(z35));
+    QTest::mousePress(w.PicBlock, Qt::RightButton, Qt::NoModifier, at);
+    EXPECT_EQ(w.AStBar->Text(9).rfind("m[mV/V]: -4", 0), 0u) << w.AStBar->Text(9);
+    QTest::mouseRelease(w.PicBlock, Qt::RightButton, Qt::NoModifier, at);
 }
 
 TEST_F(ArrayElTest, PicksPinsAndRecoloursOnTheSectionOfARealLine)

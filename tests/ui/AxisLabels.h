@@ -85,6 +85,11 @@ inline void ExpectAxisLabelsWhole(ArrayEl& w)
                 EXPECT_LE(boxes[i - 1].Right, b.Left)
                     << boxes[i - 1].Text << " runs into " << b.Text;
             }
+            if (i > 0 && axis->Orientation() != 1)
+            {
+                EXPECT_TRUE(boxes[i - 1].Bottom <= b.Top || b.Bottom <= boxes[i - 1].Top)
+                    << boxes[i - 1].Text << " runs into " << b.Text;
+            }
         }
     }
 }

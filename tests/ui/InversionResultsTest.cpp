@@ -12,10 +12,13 @@
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +314,25 @@ TEST_F(InversionResultsTest, RealFileRunsAndShowsEveryIteration)
         platform_.Ask.AnswerInput(std::to_string(type));
         w.DisegnaPseudoError();
         EXPECT_TRUE(ds.PseudoVisibile);
+        // The misfits carry their own legend, unit and limits (the least and greatest misfit).
+        const ScalaColori& legend = w.ScaleColori[static_cast<std::size_t>(ds.ScalaAttiva)];
+        EXPECT_EQ(legend.LegendR(), "[%]");
+        EXPECT_NE(legend.LegendL().find("[Misfit]"), std::string::npos) << legend.LegendL();
+        float least = 1e30f;
+        float greatest = 0.0f;
+        for (std::int32_t i = ds.PrimoPuntoPseudo; i <= ds.UltimoPuntoPseudo; ++i)
+        {
+            const PuntoPseudo& p = ds.PuntiPseudo.At(i);
+            if (p.Rho > 0.0f && p.ScartoRho > 0.0f)
+            {
+                least = std::min(least, p.ScartoRho);
+                greatest = std::max(greatest, p.ScartoRho);
+            }
+        }
+        // Points measured twice share a cell, the later one drawn.
+        EXPECT_LE(legend.colmax(), greatest * (1 + 1e-3));
+        EXPECT_GE(legend.colmin(), least * (1 - 1e-3));
+        EXPECT_LT(legend.colmin(), legend.colmax());
         test::SavePng(w, "misfit-" + std::string(c.picture));
         qobject_cast<QMdiSubWindow*>(w.parentWidget())->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -387,6 +409,47 @@ TEST_F(InversionResultsTest, ControlFileOfARealLineOpensAsADataSetAndWritesAgain
     test::SavePng(source, "bin-pseudosection.png");
 }
 
+TEST_F(InversionResultsTest, AfterARunOfBothQuantitiesEachShowsItsLastIteration)
+{
+    // The bundled line with its chargeability, inverted for both (3 and 2 iterations).
+    Start();
+    const fs::path copy = root_ / "L1.bin";
+    fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", copy);
+    ArrayEl& w = Open(copy);
+    test::MakeControlFile(*window_, w, true);
+    test::LimitIterations(root_ / "L1.CTL", 3, 2);
+    window_->InvertiDatiInt();
+    Run();
+    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    DataSet& ds = w.Data();
+    ASSERT_GE(ds.IterazioneRhoMax, 2);
+    ASSERT_GE(ds.IterazioneIPMax, ds.IterazioneIPMin);
+    EXPECT_EQ(ds.GrandezzaVisualizzata, kQuantityChargeability);
+    EXPECT_EQ(ds.IterazioneIP, ds.IterazioneIPMax);
+
+    // "Rho" shows the last resistivity iteration, and so do the pictures taken from it.
+    emit w.AStBar->PanelClick(13);
+    EXPECT_EQ(ds.GrandezzaVisualizzata, kQuantityResistivity);
+    EXPECT_EQ(ds.IterazioneRho, ds.IterazioneRhoMax);
+    const std::string last = std::to_string(ds.IterazioneRhoMax);
+    EXPECT_EQ(w.AStBar->Text(11), "Iter. " + last + "/" + last);
+    for (int r = 1; r <= ds.NumRighe; ++r)
+    {
+        for (int c = 1; c <= ds.NumColonne; ++c)
+        {
+            const float v = ds.RisultatiIterazioni.At(r, c, ds.IterazioneRhoMax);
+            ASSERT_GT(v, 0.0f);
+            ASSERT_NEAR(ds.GrigliaSezione.At(0, c, r), std::log(v), 1e-3) << r << " " << c;
+        }
+    }
+    qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 1100, 650);
+    QCoreApplication::processEvents();
+    w.DisegnaSezione();
+    test::SavePng(w, "run-ends-on-last-iteration.png");
+    emit w.AStBar->PanelClick(14);
+    EXPECT_EQ(ds.IterazioneIP, ds.IterazioneIPMax);
+}
+
 /// A data-set window on a copy of the bundled sample whose model region matches a control
 /// file written by the engine tests' generator (24 electrodes, Wenner-Schlumberger).
 class GeneratedRunTest : public InversionResultsTest
@@ -427,7 +490,7 @@ protected:
 TEST_F(GeneratedRunTest, ChargeabilityIterationsReloadAndMarkMissingValues)
 {
     d_.iterazioniIP = 2;
-    Write("1 0.00005 5 0.001 11 1 1 1 2 0 5 0.125 1 1 3 0");
+    Write("1 0.00005 5 0.001 11 3 1 1 2 0 5 0.125 1 1 3 0");
     window_->InvertiDatiInt();
     w_->Data().ValoreMancante = 0.0f;
     float missingAtIP2 = 1.0f;
@@ -447,6 +510,10 @@ TEST_F(GeneratedRunTest, ChargeabilityIterationsReloadAndMarkMissingValues)
     EXPECT_TRUE(w_->Data().RisultatoIPCaricato);
     EXPECT_EQ(w_->Data().IterazioneIP, w_->Data().IterazioneIPMax);
     EXPECT_GT(w_->Data().IterazioneIPMax, w_->Data().IterazioneRhoMax);
+    // Turning to resistivity after the run shows its last iteration.
+    emit w_->AStBar->PanelClick(13);
+    EXPECT_EQ(w_->Data().GrandezzaVisualizzata, kQuantityResistivity);
+    EXPECT_EQ(w_->Data().IterazioneRho, w_->Data().IterazioneRhoMax);
 
     // Any other missing value stays as it is.
     w_->Data().ValoreMancante = -1.0f;

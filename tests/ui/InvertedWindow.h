@@ -44,15 +44,16 @@ inline void LimitIterations(const std::filesystem::path& ctl, int iterations, in
     std::ofstream(ctl, std::ios::binary) << text;
 }
 
-/// "Make the Control File (.CTL)" on `w` with the panel confirmed, chargeability off.
-inline void MakeControlFile(Resy& frame, ArrayEl& w)
+/// "Make the Control File (.CTL)" on `w` with the panel confirmed, chargeability inverted
+/// too only with `invertIP`.
+inline void MakeControlFile(Resy& frame, ArrayEl& w, bool invertIP = false)
 {
     QTimer::singleShot(0, &w,
-                       [&w]
+                       [&w, invertIP]
                        {
                            auto* ip = w.findChild<QCheckBox*>("IPchk");
                            ASSERT_NE(ip, nullptr);
-                           ip->setChecked(false);
+                           ip->setChecked(invertIP);
                            w.Pages().OkCmd->click();
                        });
     frame.MenuAction("CreaCTL")->trigger();

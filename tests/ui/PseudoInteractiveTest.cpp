@@ -34,12 +34,12 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    ArrayEl& Open()
+    /// Opens `sample` (the RB2 line when none) with the electrode step `step`.
+    ArrayEl& Open(const char* sample = "syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin",
+                  const char* step = "3")
     {
-        platform_.Ask.AnswerInput("3");
-        const std::string rb2 =
-            (test::SamplesFolder() / "syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin")
-                .string();
+        platform_.Ask.AnswerInput(step);
+        const std::string rb2 = (test::SamplesFolder() / sample).string();
         window_ = test::StartProgramWindow(context_, platform_.Timers, scratch_.Path(), {rb2},
                                            [] { return ArrayElSeams{}; });
         window_->setWindowState(Qt::WindowNoState);
@@ -66,6 +66,23 @@ protected:
     ProgramContext context_{platform_.Services()};
     std::unique_ptr<Resy> window_;
 };
+
+TEST_F(PseudoInteractiveTest, LevelLabelsOfALineOfShortStepsStandApart)
+{
+    // The line's electrodes 0.2 m apart: its many levels lie a few pixels apart.
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = Open("syscal-bin/reda-data_syscal_rollalong/profile_1.bin", "0.2");
+    ASSERT_FLOAT_EQ(w.Data().PassoMedio, 0.2f);
+    window_->MenuAction("iadipolodipolo")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.Data().PseudoInterattivaVisibile);
+    EXPECT_EQ(window_->InfoSB->Text(1), "Pseudo Section OK");
+    const AsseCartesiano& levels = *w.Section().AsseZSezione();
+    EXPECT_EQ(levels.Unit(), "Levels");
+    EXPECT_GT(w.Data().NumLivelli, 20);
+    test::ExpectAxisLabelsWhole(w);
+    test::SavePng(w, "pseudo-interactive-levels-0.2m.png");
+}
 
 TEST_F(PseudoInteractiveTest, WennerBoxesOfARealLineWithOneSkipped)
 {

@@ -153,6 +153,16 @@ void ArrayEl::RicaricaRisultati()
     }
     // The colour limits follow the iteration shown, unless the user set them.
     LimitsFromIteration(ds_);
+    // Both quantities stand at their newest iteration: the one not drawn now is shown at it
+    // when the user turns to it (and exported from it).
+    if (ds_.IterazioneRhoMax >= ds_.IterazioneRhoMin)
+    {
+        ds_.IterazioneRho = ds_.IterazioneRhoMax;
+    }
+    if (ds_.IterazioneIPMax >= ds_.IterazioneIPMin)
+    {
+        ds_.IterazioneIP = ds_.IterazioneIPMax;
+    }
     CaricaIterazione(-1);
     if (ds_.RisultatiPresenti)
     {
