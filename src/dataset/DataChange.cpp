@@ -85,6 +85,25 @@ ConteggioDati ContaDati(const DataSet& ds)
     return c;
 }
 
+std::uint64_t ImprontaModifiche(const DataSet& ds)
+{
+    Impronta impronta;
+    impronta.Add(ContaDati(ds).Impronta);
+    for (std::ptrdiff_t e = ds.Elettrodi.Lower(); e <= ds.Elettrodi.Upper(); ++e)
+    {
+        const DatiElettrodo& el = ds.Elettrodi.At(e);
+        for (const double v : {el.X, el.Y})
+        {
+            impronta.Add(std::bit_cast<std::uint64_t>(v));
+        }
+        for (const float v : {el.Z, el.ZTerreno})
+        {
+            impronta.Add(v);
+        }
+    }
+    return impronta.Value();
+}
+
 std::string TestoQP(const DataSet& ds)
 {
     const ConteggioDati c = ContaDati(ds);

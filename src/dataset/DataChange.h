@@ -25,6 +25,10 @@ struct ConteggioDati
 /// them).
 ConteggioDati ContaDati(const DataSet& ds);
 
+/// A fingerprint of what the window's edits change: every quadrupole and value (as ContaDati
+/// takes them) and the electrodes' positions and elevations.
+std::uint64_t ImprontaModifiche(const DataSet& ds);
+
 /// Status panel 2: "QP. " & the number of data, and "  Skip. " & the skipped ones when any
 /// is skipped.
 std::string TestoQP(const DataSet& ds);

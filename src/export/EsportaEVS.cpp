@@ -182,11 +182,11 @@ EsitoEsportazione EsportaEVS(DataSet& ds, ProgramContext& context)
             }
         }
         out.Commit();
-        return {"File EVS saved"};
+        return {"File EVS saved: " + path};
     }
     catch (const std::exception&)
     {
-        return {"Error saving File EVS"};
+        return {"Error saving File EVS: " + path};
     }
 }
 
@@ -263,11 +263,11 @@ EsitoEsportazione EsportaEVS_Coordinate(DataSet& ds, ProgramContext& context)
             }
         }
         out.Commit();
-        return {"File .EVS saved"};
+        return {"File .EVS saved: " + path};
     }
     catch (const std::exception&)
     {
-        return {"Error saving File .EVS"};
+        return {"Error saving File .EVS: " + path};
     }
 }
 

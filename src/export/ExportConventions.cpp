@@ -83,7 +83,9 @@ EsitoEsportazione ScriviEsportazione(const std::string& path, std::optional<std:
         TextFileWriter out(path, TextFileWriter::Mode::Replace);
         write(out);
         out.Commit();
-        return {std::move(success)};
+        EsitoEsportazione esito{std::move(success)};
+        esito.Scritto = true;
+        return esito;
     }
     catch (const std::exception&)
     {

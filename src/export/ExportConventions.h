@@ -35,6 +35,8 @@ struct EsitoEsportazione
     std::optional<std::string> InfoSBPanel1;
     /// The machine beeps.
     bool Beep = false;
+    /// A file was written whole.
+    bool Scritto = false;
 };
 
 /// The Save dialog of an export on the shared file dialog, titled `title`, `defaultName`

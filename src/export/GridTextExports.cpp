@@ -157,7 +157,7 @@ EsitoEsportazione SalvaPSC(const DataSet& ds, ProgramContext& context)
     }
     catch (const std::exception&)
     {
-        return {"Error Saving Pseudo Section Data"};
+        return {"Error Saving Pseudo Section Data: " + path};
     }
 }
 

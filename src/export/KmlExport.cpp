@@ -247,9 +247,9 @@ std::string EsportaKML(DataSet& ds, ProgramContext& context, GeoGeo& converter, 
             return {};
         }
         writer.AbandonKml();
-        return "Error saving File .KML";
+        return "Error saving File .KML: " + path;
     }
-    return "File .KML saved";
+    return "File .KML saved: " + path;
 }
 
 } // namespace resivo

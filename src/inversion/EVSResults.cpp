@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -90,7 +91,7 @@ void RangeOver(UpperLower& range, float v)
 
 } // namespace
 
-void CaricaFileEVS(ResultsWindow& w, const std::string& file)
+EsitoEVS CaricaFileEVS(ResultsWindow& w, const std::string& file)
 {
     DataSet& ds = w.Data();
     try
@@ -99,7 +100,7 @@ void CaricaFileEVS(ResultsWindow& w, const std::string& file)
         const std::optional<std::vector<PuntoEVS>> read = LeggiPuntiEVS(file);
         if (!read || read->empty())
         {
-            return;
+            return EsitoEVS::NonCaricato;
         }
         const std::vector<PuntoEVS>& points = *read;
         double xmin = points.front().X;
@@ -120,7 +121,7 @@ void CaricaFileEVS(ResultsWindow& w, const std::string& file)
         const double dX = Divide(xmax - xmin, imax - 1);
         if (dX == 0.0)
         {
-            return;
+            return EsitoEVS::NonCaricato;
         }
 
         Array3<float> grid;
@@ -144,7 +145,7 @@ void CaricaFileEVS(ResultsWindow& w, const std::string& file)
                 w.Ask().InputBox("Overlapping Electrodes", "Select", std::string());
             if (answer.empty())
             {
-                return;
+                return EsitoEVS::Annullato;
             }
             overlap = LeadingNumber(answer);
             cellsPerSpacing = RoundHalfEven(std::abs(Divide(ds.PassoMedio, dX)));
@@ -169,7 +170,7 @@ void CaricaFileEVS(ResultsWindow& w, const std::string& file)
             const int c = s + p.I - 1;
             if (c < 1 || c > total)
             {
-                return;
+                return EsitoEVS::NonCaricato;
             }
             const float value =
                 q == 0 ? ToSingle(LogScala(p.V, base10).value_or(0.0)) : ToSingle(p.V);
@@ -224,10 +225,12 @@ void CaricaFileEVS(ResultsWindow& w, const std::string& file)
         ds.LimitiDati.At(2) = static_cast<float>(total);
         ds.LimitiDati.At(3) = static_cast<float>(rows);
         ds.ValoreMancante = kValoreMancanteEVS;
+        return EsitoEVS::Caricato;
     }
     catch (const RuntimeError&)
     {
-        // The load is abandoned quietly; the window keeps what it had.
+        // The load is abandoned; the window keeps what it had.
+        return EsitoEVS::NonCaricato;
     }
 }
 
@@ -236,10 +239,11 @@ void CaricaRisultatoEVS(ResultsWindow& w)
     DataSet& ds = w.Data();
     ds.LimitiScala.At(kQuantityResistivity) = {};
     ds.LimitiScala.At(kQuantityChargeability) = {};
+    EsitoEVS esito = EsitoEVS::Annullato;
     if (!ds.FileAccodato)
     {
         ds.FileEVSRisultato = ds.CartellaDati + ds.RadiceFile + ".EVS";
-        CaricaFileEVS(w, ds.FileEVSRisultato);
+        esito = CaricaFileEVS(w, ds.FileEVSRisultato);
     }
     else
     {
@@ -250,8 +254,17 @@ void CaricaRisultatoEVS(ResultsWindow& w)
         ds.FileEVSRisultato = dialog.FileName();
         if (!ds.FileEVSRisultato.empty())
         {
-            CaricaFileEVS(w, ds.FileEVSRisultato);
+            esito = CaricaFileEVS(w, ds.FileEVSRisultato);
         }
+    }
+    if (esito == EsitoEVS::NonCaricato)
+    {
+        // Nothing changes in the window; the user learns which file was looked for.
+        std::error_code ec;
+        const bool exists = std::filesystem::is_regular_file(ds.FileEVSRisultato, ec);
+        w.SetInfoSBPanel1("Error Loading " + ds.FileEVSRisultato +
+                          (exists ? ": not an EVS section that fits this line" : ": no such file"));
+        return;
     }
     if (!ds.QuotaFondoImpostata)
     {

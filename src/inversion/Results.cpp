@@ -499,9 +499,9 @@ bool CaricaRisultati(ResultsWindow& w)
         ds.LimitiDati.At(2) = ds.NumColonne;
         ds.LimitiDati.At(3) = ds.NumRighe;
     }
-    catch (const RuntimeError&)
+    catch (const RuntimeError& e)
     {
-        w.SetInfoSBPanel1("Error Loading Results File");
+        w.SetInfoSBPanel1("Error Loading Results File " + file + ": " + e.Description());
         return false;
     }
     try
@@ -512,9 +512,9 @@ bool CaricaRisultati(ResultsWindow& w)
             return true;
         }
     }
-    catch (const RuntimeError&)
+    catch (const RuntimeError& e)
     {
-        w.SetInfoSBPanel1("Error Loading Results File");
+        w.SetInfoSBPanel1("Error Loading Results File " + file + ": " + e.Description());
         return true;
     }
     w.SetInfoSBPanel1("Results File Loaded");

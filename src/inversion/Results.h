@@ -48,8 +48,8 @@ public:
 /// without regard to case) into the pseudosection points. Each echo line goes to the next
 /// unfilled measurement with its electrodes. The model region is ModFNX..ModTNX by
 /// 1..ModTNZ of an inversion mesh of NumNodiXInversione node columns. A failure writes
-/// "Error Loading Results File", keeps what was loaded before and returns false; the echo
-/// warnings leave the iterations loaded (true).
+/// "Error Loading Results File" & the file & why, keeps what was loaded before and returns false;
+/// the echo warnings leave the iterations loaded (true).
 bool CaricaRisultati(ResultsWindow& w);
 
 /// Copies iteration n of the quantity shown from RisultatiIterazioni into the section grid
@@ -61,7 +61,7 @@ void CaricaIterazione(ResultsWindow& w, std::int16_t& n);
 /// The "load results" command: kind "Rho" or "IP" asks for the file, "JOIN" keeps the
 /// names, any other text takes folder & root & ".IMA"; then the colour limits are cleared,
 /// the file loaded, its last iteration shown and the section drawn. A result file that
-/// does not load leaves its message ("Error Loading Results File") in view.
+/// does not load leaves its message ("Error Loading Results File" & the file & why) in view.
 void CaricaRisultatoIMA(ResultsWindow& w, const std::string& kind);
 
 /// Reads one iteration block of the quantity shown straight from the result file into the

@@ -6,6 +6,7 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "plot/ColourScaleCommands.h"
+#include "section/Contour.h"
 #include "section/DisegnaSezione.h"
 
 #include <cmath>
@@ -19,6 +20,10 @@ namespace
 constexpr std::string_view kFormatoDomanda = "######0.#";
 constexpr std::int16_t kScalaOtto = 0;
 constexpr std::int16_t kUltimaScala = 5;
+// A contour text whose items give no level: what the user can write there instead.
+constexpr const char* kSenzaLivelliContour =
+    "No contour levels: set the Contour text of the configuration to AUTO, or to levels "
+    "each ended by \";\" (for example 10;20;50:50:500;)";
 
 std::string Coppia(float a, float b)
 {
@@ -237,6 +242,12 @@ void AutoContourPlot(SectionWindow& window)
 {
     window.Data().ContourAutomatico = true;
     DisegnaSezione(window);
+    const ContourSetting setting =
+        LeggiTestoContour(window.Data(), window.Settings().TestoContour, window.InterruttoreLog());
+    if (setting.Modo == ContourSetting::Kind::List && setting.Livelli.empty())
+    {
+        window.SetInfoSBPanel1(kSenzaLivelliContour);
+    }
 }
 
 void ManualContourPlot(SectionWindow& window)

@@ -59,7 +59,8 @@ void ScalaColoriSiNo(SectionWindow& window);
 /// refreshes PicBlock once.
 void AggiornaColoriPseudoIA(SectionWindow& window);
 
-/// The contour switches; each redraws.
+/// The contour switches; each redraws. The automatic contours of a configuration's contour
+/// text that gives no level say so, and how to set them, in InfoSB panel 1.
 void AutoContourPlot(SectionWindow& window);
 void ManualContourPlot(SectionWindow& window);
 void SwitchContourPlot(SectionWindow& window);

@@ -34,6 +34,8 @@ public:
     /// Runs the operation of that name. A missing operation, arguments that do not fit it
     /// and a failure inside it raise RuntimeError (other exceptions pass through).
     virtual void Call(const std::string& name, const OperationArgs& args) = 0;
+    /// Whether the window holds edits of its data that no file has taken since it read them.
+    virtual bool EditsNotWritten() const { return false; }
     /// The tag of one of the window's controls ("Rcmd"); nothing when it has no such control.
     virtual std::optional<std::string> ControlTag(const std::string& control) const
     {

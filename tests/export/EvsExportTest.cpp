@@ -65,7 +65,7 @@ protected:
 TEST_F(EvsExportTest, ModelLinesMatchTheReferenceFile)
 {
     const EsitoEsportazione result = Export("", "0;0", "40;0");
-    EXPECT_EQ(result.InfoSBPanel1, "File EVS saved");
+    EXPECT_EQ(result.InfoSBPanel1, "File EVS saved: " + File());
     EXPECT_FALSE(result.Beep);
     EXPECT_EQ(ReadBytes(File()), ReadBytes(FixturePath("export/line_8x4.EVS").string()));
     const std::vector<std::string> lines = Lines(File());
@@ -138,7 +138,7 @@ TEST_F(EvsExportTest, TrapezoidMirrorAndOffset)
         SCOPED_TRACE(c.name);
         ds_.FattoreTrapezio = c.trapezio;
         ds_.DirezioneVerticale = c.direzione;
-        ASSERT_EQ(Export(c.offset, "0;0", "40;0").InfoSBPanel1, "File EVS saved");
+        ASSERT_EQ(Export(c.offset, "0;0", "40;0").InfoSBPanel1, "File EVS saved: " + File());
         const std::vector<std::string> lines = Lines(File());
         ASSERT_EQ(lines.size(), 32u);
         // Line of column c (1..8), row k (1..4).
@@ -235,7 +235,7 @@ TEST_F(EvsExportTest, AnswersAndBadInput)
         EXPECT_EQ(result.InfoSBPanel1.has_value(), c.message != nullptr);
         if (c.message != nullptr)
         {
-            EXPECT_EQ(*result.InfoSBPanel1, c.message);
+            EXPECT_EQ(*result.InfoSBPanel1, c.message + (": " + File()));
         }
         EXPECT_EQ(std::filesystem::exists(File()), c.file);
         EXPECT_EQ(context_.CoordProfilo.Scelta, !c.pickUsed);
@@ -264,7 +264,7 @@ TEST_F(EvsExportTest, FailuresLeaveNoFile)
         SCOPED_TRACE(c.name);
         DataSet saved = ds_;
         c.spoil(ds_);
-        EXPECT_EQ(Export("", "0;0", "40;0").InfoSBPanel1, "Error saving File EVS");
+        EXPECT_EQ(Export("", "0;0", "40;0").InfoSBPanel1, "Error saving File EVS: " + File());
         EXPECT_TRUE(FolderFiles().empty());
         ds_ = saved;
     }
@@ -286,7 +286,7 @@ TEST_F(EvsExportTest, ReadOnlyTargetKeepsItsBytes)
     // A file marked read-only is never replaced, whoever runs the test.
     std::filesystem::permissions(old, std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
-    EXPECT_EQ(Export("", "0;0", "40;0").InfoSBPanel1, "Error saving File EVS");
+    EXPECT_EQ(Export("", "0;0", "40;0").InfoSBPanel1, "Error saving File EVS: " + File());
     Choose(folder_.File("L1.HDF"));
     {
         // A new file on a full disk fails the same way.
@@ -325,7 +325,7 @@ protected:
 
 TEST_F(EvsCoordinateTest, LinesFollowTheElectrodes)
 {
-    EXPECT_EQ(Export().InfoSBPanel1, "File .EVS saved");
+    EXPECT_EQ(Export().InfoSBPanel1, "File .EVS saved: " + folder_.File("L1.EVS"));
     const std::vector<ScriptedPrompts::Shown> shown = Inputs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Set the elevation of the top of the profile");
@@ -344,7 +344,7 @@ TEST_F(EvsCoordinateTest, LinesFollowTheElectrodes)
     // The answer changes nothing, and a picked line only changes the default.
     context_.CoordProfilo = {true, 1, 2, 3, 4, 55.5};
     platform_.Ask.ClearHistory();
-    EXPECT_EQ(Export("77").InfoSBPanel1, "File .EVS saved");
+    EXPECT_EQ(Export("77").InfoSBPanel1, "File .EVS saved: " + folder_.File("L1.EVS"));
     EXPECT_EQ(Inputs()[0].defaultText, "55.5");
     EXPECT_TRUE(context_.CoordProfilo.Scelta);
     EXPECT_EQ(Lines(folder_.File("L1.EVS")), lines);
@@ -362,14 +362,14 @@ TEST_F(EvsCoordinateTest, CutCellsAndOneElectrode)
     EXPECT_EQ(Items(lines[5])[3], "1.0");
 
     LineOfElectrodes(ds_, 1, 10.0f);
-    EXPECT_EQ(Export().InfoSBPanel1, "File .EVS saved");
+    EXPECT_EQ(Export().InfoSBPanel1, "File .EVS saved: " + folder_.File("L1.EVS"));
     EXPECT_EQ(ReadBytes(folder_.File("L1.EVS")), "");
 
     // Too few columns for the electrodes: no column per spacing.
     LineOfElectrodes(ds_, 3, 10.0f);
     SectionGrid(ds_, 1, 2);
     std::filesystem::remove(folder_.File("L1.EVS"));
-    EXPECT_EQ(Export().InfoSBPanel1, "Error saving File .EVS");
+    EXPECT_EQ(Export().InfoSBPanel1, "Error saving File .EVS: " + folder_.File("L1.EVS"));
     EXPECT_TRUE(FolderFiles().empty());
 }
 

@@ -260,7 +260,7 @@ TEST_F(GridTextExportTest, PscPoints)
     const std::string written = ReadBytes(file);
     ds_.UltimoPuntoPseudo = 3;
     Choose(file);
-    EXPECT_EQ(SalvaPSC(ds_, context_).InfoSBPanel1, "Error Saving Pseudo Section Data");
+    EXPECT_EQ(SalvaPSC(ds_, context_).InfoSBPanel1, "Error Saving Pseudo Section Data: " + file);
     EXPECT_EQ(ReadBytes(file), written);
 
     // Sets beyond 16-bit indices are written whole.

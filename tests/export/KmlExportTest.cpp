@@ -82,7 +82,7 @@ TEST_F(KmlExportTest, CellsStandOnTheLineBetweenTypedEnds)
     platform.Ask.AnswerInput("512400;4987000");
     platform.Ask.AnswerInput("32");
     platform.Ask.CancelInput();
-    EXPECT_EQ(Export(), "File .KML saved");
+    EXPECT_EQ(Export(), "File .KML saved: " + path);
 
     ASSERT_EQ(platform.FileDialogs.Requests().size(), 1u);
     EXPECT_EQ(platform.FileDialogs.Requests()[0].DialogKind, FileDialogRequest::Kind::Save);
@@ -141,7 +141,7 @@ TEST_F(KmlExportTest, OwnCoordinatesChargeabilityAndOffset)
     platform.FileDialogs.Choose({path});
     platform.Ask.AnswerInput("32");
     platform.Ask.AnswerInput("5");
-    EXPECT_EQ(Export(), "File .KML saved");
+    EXPECT_EQ(Export(), "File .KML saved: " + path);
     EXPECT_EQ(platform.Ask.History().size(), 2u);
     EXPECT_EQ(ds.OffsetVerticaleKML, 5.0);
     const std::string text = ReadFileBytes(path);
@@ -152,7 +152,7 @@ TEST_F(KmlExportTest, OwnCoordinatesChargeabilityAndOffset)
     platform.FileDialogs.Choose({path});
     platform.Ask.AnswerInput("32");
     platform.Ask.CancelInput();
-    EXPECT_EQ(Export(), "File .KML saved");
+    EXPECT_EQ(Export(), "File .KML saved: " + path);
     EXPECT_EQ(platform.Ask.History()[2].defaultText, " 32");
     EXPECT_EQ(platform.Ask.History()[3].defaultText, " 5");
     EXPECT_EQ(ds.OffsetVerticaleKML, 0.0);
@@ -187,7 +187,8 @@ TEST_F(KmlExportTest, AnswersThatEndTheExport)
         local.FileDialogs.Choose({folder.File("zone.kml")});
         local.Ask.AnswerInput(c.zone);
         local.Ask.AnswerInput("");
-        EXPECT_EQ(EsportaKML(copy, localContext, localConverter, writer, scale), c.status);
+        EXPECT_EQ(EsportaKML(copy, localContext, localConverter, writer, scale),
+                  *c.status == '\0' ? std::string() : c.status + (": " + folder.File("zone.kml")));
         EXPECT_EQ(localConverter.UTMzone(), c.utmZone);
         EXPECT_EQ(localConverter.Nord(), c.north);
         EXPECT_EQ(copy.EmisferoNord, c.north);
@@ -202,7 +203,7 @@ TEST_F(KmlExportTest, AnswersThatEndTheExport)
     platform.FileDialogs.Choose({folder.File("south.kml")});
     platform.Ask.AnswerInput("33");
     platform.Ask.AnswerInput("");
-    EXPECT_EQ(Export(), "File .KML saved");
+    EXPECT_EQ(Export(), "File .KML saved: " + folder.File("south.kml"));
     EXPECT_EQ(platform.Ask.History()[0].defaultText, "- 33");
     EXPECT_FALSE(ds.EmisferoNord);
 
@@ -234,12 +235,12 @@ TEST_F(KmlExportTest, AFailureAfterOpeningKeepsTheOldFile)
     ds.GrigliaSezione(0, 1, 2) = std::numeric_limits<float>::quiet_NaN();
     platform.FileDialogs.Choose({path});
     platform.Ask.AnswerInput("32");
-    EXPECT_EQ(Export(), "Error saving File .KML");
+    EXPECT_EQ(Export(), "Error saving File .KML: " + path);
     EXPECT_EQ(ReadFileBytes(path), "old");
 
     platform.FileDialogs.Choose({folder.File("missing/x.kml")});
     platform.Ask.AnswerInput("32");
-    EXPECT_EQ(Export(), "Error saving File .KML");
+    EXPECT_EQ(Export(), "Error saving File .KML: " + folder.File("missing/x.kml"));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -147,6 +149,33 @@ TEST_F(EVSResultsTest, BadPointFilesChangeNothing)
         EXPECT_EQ(w_.ds.GrigliaSezione.At(0, 1, 1), 7.0f) << name;
         EXPECT_FALSE(w_.ds.RisultatiPresenti) << name;
         EXPECT_TRUE(w_.astBar.empty()) << name;
+    }
+}
+
+TEST_F(EVSResultsTest, AFileThatDoesNotLoadIsNamedWithTheReason)
+{
+    // A window opened from a data file looks for the EVS file beside it.
+    struct Case
+    {
+        const char* Text; // nullptr: no file
+        const char* Reason;
+    };
+    for (const Case& c :
+         {Case{nullptr, ": no such file"},
+          Case{"1 0 -1 10 A1B1\r\n1 0 -1 10 A2B1\r\n", ": not an EVS section that fits this line"}})
+    {
+        std::filesystem::remove(Root());
+        if (c.Text != nullptr)
+        {
+            folder_.Write("line.EVS", c.Text);
+        }
+        w_.ds.NumColonne = 1;
+        w_.ds.RisultatiPresenti = false;
+        w_.infoSB.clear();
+        CaricaRisultatoEVS(w_);
+        EXPECT_EQ(w_.infoSB, "Error Loading " + Root() + c.Reason);
+        EXPECT_EQ(w_.ds.NumColonne, 1);
+        EXPECT_FALSE(w_.ds.RisultatiPresenti);
     }
 }
 

@@ -284,7 +284,8 @@ TEST_F(ResultsTest, BadResultFilesKeepWhatWasLoaded)
         Write(ima_, c.text);
         w_.infoSB.clear();
         CaricaRisultati(w_);
-        EXPECT_EQ(w_.infoSB, "Error Loading Results File") << c.name;
+        EXPECT_EQ(w_.infoSB.rfind("Error Loading Results File " + ima_.string() + ": ", 0), 0u)
+            << c.name;
         EXPECT_EQ(w_.ds.IterazioneRhoMax, 5) << c.name;
         EXPECT_EQ(w_.ds.RisultatiIterazioni.At(1, 1, 3), before.At(1, 1, 3)) << c.name;
     }
@@ -292,18 +293,21 @@ TEST_F(ResultsTest, BadResultFilesKeepWhatWasLoaded)
     // A missing file, a table beyond 2^27 entries and a window without a model region.
     std::filesystem::remove(ima_);
     CaricaRisultati(w_);
-    EXPECT_EQ(w_.infoSB, "Error Loading Results File");
+    EXPECT_EQ(w_.infoSB.rfind("Error Loading Results File " + ima_.string() + ": ", 0), 0u)
+        << w_.infoSB;
     Write(ima_, Block(99, Uniform("10")));
     w_.ds.ModTNX = 30000;
     w_.ds.ModTNZ = 30000;
     CaricaRisultati(w_);
-    EXPECT_EQ(w_.infoSB, "Error Loading Results File");
+    EXPECT_EQ(w_.infoSB.rfind("Error Loading Results File " + ima_.string() + ": ", 0), 0u)
+        << w_.infoSB;
     w_.ds.ModTNX = 4;
     w_.ds.ModTNZ = 3;
     w_.ds.NumNodiXInversione = 0;
     Write(ima_, good);
     CaricaRisultati(w_);
-    EXPECT_EQ(w_.infoSB, "Error Loading Results File");
+    EXPECT_EQ(w_.infoSB.rfind("Error Loading Results File " + ima_.string() + ": ", 0), 0u)
+        << w_.infoSB;
     EXPECT_EQ(w_.ds.IterazioneRhoMax, 5);
     w_.ds.NumNodiXInversione = 5;
     CaricaRisultati(w_);

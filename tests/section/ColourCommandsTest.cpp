@@ -334,6 +334,45 @@ TEST(ContourCommandsTest, SwitchesFollowTheirTable)
     }
 }
 
+TEST(ContourCommandsTest, AutoContoursWithoutConfiguredLevels)
+{
+    // The lines of "Auto Contour Plot" with the contour text `text`, and the last status.
+    const auto draw = [](const char* text, bool contours)
+    {
+        test::FakeSectionWindow w;
+        test::ModelSection(w);
+        w.realContours = contours;
+        // Values rising along the line, across the colour limits 1 to 3.
+        for (int col = 1; col <= w.ds.NumColonne; ++col)
+        {
+            for (int r = 1; r <= w.ds.NumRighe; ++r)
+            {
+                w.ds.GrigliaSezione(0, col, r) = 0.5f * static_cast<float>(col);
+            }
+        }
+        w.settings.TestoContour = text;
+        AutoContourPlot(w);
+        return std::make_pair(w.block.CallsOf(Kind::Line).size(), w.infoSB.back());
+    };
+    const std::size_t section = draw("AUTO", false).first;
+    struct Case
+    {
+        const char* Text;
+        bool Contours;
+        const char* Status;
+    };
+    // AUTO draws the contours of the colour limits; a text that gives no level (none at all,
+    // as the shipped configuration has) draws none and says how to set them.
+    const char* noLevels = "No contour levels: set the Contour text of the configuration to AUTO";
+    for (const Case& c : {Case{"AUTO", true, "Plot OK"}, Case{"20;40;", true, "Plot OK"},
+                          Case{"", false, noLevels}, Case{"levels", false, noLevels}})
+    {
+        const auto [lines, status] = draw(c.Text, true);
+        EXPECT_EQ(lines > section, c.Contours) << c.Text;
+        EXPECT_EQ(status.rfind(c.Status, 0), 0u) << status;
+    }
+}
+
 TEST(ContourCommandsTest, TheRedrawDrawsTheSettingAndAtMostTheStoredLevels)
 {
     test::FakeSectionWindow w;

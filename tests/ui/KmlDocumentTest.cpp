@@ -219,7 +219,7 @@ TEST(KmlDocumentTest, ModelSectionExportIsWellFormedKmlInAnyFolder)
     const std::string path = ds.CartellaDati + "Linea é.KML";
     platform.FileDialogs.Choose({path});
     AnswerLineInZone32(platform);
-    ASSERT_EQ(EsportaKML(ds, context, converter, writer, scale), "File .KML saved");
+    ASSERT_EQ(EsportaKML(ds, context, converter, writer, scale), "File .KML saved: " + path);
     const KmlSummary summary = ReadKml(path);
     ExpectClosedRings(summary);
     EXPECT_EQ(summary.placemarks, 8);
@@ -247,7 +247,7 @@ TEST(KmlDocumentTest, EachCellTakesTheScaleColourOfItsValue)
     const std::string path = folder.File("colours.kml");
     platform.FileDialogs.Choose({path});
     AnswerLineInZone32(platform);
-    ASSERT_EQ(EsportaKML(ds, context, converter, writer, scale), "File .KML saved");
+    ASSERT_EQ(EsportaKML(ds, context, converter, writer, scale), "File .KML saved: " + path);
 
     const KmlSummary kml = ReadKml(path);
     ASSERT_EQ(kml.colours.size(), 8u);

@@ -353,7 +353,10 @@ TEST_F(MainRoadTest, ResultsLoadOnlyWhatTheirOwnRunWrote)
     ArrayEl& w = OpenSample("L1.bin");
     // Nothing to load: the window says so and keeps saying it.
     window_->MenuAction("LoadResults")->trigger();
-    EXPECT_EQ(window_->InfoSB->Text(1), "Error Loading Results File");
+    EXPECT_EQ(window_->InfoSB->Text(1).rfind(
+                  "Error Loading Results File " + (root_ / "L1.IMA").string() + ": ", 0),
+              0u)
+        << window_->InfoSB->Text(1);
     EXPECT_FALSE(w.Data().RisultatiPresenti);
 
     test::MakeControlFile(*window_, w);

@@ -490,9 +490,35 @@ TEST_F(ResyCommandsTest, SingleInversionShowsTheBarAndItsPanelsAct)
     }
     EXPECT_EQ(bar.Bevel(12), PanelBevel::Raised);
     EXPECT_EQ(bar.Bevel(13), PanelBevel::Raised);
+    EXPECT_FALSE(bar.ShownOn(12));
+    EXPECT_FALSE(bar.ShownOn(13));
+    // The two switches show their state: on in the selection colours, off as the others.
     Click(12);
+    EXPECT_TRUE(bar.ShownOn(12));
+    EXPECT_FALSE(bar.ShownOn(13));
+    // The share of a panel's pixels in the selection colour, as the bar is drawn.
+    const auto selected = [&bar](int panel)
+    {
+        const QImage image = bar.grab().toImage();
+        const QRect r = bar.PanelWidget(panel)->geometry();
+        const QColor highlight = bar.palette().color(QPalette::Highlight);
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+        {
+            for (int x = r.left(); x <= r.right(); ++x)
+            {
+                n += image.pixelColor(x, y) == highlight ? 1 : 0;
+            }
+        }
+        return static_cast<double>(n) / (r.width() * r.height());
+    };
+    test::SaveImagePng(bar.grab().toImage(), "inversion-bar-full-matrix-on.png");
+    EXPECT_GT(selected(12), 0.5);
+    EXPECT_EQ(selected(13), 0.0);
     Click(12);
     EXPECT_EQ(bar.Bevel(12), PanelBevel::Raised);
+    EXPECT_FALSE(bar.ShownOn(12));
+    EXPECT_EQ(selected(12), 0.0);
 
     // START without a data-set window puts everything back and says why.
     Click(2);

@@ -601,7 +601,7 @@ TEST_F(EvsLayerTest, SectionExportedByADataSetWindowComesBack)
     platform_.Ask.AnswerInput("100");
     platform_.Ask.AnswerInput("0;0");
     platform_.Ask.AnswerInput("40;0");
-    ASSERT_EQ(EsportaEVS(ds_, context_).InfoSBPanel1, "File EVS saved");
+    ASSERT_EQ(EsportaEVS(ds_, context_).InfoSBPanel1, "File EVS saved: " + path);
 
     LoadWith({});
     Add(path);

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "dataset/AnalisiFile.h"
+#include "dataset/DataChange.h"
 #include "export/AggiornaNameSpace.h"
 #include "import/FormatRecognition.h"
 #include "inversion/MeshBuilders.h"
@@ -634,6 +635,7 @@ void ArrayEl::ReadDataFile()
         ds_.InfoSBPanel1 = loadFailure;
     }
     ds_.DatiCaricati = true;
+    DataWritten();
     ShowAnalysis(infoSBPanel2Before);
     RidisponiFinestra();
     DisegnaTopografia(false);
@@ -1012,6 +1014,16 @@ std::string ArrayEl::Caption() const
     return ToUtf8(windowTitle());
 }
 
+bool ArrayEl::EditsNotWritten() const
+{
+    return writtenFingerprint_ && *writtenFingerprint_ != ImprontaModifiche(ds_);
+}
+
+void ArrayEl::DataWritten()
+{
+    writtenFingerprint_ = ImprontaModifiche(ds_);
+}
+
 bool ArrayEl::Offers(const std::string& name) const
 {
     return Operations().Offers(name);
@@ -1187,6 +1199,11 @@ void ArrayEl::WithPanel(const std::function<void()>& command)
 void ArrayEl::CreaCtlArray()
 {
     WithPanel([this] { writer_->CreaCtlArray(); });
+    // The control file holds the data as they stand.
+    if (writer_->Written())
+    {
+        DataWritten();
+    }
 }
 
 void ArrayEl::VisualizzaCTL()

@@ -42,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -124,6 +125,7 @@ public:
 
     std::string KindTag() const override;
     std::string Caption() const override;
+    bool EditsNotWritten() const override;
     bool Offers(const std::string& name) const override;
     void Call(const std::string& name, const OperationArgs& args) override;
     std::optional<std::string> ControlTag(const std::string& control) const override;
@@ -606,6 +608,10 @@ private:
     void ShowGrid1();
     void SelectGrid1();
     void MostraEsito(const EsitoEsportazione& esito);
+    /// Records that the data and electrodes as they stand are in a file (read or written).
+    void DataWritten();
+    /// MostraEsito of an export of the data: a file written holds them.
+    void MostraEsitoDati(const EsitoEsportazione& esito);
 
     ProgramContext& context_;
     QPointer<MdiFrame> frame_;
@@ -650,6 +656,8 @@ private:
     // through meanwhile must not read it a second time.
     bool reading_ = false;
     bool unloaded_ = false;
+    // ImprontaModifiche of the data when a file last held them: read, or written since.
+    std::optional<std::uint64_t> writtenFingerprint_;
     // Set from START to the run's end; a close asked meanwhile waits for the run's end.
     bool running_ = false;
     bool closeAfterRun_ = false;

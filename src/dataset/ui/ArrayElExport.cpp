@@ -29,6 +29,15 @@ void ArrayEl::MostraEsito(const EsitoEsportazione& esito)
     }
 }
 
+void ArrayEl::MostraEsitoDati(const EsitoEsportazione& esito)
+{
+    if (esito.Scritto)
+    {
+        DataWritten();
+    }
+    MostraEsito(esito);
+}
+
 void ArrayEl::EsportaEVS()
 {
     MostraEsito(resivo::EsportaEVS(ds_, context_));
@@ -77,27 +86,27 @@ void ArrayEl::CreaMacroPS()
 
 void ArrayEl::EsportaRS2DInv()
 {
-    MostraEsito(resivo::EsportaRS2DInv(ds_, context_));
+    MostraEsitoDati(resivo::EsportaRS2DInv(ds_, context_));
 }
 
 void ArrayEl::EsportaTopografiaEZ()
 {
-    MostraEsito(resivo::EsportaTopografiaEZ(ds_, context_));
+    MostraEsitoDati(resivo::EsportaTopografiaEZ(ds_, context_));
 }
 
 void ArrayEl::EsportaTopografiaEXYZ()
 {
-    MostraEsito(resivo::EsportaTopografiaEXYZ(ds_, context_));
+    MostraEsitoDati(resivo::EsportaTopografiaEXYZ(ds_, context_));
 }
 
 void ArrayEl::EsportaURF()
 {
-    MostraEsito(resivo::EsportaURF(ds_, context_));
+    MostraEsitoDati(resivo::EsportaURF(ds_, context_));
 }
 
 void ArrayEl::EsportaSTG()
 {
-    MostraEsito(resivo::EsportaSTG(ds_, context_));
+    MostraEsitoDati(resivo::EsportaSTG(ds_, context_));
 }
 
 void ArrayEl::EsportaMesh()
@@ -112,7 +121,7 @@ void ArrayEl::EsportaMatriceColonne()
 
 void ArrayEl::SalvaStrativData()
 {
-    MostraEsito(resivo::SalvaStrativData(ds_, context_, clock_));
+    MostraEsitoDati(resivo::SalvaStrativData(ds_, context_, clock_));
 }
 
 void ArrayEl::SalvaBinPro()
@@ -124,6 +133,7 @@ void ArrayEl::SalvaBinPro()
     {
     case SaveStatus::Saved:
         esito.InfoSBPanel1 = ds_.FileCTL + " Saved";
+        esito.Scritto = true;
         break;
     case SaveStatus::Failed:
         esito.InfoSBPanel1 = ErroreSalvataggio(ds_.FileCTL) + ": " + result.Reason;
@@ -131,7 +141,7 @@ void ArrayEl::SalvaBinPro()
     case SaveStatus::Cancelled:
         break;
     }
-    MostraEsito(esito);
+    MostraEsitoDati(esito);
 }
 
 std::vector<RiquadroPunto> ArrayEl::FramePSValues() const

@@ -444,6 +444,20 @@ void StatusBar::Apply(const Panel& panel)
         panel.Label->setFrameStyle(QFrame::Panel | QFrame::Raised);
         break;
     }
+    if (panel.Toggle)
+    {
+        // A sunken frame alone hardly differs from a raised one: a switch that is on takes
+        // the selection colours.
+        const bool on = panel.Bevel == PanelBevel::Inset;
+        QPalette colours = palette();
+        if (on)
+        {
+            colours.setColor(QPalette::Window, colours.color(QPalette::Highlight));
+            colours.setColor(QPalette::WindowText, colours.color(QPalette::HighlightedText));
+        }
+        panel.Label->setPalette(colours);
+        panel.Label->setAutoFillBackground(on);
+    }
     Changed();
 }
 
@@ -567,6 +581,24 @@ void StatusBar::SetBevel(int index, PanelBevel bevel)
     Panel& panel = At(index);
     panel.Bevel = bevel;
     Apply(panel);
+}
+
+void StatusBar::SetToggle(int index, bool toggle)
+{
+    Panel& panel = At(index);
+    panel.Toggle = toggle;
+    if (!toggle)
+    {
+        panel.Label->setPalette(palette());
+        panel.Label->setAutoFillBackground(false);
+    }
+    Apply(panel);
+}
+
+bool StatusBar::ShownOn(int index) const
+{
+    const Panel& panel = At(index);
+    return panel.Toggle && panel.Bevel == PanelBevel::Inset && panel.Label->autoFillBackground();
 }
 
 QLabel* StatusBar::PanelWidget(int index) const

@@ -70,6 +70,11 @@ public:
     void SetWidthTwips(int index, int twips);
     PanelBevel Bevel(int index) const;
     void SetBevel(int index, PanelBevel bevel);
+    /// Makes the panel an on/off switch: inset (on) it is drawn in the selection colours, so
+    /// that its state shows at a glance; raised (off) as any panel.
+    void SetToggle(int index, bool toggle);
+    /// Whether the panel is a switch drawn as on.
+    bool ShownOn(int index) const;
 
     /// The panel's widget, for tests and layout.
     QLabel* PanelWidget(int index) const;
@@ -113,6 +118,7 @@ private:
         bool Held = false;
         /// The last text set while the notice was held.
         std::optional<QString> Deferred;
+        bool Toggle = false;
     };
 
     Panel& At(int index);

@@ -294,6 +294,8 @@ void Resy::BuildStatusBars()
     {
         InvSB->AddPanel({panel.Text, panel.ToolTip, panel.Width, PanelBevel::Inset, false});
     }
+    InvSB->SetToggle(InversionBar::kFullMatrix, true);
+    InvSB->SetToggle(InversionBar::kEchoFile, true);
     InvSB->hide();
     DockTop(InvSB);
 
@@ -662,6 +664,24 @@ void Resy::InterpDati_Click()
 
 void Resy::EsciProgramma()
 {
+    // Edits that no file holds would be lost: the user decides.
+    std::string edited;
+    for (const ChildEntry& child : Children())
+    {
+        const auto* window = dynamic_cast<const ChildWindow*>(child.Window->widget());
+        if (window != nullptr && window->EditsNotWritten())
+        {
+            edited += "\n" + window->Caption();
+        }
+    }
+    if (!edited.empty() &&
+        context_.Platform.Ask.MessageBox(
+            "These windows hold edits not written to any file:" + edited + "\n\nExit anyway?",
+            "Exit", MessageButtons::YesNo, MessageIcon::Question, 2) != MessageResult::Yes)
+    {
+        InfoSB->SetText(1, "Exit cancelled: edits not written to any file");
+        return;
+    }
     // A run ends at its next stop test; the program ends once it has (the bar's hook).
     if (ChildWindow* running = bar_->RunningWindow())
     {
