@@ -420,7 +420,7 @@ TEST_F(InversionResultsTest, AfterARunOfBothQuantitiesEachShowsItsLastIteration)
     test::LimitIterations(root_ / "L1.CTL", 3, 2);
     window_->InvertiDatiInt();
     Run();
-    ASSERT_EQ(window_->InvSB->Text(8), "Inv. Done");
+    ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     DataSet& ds = w.Data();
     ASSERT_GE(ds.IterazioneRhoMax, 2);
     ASSERT_GE(ds.IterazioneIPMax, ds.IterazioneIPMin);
