@@ -89,7 +89,9 @@ void ArrayEl::CaricaFile_rsvx(const std::string& path)
     const ElectrodesRestored electrodes = RestoreElectrodes(path, ds_);
     // A project written before it kept the electrodes: those of the control file made for
     // the data file, when they are not where the data file puts them.
-    if (electrodes.Restored || (electrodes.Why.empty() && ElectrodesFromControlFile(ds_)))
+    const bool moved =
+        electrodes.Restored || (electrodes.Why.empty() && ElectrodesFromControlFile(ds_));
+    if (moved)
     {
         AnalyseData();
         ImpostaPassiEtichette(ds_);
@@ -106,6 +108,12 @@ void ArrayEl::CaricaFile_rsvx(const std::string& path)
     }
     ArrayElProject window(*this);
     resivo::CaricaFile_rsvx(path, ds_, ScaleColori, window);
+    // The section drawn on the line as it was kept takes the line's own length: the strip
+    // placed before it took the data file's, and is placed again at the section's scale.
+    if (moved && ds_.RisultatiPresenti)
+    {
+        DisegnaTopografia(false);
+    }
     // The project opened is this window's own: saving writes it again without a question.
     progetto_ = RecordProjectFile(ProjectFilePath(ds_), path);
     if (!ds_.RisultatiPresenti && infoSB_)
