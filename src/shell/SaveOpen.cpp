@@ -6,7 +6,9 @@
 #include "common/TextInput.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace resivo
 {
@@ -15,6 +17,20 @@ namespace
 {
 
 const FileFilter kAllFiles{"All Files", "*.*"};
+
+/// A relative path with a folder part made absolute against the current folder, with "." and
+/// ".." taken out. A bare name stays as it is (the dialog proposes it in the folder it shows),
+/// and so does a path that is absolute or cannot be made so.
+std::string AbsoluteName(const std::string& path)
+{
+    if (path.find('/') == std::string::npos || std::filesystem::path(path).is_absolute())
+    {
+        return path;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().generic_string();
+}
 
 } // namespace
 
@@ -103,7 +119,9 @@ void SaveOpen::Show(FileDialogRequest::Kind kind)
     request.MultiSelect = kind == FileDialogRequest::Kind::Open;
     if (kind == FileDialogRequest::Kind::Save)
     {
-        request.PresetName = fileName_;
+        // A relative path means a file under the current folder, as it does to the writers;
+        // the dialog would take it from the folder it shows.
+        request.PresetName = AbsoluteName(fileName_);
     }
 
     const FileDialogResult result = backend_->Show(request);
@@ -147,6 +165,20 @@ std::string FolderOf(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string DialogStartFolder(const std::string& dataFolder, const std::string& startFolder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path base = startFolder.empty() ? fs::current_path(error) : fs::path(startFolder);
+    const fs::path folder = (base / dataFolder).lexically_normal();
+    std::string text = folder.generic_string();
+    if (!text.empty() && text.back() != '/')
+    {
+        text += '/';
+    }
+    return text;
 }
 
 } // namespace resivo

@@ -103,4 +103,10 @@ std::string FilterEntries(const std::vector<FileFilter>& filters);
 /// The folder part of a path, up to and including its last "/" ("" when it has none).
 std::string FolderOf(std::string_view path);
 
+/// Where a data set's file dialogs start, as an absolute folder ending in "/": its data folder,
+/// a relative one taken from `startFolder` (the folder the program was started from, ending in
+/// "/"; the current folder when empty), or `startFolder` itself when the data folder is empty
+/// (a file opened by its bare name). Never the program's own folder.
+std::string DialogStartFolder(const std::string& dataFolder, const std::string& startFolder);
+
 } // namespace resivo

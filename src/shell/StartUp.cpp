@@ -62,9 +62,9 @@ void RunStartUp(StartUpSteps& steps, Prompts& prompts)
     }
 }
 
-void ImpostaDialogoPrincipale(SaveOpen& dialogoFile, const std::string& percorsoProgramma)
+void ImpostaDialogoPrincipale(SaveOpen& dialogoFile, const std::string& startFolder)
 {
-    dialogoFile.SetIDir(percorsoProgramma);
+    dialogoFile.SetIDir(startFolder);
     dialogoFile.SetFilter(kFiltroPrincipale);
 }
 

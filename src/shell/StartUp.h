@@ -50,8 +50,9 @@ void RunStartUp(StartUpSteps& steps, Prompts& prompts);
 /// file-type codes.
 extern const char* const kFiltroPrincipale;
 
-/// Start-up step 12 on the main window's file dialog: the first dialog starts in the
-/// program's folder and offers the main filter list.
-void ImpostaDialogoPrincipale(SaveOpen& dialogoFile, const std::string& percorsoProgramma);
+/// Start-up step 12 on the main window's file dialog: the first dialog starts in
+/// `startFolder` (the folder the program was started from, never its own) and offers the main
+/// filter list.
+void ImpostaDialogoPrincipale(SaveOpen& dialogoFile, const std::string& startFolder);
 
 } // namespace resivo

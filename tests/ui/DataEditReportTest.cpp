@@ -243,5 +243,52 @@ TEST_F(DataEditReportTest, FileDialogsStartInTheActiveDataSetsFolder)
               fs::path(folder.string() + "/"));
 }
 
+// Files opened by a relative name from the folder the program was started in ("resivo
+// survey/L1.bin", "resivo L2.bin", as ./run.sh opens its sample): the dialogs start in the
+// data's folder, whole, and a save dialog proposes its file there, never in the program's own
+// folder.
+TEST_F(DataEditReportTest, FileDialogsOfAFileOpenedByARelativeNameStartInItsFolder)
+{
+    const fs::path sample = fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin";
+    fs::create_directories(root_ / "survey");
+    fs::copy_file(sample, root_ / "survey" / "L1.bin");
+    fs::copy_file(sample, root_ / "L2.bin");
+    struct InFolder
+    {
+        fs::path was = fs::current_path();
+        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(was); }
+    } started(root_);
+    ASSERT_EQ(context_.PercorsoCorrente, root_.string() + "/");
+
+    const struct
+    {
+        const char* name;
+        fs::path folder;
+        const char* exported;
+    } cases[] = {
+        {"survey/L1.bin", root_ / "survey", "L1.DAT"},
+        {"L2.bin", root_, "L2.DAT"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ArrayEl& w = Open(c.name);
+        ASSERT_GT(w.Data().NumMisure, 0);
+        platform_.FileDialogs.Cancel();
+        window_->MenuAction("Apri")->trigger();
+        ASSERT_FALSE(platform_.FileDialogs.Requests().empty());
+        EXPECT_EQ(platform_.FileDialogs.Requests().back().Folder, c.folder.string() + "/");
+
+        platform_.FileDialogs.Cancel();
+        window_->MenuAction("ExpRs2DInv")->trigger();
+        const FileDialogRequest& save = platform_.FileDialogs.Requests().back();
+        EXPECT_EQ(save.DialogKind, FileDialogRequest::Kind::Save);
+        EXPECT_EQ(save.Folder, c.folder.string() + "/");
+        // A bare name stands in the folder the dialog shows.
+        EXPECT_EQ(fs::path(save.Folder) / save.PresetName, c.folder / c.exported);
+    }
+}
+
 } // namespace
 } // namespace resivo

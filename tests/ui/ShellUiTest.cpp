@@ -114,7 +114,8 @@ TEST_F(ResyTest, StartsMaximisedAndDisabledBehindTheSplash)
     EXPECT_EQ(context_.Messaggi.At(28), "Insert Level Number ");
     EXPECT_EQ(context_.FattoriProfondita.FattoriProfonditaDD.At(35), 9.0f);
     EXPECT_EQ(context_.DialogoFile.Filters().size(), 14u);
-    EXPECT_EQ(context_.DialogoFile.IDir(), programFolder);
+    // The first dialog starts where the program was started, never in its own folder.
+    EXPECT_EQ(context_.DialogoFile.IDir(), context_.PercorsoCorrente);
     EXPECT_TRUE(platform_.Ask.History().empty());
 }
 

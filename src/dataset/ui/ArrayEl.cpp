@@ -595,10 +595,7 @@ void ArrayEl::Form_Activate()
         reading_ = false;
     }
     // The file dialogs of the commands that follow start in this data set's folder.
-    if (!ds_.CartellaDati.empty())
-    {
-        context_.DialogoFile.SetIDir(ds_.CartellaDati);
-    }
+    context_.DialogoFile.SetIDir(DialogStartFolder(ds_.CartellaDati, context_.PercorsoCorrente));
     if (infoSB_ == nullptr)
     {
         return;

@@ -512,7 +512,7 @@ void Resy::ShowSplash()
 
 void Resy::SetFileFilters()
 {
-    ImpostaDialogoPrincipale(context_.DialogoFile, context_.PercorsoProgramma);
+    ImpostaDialogoPrincipale(context_.DialogoFile, context_.PercorsoCorrente);
 }
 
 void Resy::MDIForm_Activate()
