@@ -24,6 +24,10 @@ std::string FileCounterText(std::int32_t i, std::int32_t count)
 
 std::string BatchEndText(std::int32_t completed, std::int32_t count, bool stopped)
 {
+    if (count <= 0)
+    {
+        return kNothingToRun;
+    }
     if (!stopped && completed >= count)
     {
         return "Inversion Done";

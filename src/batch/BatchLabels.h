@@ -20,9 +20,13 @@ std::string TimeText(const TimeOfDay& tempo);
 /// ("File n. 1 of  3").
 std::string FileCounterText(std::int32_t i, std::int32_t count);
 
-/// The end-of-batch label: "Inversion Done" when every one of the `count` entries completed;
-/// after a stop "Stopped: " & completed & " of " & count & " completed"; otherwise (entries
-/// failed or not run) "Inversion Done: " & completed & " of " & count & " completed".
+/// What the end of a batch says when its list holds no entry.
+inline constexpr const char* kNothingToRun = "Nothing to run";
+
+/// The end-of-batch label: kNothingToRun when the list holds no entry (a count of 0 or less);
+/// "Inversion Done" when every one of the `count` entries completed; after a stop "Stopped: " &
+/// completed & " of " & count & " completed"; otherwise (entries failed or not run) "Inversion
+/// Done: " & completed & " of " & count & " completed".
 std::string BatchEndText(std::int32_t completed, std::int32_t count, bool stopped);
 
 /// The path as the file label shows it: whole up to kLabelPathCharacters characters (UTF-8

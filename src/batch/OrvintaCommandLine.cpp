@@ -281,6 +281,12 @@ int RunOrvintaCommandLine(const std::vector<std::string>& arguments,
         runner.Run(list, {parsed.Full, parsed.Echo}, report);
     engine->SetYield({});
     engine->SetPoll({});
+    if (list.Entries.empty())
+    {
+        // A list of no entry is not a batch that was done.
+        out << kNothingToRun << std::endl;
+        return kExitCompleted;
+    }
     out << "Inversion Done: " << summary->Completed << " of " << summary->Count << " completed"
         << std::endl;
     return summary->Completed == static_cast<std::int32_t>(list.Entries.size()) ? kExitCompleted

@@ -8,32 +8,32 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace resivo
 {
 
-bool CaptionAssoluta(std::string_view caption)
+std::optional<std::string> RadiceBatch(const FinestraBatch& window, const std::string& startFolder)
 {
-    if (!caption.empty() && caption.front() == '/')
+    namespace fs = std::filesystem;
+    if (window.RadiceFile.empty())
     {
-        return true;
+        return std::nullopt;
     }
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return caption.size() >= 3 && letter(caption[0]) && caption[1] == ':' &&
-           (caption[2] == '\\' || caption[2] == '/');
+    // The batch program runs from a folder of its own: every path of the list is whole.
+    const fs::path stem =
+        (fs::path(startFolder) / (window.CartellaDati + window.RadiceFile)).lexically_normal();
+    std::error_code error;
+    if (!stem.is_absolute() || !fs::is_regular_file(stem.string() + ".CTL", error))
+    {
+        return std::nullopt;
+    }
+    return stem.string();
 }
 
-std::int16_t ScriviListaBatch(const std::vector<FinestraBatch>& windows, const std::string& path)
+std::int16_t ScriviListaBatch(const std::vector<std::string>& radici, const std::string& path)
 {
-    std::vector<const FinestraBatch*> listed;
-    for (const FinestraBatch& w : windows)
-    {
-        if (CaptionAssoluta(w.Caption))
-        {
-            listed.push_back(&w);
-        }
-    }
     if (path.empty())
     {
         return 0;
@@ -52,10 +52,9 @@ std::int16_t ScriviListaBatch(const std::vector<FinestraBatch>& windows, const s
     try
     {
         TextFileWriter list(path, TextFileWriter::Mode::Replace);
-        list.WriteLine(ListText(static_cast<std::int32_t>(listed.size())));
-        for (const FinestraBatch* w : listed)
+        list.WriteLine(ListText(static_cast<std::int32_t>(radici.size())));
+        for (const std::string& stem : radici)
         {
-            const std::string stem = w->CartellaDati + w->RadiceFile;
             list.WriteLine(stem + ".CTL");
             list.WriteLine(stem + ".ECH");
             list.WriteLine(stem + ".IMA");
@@ -131,11 +130,34 @@ std::string ProgrammaBatch(const std::string& percorsoProgramma, const std::stri
 }
 
 void LanciaInversioneBatch(const std::vector<FinestraBatch>& windows, const std::string& listPath,
-                           const std::string& percorsoProgramma, ProcessLauncher& launcher,
-                           Prompts& ask,
+                           const std::string& startFolder, const std::string& percorsoProgramma,
+                           ProcessLauncher& launcher, Prompts& ask,
                            const std::function<void(const std::string&)>& setInfoSBPanel1)
 {
-    const std::int16_t written = ScriviListaBatch(windows, listPath);
+    std::vector<std::string> radici;
+    std::string left;
+    for (const FinestraBatch& w : windows)
+    {
+        if (std::optional<std::string> radice = RadiceBatch(w, startFolder))
+        {
+            radici.push_back(std::move(*radice));
+        }
+        else
+        {
+            left += (left.empty() ? "" : ", ") + w.CartellaDati + w.RadiceFile + ".CTL";
+        }
+    }
+    if (radici.empty())
+    {
+        // An empty list would start a batch program that runs nothing and calls it done.
+        ask.MessageBox(kNothingToInvert, "");
+        return;
+    }
+    if (!left.empty())
+    {
+        setInfoSBPanel1("Not in the batch list, no control file: " + left);
+    }
+    const std::int16_t written = ScriviListaBatch(radici, listPath);
     PumpMessages();
     if (written != 1)
     {

@@ -40,6 +40,12 @@ TEST(BatchLabelsTest, TextsOfTheLabels)
         {SqErrorText(0.004), "Sq. Er. :0."},
         {FailedEntriesText(1, "Error 53"), "1 entry failed; the first: Error 53"},
         {FailedEntriesText(2, "Error 53"), "2 entries failed; the first: Error 53"},
+        {BatchEndText(3, 3, false), "Inversion Done"},
+        {BatchEndText(1, 3, false), "Inversion Done: 1 of 3 completed"},
+        {BatchEndText(1, 3, true), "Stopped: 1 of 3 completed"},
+        // A list of no entry ran nothing: it is not a batch done.
+        {BatchEndText(0, 0, false), "Nothing to run"},
+        {BatchEndText(0, -2, false), "Nothing to run"},
     };
     for (const auto& c : cases)
     {

@@ -210,6 +210,17 @@ TEST(OrvintaHeadlessTest, AResultWrittenWithoutALockIsSaidOnceOnTheErrorStream)
     EXPECT_EQ(h.Lines().back(), "Inversion Done: 2 of 2 completed");
 }
 
+// A list of no entry runs nothing and says so, instead of calling a batch done.
+TEST(OrvintaHeadlessTest, AnEmptyListSaysNothingToRun)
+{
+    const test::TempFolder folder("batch_empty_list");
+    Headless h;
+    EXPECT_EQ(h.Run({"--list", folder.Write("empty.ent", " 0 \r\n")}), kExitCompleted);
+    EXPECT_EQ(h.out.str(), "Nothing to run\n");
+    EXPECT_EQ(h.err.str(), "");
+    EXPECT_TRUE(h.engine.runs.empty());
+}
+
 TEST(OrvintaHeadlessTest, IPIterationsAndRefusedEntries)
 {
     Headless h;

@@ -192,6 +192,7 @@ TEST_F(BatchOrvintaTest, CountOfZeroOrLessRunsNothingAndKeepsTheCounter)
         window_.Command1->click();
         EXPECT_TRUE(engine_.runs.empty()) << count;
         EXPECT_TRUE(window_.Label6->isVisible()) << count;
+        EXPECT_EQ(Caption(window_.Label6), "Nothing to run") << count;
         EXPECT_TRUE(window_.TstopLbl->isVisible()) << count;
         EXPECT_EQ(Caption(window_.Label7), "File n. of N.");
         EXPECT_EQ(Caption(window_.Label1), "File: ");

@@ -153,8 +153,12 @@ TEST_F(HandOverTest, TheBatchCommandFromAFreshHomeStartsTheBuiltBatchProgram)
     fs::create_symlink(ORVINTA_PROGRAM, root_ / "orvinta" / "orvinta");
     ASSERT_EQ(context_.PercorsoProgramma, (root_ / "program").string() + "/");
 
-    OpenSample("p1.bin");
-    OpenSample("q2.bin");
+    for (const char* name : {"p1", "q2"})
+    {
+        OpenSample(std::string(name) + ".bin");
+        // The hand-over lists the lines whose control file exists.
+        std::ofstream(root_ / (std::string(name) + ".CTL")) << "a control file\r\n";
+    }
     window_->MenuAction("EseguiInversione")->trigger();
 
     for (const ScriptedPrompts::Shown& shown : platform_.Ask.History())

@@ -2,6 +2,7 @@
 #include "common/NumberText.h"
 #include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
+#include "inversion/BatchHandOver.h"
 #include "inversion/EVSResults.h"
 #include "platform/BusyCursor.h"
 #include "shell/ui/Resy.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,7 @@ protected:
         w.CreaDatiPseudoSezione();
         w.DisegnaPseudoSezione(0);
         test::MakeControlFile(*window_, w);
-        test::LimitIterations(root_ / (ds.RadiceFile + ".CTL"), 1);
+        test::LimitIterations(fs::path(ds.CartellaDati + ds.RadiceFile + ".CTL"), 1);
     }
 
     /// The window's data inverted in process; the result is shown.
@@ -552,6 +554,18 @@ TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)
     OpenSample("p1.bin");
     OpenSample("q2.bin");
 
+    // Without a control file there is nothing to invert: the command says so and starts
+    // nothing.
+    window_->MenuAction("EseguiInversione")->trigger();
+    ASSERT_EQ(platform_.Ask.History().size(), 1u);
+    EXPECT_EQ(platform_.Ask.History()[0].text, kNothingToInvert);
+    EXPECT_TRUE(platform_.Processes.Requests().empty());
+    EXPECT_FALSE(fs::exists(list));
+
+    for (const char* ctl : {"p1.CTL", "q2.CTL"})
+    {
+        std::ofstream(root_ / ctl) << "a control file\r\n";
+    }
     window_->MenuAction("EseguiInversione")->trigger();
     ::unsetenv("RESIVO_BATCH_LIST");
 
@@ -564,23 +578,44 @@ TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)
     EXPECT_TRUE(platform_.Processes.Requests()[0].Arguments.empty());
 }
 
+// One line opened by its whole path, one by a name relative to the folder the program was
+// started in ("resivo sub/L2.bin", as ./run.sh opens its sample): both are listed by whole
+// paths, the batch program runs both from a folder of its own, and each window loads its result.
 TEST_F(ResultHandOverTest, BatchProgramRunsTheListAndEachWindowLoadsItsResult)
 {
     const fs::path list = root_ / "batch.ent";
     ::setenv("RESIVO_BATCH_LIST", list.c_str(), 1);
-    std::vector<ArrayEl*> windows;
-    for (const char* name : {"L1.bin", "L2.bin"})
+    struct InFolder
     {
-        windows.push_back(&OpenSample(name));
-        MakeShortControlFile(*windows.back());
+        fs::path was = fs::current_path();
+        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(was); }
+    } started(root_);
+    ASSERT_EQ(context_.PercorsoCorrente, root_.string() + "/");
+    fs::create_directories(root_ / "sub");
+    fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "sub" / "L2.bin");
+    std::vector<ArrayEl*> windows{&OpenSample("L1.bin"), &Open("sub/L2.bin")};
+    for (ArrayEl* w : windows)
+    {
+        MakeShortControlFile(*w);
     }
     window_->MenuAction("EseguiInversione")->trigger();
     ::unsetenv("RESIVO_BATCH_LIST");
     ASSERT_TRUE(fs::exists(list));
     ASSERT_EQ(platform_.Processes.Requests().size(), 1u);
+    std::string listed = " 2 \r\n";
+    for (const fs::path& stem : {root_ / "L1", root_ / "sub" / "L2"})
+    {
+        for (const char* extension : {".CTL\r\n", ".ECH\r\n", ".IMA\r\n"})
+        {
+            listed += stem.string() + extension;
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(list.string()), listed);
 
     // What the started program does, run here from the command line on the same list.
     QProcess orvinta;
+    orvinta.setWorkingDirectory(QString::fromStdString((root_ / "program").string()));
     orvinta.start(ORVINTA_PROGRAM, {"--list", QString::fromStdString(list.string())});
     ASSERT_TRUE(orvinta.waitForFinished(-1));
     EXPECT_EQ(orvinta.exitStatus(), QProcess::NormalExit);
@@ -590,7 +625,7 @@ TEST_F(ResultHandOverTest, BatchProgramRunsTheListAndEachWindowLoadsItsResult)
     {
         const DataSet& ds = w->Data();
         SCOPED_TRACE(ds.RadiceFile);
-        ASSERT_TRUE(fs::exists(root_ / (ds.RadiceFile + ".IMA")));
+        ASSERT_TRUE(fs::exists(ds.CartellaDati + ds.RadiceFile + ".IMA"));
         window_->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         window_->MenuAction("LoadResults")->trigger();
         ASSERT_EQ(ds.IterazioneRhoMax, 1);

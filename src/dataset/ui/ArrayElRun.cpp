@@ -114,23 +114,24 @@ void ArrayEl::LanciaInversioneBatch(const MdiFrame& frame, ProgramContext& conte
     std::vector<FinestraBatch> windows;
     for (const MdiFrame::ChildEntry& child : frame.Children())
     {
-        FinestraBatch entry{child.Caption, "", ""};
-        if (const auto* w = qobject_cast<const ArrayEl*>(child.Window->widget()))
+        const auto* w = qobject_cast<const ArrayEl*>(child.Window->widget());
+        if (w == nullptr)
         {
-            entry.CartellaDati = w->ds_.CartellaDati;
-            entry.RadiceFile = w->ds_.RadiceFile;
-            // A control file that failed to write is not handed over.
-            const std::string ctl = entry.CartellaDati + entry.RadiceFile + ".CTL";
-            if (w->writer_ && w->writer_->FailedFile() == ctl)
-            {
-                infoSB.SetText(1, "Error Saving " + ctl);
-                continue;
-            }
+            continue;
+        }
+        FinestraBatch entry{child.Caption, w->ds_.CartellaDati, w->ds_.RadiceFile};
+        // A control file that failed to write is not handed over.
+        const std::string ctl = entry.CartellaDati + entry.RadiceFile + ".CTL";
+        if (w->writer_ && w->writer_->FailedFile() == ctl)
+        {
+            infoSB.SetText(1, "Error Saving " + ctl);
+            continue;
         }
         windows.push_back(std::move(entry));
     }
-    resivo::LanciaInversioneBatch(windows, BatchListPath(), context.PercorsoProgramma,
-                                  context.Platform.Processes, context.Platform.Ask,
+    resivo::LanciaInversioneBatch(windows, BatchListPath(), context.PercorsoCorrente,
+                                  context.PercorsoProgramma, context.Platform.Processes,
+                                  context.Platform.Ask,
                                   [&infoSB](const std::string& text) { infoSB.SetText(1, text); });
 }
 
