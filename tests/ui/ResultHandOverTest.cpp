@@ -556,6 +556,7 @@ TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)
 
     // Without a control file there is nothing to invert: the command says so and starts
     // nothing.
+    platform_.Ask.ClearHistory();
     window_->MenuAction("EseguiInversione")->trigger();
     ASSERT_EQ(platform_.Ask.History().size(), 1u);
     EXPECT_EQ(platform_.Ask.History()[0].text, kNothingToInvert);
