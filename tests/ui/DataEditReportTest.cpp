@@ -5,6 +5,7 @@
 #include "section/SectionMouse.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
@@ -253,12 +254,7 @@ TEST_F(DataEditReportTest, FileDialogsOfAFileOpenedByARelativeNameStartInItsFold
     fs::create_directories(root_ / "survey");
     fs::copy_file(sample, root_ / "survey" / "L1.bin");
     fs::copy_file(sample, root_ / "L2.bin");
-    struct InFolder
-    {
-        fs::path was = fs::current_path();
-        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
-        ~InFolder() { fs::current_path(was); }
-    } started(root_);
+    const test::ScopedCurrentFolder started(root_);
     ASSERT_EQ(context_.PercorsoCorrente, root_.string() + "/");
 
     const struct

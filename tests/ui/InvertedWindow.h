@@ -9,6 +9,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -45,18 +48,49 @@ inline void LimitIterations(const std::filesystem::path& ctl, int iterations, in
 }
 
 /// "Make the Control File (.CTL)" on `w` with the panel confirmed, chargeability inverted
-/// too only with `invertIP`.
+/// too only with `invertIP`. The command goes to the active window, so `w` is made active
+/// first. Should the panel that waits be another window's all the same, it is cancelled and
+/// the test fails: nothing else would end that wait.
 inline void MakeControlFile(Resy& frame, ArrayEl& w, bool invertIP = false)
 {
-    QTimer::singleShot(0, &w,
-                       [&w, invertIP]
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget()))
+    {
+        frame.Area()->setActiveSubWindow(sub);
+    }
+    QTimer::singleShot(0, &frame,
+                       [&frame, &w, invertIP]
                        {
+                           auto* waiting = dynamic_cast<ArrayEl*>(frame.ActiveChildWindow());
+                           if (waiting == nullptr || !waiting->Pages().OkCmd->isVisible())
+                           {
+                               // The command ended before it showed a panel.
+                               return;
+                           }
+                           if (waiting != &w)
+                           {
+                               ADD_FAILURE() << "the command went to another window";
+                               waiting->Pages().CancCmd->click();
+                               return;
+                           }
                            auto* ip = w.findChild<QCheckBox*>("IPchk");
                            ASSERT_NE(ip, nullptr);
                            ip->setChecked(invertIP);
                            w.Pages().OkCmd->click();
                        });
     frame.MenuAction("CreaCTL")->trigger();
+}
+
+/// Waits for a started program to end; one still running after five minutes is killed and
+/// the wait answers false, so that a test fails instead of hanging.
+inline bool WaitForProgram(QProcess& program)
+{
+    if (program.waitForFinished(5 * 60 * 1000))
+    {
+        return true;
+    }
+    program.kill();
+    program.waitForFinished();
+    return false;
 }
 
 /// Ends the drawings whose cells are being painted in every data-set window of the frame.

@@ -6,6 +6,7 @@
 #include "inversion/EVSResults.h"
 #include "platform/BusyCursor.h"
 #include "shell/ui/Resy.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
@@ -586,12 +587,7 @@ TEST_F(ResultHandOverTest, BatchProgramRunsTheListAndEachWindowLoadsItsResult)
 {
     const fs::path list = root_ / "batch.ent";
     ::setenv("RESIVO_BATCH_LIST", list.c_str(), 1);
-    struct InFolder
-    {
-        fs::path was = fs::current_path();
-        explicit InFolder(const fs::path& folder) { fs::current_path(folder); }
-        ~InFolder() { fs::current_path(was); }
-    } started(root_);
+    const test::ScopedCurrentFolder started(root_);
     ASSERT_EQ(context_.PercorsoCorrente, root_.string() + "/");
     fs::create_directories(root_ / "sub");
     fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "sub" / "L2.bin");
@@ -618,7 +614,7 @@ TEST_F(ResultHandOverTest, BatchProgramRunsTheListAndEachWindowLoadsItsResult)
     QProcess orvinta;
     orvinta.setWorkingDirectory(QString::fromStdString((root_ / "program").string()));
     orvinta.start(ORVINTA_PROGRAM, {"--list", QString::fromStdString(list.string())});
-    ASSERT_TRUE(orvinta.waitForFinished(-1));
+    ASSERT_TRUE(test::WaitForProgram(orvinta)) << "the batch program did not end";
     EXPECT_EQ(orvinta.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(orvinta.exitCode(), 0) << orvinta.readAllStandardError().toStdString();
 

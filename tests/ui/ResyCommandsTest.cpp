@@ -795,7 +795,7 @@ TEST_F(ResyRunTest, AWindowRunWritesTheFilesThatTheBatchProgramWrites)
             arguments.prepend("--full");
         }
         orvinta.start(ORVINTA_PROGRAM, arguments);
-        ASSERT_TRUE(orvinta.waitForFinished(-1));
+        ASSERT_TRUE(test::WaitForProgram(orvinta)) << "the batch program did not end";
         EXPECT_EQ(orvinta.exitCode(), 0) << orvinta.readAllStandardError().toStdString();
         EXPECT_EQ(ReadFileBytes((root_ / "L1.IMA").string()), ima);
         EXPECT_EQ(ReadFileBytes((root_ / "L1.ECH").string()), ech);
