@@ -432,6 +432,20 @@ void ControlFileWriter::Defaults(std::int16_t electrodes)
             ds.CoefficienteErroreIP = cfg.ErrIP;
         }
     }
+    if (ds.CelleZPrimoPiano < 1)
+    {
+        // No mesh can be made without a foreground cell row; the user reads why rather than
+        // the division that would follow.
+        std::string reason = "no foreground cell row";
+        if (!model && !ds.PannelloImpostato)
+        {
+            reason = "the exploration depth of " +
+                     FormatPattern(ds.ProfonditaEsplorazione, "####0.0#") +
+                     " m is at most half the electrode step of " +
+                     FormatPattern(ds.PassoMedio, "####0.0#") + " m: " + reason;
+        }
+        Raise(ErrorKind::InvalidArgument, reason);
+    }
     ds.AltezzaCelleZ = ToSingle(Divide(ds.ProfonditaEsplorazione, ds.CelleZPrimoPiano));
     ds.PannelloConfermato = false;
     ds.PannelloAnnullato = false;

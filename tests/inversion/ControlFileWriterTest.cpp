@@ -613,7 +613,8 @@ TEST(ControlFileWriterTest, BadRangesAndCellCountsEndWithoutAFile)
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "line.CTL"));
     }
     {
-        // The default foreground of a short spread rounds to no cells: no panel, no file.
+        // The default foreground of a short spread rounds to no cells: no panel, no file, and
+        // the status bar says why (a depth of 2 x 1 m / 6 is under half a 1 m step).
         TempFolder folder;
         WriterHarness h;
         FlatLine(h.ds, 4, 1.0);
@@ -624,6 +625,10 @@ TEST(ControlFileWriterTest, BadRangesAndCellCountsEndWithoutAFile)
         h.writer.CreaCtlArray();
         EXPECT_EQ(h.wait.shown, 0);
         EXPECT_FALSE(std::filesystem::exists(folder.Path() / "line.CTL"));
+        EXPECT_EQ(h.controls.InfoSBPanel1,
+                  "Error Saving " + (folder.Path() / "line.CTL").string() +
+                      ": the exploration depth of 0.33 m is at most half the electrode step of "
+                      "1.0 m: no foreground cell row");
     }
 }
 

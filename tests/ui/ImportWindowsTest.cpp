@@ -116,8 +116,10 @@ TEST_F(ImportWindowsTest, SuperStingFileOpensFromTheCommandLine)
 TEST_F(ImportWindowsTest, SuperStingGridReadWithTheGridAnswerGoesOnWithoutAFault)
 {
     // Four lines of six electrodes 1 m apart, numbered row by row with the grid answer: the
-    // window opens, draws both pseudosections and tries the control file, which either is
-    // written or fails with its reason in the status bar.
+    // window opens and draws both pseudosections. Its one level lies shallower than half the
+    // mean step along the numbering ((20 x 1 m + 3 x the 26^0.5 m row jumps) / 23 = 1.53 m),
+    // so the control file has no foreground cell row: none is written, and the status bar
+    // says why.
     Start();
     const std::string path = scratch_.Write(
         "grid.stg", ReadFileBytes(test::FixturePath("supersting/grid_of_four_lines.stg").string()));
@@ -135,11 +137,12 @@ TEST_F(ImportWindowsTest, SuperStingGridReadWithTheGridAnswerGoesOnWithoutAFault
     test::SavePng(*window_, "supersting-grid-interactive.png");
     test::MakeControlFile(*window_, w);
     const std::string ctl = (fs::path(path).replace_extension("CTL")).string();
-    if (!fs::exists(ctl))
-    {
-        EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Saving " + ctl + ": ", 0), 0u)
-            << window_->InfoSB->Text(1);
-    }
+    EXPECT_FALSE(fs::exists(ctl));
+    const std::string said = window_->InfoSB->Text(1);
+    EXPECT_TRUE(said.starts_with("Error Saving " + ctl + ": the exploration depth of ")) << said;
+    EXPECT_TRUE(said.ends_with(" m is at most half the electrode step of 1.53 m: no foreground "
+                               "cell row"))
+        << said;
 }
 
 TEST_F(ImportWindowsTest, ImportMenuOpensMaeAndPasiFiles)
