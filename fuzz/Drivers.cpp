@@ -1,5 +1,6 @@
 #include "Drivers.h"
 
+#include "batch/BatchList.h"
 #include "common/Error.h"
 #include "dataset/AnalisiFile.h"
 #include "dataset/CaricaGPS.h"
@@ -21,9 +22,6 @@
 #include "import/SyscalBinReader.h"
 #include "import/SyscalKidReader.h"
 #include "import/SyscalStandardReader.h"
-#ifdef RESIVO_FUZZ_BATCH
-#include "batch/BatchList.h"
-#endif
 #include "inversion/Background.h"
 #include "inversion/ControlFileReader.h"
 #include "inversion/EVSResults.h"
@@ -506,7 +504,6 @@ std::string MarineGps(const std::string& path, ScriptedPrompts& prompts, bool)
     return {};
 }
 
-#ifdef RESIVO_FUZZ_BATCH
 std::string BatchListFile(const std::string& path, ScriptedPrompts&, bool)
 {
     try
@@ -519,7 +516,6 @@ std::string BatchListFile(const std::string& path, ScriptedPrompts&, bool)
     }
     return {};
 }
-#endif
 
 void AddFolder(std::vector<Seed>& seeds, const fs::path& folder, const Driver& d, int mutants,
                std::size_t prefixes)
@@ -664,9 +660,7 @@ const std::vector<Driver>& Drivers()
              {"tests/data/marine-gps/four_fixes_six_columns.txt",
               "tests/data/marine-gps/three_fixes.csv", "tests/data/marine-gps/three_positions.sav",
               "tests/data/marine-gps/two_fixes_after_header.nav"}},
-#ifdef RESIVO_FUZZ_BATCH
             {"batch_list", "lst", BatchListFile, {}},
-#endif
         };
     }();
     return drivers;

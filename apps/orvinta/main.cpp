@@ -31,6 +31,9 @@ int RunHeadless(int argc, char* argv[])
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
+    // A batch system ends a job with SIGTERM (Slurm at its time limit, after the signal the
+    // job asked for): the same stop, so the lock goes and the result stays whole.
+    sigaction(SIGTERM, &action, nullptr);
 
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return resivo::RunOrvintaCommandLine(

@@ -48,6 +48,9 @@ public:
     virtual std::string LockNotice() const { return {}; }
     /// The fit of each stage of the last run against the stated errors; empty for none.
     virtual std::vector<StageFit> Fits() const { return {}; }
+    /// Empty, or where the last run, which did not complete, left the earlier result it began
+    /// to replace.
+    virtual std::string KeptResult() const { return {}; }
 };
 
 /// The engine object made by the component factory, behind the batch interface.
@@ -73,6 +76,7 @@ public:
     }
     std::string LockNotice() const override { return engine_->LockNotice(); }
     std::vector<StageFit> Fits() const override { return engine_->Fits(); }
+    std::string KeptResult() const override { return engine_->KeptResult(); }
 
 private:
     std::unique_ptr<Inversione2D> engine_;

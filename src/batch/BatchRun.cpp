@@ -22,6 +22,18 @@ std::string Resolved(const std::string& path)
     return error ? path : resolved.string();
 }
 
+/// Whether two paths name one file: the same text, the same path once resolved, or (both
+/// existing) the same file under two names.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a == b || Resolved(a) == Resolved(b))
+    {
+        return true;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 } // namespace
 
 ControlFiles::ControlFiles(const std::vector<BatchEntry>& entries)
@@ -47,6 +59,10 @@ std::string OverwriteRefusal(const BatchEntry& entry, const ControlFiles& contro
     if (controls.Holds(entry.ECHfile))
     {
         return "Not run: the echo file " + entry.ECHfile + " is a control file of the list";
+    }
+    if (SameFile(entry.ECHfile, entry.IMAfile))
+    {
+        return "Not run: the echo file " + entry.ECHfile + " is the result file " + entry.IMAfile;
     }
     return {};
 }
@@ -94,7 +110,7 @@ std::optional<BatchSummary> BatchRunner::Run(const BatchList& list, const BatchO
         EntryOutcome outcome;
         if (std::string refusal = OverwriteRefusal(entry, controls); !refusal.empty())
         {
-            outcome = {EntryResult::Failed, std::move(refusal), {}};
+            outcome = {EntryResult::Failed, std::move(refusal), {}, {}};
             observer.Informazione(outcome.Report);
         }
         else
@@ -109,6 +125,10 @@ std::optional<BatchSummary> BatchRunner::Run(const BatchList& list, const BatchO
             }
         }
 
+        if (outcome.Result != EntryResult::Completed && summary.FirstKept.empty())
+        {
+            summary.FirstKept = outcome.Kept;
+        }
         switch (outcome.Result)
         {
         case EntryResult::Completed:
@@ -137,18 +157,20 @@ EntryOutcome BatchRunner::RunEntry()
     engine_.Modeling2D();
     if (stopped_)
     {
-        return {EntryResult::Stopped, {}, {}};
+        return {EntryResult::Stopped, {}, {}, engine_.KeptResult()};
     }
     if (!ended_)
     {
-        return {
-            EntryResult::Failed, failure_.value_or("The run ended without reporting its end"), {}};
+        return {EntryResult::Failed,
+                failure_.value_or("The run ended without reporting its end"),
+                {},
+                engine_.KeptResult()};
     }
     if (failure_)
     {
-        return {EntryResult::Failed, *failure_, {}};
+        return {EntryResult::Failed, *failure_, {}, engine_.KeptResult()};
     }
-    return {EntryResult::Completed, {}, FitNote(engine_.Fits())};
+    return {EntryResult::Completed, {}, FitNote(engine_.Fits()), {}};
 }
 
 void BatchRunner::Stop()

@@ -28,6 +28,9 @@ struct EntryOutcome
     std::string Report;
     /// Completed: FitNote of the run's stages (" (Rho χ²/N ...)"), empty when it has none.
     std::string Fit;
+    /// Stopped or Failed: where the earlier result that the run began to replace is kept;
+    /// empty when none is.
+    std::string Kept;
 };
 
 /// The switches every entry of a batch runs with, read once at Start.
@@ -45,6 +48,7 @@ struct BatchSummary
     std::int32_t Stopped = 0;
     std::int32_t Failed = 0;
     std::string FirstFailure; ///< report of the first failed entry; empty when none failed
+    std::string FirstKept;    ///< Kept of the first entry that has one; empty when none has
 };
 
 /// Follows a batch: the engine's events of every run (the inherited methods) and the start
@@ -73,8 +77,8 @@ private:
     std::set<std::string> paths_; ///< as the list gives them and resolved
 };
 
-/// Why an entry must not run: its result or echo path names a control file of the list. ""
-/// when it may run.
+/// Why an entry must not run: its result or echo path names a control file of the list, or
+/// its echo path names its result file. "" when it may run.
 std::string OverwriteRefusal(const BatchEntry& entry, const ControlFiles& controls);
 
 /// Runs the entries of batch lists, one after the other, on one engine object.

@@ -2,6 +2,7 @@
 
 #include "batch/BatchLabels.h"
 #include "batch/BatchRun.h"
+#include "engine/EarlierResult.h"
 
 #include <charconv>
 
@@ -79,6 +80,10 @@ public:
         case EntryResult::Failed:
             Line((started_ ? std::string() : counter_ + "  ") + "Failed: " + outcome.Report);
             break;
+        }
+        if (!outcome.Kept.empty())
+        {
+            Line(KeptResultText(outcome.Kept));
         }
     }
 
@@ -260,6 +265,11 @@ int RunOrvintaCommandLine(const std::vector<std::string>& arguments,
     catch (const BatchListError& e)
     {
         err << e.what() << "\n";
+        return kExitBadInput;
+    }
+    if (std::string mismatch = ListCountMismatch(list); !mismatch.empty())
+    {
+        err << BatchListError(parsed.List, mismatch).what() << "\n";
         return kExitBadInput;
     }
 

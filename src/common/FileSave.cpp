@@ -50,7 +50,14 @@ bool CanNameUnnamedFiles()
     return can;
 }
 
+LinkOwnerCall linkOwner = nullptr;
+
 } // namespace
+
+void SetLinkOwnerCall(LinkOwnerCall call)
+{
+    linkOwner = call;
+}
 
 std::string FollowLinks(const std::string& path)
 {
@@ -61,6 +68,13 @@ std::string FollowLinks(const std::string& path)
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         {
             return current.string();
+        }
+        // As the kernel's protected links rule: a link that another user made (in a shared
+        // folder) could point a save at any file the running user may write.
+        const unsigned owner = linkOwner != nullptr ? linkOwner(current.string()) : st.st_uid;
+        if (owner != 0 && owner != static_cast<unsigned>(::geteuid()))
+        {
+            Raise(ErrorKind::CannotOpen, "the file is a link owned by another user", path);
         }
         std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
         const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
@@ -253,6 +267,34 @@ void ReplacingFile::Commit()
         Fail("cannot replace the file: " + Reason(errno));
     }
     temporary_.clear();
+}
+
+void RemoveLeftoverParts(const std::string& path)
+{
+    const std::filesystem::path target(FollowLinks(path));
+    const std::string name = target.filename().string();
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    // The names RandomName gives: "." + name + "." + twelve letters or digits + ".part".
+    const std::string head = "." + name + ".";
+    const std::string tail = ".part";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+    {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() != head.size() + 12 + tail.size() || !entry.starts_with(head) ||
+            !entry.ends_with(tail))
+        {
+            continue;
+        }
+        struct stat st = {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+        {
+            ::unlink(it->path().c_str());
+        }
+    }
 }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes)

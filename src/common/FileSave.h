@@ -13,7 +13,8 @@ namespace resivo
 /// file where the system has them, else a fresh random name created exclusively. Commit()
 /// gives it the old file's permissions and renames it over the target in one step; without
 /// Commit() the temporary file goes and the target stays as it was. A target that is a
-/// symbolic link is written through to the file the link names, and the link stays.
+/// symbolic link made by the running user or by root is written through to the file the link
+/// names, and the link stays; a link of another user is refused.
 class ReplacingFile
 {
 public:
@@ -64,7 +65,21 @@ void WriteFileReplacing(const std::string& path, std::string_view bytes);
 void CheckReplaceable(const std::string& path);
 
 /// The path with its symbolic links followed to the file they name, which need not exist;
-/// the path itself when it is not a link. Raises the cannot-open error on a loop of links.
+/// the path itself when it is not a link. Raises the cannot-open error on a loop of links and,
+/// with "the file is a link owned by another user", on a link owned by neither the running
+/// user nor root.
 std::string FollowLinks(const std::string& path);
+
+/// Removes the hidden temporary files that saves of `path` (its links followed) left when they
+/// were killed before they were done: those of the running user only. For a caller that
+/// knows no other save of that file is under way (the holder of its result lock).
+void RemoveLeftoverParts(const std::string& path);
+
+/// The owner (user id) of the link at a path, as FollowLinks takes it.
+using LinkOwnerCall = unsigned (*)(const std::string& link);
+
+/// Makes FollowLinks take the owner of every link from `call`; null (the default) takes it
+/// from the file system. Tests play a link of another user through it.
+void SetLinkOwnerCall(LinkOwnerCall call);
 
 } // namespace resivo

@@ -578,6 +578,36 @@ bool IsAsciiDigit(char c)
 
 } // namespace
 
+bool StartsWithNumber(std::string_view text)
+{
+    std::size_t p = 0;
+    const auto at = [&text](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+    while (at(p) == ' ' || at(p) == '\t')
+    {
+        ++p;
+    }
+    if (at(p) == '+' || at(p) == '-')
+    {
+        ++p;
+    }
+    if (IsAsciiDigit(at(p)) || (at(p) == '.' && IsAsciiDigit(at(p + 1))))
+    {
+        return true;
+    }
+    if (at(p) != '&')
+    {
+        return false;
+    }
+    const char base = at(p + 1);
+    const char digit = at(p + 2);
+    if (base == 'H' || base == 'h')
+    {
+        return IsAsciiDigit(digit) || (digit >= 'a' && digit <= 'f') ||
+               (digit >= 'A' && digit <= 'F');
+    }
+    return (base == 'O' || base == 'o') && digit >= '0' && digit <= '7';
+}
+
 bool IsNumberField(std::string_view field)
 {
     std::size_t p = 0;

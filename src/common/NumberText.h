@@ -16,6 +16,11 @@ namespace resivo
 /// A number beyond the double range raises the overflow error; one below it reads as 0.
 double LeadingNumber(std::string_view text);
 
+/// True when the text starts, after blanks and a sign, with a number that LeadingNumber reads:
+/// a digit, a point and a digit, or "&H"/"&O" and a digit of that base. False for text with
+/// no digit where a number should stand ("-", ".", "x").
+bool StartsWithNumber(std::string_view text);
+
 /// True when the whole field is one number: an optional sign, digits with at most one point,
 /// and an optional exponent introduced by E or D. An empty field is not a number.
 bool IsNumberField(std::string_view field);

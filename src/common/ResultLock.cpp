@@ -2,13 +2,18 @@
 
 #include "common/Error.h"
 #include "common/FileSave.h"
+#include "common/TextInput.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace resivo
@@ -32,6 +37,70 @@ std::string HolderText(int fd)
     return text;
 }
 
+/// The process that holds the flock of an open file, as the kernel lists it in /proc/locks;
+/// 0 when it cannot be told.
+long LockHolderProcess(int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+    {
+        return 0;
+    }
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::string locks;
+    try
+    {
+        locks = ReadFileBytes("/proc/locks", std::uintmax_t{1} << 22);
+    }
+    catch (const RuntimeError&)
+    {
+        return 0;
+    }
+    // "1: FLOCK  ADVISORY  WRITE 840 fe:00:10953139 0 EOF"
+    for (const std::string& line : SplitText(locks, "\n"))
+    {
+        std::istringstream in(line);
+        std::string number, kind, advisory, mode, process, where;
+        in >> number >> kind >> advisory >> mode >> process >> where;
+        if (kind == "FLOCK" && where == device)
+        {
+            long pid = 0;
+            const auto [end, error] =
+                std::from_chars(process.data(), process.data() + process.size(), pid);
+            return error == std::errc() && end == process.data() + process.size() ? pid : 0;
+        }
+    }
+    return 0;
+}
+
+/// The process named at the start of a holder's text ("process 4242, ..."); 0 when none.
+long NamedProcess(const std::string& text)
+{
+    const std::string head = "process ";
+    long pid = 0;
+    if (text.starts_with(head))
+    {
+        std::from_chars(text.data() + head.size(), text.data() + text.size(), pid);
+    }
+    return pid;
+}
+
+/// Who holds the lock of an open lock file: the text its holder wrote, unless the kernel names
+/// another process (a holder that could not write its text over a dead run's), then that
+/// process.
+std::string Holder(int fd)
+{
+    const std::string text = HolderText(fd);
+    const long holder = LockHolderProcess(fd);
+    if (holder > 0 && NamedProcess(text) != holder)
+    {
+        return "process " + std::to_string(holder);
+    }
+    return text;
+}
+
 } // namespace
 
 ResultLock::ResultLock(const std::string& resultPath, const std::string& holder, LockCall lockCall)
@@ -43,8 +112,16 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
     }
     for (int attempt = 0; attempt < kAttempts; ++attempt)
     {
-        // Never through a link planted under the lock file's name.
-        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // Never through a link planted under the lock file's name. Made for everyone the
+        // umask lets write (a group folder): whoever may replace the result may take its lock.
+        int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // A lock file another user made and this one may not write still takes the lock, on
+        // a descriptor open for reading.
+        const bool readOnly = fd < 0 && errno == EACCES;
+        if (readOnly)
+        {
+            fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        }
         if (fd < 0)
         {
             Raise(ErrorKind::CannotOpen, std::strerror(errno), path_);
@@ -65,7 +142,7 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
             const int error = errno;
             if (error == EWOULDBLOCK)
             {
-                const std::string other = HolderText(fd);
+                const std::string other = Holder(fd);
                 ::close(fd);
                 throw ResultLockRefused("Not run: the result file " + resultPath +
                                         " is being written by another run" +
@@ -98,6 +175,19 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
         {
             ::close(fd);
             continue;
+        }
+        // The file of a dead run, which this user may not write: made again as this run's
+        // own where the folder lets it go, else held as it is (a refused run then learns the
+        // holder from the kernel).
+        if (readOnly)
+        {
+            if (::unlink(path_.c_str()) == 0)
+            {
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+            return;
         }
         // A lock without its text still holds; a refused run then names no holder.
         const std::string text = holder + "\n";

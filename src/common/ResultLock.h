@@ -18,19 +18,23 @@ public:
 using LockCall = int (*)(int fd, int operation);
 
 /// One run per result file: an exclusive advisory lock (flock) on the file `<result>.lock`
-/// beside the result file, its links followed, which records who holds it. The lock goes
-/// with the object, or with the process when it is killed; the object removes the lock file,
-/// and a lock file left by a killed run is taken over by the next run. Where the file system
-/// takes no lock (a network share without a lock manager), the run goes on without one.
+/// beside the result file, its links followed, which records who holds it. The lock file is
+/// made writable for all that the umask allows, and one that this user may not write is
+/// locked through a descriptor open for reading, so whoever may replace the result may take
+/// its lock. The lock goes with the object, or with the process when it is killed; the object
+/// removes the lock file, and a lock file left by a killed run is taken over by the next run,
+/// whoever made it. Where the file system takes no lock (a network share without a lock
+/// manager), the run goes on without one.
 class ResultLock
 {
 public:
     /// Takes the lock of `resultPath` for the run that `holder` describes ("process 4242,
     /// control file /d/line.CTL"), through `lockCall` (flock when null). Raises
-    /// ResultLockRefused, naming the holder written by the run that has it, when another run
-    /// holds it; raises the cannot-open error naming the lock file when that cannot be made
-    /// (a read-only folder, a planted link). When the lock cannot be taken for any other
-    /// reason the object holds none, and Notice says so.
+    /// ResultLockRefused, naming the holder written by the run that has it (or the process the
+    /// system names as holding it, when that text is not its own), when another run holds it;
+    /// raises the cannot-open error naming the lock file when that cannot be made (a read-only
+    /// folder, a planted link). When the lock cannot be taken for any other reason the object holds
+    /// none, and Notice says so.
     ResultLock(const std::string& resultPath, const std::string& holder,
                LockCall lockCall = nullptr);
     ~ResultLock();

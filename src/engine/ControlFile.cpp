@@ -491,6 +491,7 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
     // when the lines hold them). An own error left out counts as the 0 the writer puts there.
     const bool own = s.FlagErrori == 0;
     const int needed = !inversion ? 9 : !ip ? 10 : own ? 12 : 11;
+    const int used = !inversion ? 9 : !ip ? (own ? 11 : 10) : own ? 13 : 11;
     for (std::int32_t j = 1;; ++j)
     {
         in.Expect("data line " + std::to_string(j));
@@ -507,7 +508,23 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         }
         // Only the fields the line holds can end the data: a line cut short after its first
         // electrodes is not an end, and would otherwise give zeros.
-        const int held = static_cast<int>(DataFields(line, "").size());
+        const std::vector<std::string_view> fields = DataFields(line, "");
+        const int held = static_cast<int>(fields.size());
+        // A line that starts with its index is a data line: a field of it that holds no number
+        // ("-", ".", "x", a line cut inside a number) would read as 0.
+        if (held > 1 && StartsWithNumber(fields[0]))
+        {
+            for (int k = 2; k <= std::min(held, used); ++k)
+            {
+                const std::string_view field = fields[static_cast<std::size_t>(k - 1)];
+                if (!StartsWithNumber(field))
+                {
+                    in.Fail(ErrorKind::InvalidArgument, "field " + std::to_string(k) +
+                                                            " holds no number (\"" +
+                                                            std::string(field) + "\")");
+                }
+            }
+        }
         bool ended = false;
         for (int k = 2; k <= std::min(9, held); ++k)
         {

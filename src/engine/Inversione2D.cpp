@@ -7,6 +7,7 @@
 #include "common/Numeric.h"
 #include "common/ResultLock.h"
 #include "engine/ControlFile.h"
+#include "engine/EarlierResult.h"
 #include "engine/EchoFile.h"
 #include "engine/EngineKernels.h"
 #include "engine/Forward.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include <unistd.h>
 
@@ -51,8 +53,9 @@ Inversione2DEvents& NoEvents()
     return none;
 }
 
-/// Largest number of resistivity iterations and of Occam trials: the forward calculation
-/// keeps the responses of iterations 1 to 20, and a search has room for 20 trials.
+/// Largest number of resistivity iterations, of chargeability iterations and of Occam trials:
+/// the forward calculation keeps the responses of iterations 1 to 20, and a search has room
+/// for 20 trials.
 constexpr std::int16_t kMaxIterations = 20;
 
 /// Ends the run when a value of an inversion is not finite: an overflow or an invalid
@@ -248,6 +251,7 @@ void Inversione2D::Modeling2D()
     runPath_.clear();
     lockNotice_.clear();
     fits_.clear();
+    keptResult_.clear();
     RunEnd end = RunEnd::Ended;
     bool stoppedInside = false;
     try
@@ -528,6 +532,11 @@ Inversione2D::RunEnd Inversione2D::Run()
     {
         return EndWith("Error in control file " + runPath_ + ": more than 20 iterations");
     }
+    // Every chargeability iteration rewrites the whole result file, as a resistivity one does.
+    if (s.IterazioniIP > kMaxIterations)
+    {
+        return EndWith("Error in control file " + runPath_ + ": more than 20 IP iterations");
+    }
     if (s.ProveOccam > kMaxIterations || s.ProveOccamIP > kMaxIterations)
     {
         return EndWith("Error in control file " + runPath_ + ": more than 20 Occam trials");
@@ -537,6 +546,7 @@ Inversione2D::RunEnd Inversione2D::Run()
     // One run per result: an inversion takes the lock of its result file before it computes
     // anything, and finds at once a result or echo file that it could not save.
     std::unique_ptr<ResultLock> lock;
+    std::optional<EarlierResult> earlier;
     if (s.FlagInversione != 0 && !imaFile_.empty())
     {
         CheckReplaceable(imaFile_);
@@ -555,6 +565,13 @@ Inversione2D::RunEnd Inversione2D::Run()
         {
             return EndWith(e.what());
         }
+        // What a save killed half-way left beside the files is no other run's.
+        RemoveLeftoverParts(imaFile_);
+        if (!echFile_.empty())
+        {
+            RemoveLeftoverParts(echFile_);
+        }
+        earlier.emplace(imaFile_, echFile_);
     }
 
     if (s.FlagInversione == 1)
@@ -597,6 +614,12 @@ Inversione2D::RunEnd Inversione2D::Run()
         return EndWith(std::move(tooLarge));
     }
 
+    // The earlier result stays whole beside the new one until this run completes.
+    if (earlier)
+    {
+        earlier->Keep();
+        keptResult_ = earlier->KeptPath();
+    }
     std::int16_t last = 0;
     if (ResistivityIterations(s, *kernels, last) == RunEnd::Stopped)
     {
@@ -618,7 +641,13 @@ Inversione2D::RunEnd Inversione2D::Run()
     fits_.push_back(ResistivityFit(s.NumDati, s.Dati.Data(), s.RispostaCalcolata.Data(),
                                    s.PesiOriginali.Data()));
 
-    return ChargeabilityIterations(s, *kernels);
+    const RunEnd end = ChargeabilityIterations(s, *kernels);
+    if (end == RunEnd::Ended && failure_.empty() && earlier)
+    {
+        earlier->Discard();
+        keptResult_.clear();
+    }
+    return end;
 }
 
 } // namespace resivo

@@ -123,6 +123,9 @@ public:
     /// Empty, or the notice of the last run that its result file was written without a lock
     /// (the file system takes none): the run went on, and the caller says so once.
     const std::string& LockNotice() const { return lockNotice_; }
+    /// Empty, or where the earlier complete result is kept (`<result>~`) after the last run,
+    /// which began to replace it and did not complete (stopped or failed).
+    const std::string& KeptResult() const { return keptResult_; }
 
     /// The fit of each stage that the last inversion ended (resistivity, then chargeability),
     /// against the errors its control file states; empty after a forward run, a stop or a
@@ -177,6 +180,7 @@ private:
     LockCall lockCall_ = nullptr;
     std::string lockNotice_;
     std::vector<StageFit> fits_;
+    std::string keptResult_;
     std::unique_ptr<RunState> state_;
 };
 

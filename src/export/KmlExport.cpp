@@ -240,14 +240,14 @@ std::string EsportaKML(DataSet& ds, ProgramContext& context, GeoGeo& converter, 
         WriteCells(ds, context, converter, writer, scale, p, f, l, *n);
         writer.CloseKml();
     }
-    catch (const RuntimeError&)
+    catch (const RuntimeError& e)
     {
         if (!open)
         {
             return {};
         }
         writer.AbandonKml();
-        return "Error saving File .KML: " + path;
+        return "Error saving File .KML: " + path + " (" + e.Description() + ")";
     }
     return "File .KML saved: " + path;
 }

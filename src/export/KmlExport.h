@@ -29,10 +29,11 @@ std::optional<std::int16_t> CellePerIntervallo(const DataSet& ds);
 /// own, the UTM zone (a negative one means the southern hemisphere) and a vertical offset.
 /// The converter and the writer are the program's, so their settings carry over.
 ///
-/// Returns the text for panel 1 of the status bar: "File .KML saved", "Error saving File
-/// .KML" when the export fails once the file is open (the old file is kept), the same with its
-/// reason and nothing asked when the grid has no cell to write (CellePerIntervallo), or ""
-/// when it ends before (cancelled, unusable answers, an invalid zone after its message).
+/// Returns the text for panel 1 of the status bar: "File .KML saved: " and the file,
+/// "Error saving File .KML: ", the file and the reason when the export fails once the file is
+/// open (the old file is kept), the same with its reason and nothing asked when the grid has no
+/// cell to write (CellePerIntervallo), or "" when it ends before (cancelled, unusable answers, an
+/// invalid zone after its message).
 std::string EsportaKML(DataSet& ds, ProgramContext& context, GeoGeo& converter, KmlGoogle& writer,
                        const ScalaColori& scale);
 

@@ -479,8 +479,22 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
         const std::string_view line = TrimSpaces(lines[i]);
         if (!line.empty())
         {
-            // Up to the current (field 12): a line cut short would read as zeros.
             const int held = ContaCampi(line, "");
+            // A field with no number in it ("-", ".", "x", a line cut inside a number) would
+            // read as 0.
+            const int used = std::min<int>(held, ownErrors ? needed : needed + 1);
+            for (int k = 1; k <= used; ++k)
+            {
+                const std::string field = CampoTesto(line, "", k);
+                if (!StartsWithNumber(field))
+                {
+                    Raise(ErrorKind::InvalidArgument,
+                          "line " + std::to_string(i + 1) + ", field " + std::to_string(k) +
+                              " holds no number (\"" + field + "\")",
+                          file);
+                }
+            }
+            // Up to the current (field 12): a line cut short would read as zeros.
             if (held < needed)
             {
                 Raise(ErrorKind::InputPastEndOfFile,

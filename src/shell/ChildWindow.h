@@ -42,6 +42,9 @@ public:
         (void)control;
         return std::nullopt;
     }
+    /// The message of the window's first reading of its file when that reading failed;
+    /// nothing when it read its file, or reads none.
+    virtual std::optional<std::string> ReadingFailure() const { return std::nullopt; }
 };
 
 /// A kind of child window as the main window's enabling sees it, whether or not one is open.

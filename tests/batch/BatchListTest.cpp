@@ -100,11 +100,18 @@ TEST(BatchListErrorTest, BadListsNameTheFileAndTheReason)
         {"blank first line", "\r\n/d/a.CTL\r\n", "the first line holds no count"},
         {"letters", "abc\r\n", "the count on the first line is not a number"},
         {"binary", std::string("\0\x01\xff\xfe", 4), "the count on the first line is not a number"},
-        {"beyond 32 bits", "99999999999\r\n", "the count on the first line is out of range"},
+        {"beyond 32 bits", "99999999999\r\n",
+         "the count on the first line is out of range (at most 32767 entries)"},
+        {"beyond 16 bits", "32768\r\n",
+         "the count on the first line is out of range (at most 32767 entries)"},
+        {"below 16 bits", "-32769\r\n",
+         "the count on the first line is out of range (at most 32767 entries)"},
+        {"a path line longer than any path", " 1 \r\n/d/a.CTL\r\n" + std::string(4097, 'x'),
+         "line 3 is longer than a path can be (4096 bytes)"},
         {"two entries over four lines", " 2 \r\n/d/a.CTL\r\n/d/a.ECH\r\n/d/a.IMA\r\n/d/b.CTL\r\n",
          "2 entries need 6 path lines, the list has 4"},
-        {"a huge count with few lines", "2000000000\r\n/d/a.CTL\r\n",
-         "2000000000 entries need 6000000000 path lines, the list has 1"},
+        {"a large count with few lines", "32767\r\n/d/a.CTL\r\n",
+         "32767 entries need 98301 path lines, the list has 1"},
     };
     for (const auto& c : cases)
     {
@@ -119,6 +126,56 @@ TEST(BatchListErrorTest, BadListsNameTheFileAndTheReason)
                 << c.name;
         }
     }
+}
+
+TEST(BatchListCountTest, ANegativeCountOrTextBeyondTheCountIsSaid)
+{
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::size_t entries;
+        std::string mismatch;
+    } cases[] = {
+        {"negative", "-5\r\n/d/a.CTL\r\n", 0, "the count on the first line is negative (-5)"},
+        {"zero", "0\r\n", 0, ""},
+        {"zero then an entry", "0\r\n/d/a.CTL\r\n/d/a.ECH\r\n/d/a.IMA\r\n", 0,
+         "the list holds more entries than its count of 0"},
+        {"one then two entries",
+         " 1 \r\n/d/a.CTL\r\n/d/a.ECH\r\n/d/a.IMA\r\n/d/b.CTL\r\n/d/b.ECH\r\n/d/b.IMA\r\n", 1,
+         "the list holds more entries than its count of 1"},
+        {"one then blank lines", " 1 \r\n/d/a.CTL\r\n/d/a.ECH\r\n/d/a.IMA\r\n\r\n  \r\n\r\n", 1,
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        const BatchList list = ParseBatchList(c.text, kPath);
+        EXPECT_EQ(list.Entries.size(), c.entries) << c.name;
+        EXPECT_EQ(ListCountMismatch(list), c.mismatch) << c.name;
+    }
+}
+
+TEST(BatchListCountTest, AFileIsReadOnlyAsFarAsItsCountAsks)
+{
+    // Two entries, then many megabytes of one-letter lines and one line of 8 MiB: the reading
+    // keeps the two entries and stops at the first line of text after them.
+    const test::TempFolder folder("batch_list_large");
+    std::string text = " 2 \n/d/a.CTL\n/d/a.ECH\n/d/a.IMA\n/d/b.CTL\n/d/b.ECH\n/d/b.IMA\n";
+    text += std::string(std::size_t{8} << 20, 'x') + "\n";
+    for (int k = 0; k < 1 << 20; ++k)
+    {
+        text += "y\n";
+    }
+    const BatchList list = ReadBatchList(folder.Write("large.ent", text));
+    EXPECT_EQ(list.Entries, (std::vector<BatchEntry>{kA, kB}));
+    EXPECT_EQ(list.LinesBeyond, 1);
+
+    // Its lines read in pieces end the same way whatever the line ends and where the pieces
+    // cut them: a CR LF split between two pieces is one line end.
+    std::string cut = " 1" + std::string((std::size_t{1} << 16) - 3, ' ');
+    cut += "\r\n/d/a.CTL\r\n/d/a.ECH\r\n/d/a.IMA";
+    ASSERT_EQ(cut[(std::size_t{1} << 16) - 1], '\r');
+    EXPECT_EQ(ReadBatchList(folder.Write("cut.ent", cut)).Entries, std::vector<BatchEntry>{kA});
 }
 
 TEST(BatchListErrorTest, MissingListOrAFolderIsAnError)

@@ -1,6 +1,7 @@
 #include "batch/BatchRun.h"
 #include "batch/BatchLabels.h"
 #include "batch/FakeEngine.h"
+#include "common/TextInput.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -216,15 +217,24 @@ TEST(BatchRunnerTest, AResultOrEchoPathThatIsAControlFileIsNotRun)
 
     const std::string link = folder.File("link.IMA");
     std::filesystem::create_symlink(ctl, link);
+    // An echo path that is the result file: as written, through a link, by a hard link.
+    const std::string ima = folder.Write("f.IMA", "earlier result");
+    const std::string echoLink = folder.File("f.ECH");
+    std::filesystem::create_symlink(ima, echoLink);
+    const std::string hard = folder.File("g.ECH");
+    std::filesystem::create_hard_link(ima, hard);
 
     BatchList list;
-    list.Count = 5;
+    list.Count = 8;
     list.Entries = {
         {ctl, "/d/a.ECH", "/d/a.IMA"},
         {"/d/e.CTL", "/d/e.ECH", link},              // its result is a link to that file
         {"/d/b.CTL", "/d/b.ECH", ctl},               // its result would replace entry 1's file
         {"/d/c.CTL", sameByAnotherPath, "/d/c.IMA"}, // its echo names that file by another path
         {"/d/d.CTL", "/d/d.ECH", "/d/d.CTL"},        // its result is its own control file
+        {"/d/f.CTL", "/d/f.IMA", "/d/f.IMA"},        // its echo is its result
+        {"/d/g.CTL", echoLink, ima},
+        {"/d/h.CTL", hard, ima},
     };
     FakeEngine engine;
     BatchRunner runner(engine);
@@ -232,7 +242,7 @@ TEST(BatchRunnerTest, AResultOrEchoPathThatIsAControlFileIsNotRun)
     const auto summary = runner.Run(list, {}, observer);
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->Completed, 1);
-    EXPECT_EQ(summary->Failed, 4);
+    EXPECT_EQ(summary->Failed, 7);
     ASSERT_EQ(engine.runs.size(), 1u);
     EXPECT_EQ(engine.runs[0].CTLfile, ctl);
     EXPECT_EQ(observer.outcomes[1].Report,
@@ -241,6 +251,13 @@ TEST(BatchRunnerTest, AResultOrEchoPathThatIsAControlFileIsNotRun)
               "Not run: the result file " + ctl + " is a control file of the list");
     EXPECT_EQ(observer.outcomes[3].Report,
               "Not run: the echo file " + sameByAnotherPath + " is a control file of the list");
+    EXPECT_EQ(observer.outcomes[5].Report,
+              "Not run: the echo file /d/f.IMA is the result file /d/f.IMA");
+    EXPECT_EQ(observer.outcomes[6].Report,
+              "Not run: the echo file " + echoLink + " is the result file " + ima);
+    EXPECT_EQ(observer.outcomes[7].Report,
+              "Not run: the echo file " + hard + " is the result file " + ima);
+    EXPECT_EQ(ReadFileBytes(ima), "earlier result");
     EXPECT_EQ(summary->FirstFailure, observer.outcomes[1].Report);
     // The refusal reaches the observer as the latest message.
     EXPECT_NE(std::find(observer.log.begin(), observer.log.end(),

@@ -274,6 +274,12 @@ TEST(OrvintaHeadlessTest, BadInputExitsWithTwoAndRunsNothing)
     const test::TempFolder folder("batch_bad_input");
     const std::string shortList = folder.Write("short.ent", " 2 \r\n/d/a.CTL\r\n");
     const std::string missing = folder.File("missing.ent");
+    const std::string negative = folder.Write("negative.ent", "-5\r\n");
+    const std::string oneOfTwo = folder.Write(
+        "one_of_two.ent", " 1 \r\n/d/a.CTL\r\n/d/a.ECH\r\n/d/a.IMA\r\n/d/b.CTL\r\n/d/b.ECH\r\n"
+                          "/d/b.IMA\r\n");
+    const std::string longLine =
+        folder.Write("long_line.ent", " 1 \r\n" + std::string(5000, 'x') + "\r\n");
     const struct
     {
         std::vector<std::string> args;
@@ -289,6 +295,18 @@ TEST(OrvintaHeadlessTest, BadInputExitsWithTwoAndRunsNothing)
         {{"--list", missing},
          true,
          "Error reading batch list " + missing + ": " + std::strerror(ENOENT) + "\n"},
+        {{"--list", negative},
+         true,
+         "Error reading batch list " + negative +
+             ": the count on the first line is negative (-5)\n"},
+        {{"--list", oneOfTwo},
+         true,
+         "Error reading batch list " + oneOfTwo +
+             ": the list holds more entries than its count of 1\n"},
+        {{"--list", longLine},
+         true,
+         "Error reading batch list " + longLine +
+             ": line 2 is longer than a path can be (4096 bytes)\n"},
         {{"a.CTL"}, false, "Inversion engine not available\n"},
     };
     for (const auto& c : cases)

@@ -39,6 +39,8 @@ public:
     std::string lockNotice;
     /// What Fits gives after every run.
     std::vector<StageFit> fits;
+    /// What KeptResult gives after every run.
+    std::string keptResult;
 
     /// The members set and called, in order: "CTLfile <path>", "Full 1", "StopInve 0",
     /// "Modeling2D"...
@@ -79,6 +81,7 @@ public:
     void SetEngineOptions(const EngineOptions& options) override { options_ = options; }
     std::string LockNotice() const override { return lockNotice; }
     std::vector<StageFit> Fits() const override { return fits; }
+    std::string KeptResult() const override { return keptResult; }
 
     void Modeling2D() override
     {
@@ -175,6 +178,7 @@ public:
     }
     std::string LockNotice() const override { return engine_.LockNotice(); }
     std::vector<StageFit> Fits() const override { return engine_.Fits(); }
+    std::string KeptResult() const override { return engine_.KeptResult(); }
 
 private:
     FakeEngine& engine_;

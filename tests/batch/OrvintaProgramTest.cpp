@@ -1,6 +1,7 @@
 // The built batch program run as a child process on real control files, without a display.
 #include "batch/OrvintaCommandLine.h"
 #include "batch/ReferenceRun.h"
+#include "common/Error.h"
 #include "common/NumberText.h"
 #include "common/TextInput.h"
 #include "engine/EngineRun.h"
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -98,10 +101,10 @@ struct ChildRun
     }
 };
 
-/// Runs the built orvinta with `args`, with no display in its environment (DISPLAY,
+/// Starts the built orvinta with `args`, with no display in its environment (DISPLAY,
 /// WAYLAND_DISPLAY and QT_QPA_PLATFORM removed); standard output and error go to files of
-/// `folder`.
-ChildRun RunOrvinta(const std::vector<std::string>& args, const test::TempFolder& folder)
+/// `folder`. Returns its process id, 0 when it could not start.
+pid_t StartOrvinta(const std::vector<std::string>& args, const test::TempFolder& folder)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
@@ -134,13 +137,24 @@ ChildRun RunOrvinta(const std::vector<std::string>& args, const test::TempFolder
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ChildRun run;
     pid_t pid = 0;
     const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
     {
         ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(started);
+        return 0;
+    }
+    return pid;
+}
+
+/// Waits for the orvinta that StartOrvinta started; its exit status is -1 when a signal
+/// ended it.
+ChildRun WaitOrvinta(pid_t pid, const test::TempFolder& folder)
+{
+    ChildRun run;
+    if (pid == 0)
+    {
         return run;
     }
     int status = 0;
@@ -148,9 +162,15 @@ ChildRun RunOrvinta(const std::vector<std::string>& args, const test::TempFolder
     {
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFileBytes(out);
-    run.err = ReadFileBytes(err);
+    run.out = ReadFileBytes(folder.File("stdout.txt"));
+    run.err = ReadFileBytes(folder.File("stderr.txt"));
     return run;
+}
+
+/// Runs the built orvinta with `args` to its end, as StartOrvinta starts it.
+ChildRun RunOrvinta(const std::vector<std::string>& args, const test::TempFolder& folder)
+{
+    return WaitOrvinta(StartOrvinta(args, folder), folder);
 }
 
 /// The three fixtures copied into a folder of their own, so that results land there.
@@ -354,6 +374,80 @@ TEST(OrvintaInterruptTest, InterruptIsTakenInsideAnIteration)
     EXPECT_EQ(lines[3], "Inversion Done: 0 of 1 completed");
     const std::string ima = ReadFileBytes(Beside(ctl, ".IMA"));
     EXPECT_EQ(SplitText(ima, " iter # = ").size(), 2u) << "one iteration saved";
+}
+
+// A re-run on a line whose earlier result is complete, its first iteration saved, then ended by
+// the batch system: killed outright, the earlier result stays whole in "line.IMA~" beside the
+// new first iteration; ended by SIGTERM, the run stops as on Ctrl-C, says where the earlier
+// result is and leaves no lock. A run that completes removes the kept copy.
+TEST(OrvintaSignalTest, AReRunEndedAfterItsFirstIterationKeepsTheEarlierResult)
+{
+    const test::TempFolder folder("orvinta_signal");
+    const std::string ctl = folder.File("line.CTL");
+    const std::string ima = folder.File("line.IMA");
+    // The earlier, complete result: the fixture's own run.
+    const ReferenceRun earlier(BatchFixture("resistivity.CTL"), ima, folder.File("line.ECH"), false,
+                               false);
+    const std::string complete = ReadFileBytes(ima);
+    // The re-run: its second iteration runs reweighting passes for minutes.
+    test::ControlDescription slow = FixtureDescription("resistivity.CTL");
+    slow.inversionRecord = "1 0.00005 5 0.001 11 2 1 1 2 0 5 0.125 1 1 32767 0";
+    test::WriteControlFile(ctl, slow);
+
+    for (const int signal : {SIGKILL, SIGTERM})
+    {
+        SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGTERM");
+        if (fs::exists(ima + "~"))
+        {
+            // Back to the earlier result, as a user goes back to it.
+            fs::rename(ima + "~", ima);
+        }
+        ASSERT_EQ(ReadFileBytes(ima), complete);
+        const pid_t pid = StartOrvinta({ctl}, folder);
+        ASSERT_NE(pid, 0);
+        // Until the first iteration of the re-run is in the result file.
+        for (int wait = 0; wait < 6000; ++wait)
+        {
+            std::string now;
+            try
+            {
+                now = ReadFileBytes(ima);
+            }
+            catch (const RuntimeError&)
+            {
+            }
+            if (!now.empty() && now != complete)
+            {
+                break;
+            }
+            ::usleep(10000);
+        }
+        ::kill(pid, signal);
+        const ChildRun run = WaitOrvinta(pid, folder);
+        EXPECT_EQ(ReadFileBytes(ima + "~"), complete);
+        EXPECT_EQ(SplitText(ReadFileBytes(ima), " iter # = ").size(), 2u) << "the new iteration 1";
+        if (signal == SIGTERM)
+        {
+            EXPECT_EQ(run.status, kExitNotCompleted);
+            const std::vector<std::string> lines = run.Lines();
+            ASSERT_GE(lines.size(), 4u) << run.out;
+            EXPECT_EQ(lines[lines.size() - 3], "Inversion Stop");
+            EXPECT_EQ(lines[lines.size() - 2], "The earlier result is kept in " + ima + "~");
+            EXPECT_EQ(lines.back(), "Inversion Done: 0 of 1 completed");
+            EXPECT_FALSE(fs::exists(ima + ".lock"));
+        }
+        else
+        {
+            EXPECT_EQ(run.status, -1);
+        }
+    }
+
+    // A run that completes: the new result, and no kept copy.
+    test::WriteControlFile(ctl, FixtureDescription("resistivity.CTL"));
+    const ChildRun run = RunOrvinta({ctl}, folder);
+    EXPECT_EQ(run.status, kExitCompleted) << run.out << run.err;
+    EXPECT_EQ(ReadFileBytes(ima), complete);
+    EXPECT_FALSE(fs::exists(ima + "~"));
 }
 
 // A second batch on the control file of a running one (here started from the first one's

@@ -172,6 +172,89 @@ TEST(ReplacingFileTest, ASymlinkedTargetIsWrittenThroughToTheFileItNames)
         std::strerror(ELOOP));
 }
 
+// A link that another user planted at the file's own name (in a shared folder) is refused, and
+// the file it names stays as it was; a link of the running user or of root is written through.
+// The owner comes through the seam here, so the test runs for any user.
+unsigned owner = 0;
+unsigned SeamOwner(const std::string&)
+{
+    return owner;
+}
+
+TEST(ReplacingFileTest, ALinkOwnedByAnotherUserIsNotFollowed)
+{
+    TempFolder folder;
+    const std::string victim = folder.Write("victim.txt", "private");
+    const std::string link = folder.File("line.IMA");
+    fs::create_symlink(victim, link);
+    struct Reset
+    {
+        ~Reset() { SetLinkOwnerCall(nullptr); }
+    } reset;
+    SetLinkOwnerCall(SeamOwner);
+    const struct
+    {
+        const char* name;
+        unsigned owner;
+        bool followed;
+    } cases[] = {
+        {"another user", static_cast<unsigned>(::geteuid()) + 4321, false},
+        {"the running user", static_cast<unsigned>(::geteuid()), true},
+        {"root", 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        owner = c.owner;
+        const std::string written = std::string("result for ") + c.name;
+        const std::string failure = FailureOf([&] { WriteFileReplacing(link, written); }, link);
+        EXPECT_EQ(failure, c.followed ? "" : "the file is a link owned by another user");
+        EXPECT_EQ(ReadFileBytes(victim), c.followed ? written : std::string("private"));
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (!c.followed)
+        {
+            EXPECT_EQ(FailureOf([&] { CheckReplaceable(link); }, link),
+                      "the file is a link owned by another user");
+            WriteFileReplacing(victim, "private");
+        }
+    }
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"line.IMA", "victim.txt"}));
+}
+
+// The same with a link really owned by another user: only root can give it away.
+TEST(ReplacingFileTest, ALinkChownedToAnotherUserIsNotFollowed)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to give a link to another user";
+    }
+    TempFolder folder;
+    const std::string victim = folder.Write("victim.txt", "private");
+    const std::string link = folder.File("line.IMA");
+    fs::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), 4321, 4321), 0) << std::strerror(errno);
+    EXPECT_EQ(FailureOf([&] { WriteFileReplacing(link, "result"); }, link),
+              "the file is a link owned by another user");
+    EXPECT_EQ(ReadFileBytes(victim), "private");
+    // Root's own link is followed.
+    ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+    WriteFileReplacing(link, "result");
+    EXPECT_EQ(ReadFileBytes(victim), "result");
+}
+
+// The hidden temporary files of saves killed half-way are removed for their file, and no other.
+TEST(ReplacingFileTest, LeftoverTemporaryFilesOfAFileAreRemoved)
+{
+    TempFolder folder;
+    folder.Write("line.IMA", "result");
+    folder.Write(".line.IMA.abcdefABCD12.part", "killed");
+    folder.Write(".line.IMA.abc.part", "not a save's name");
+    folder.Write(".other.IMA.abcdefABCD12.part", "another file's");
+    RemoveLeftoverParts(folder.File("line.IMA"));
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"line.IMA", ".line.IMA.abc.part",
+                                                           ".other.IMA.abcdefABCD12.part"}));
+}
+
 TEST(ReplacingFileTest, AFullDiskOrAnAbandonedSaveLeavesTheOldFileAndNothingBesideIt)
 {
     TempFolder folder;

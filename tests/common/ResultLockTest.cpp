@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace resivo
@@ -43,15 +46,21 @@ TEST(ResultLockTest, ASecondRunIsRefusedNamingTheFirstUntilItEnds)
     const std::string ima = folder.File("line.IMA");
     const std::string link = folder.File("link.IMA");
     fs::create_symlink("line.IMA", link);
+    const std::string self = "process " + std::to_string(::getpid());
     {
-        const ResultLock first(ima, "process 4242, control file /d/line.CTL");
+        const ResultLock first(ima, self + ", control file /d/line.CTL");
         EXPECT_EQ(first.Path(), ima + ".lock");
         const std::string expected = "Not run: the result file " + ima +
-                                     " is being written by another run (process 4242, "
-                                     "control file /d/line.CTL)";
+                                     " is being written by another run (" + self +
+                                     ", control file /d/line.CTL)";
         EXPECT_EQ(Refusal(ima), expected);
         // Another name of the same result file is the same result.
-        EXPECT_NE(Refusal(link).find("process 4242"), std::string::npos);
+        EXPECT_NE(Refusal(link).find(self + ", control file"), std::string::npos);
+        // A text that is not the holder's (a dead run's, which the holder could not write
+        // over): the refusal names the process that holds the lock.
+        folder.Write("line.IMA.lock", "process 1, control file /d/old.CTL\n");
+        EXPECT_EQ(Refusal(ima), "Not run: the result file " + ima +
+                                    " is being written by another run (" + self + ")");
     }
     // The first run's end removes its lock file; the next run takes the lock.
     EXPECT_FALSE(fs::exists(ima + ".lock"));
@@ -141,6 +150,119 @@ TEST(ResultLockTest, ALockFileLeftByAKilledRunIsTakenOver)
         EXPECT_EQ(ReadFileBytes(ima + ".lock"), "process 7, control file /d/line.CTL\n");
     }
     EXPECT_FALSE(fs::exists(ima + ".lock"));
+}
+
+// In a group folder (umask 002) the lock file is writable by the group, as the result is.
+TEST(ResultLockTest, TheLockFileIsMadeForEveryoneTheUmaskAllows)
+{
+    TempFolder folder;
+    const std::string ima = folder.File("line.IMA");
+    const mode_t before = ::umask(002);
+    {
+        const ResultLock lock(ima, "a run");
+        struct stat st = {};
+        ASSERT_EQ(::stat(lock.Path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0664u);
+    }
+    ::umask(before);
+}
+
+/// Runs `step` in a child process as user and group 4321 and returns its exit status.
+int AsAnotherUser(const std::function<int()>& step)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        int code = 90;
+        if (::setgid(4321) == 0 && ::setuid(4321) == 0)
+        {
+            try
+            {
+                code = step();
+            }
+            catch (...)
+            {
+                code = 91;
+            }
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Another user in a shared folder whose files it may not write (mode 1777, lock files 0644): a
+// live lock is refused naming its run, and a dead run's lock file is taken over, the refusal of
+// a third run then naming the process that holds it.
+TEST(ResultLockTest, AnotherUserIsRefusedByALiveLockAndTakesOverADeadOne)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to run as another user";
+    }
+    TempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::all | fs::perms::sticky_bit);
+    const std::string ima = folder.File("line.IMA");
+    const mode_t before = ::umask(022);
+    const std::string self = "process " + std::to_string(::getpid());
+    {
+        const ResultLock first(ima, self + ", control file /d/line.CTL");
+        EXPECT_EQ(AsAnotherUser(
+                      [&]
+                      {
+                          return Refusal(ima) == "Not run: the result file " + ima +
+                                                     " is being written by another run (" + self +
+                                                     ", control file /d/line.CTL)"
+                                     ? 0
+                                     : 1;
+                      }),
+                  0);
+    }
+    // A dead run's lock file, root's and not writable by the other user.
+    folder.Write("line.IMA.lock", "process 1, control file /d/old.CTL\n");
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        int code = 90;
+        if (::setgid(4321) == 0 && ::setuid(4321) == 0)
+        {
+            char c = 0;
+            try
+            {
+                const ResultLock taken(ima, "the other user's run");
+                code = taken.Held() ? 0 : 1;
+                static_cast<void>(!::write(ready[1], &c, 1));
+                static_cast<void>(!::read(go[0], &c, 1));
+            }
+            catch (...)
+            {
+                code = 2;
+                static_cast<void>(!::write(ready[1], &c, 1));
+            }
+        }
+        ::_exit(code);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(Refusal(ima), "Not run: the result file " + ima +
+                                " is being written by another run (process " +
+                                std::to_string(child) + ")");
+    static_cast<void>(!::write(go[1], &c, 1));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+    {
+        ::close(fd);
+    }
+    ::umask(before);
+    // Its run gone, the lock is free again.
+    EXPECT_EQ(Refusal(ima), "");
 }
 
 TEST(ResultLockTest, APlantedLinkOrAFolderThatTakesNoFileIsRefused)

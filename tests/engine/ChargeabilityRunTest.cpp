@@ -1,8 +1,10 @@
 #include "EngineRun.h"
 
 #include "common/Fields.h"
+#include "common/FileSave.h"
 #include "common/NumberText.h"
 #include "common/TextInput.h"
+#include "engine/EarlierResult.h"
 #include "engine/Parameters.h"
 #include "support/FullDisk.h"
 
@@ -706,6 +708,70 @@ TEST(RunEndTest, WhereNoLockCanBeTakenTheRunGoesOnAndSaysSo)
     run.engine->SetLockCall(nullptr);
     EXPECT_EQ(run.Run(ctl).back(), "TempoFine");
     EXPECT_EQ(run.engine->LockNotice(), "");
+}
+
+// A re-run keeps the earlier complete result and its echo beside them (".ima~", ".ech~") until
+// it completes: a stopped re-run leaves them whole and says where they are, a later stopped
+// run keeps the same ones (not the unfinished result), and a completed run removes them. What
+// a killed save left beside the files goes with the next run.
+TEST(RunEndTest, AReRunKeepsTheEarlierResultUntilItCompletes)
+{
+    const std::string ctl = ControlFileAt("kept.ctl", SmallInversion(3));
+    RecordedEngine run;
+    const std::string ima = ScratchPath("kept.ima");
+    const std::string ech = ScratchPath("kept.ech");
+    for (const std::string& stale : {ima, ech, ima + "~", ech + "~"})
+    {
+        std::filesystem::remove(stale);
+    }
+    run.engine->IMAfile(ima);
+    run.engine->ECHfile(ech);
+    run.engine->Echo(true);
+    ASSERT_EQ(run.Run(ctl).back(), "TempoFine");
+    EXPECT_EQ(run.engine->KeptResult(), "");
+    const std::string complete = ReadFileBytes(ima);
+    const std::string echo = ReadFileBytes(ech);
+    ASSERT_EQ(SplitText(complete, " iter # = ").size(), 4u);
+
+    const std::string part = ScratchPath(".kept.ima.abcdefABCDEF.part");
+    const std::string notPart = ScratchPath(".kept.ima.abc.part");
+    WriteFileReplacing(part, "left by a killed save");
+    WriteFileReplacing(notPart, "not a save's");
+
+    // Stopped after its first iteration is saved.
+    const auto stopAtSecond = [&](const std::string& line)
+    {
+        if (line == "NuovaIterazione 2")
+        {
+            run.engine->StopInve(true);
+        }
+    };
+    run.events.after = stopAtSecond;
+    EXPECT_EQ(run.Run(ctl).back(), "StopUtente");
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_TRUE(std::filesystem::exists(notPart));
+    EXPECT_EQ(run.engine->KeptResult(), ima + "~");
+    EXPECT_EQ(ReadFileBytes(ima + "~"), complete);
+    EXPECT_EQ(ReadFileBytes(ech + "~"), echo);
+    EXPECT_EQ(SplitText(ReadFileBytes(ima), " iter # = ").size(), 2u) << "the new iteration 1";
+    EXPECT_EQ(KeptResultText(run.engine->KeptResult()),
+              "The earlier result is kept in " + ima + "~");
+
+    // Stopped again: the kept copy is still the complete result, not the unfinished one.
+    run.engine->StopInve(false);
+    EXPECT_EQ(run.Run(ctl).back(), "StopUtente");
+    EXPECT_EQ(ReadFileBytes(ima + "~"), complete);
+    EXPECT_EQ(ReadFileBytes(ech + "~"), echo);
+
+    // Completed: the result is the new one and the kept copies are gone.
+    run.engine->StopInve(false);
+    run.events.after = nullptr;
+    EXPECT_EQ(run.Run(ctl).back(), "TempoFine");
+    EXPECT_EQ(run.engine->KeptResult(), "");
+    EXPECT_EQ(ReadFileBytes(ima), complete);
+    EXPECT_FALSE(std::filesystem::exists(ima + "~"));
+    EXPECT_FALSE(std::filesystem::exists(ech + "~"));
+    std::filesystem::remove(notPart);
 }
 
 // A result or echo file that cannot be saved is found before the first iteration is computed.

@@ -143,12 +143,17 @@ TEST(Inversione2DTest, LimitsOfIterationsAndTrialsEndTheRunAfterReading)
         const char* inversion;
         const char* ip;
         const char* reason;
+        std::int16_t ipIterations = 1;
     };
     const Case cases[] = {
         {"1 0.00005 5 0.001 11 21 1 1 2 0 5 0.125 1 1 3 0", "", "more than 20 iterations"},
         {"1 0.00005 21 0.001 11 20 1 1 2 0 5 0.125 1 1 3 0", "", "more than 20 Occam trials"},
         {"1 0.00005 20 0.001 11 20 1 1 2 0 5 0.125 1 1 3 0", "1 0.0002 21 0.01 4 0.01",
          "more than 20 Occam trials"},
+        {"1 0.00005 5 0.001 11 2 1 1 2 0 5 0.125 1 1 3 0", "1 0.0002 5 0.01 4 0.01",
+         "more than 20 IP iterations", 21},
+        {"1 0.00005 5 0.001 11 2 1 1 2 0 5 0.125 1 1 3 0", "1 0.0002 5 0.01 4 0.01",
+         "more than 20 IP iterations", 32767},
     };
     RecordedEngine run;
     for (const Case& c : cases)
@@ -158,7 +163,7 @@ TEST(Inversione2DTest, LimitsOfIterationsAndTrialsEndTheRunAfterReading)
         d.inversionRecord = c.inversion;
         if (*c.ip != '\0')
         {
-            d.iterazioniIP = 1;
+            d.iterazioniIP = c.ipIterations;
             d.ipRecord = c.ip;
         }
         const std::string path = ControlFileAt("limits.ctl", d);

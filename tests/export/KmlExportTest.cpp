@@ -235,12 +235,13 @@ TEST_F(KmlExportTest, AFailureAfterOpeningKeepsTheOldFile)
     ds.GrigliaSezione(0, 1, 2) = std::numeric_limits<float>::quiet_NaN();
     platform.FileDialogs.Choose({path});
     platform.Ask.AnswerInput("32");
-    EXPECT_EQ(Export(), "Error saving File .KML: " + path);
+    EXPECT_EQ(Export().rfind("Error saving File .KML: " + path + " (", 0), 0u);
     EXPECT_EQ(ReadFileBytes(path), "old");
 
-    platform.FileDialogs.Choose({folder.File("missing/x.kml")});
+    const std::string missing = folder.File("missing/x.kml");
+    platform.FileDialogs.Choose({missing});
     platform.Ask.AnswerInput("32");
-    EXPECT_EQ(Export(), "Error saving File .KML: " + folder.File("missing/x.kml"));
+    EXPECT_EQ(Export().rfind("Error saving File .KML: " + missing + " (", 0), 0u);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -370,6 +372,71 @@ TEST(ControlFileReaderTest, LastDataLineCutShortIsRefusedWithItsLine)
     EXPECT_NE(ds.InfoSBPanel1.find("line 140 holds 7 fields, 12 needed"), std::string::npos)
         << ds.InfoSBPanel1;
     EXPECT_EQ(ds.NumMisure, 0);
+}
+
+// A data field with no number in it (a file cut just after a minus sign, a point or a letter
+// for a number) is refused naming the line and the field, not read as 0.
+TEST(ControlFileReaderTest, ADataFieldWithoutANumberIsRefusedWithItsLineAndField)
+{
+    TempFolder folder;
+    WriterHarness h;
+    DipoleDipole48(h);
+    const std::string good = ReadAll(WriteFile(h, folder, DepthEight));
+    // The last data line, its fields, and the text before it.
+    const std::size_t end = good.size() - 2;
+    ASSERT_EQ(good.substr(end), "\r\n");
+    const std::size_t start = good.rfind("\r\n", end - 1) + 2;
+    const std::string before = good.substr(0, start);
+    std::vector<std::string> fields;
+    for (std::size_t p = start; p < end;)
+    {
+        const std::size_t q = std::min(good.find(' ', p), end);
+        if (q > p)
+        {
+            fields.push_back(good.substr(p, q - p));
+        }
+        p = q + 1;
+    }
+    ASSERT_GE(fields.size(), 12u);
+    const auto joined = [](std::vector<std::string> f, std::size_t keep)
+    {
+        f.resize(keep);
+        std::string line;
+        for (const std::string& field : f)
+        {
+            line += ' ' + field;
+        }
+        return line;
+    };
+    const int lineNumber = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
+    std::vector<std::string> letter = fields;
+    letter[4] = "x";
+    std::vector<std::string> point = fields;
+    point[10] = ".";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"cut after the minus sign of the value", before + joined(fields, 9) + " -",
+         "field 10 holds no number (\"-\")"},
+        {"a letter for an electrode", before + joined(letter, fields.size()) + "\r\n",
+         "field 5 holds no number (\"x\")"},
+        {"a point for the potential", before + joined(point, fields.size()) + "\r\n",
+         "field 11 holds no number (\".\")"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteAll(folder.Path() / "no_number.CTL", c.text);
+        DataSet ds(0);
+        ds.FileDati = (folder.Path() / "no_number.CTL").string();
+        EXPECT_EQ(CaricaDaCTL(ds, 0, 0.0f).Status, LoadStatus::Failed) << c.name;
+        EXPECT_NE(ds.InfoSBPanel1.find("line " + std::to_string(lineNumber) + ", " + c.reason),
+                  std::string::npos)
+            << c.name << ": " << ds.InfoSBPanel1;
+        EXPECT_EQ(ds.NumMisure, 0) << c.name;
+    }
 }
 
 // A FIFO or a link to a device given as a control file is refused at once with a message.

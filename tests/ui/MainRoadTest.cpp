@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace resivo
 {
 namespace
@@ -445,12 +447,14 @@ TEST_F(MainRoadTest, NoRunStartsOnAFailedControlFileOrOnAResultInUse)
     test::MakeControlFile(*window_, w);
     test::LimitIterations(ctl, 1);
     {
-        const ResultLock other(ima.string(), "process 1, control file /elsewhere/L1.CTL");
+        const std::string holder =
+            "process " + std::to_string(::getpid()) + ", control file /elsewhere/L1.CTL";
+        const ResultLock other(ima.string(), holder);
         test::InvertActiveWindow(*window_);
         EXPECT_EQ(window_->InvSB->Text(8), "Inv. Error");
         EXPECT_EQ(window_->InfoSB->Text(1), "Not run: the result file " + ima.string() +
-                                                " is being written by another run (process 1, "
-                                                "control file /elsewhere/L1.CTL)");
+                                                " is being written by another run (" + holder +
+                                                ")");
         EXPECT_FALSE(fs::exists(ima));
     }
     test::InvertActiveWindow(*window_);

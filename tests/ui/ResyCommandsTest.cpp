@@ -1,4 +1,5 @@
 #include "common/NumberText.h"
+#include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
 #include "engine/support/ControlFileGenerator.h"
 #include "platform/BusyCursor.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
@@ -28,6 +30,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace resivo
 {
@@ -392,8 +396,12 @@ TEST_F(ResyCommandsTest, ProjectOpensItsDataFileAndGoesToTheWindowMadeForIt)
     ASSERT_TRUE(window_->MenuAction("OpenRsvx")->isEnabled());
 
     ArrayEl& other = OpenWithDialog((root_ / "other.bin").string());
-    const std::string missing = (root_ / "gone.bin").string();
-    const std::string project = scratch_.Write("p.rsvx", "RESIVO\r\n" + missing + "\r\n");
+    const std::string data = (root_ / "line.CTL").string();
+    test::ControlDescription line;
+    line.electrodes = 12;
+    line.data = test::Quadrupoles(test::ArrayKind::WennerSchlumberger, 12, 3, 1);
+    test::WriteControlFile(data, line);
+    const std::string project = scratch_.Write("p.rsvx", "RESIVO\r\n" + data + "\r\n");
     // While messages run, the user activates another window.
     ScopedMessagePump pump([&] { Activate(other); });
     ArrayEl::Operations().Add("CaricaFile_rsvx", [&](ArrayEl& w, const OperationArgs& a)
@@ -407,9 +415,8 @@ TEST_F(ResyCommandsTest, ProjectOpensItsDataFileAndGoesToTheWindowMadeForIt)
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].first, Windows()[1]);
     EXPECT_EQ(handed[0].second, project);
-    // Its data file is missing: the window's load failed and said so.
-    EXPECT_EQ(Windows()[1]->Data().FileDati, missing);
-    EXPECT_EQ(Windows()[1]->Data().NumMisure, 0);
+    EXPECT_EQ(Windows()[1]->Data().FileDati, data);
+    EXPECT_GT(Windows()[1]->Data().NumMisure, 0);
 
     // Projects that cannot be read open nothing.
     for (const std::string& bad :
@@ -423,6 +430,51 @@ TEST_F(ResyCommandsTest, ProjectOpensItsDataFileAndGoesToTheWindowMadeForIt)
         EXPECT_EQ(window_->InfoSB->Text(1), "Error Loading " + bad);
     }
     EXPECT_EQ(handed.size(), 1u);
+}
+
+// A project whose data file cannot be read (missing, a project itself, a FIFO, a device) says
+// why as opening that file says it, and leaves no window over which it could be saved; so does
+// a data file named on the command line.
+TEST_F(ResyCommandsTest, AnUnreadableDataFileOfAProjectOrTheCommandLineOpensNoWindow)
+{
+    const std::string fifo = (root_ / "fifo.bin").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string self = (root_ / "self.rsvx").string();
+    scratch_.Write("self.rsvx", "<DATA FILE>\r\n" + self + "\r\n<RESULTS FILES>\r\n");
+    Start();
+    std::vector<std::string> handed;
+    ArrayEl::Operations().Add("CaricaFile_rsvx", [&](ArrayEl&, const OperationArgs& a)
+                              { handed.push_back(TextArg(a, 0)); });
+    for (const std::string& data :
+         {(root_ / "gone.bin").string(), self, fifo, std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(data);
+        // What opening the file itself says.
+        ArrayEl& opened = OpenWithDialog(data);
+        const std::string said = window_->InfoSB->Text(1);
+        EXPECT_EQ(said.rfind("Error Loading " + data, 0), 0u) << said;
+        ASSERT_TRUE(opened.ReadingFailure());
+        qobject_cast<QMdiSubWindow*>(opened.parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(Windows().empty());
+
+        const std::string project =
+            data == self ? self : scratch_.Write("p.rsvx", "<DATA FILE>\r\n" + data + "\r\n");
+        platform_.FileDialogs.Choose({project});
+        window_->MenuAction("OpenRsvx")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Windows().empty());
+        EXPECT_EQ(window_->InfoSB->Text(1), said);
+        EXPECT_EQ(ReadFileBytes(project).rfind("<DATA FILE>\r\n" + data + "\r\n", 0), 0u);
+    }
+    ArrayEl::Operations().Remove("CaricaFile_rsvx");
+    EXPECT_TRUE(handed.empty());
+
+    const std::string gone = (root_ / "gone.bin").string();
+    Start({gone});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Loading " + gone, 0), 0u);
 }
 
 TEST_F(ResyCommandsTest, ProjectOfARealFileOpensItsWindow)
@@ -931,7 +983,10 @@ TEST_F(ResyRunTest, TheButtonsHoldStillARefusalStaysAndTheStatusNamesTheStop)
     EXPECT_EQ(afterRefusal, "Inversion running");
     ASSERT_TRUE(stopped);
     EXPECT_EQ(bar.Text(8), "Inv. Break");
-    EXPECT_EQ(window_->InfoSB->Text(1), "Inversion stopped at Rho iteration 2");
+    // The run replaced the result of the one before: where that result is kept follows.
+    EXPECT_EQ(window_->InfoSB->Text(1),
+              "Inversion stopped at Rho iteration 2. The earlier result is kept in " +
+                  w.Data().FileIMARho + "~");
     EXPECT_EQ(buttons(), before);
     // No end time of the first run while the second one runs: empty, then whole seconds.
     for (const std::string& text : timeStops)

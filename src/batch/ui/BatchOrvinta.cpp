@@ -2,6 +2,7 @@
 
 #include "batch/BatchLabels.h"
 #include "batch/BatchList.h"
+#include "engine/EarlierResult.h"
 #include "platform/MessagePump.h"
 #include "platform/Twips.h"
 #include "platform/ui/QtText.h"
@@ -222,9 +223,19 @@ void BatchOrvinta::Command1_Click()
                            : std::string("Inversion Done"));
     Label6->show();
     // A clean batch ends with the box empty; failures stay visible.
-    Text1->setText(summary && summary->Failed > 0
-                       ? ToQString(FailedEntriesText(summary->Failed, summary->FirstFailure))
-                       : QString());
+    // A list whose count is negative, or that holds more than its count, runs what the count
+    // says, and the box says so.
+    const std::string mismatch = ListCountMismatch(list);
+    std::string last = summary && summary->Failed > 0
+                           ? FailedEntriesText(summary->Failed, summary->FirstFailure)
+                       : !mismatch.empty() ? std::string(BatchListError(listPath_, mismatch).what())
+                                           : std::string();
+    // An entry that did not complete says where the result it began to replace is kept.
+    if (summary && !summary->FirstKept.empty())
+    {
+        last += (last.empty() ? "" : " ") + KeptResultText(summary->FirstKept);
+    }
+    Text1->setText(ToQString(last));
     if (exitRequested_)
     {
         close();

@@ -630,6 +630,7 @@ void ArrayEl::ReadDataFile()
     if (!loadFailure.empty())
     {
         ds_.InfoSBPanel1 = loadFailure;
+        readingFailure_ = loadFailure;
     }
     ds_.DatiCaricati = true;
     DataWritten();

@@ -129,6 +129,7 @@ public:
     bool Offers(const std::string& name) const override;
     void Call(const std::string& name, const OperationArgs& args) override;
     std::optional<std::string> ControlTag(const std::string& control) const override;
+    std::optional<std::string> ReadingFailure() const override { return readingFailure_; }
 
     /// Width of GridFrame and MeshFrame, the inversion set-up panels, in twips.
     static constexpr double kSetUpPanelWidth = 3600.0;
@@ -655,6 +656,8 @@ private:
     // Set while the first activation reads the file: an activation that a question box lets
     // through meanwhile must not read it a second time.
     bool reading_ = false;
+    /// The message of the first reading of the data file, when it failed.
+    std::optional<std::string> readingFailure_;
     bool unloaded_ = false;
     // ImprontaModifiche of the data when a file last held them: read, or written since.
     std::optional<std::uint64_t> writtenFingerprint_;

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/NumberText.h"
 #include "dataset/ui/ArrayEl.h"
+#include "engine/EarlierResult.h"
 #include "inversion/Aggiorna3D.h"
 #include "inversion/BatchHandOver.h"
 #include "inversion/ControlFileWriter.h"
@@ -246,6 +247,14 @@ void ArrayEl::RunFinished()
         {
             infoSB_->SetNotice(1, mOrvinta_->LockNotice());
         }
+    }
+    // A run that began to replace an earlier result and did not complete says where that
+    // result is kept, after its last word (where it stopped, or why it failed).
+    if (mOrvinta_ && !mOrvinta_->KeptResult().empty() && infoSB_ != nullptr)
+    {
+        const std::string said = infoSB_->Text(1);
+        const std::string gap = said.empty() ? "" : said.ends_with('.') ? " " : ". ";
+        infoSB_->SetText(1, said + gap + KeptResultText(mOrvinta_->KeptResult()));
     }
     if (context_.RunBar != nullptr)
     {

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -537,8 +538,31 @@ void Resy::MDIForm_Activate()
                                 OpenProject(file);
                                 return;
                             }
-                            OpenDataSetWindow();
+                            CloseIfUnread(OpenDataSetWindow());
                         });
+}
+
+bool Resy::CloseIfUnread(QWidget* made)
+{
+    const auto* window = dynamic_cast<const ChildWindow*>(made);
+    const std::optional<std::string> failure =
+        window != nullptr ? window->ReadingFailure() : std::nullopt;
+    if (!failure)
+    {
+        return false;
+    }
+    // No empty window stands for a file that could not be read; its reason stays in view
+    // (the window clears the panel as it goes).
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(made->parentWidget()))
+    {
+        sub->close();
+    }
+    else
+    {
+        made->close();
+    }
+    InfoSB->SetText(1, *failure);
+    return true;
 }
 
 QWidget* Resy::OpenDataSetWindow()
@@ -627,7 +651,8 @@ void Resy::OpenProject(std::string project)
     // The project goes to the window made for it, even when another one was activated
     // while messages ran.
     auto* window = dynamic_cast<ChildWindow*>(made.data());
-    if (window == nullptr)
+    // A data file that cannot be read leaves no window over which the project could be saved.
+    if (window == nullptr || CloseIfUnread(made.data()))
     {
         return;
     }

@@ -192,6 +192,9 @@ private:
     /// Opens a project file in a new data-set window: its data file, then the project. Takes
     /// the path by value: the file dialog's name, often passed, changes on the way.
     void OpenProject(std::string project);
+    /// Closes a data-set window just made whose first reading of its file failed, keeping
+    /// the reading's message in panel 1; true when it did.
+    bool CloseIfUnread(QWidget* made);
     void CallProcedure(const std::string& name, const OperationArgs& args) override;
     bool MainHas(const std::string& name) const;
 
