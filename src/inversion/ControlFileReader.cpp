@@ -470,7 +470,9 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
     const std::int32_t e = static_cast<std::int32_t>(fileElectrodes.size()) - 1;
     // A column line of twelve positions: the data lines hold their own errors, the value's
     // in field 11 and the chargeability's in field 13 (chargeability 12, potential 14).
-    const bool ownErrors = first >= 2 && ContaCampi(TrimSpaces(lines[first - 2]), "") >= 12;
+    // A file that ends on its column line has no line after it.
+    const bool ownErrors = first >= 2 && first - 2 < lines.size() &&
+                           ContaCampi(TrimSpaces(lines[first - 2]), "") >= 12;
     const int needed = ownErrors ? kDataFields + 2 : kDataFields;
 
     std::vector<std::string_view> data;
