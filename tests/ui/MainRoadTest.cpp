@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -306,6 +307,41 @@ TEST_F(MainRoadTest, ThePanelClosesOnOkCancelChangesNothingAndItReopensAsWritten
               EXPECT_EQ(PanelValues(w), written);
               p.CancCmd->click();
           });
+}
+
+// The user guide's worked line: a real roll-along line, stored with electrode numbers for
+// positions, put at its true 0.2 m spacing, made into a control file with the panel's
+// defaults and run to the end with the echo file; the pictures the guide shows.
+TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared(kProfile, "profile_1.bin");
+    platform_.Ask.AnswerInput("0.2");
+    w.AStBar_PanelClick(3);
+    const DataSet& ds = w.Data();
+    ASSERT_FLOAT_EQ(ds.PassoMedio, 0.2f);
+    EXPECT_NEAR(ds.Elettrodi.At(ds.UltimoElettrodo).X - ds.Elettrodi.At(ds.PrimoElettrodo).X,
+                9.4, 1e-4);
+    Pseudosection(w);
+    test::SavePng(w, "worked-pseudosection.png");
+    Panel(w, [](InversionPages& p) { p.OkCmd->click(); });
+    std::cout << "control file: " << window_->InfoSB->Text(1) << '\n';
+    window_->InvertiDatiInt();
+    emit window_->InvSB->PanelClick(InversionBar::kEchoFile);
+    emit window_->InvSB->PanelClick(InversionBar::kStart);
+    test::WaitForRun(*window_);
+    const std::string end = window_->InvSB->Text(8);
+    std::cout << "end: " << end << '\n';
+    ASSERT_TRUE(end.starts_with("Inv. Done")) << end;
+    ASSERT_TRUE(ds.RisultatoIPCaricato);
+    test::SavePng(w, "worked-ip.png");
+    w.AStBar_PanelClick(13);
+    ASSERT_EQ(ds.GrandezzaVisualizzata, kQuantityResistivity);
+    test::SavePng(*window_, "worked-section.png");
+    platform_.Ask.AnswerInput(std::to_string(ds.Quadripoli.At(1).TipoArray));
+    w.DisegnaPseudoError();
+    ASSERT_TRUE(ds.PseudoVisibile);
+    test::SavePng(w, "worked-misfit.png");
 }
 
 TEST_F(MainRoadTest, EveryDefaultGivesAChargeabilityModelWithinBounds)
