@@ -363,6 +363,14 @@ TEST_F(MainRoadTest, EveryDefaultGivesAChargeabilityModelWithinBounds)
     const float chi = ds.RisultatiIterazioni.At(0, 0, last);
     EXPECT_TRUE(std::isfinite(chi));
     EXPECT_LT(chi, 1e6f);
+    // A model that fits this line's chargeabilities within their errors goes below 0 where
+    // they do (no positivity is imposed), but no further than the data reach.
+    float lowestDatum = 0.0f;
+    for (int i = 1; i <= ds.NumMisure; ++i)
+    {
+        lowestDatum = std::min(lowestDatum, ds.Misure(i).M);
+    }
+    float lowestCell = 1e30f;
     int cells = 0;
     for (int r = 1; r <= ds.NumRighe; ++r)
     {
@@ -372,13 +380,13 @@ TEST_F(MainRoadTest, EveryDefaultGivesAChargeabilityModelWithinBounds)
             if (m != ds.ValoreMancante)
             {
                 ++cells;
-                // A model that fits this line's chargeabilities within their errors goes
-                // below 0 where they do; no positivity is imposed.
-                EXPECT_GE(m, -50.0f) << r << " " << c;
+                lowestCell = std::min(lowestCell, m);
+                EXPECT_GE(m, lowestDatum - 5.0f) << r << " " << c;
                 EXPECT_LE(m, 1000.0f) << r << " " << c;
             }
         }
     }
+    std::cout << "lowest datum " << lowestDatum << " mV/V, lowest cell " << lowestCell << '\n';
     EXPECT_GT(cells, 100);
     test::SavePng(w, "mainroad-ip-run.png");
     // The resistivity stage took its colours from its model, not from the pseudosection.
