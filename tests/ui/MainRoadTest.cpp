@@ -30,6 +30,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -309,9 +310,45 @@ TEST_F(MainRoadTest, ThePanelClosesOnOkCancelChangesNothingAndItReopensAsWritten
           });
 }
 
+/// The numbers of `text`, in order.
+std::vector<double> NumbersIn(const std::string& text)
+{
+    std::vector<double> numbers;
+    const std::regex number(R"([0-9]+(\.[0-9]+)?)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+         it != std::sregex_iterator(); ++it)
+    {
+        numbers.push_back(std::stod(it->str()));
+    }
+    return numbers;
+}
+
+/// The end state `shown` is what the user guide quotes for it: the guide holds `quoted`,
+/// whose words are those shown and whose numbers are those shown within 3 % (another machine
+/// may round the last digit otherwise).
+void ExpectTheGuideQuotes(const std::string& shown, const std::string& quoted)
+{
+    // The guide's lines are wrapped: every run of blanks and line ends reads as one blank.
+    const std::string guide = std::regex_replace(
+        ReadFileBytes((fs::path(RESIVO_SOURCE_ROOT) / "docs" / "user-guide.md").string()),
+        std::regex(R"(\s+)"), " ");
+    EXPECT_NE(guide.find(quoted), std::string::npos) << quoted;
+    const std::regex number(R"([0-9]+(\.[0-9]+)?)");
+    EXPECT_EQ(std::regex_replace(shown, number, "#"), std::regex_replace(quoted, number, "#"))
+        << shown;
+    const std::vector<double> a = NumbersIn(shown);
+    const std::vector<double> b = NumbersIn(quoted);
+    ASSERT_EQ(a.size(), b.size()) << shown;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        EXPECT_NEAR(a[i], b[i], 0.03 * b[i]) << shown;
+    }
+}
+
 // The user guide's worked line: a real roll-along line, stored with electrode numbers for
 // positions, put at its true 0.2 m spacing, made into a control file with the panel's
-// defaults and run to the end with the echo file; the pictures the guide shows.
+// defaults and run to the end with the echo file; then run again with the error the first
+// fit points to. The pictures and the end states the guide shows.
 TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
 {
     RESIVO_REQUIRE_SAMPLES();
@@ -320,19 +357,20 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     w.AStBar_PanelClick(3);
     const DataSet& ds = w.Data();
     ASSERT_FLOAT_EQ(ds.PassoMedio, 0.2f);
-    EXPECT_NEAR(ds.Elettrodi.At(ds.UltimoElettrodo).X - ds.Elettrodi.At(ds.PrimoElettrodo).X,
-                9.4, 1e-4);
+    EXPECT_NEAR(ds.Elettrodi.At(ds.UltimoElettrodo).X - ds.Elettrodi.At(ds.PrimoElettrodo).X, 9.4,
+                1e-4);
     Pseudosection(w);
     test::SavePng(w, "worked-pseudosection.png");
     Panel(w, [](InversionPages& p) { p.OkCmd->click(); });
-    std::cout << "control file: " << window_->InfoSB->Text(1) << '\n';
+    // Nothing is left out: the status bar has no count to give.
+    EXPECT_EQ(window_->InfoSB->Text(1), "Plot OK");
     window_->InvertiDatiInt();
     emit window_->InvSB->PanelClick(InversionBar::kEchoFile);
     emit window_->InvSB->PanelClick(InversionBar::kStart);
     test::WaitForRun(*window_);
-    const std::string end = window_->InvSB->Text(8);
-    std::cout << "end: " << end << '\n';
-    ASSERT_TRUE(end.starts_with("Inv. Done")) << end;
+    ExpectTheGuideQuotes(window_->InvSB->Text(8),
+                         "Inv. Done (not fitted: Rho χ²/N 6.82, RMS 2.61 %; IP χ²/N 6.99, RMS "
+                         "4.06 mV/V)");
     ASSERT_TRUE(ds.RisultatoIPCaricato);
     test::SavePng(w, "worked-ip.png");
     w.AStBar_PanelClick(13);
@@ -342,6 +380,20 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     w.DisegnaPseudoError();
     ASSERT_TRUE(ds.PseudoVisibile);
     test::SavePng(w, "worked-misfit.png");
+
+    Panel(w,
+          [](InversionPages& p)
+          {
+              p.Box("ErrCTxt")->setText("0.03");
+              p.OkCmd->click();
+          });
+    emit window_->InvSB->PanelClick(InversionBar::kStart);
+    test::WaitForRun(*window_);
+    ExpectTheGuideQuotes(window_->InvSB->Text(8),
+                         "Inv. Done (not fitted: Rho χ²/N 1.0, RMS 3.0 %; IP χ²/N 7.01, RMS "
+                         "4.06 mV/V)");
+    w.AStBar_PanelClick(13);
+    test::SavePng(*window_, "worked-section-refit.png");
 }
 
 TEST_F(MainRoadTest, EveryDefaultGivesAChargeabilityModelWithinBounds)
