@@ -251,13 +251,14 @@ void ImpostaFinestreGrafiche(SectionWindow& window)
                     Elemento(ds, 3) - 0.1 * ze, xe * ds.RapportiLayout.At(0), 1.5 * ze);
     }
     else if ((ds.RisultatiPresenti && ds.SezioneVisibile) ||
-             (!block.HasUserScale() && ds.DatiCaricati && ds.NumElettrodi > 0 &&
-              ds.Elettrodi.Contains({ds.PrimoElettrodo}) &&
+             ((!block.HasUserScale() || !ds.RisultatiPresenti) && ds.DatiCaricati &&
+              ds.NumElettrodi > 0 && ds.Elettrodi.Contains({ds.PrimoElettrodo}) &&
               ds.Elettrodi.Contains({ds.UltimoElettrodo})))
     {
-        // A model section shown takes the model layout; so does the first picture of a
-        // window, which has no scale of its own to keep: its frame, electrodes and axes
-        // then stand where the data's section will, instead of in the picture's pixels.
+        // A model section shown takes the model layout; so does the frame of a window that
+        // holds neither results nor a pseudosection, which has no scale of its own to keep:
+        // its frame, electrodes and axes then stand where the data's section will, instead
+        // of in the picture's pixels, and follow the electrodes when a new step moves them.
         ModelLayout(window,
                     std::abs(static_cast<double>(Elettrodo(ds, ds.UltimoElettrodo).Progressiva) -
                              Elettrodo(ds, ds.PrimoElettrodo).Progressiva));
