@@ -184,10 +184,15 @@ TEST(WorkerPoolTest, AWatchedStopRequestEndsTheLoopAtItsNextPiece)
         pool.Watch(&stop);
 
         std::atomic<int> ran{0};
+        std::atomic<int> begunAfterTheRequest{0};
         std::atomic<bool> seenInside{false};
         EXPECT_THROW(pool.For(1000, 1,
                               [&](std::int64_t first, std::int64_t, int)
                               {
+                                  if (stop.load() != 0)
+                                  {
+                                      ++begunAfterTheRequest;
+                                  }
                                   ++ran;
                                   if (first == 10)
                                   {
@@ -203,8 +208,11 @@ TEST(WorkerPoolTest, AWatchedStopRequestEndsTheLoopAtItsNextPiece)
         }
         else
         {
-            // Each other thread may have taken one piece before it looked, and one more.
-            EXPECT_LE(ran.load(), 11 + 2 * (threads - 1));
+            // Each other thread may have looked just before the request and begun one piece
+            // after it; none begins a second. (How many ran before the request depends on
+            // how long the requesting piece waited for its core.)
+            EXPECT_LE(begunAfterTheRequest.load(), threads - 1);
+            EXPECT_LT(ran.load(), 1000);
         }
 
         ran = 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -389,11 +390,16 @@ TEST(BatchOrvintaRealRunTest, RunsTheGoodEntriesOfTheListLocation)
             fs::create_directories(folder.Path() / sub);
             fs::copy_file(test::BatchFixture(name), folder.Path() / sub / name);
         }
-        const std::string ctl = (folder.Path() / "window" / name).string();
-        copies.push_back(ctl);
-        text += ctl + "\r\n" + fs::path(ctl).replace_extension(".ECH").string() + "\r\n" +
+        copies.push_back((folder.Path() / "window" / name).string());
+        // Named from the folder the run starts in (the window, and the guide's picture of
+        // it, show the entries as the list gives them).
+        const fs::path ctl = fs::path("window") / name;
+        text += ctl.string() + "\r\n" + fs::path(ctl).replace_extension(".ECH").string() + "\r\n" +
                 fs::path(ctl).replace_extension(".IMA").string() + "\r\n";
     }
+    const fs::path startFolder = fs::current_path();
+    fs::current_path(folder.Path());
+    const std::shared_ptr<void> back(nullptr, [&](void*) { fs::current_path(startFolder); });
     test::ScopedEnvironment env;
     env.Set("RESIVO_BATCH_LIST", folder.Write("my batch.ent", text).c_str());
 

@@ -26,9 +26,13 @@ class DataTableUiTest : public ::testing::Test
 protected:
     DataTableUiTest()
     {
-        const fs::path sample = fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin";
+        // A copy opened by its name from the folder the program starts in, as a user types
+        // it: the window's title (in the guide's picture) shows no folder of this machine.
+        fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin",
+                      scratch_.Path() / "two-layer-line_m.bin");
+        fs::current_path(scratch_.Path());
         window_ = test::StartProgramWindow(context_, platform_.Timers, scratch_.Path(),
-                                           {sample.string()}, [] { return ArrayElSeams{}; });
+                                           {"two-layer-line_m.bin"}, [] { return ArrayElSeams{}; });
         window_->setWindowState(Qt::WindowNoState);
         window_->resize(1200, 800);
         const std::vector<ArrayEl*> windows = test::DataSetWindows(*window_);
@@ -42,6 +46,7 @@ protected:
     {
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::current_path(startFolder_);
     }
 
     void ClickPanel(int panel)
@@ -55,6 +60,7 @@ protected:
         return w_->Grid1->visualRect(w_->Grid1->model()->index(row, column)).center();
     }
 
+    const fs::path startFolder_ = fs::current_path();
     test::TempFolder scratch_{"datatable"};
     ScriptedPlatform platform_;
     ProgramContext context_{platform_.Services()};

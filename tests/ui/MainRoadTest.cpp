@@ -31,6 +31,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -353,7 +354,16 @@ void ExpectTheGuideQuotes(const std::string& shown, const std::string& quoted)
 TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared(kProfile, "profile_1.bin");
+    // Opened by its name from the folder the program started in, as a user types it: the
+    // guide's pictures show no folder of this machine.
+    fs::copy_file(test::SamplesFolder() / kProfile, root_ / "profile_1.bin");
+    fs::permissions(root_ / "profile_1.bin", fs::perms::owner_write, fs::perm_options::add);
+    const fs::path startFolder = fs::current_path();
+    fs::current_path(root_);
+    const std::shared_ptr<void> back(nullptr, [&](void*) { fs::current_path(startFolder); });
+    platform_.Ask.AnswerInput("1");
+    ArrayEl& w = Open("profile_1.bin");
+    ASSERT_EQ(w.windowTitle().toStdString(), "profile_1.bin");
     platform_.Ask.AnswerInput("0.2");
     w.AStBar_PanelClick(3);
     const DataSet& ds = w.Data();
