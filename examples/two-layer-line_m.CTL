@@ -1,4 +1,4 @@
-FILE /tmp/resivo_sampleproject_7205/two-layer-line_m.bin
+FILE two-layer-line_m.bin
 12-17-2026    0.            0.            0.            0.            0.             1             34 
 
 1 0 0 0
@@ -71,7 +71,7 @@ FILE /tmp/resivo_sampleproject_7205/two-layer-line_m.bin
  102,  1
  104,  1
 
-1 0.00005 5 0.001 11 10 1 1 2 0 5 0.125 1 1 3 0
+1 0.00005 5 0.001 11 10 1 1 2 0 5 0.25 1 1 0 0
 
  1  8  106  113  2  98  2 
  1  1  5  10  0  4  2 

@@ -397,9 +397,7 @@ TEST(BatchOrvintaRealRunTest, RunsTheGoodEntriesOfTheListLocation)
         text += ctl.string() + "\r\n" + fs::path(ctl).replace_extension(".ECH").string() + "\r\n" +
                 fs::path(ctl).replace_extension(".IMA").string() + "\r\n";
     }
-    const fs::path startFolder = fs::current_path();
-    fs::current_path(folder.Path());
-    const std::shared_ptr<void> back(nullptr, [&](void*) { fs::current_path(startFolder); });
+    const test::ScopedCurrentFolder here(folder.Path());
     test::ScopedEnvironment env;
     env.Set("RESIVO_BATCH_LIST", folder.Write("my batch.ent", text).c_str());
 

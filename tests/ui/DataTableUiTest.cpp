@@ -1,5 +1,6 @@
 #include "dataset/ui/ArrayEl.h"
 #include "shell/ui/Resy.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
@@ -30,7 +31,6 @@ protected:
         // it: the window's title (in the guide's picture) shows no folder of this machine.
         fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin",
                       scratch_.Path() / "two-layer-line_m.bin");
-        fs::current_path(scratch_.Path());
         window_ = test::StartProgramWindow(context_, platform_.Timers, scratch_.Path(),
                                            {"two-layer-line_m.bin"}, [] { return ArrayElSeams{}; });
         window_->setWindowState(Qt::WindowNoState);
@@ -46,7 +46,6 @@ protected:
     {
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        fs::current_path(startFolder_);
     }
 
     void ClickPanel(int panel)
@@ -60,8 +59,8 @@ protected:
         return w_->Grid1->visualRect(w_->Grid1->model()->index(row, column)).center();
     }
 
-    const fs::path startFolder_ = fs::current_path();
     test::TempFolder scratch_{"datatable"};
+    const test::ScopedCurrentFolder here_{scratch_.Path()};
     ScriptedPlatform platform_;
     ProgramContext context_{platform_.Services()};
     std::unique_ptr<Resy> window_;

@@ -10,6 +10,7 @@
 #include "shell/InversionBar.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
@@ -31,7 +32,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -358,9 +358,7 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     // guide's pictures show no folder of this machine.
     fs::copy_file(test::SamplesFolder() / kProfile, root_ / "profile_1.bin");
     fs::permissions(root_ / "profile_1.bin", fs::perms::owner_write, fs::perm_options::add);
-    const fs::path startFolder = fs::current_path();
-    fs::current_path(root_);
-    const std::shared_ptr<void> back(nullptr, [&](void*) { fs::current_path(startFolder); });
+    const test::ScopedCurrentFolder here(root_);
     platform_.Ask.AnswerInput("1");
     ArrayEl& w = Open("profile_1.bin");
     ASSERT_EQ(w.windowTitle().toStdString(), "profile_1.bin");

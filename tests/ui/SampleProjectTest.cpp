@@ -4,6 +4,7 @@
 #include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
 #include "shell/ui/Resy.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
@@ -64,9 +65,11 @@ TEST_F(SampleProjectTest, TheRunScriptStartShowsTheInvertedSection)
         ASSERT_TRUE(fs::exists(Examples() / name)) << name;
         fs::copy_file(Examples() / name, folder / name);
     }
+    // Started in the folder above examples/ and given the project by name, as ./run.sh does.
+    const test::ScopedCurrentFolder here(root_);
     window_.reset();
     window_ = test::StartProgramWindow(context_, platform_.Timers, root_,
-                                       {(folder / (std::string(kRoot) + ".RSVX")).string()},
+                                       {"examples/" + std::string(kRoot) + ".RSVX"},
                                        [] { return ArrayElSeams(); });
     window_->setWindowState(Qt::WindowNoState);
     window_->resize(1200, 800);
@@ -94,8 +97,12 @@ TEST_F(SampleProjectTest, TheRunScriptStartShowsTheInvertedSection)
 // paths made relative, to be copied into examples/.
 TEST_F(SampleProjectTest, TheSampleProjectIsMadeByTheProgram)
 {
-    // Each step is saved as the guide shows it: the whole main window.
-    ArrayEl& w = OpenSample(std::string(kRoot) + ".bin");
+    // Each step is saved as the guide shows it: the whole main window, the file opened by
+    // its name from the folder the program started in.
+    const std::string name = std::string(kRoot) + ".bin";
+    fs::copy_file(Examples() / name, root_ / name);
+    const test::ScopedCurrentFolder here(root_);
+    ArrayEl& w = Open(name);
     test::SavePng(*window_, "guide-opened.png");
     w.ImpostaArray(w.Data().Quadripoli.At(1).TipoArray);
     w.CreaDatiPseudoSezione();
