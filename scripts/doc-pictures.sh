@@ -13,8 +13,8 @@ pictures=(
     sample-project-start.png guide-opened.png guide-section.png guide-pseudosection.png
     pseudo-interactive.png data-table.png mainroad-gps-track.png guide-control-file.png
     guide-inversion.png section-picks.png bitmap-export.png evs-two-sections.png
-    batch.png marine-top.png pelagix-read.png worked-pseudosection.png worked-section.png
-    worked-ip.png worked-misfit.png worked-section-refit.png
+    batch.png marine-top.png pelagix-extrema-and-file-out.png worked-pseudosection.png
+    worked-section.png worked-ip.png worked-misfit.png worked-section-refit.png
 )
 # Pictures of an earlier run are removed, so that only this run's are copied.
 for picture in "${pictures[@]}"; do

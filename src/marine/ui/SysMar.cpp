@@ -289,11 +289,12 @@ void SysMar::BuildFileOut()
     Place(FrameFileOut, layout_.FrameFileOut);
     FileOutLbl = new QLabel("File Name Root", FrameFileOut);
     FileOutLbl->setObjectName("FileOutLbl");
-    Place(FileOutLbl, 120, 285, 1095, 195);
+    // The caption takes the room of its text in the desktop's font; the name box gives way.
+    Place(FileOutLbl, 120, 285, 1320, 195);
     FileOutTxt = new QLineEdit("FileOut", FrameFileOut);
     FileOutTxt->setObjectName("FileOutTxt");
     FileOutTxt->setToolTip("Set root file name without the extension");
-    Place(FileOutTxt, 1305, 240, 3165, 285);
+    Place(FileOutTxt, 1470, 240, 3000, 285);
     BinChk = Check(FrameFileOut, "BinChk", ".BIN", "Export selection in IRIS .BIN format");
     Place(BinChk, 4560, 300, 615, 200);
     TxtChk = Check(FrameFileOut, "TxtChk", ".TXT", "Export section in IRIS Sysmar .TXT format");
