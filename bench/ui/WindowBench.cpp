@@ -26,8 +26,9 @@
 #include "engine/EngineOptions.h"
 #include "engine/Inversione2D.h"
 #include "engine/RunState.h"
-#include "platform/MessagePump.h"
+#include "inversion/ControlFileReader.h"
 #include "platform/PlatformServices.h"
+#include "platform/ui/QtServices.h"
 #include "shell/SharedSettings.h"
 #include "shell/ui/Resy.h"
 
@@ -38,6 +39,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -195,20 +197,23 @@ public:
         return found == longest_.end() ? 0.0 : found->second;
     }
     const std::map<std::string, double>& All() const { return longest_; }
-    /// Lets the event loop run, looking, until `done` holds and then `settle` seconds more.
-    void RunUntil(const std::function<bool()>& done, double settle, double limit = 600)
+    /// Lets the event loop run, looking, until `done` holds and then `settle` seconds more;
+    /// false when `done` did not hold within `limit` seconds.
+    bool RunUntil(const std::function<bool()>& done, double settle, double limit = 600)
     {
         const Clock::time_point start = Clock::now();
         while (!done() && Seconds(Clock::now() - start) < limit)
         {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
+        const bool held = done();
         const Clock::time_point quiet = Clock::now();
         while (Seconds(Clock::now() - quiet) < settle)
         {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         Look();
+        return held;
     }
 
 private:
@@ -301,13 +306,12 @@ RunTimes Run(Resy& frame, double stopAfter)
 }
 
 /// The longest stall of a command given from the event loop, until `done` and a quiet
-/// half second after it.
+/// half second after it; below 0 when the command had not ended after two minutes.
 double CommandStall(const std::function<void()>& command, const std::function<bool()>& done)
 {
     StallMeter meter([] { return std::string("command"); });
     QTimer::singleShot(0, command);
-    meter.RunUntil(done, 0.5);
-    return meter.Longest("command");
+    return meter.RunUntil(done, 0.5, 120) ? meter.Longest("command") : -1;
 }
 
 std::unique_ptr<Resy> StartProgram(ProgramContext& context, ManualTimers& timers,
@@ -390,15 +394,33 @@ int Bench(const Settings& settings)
         std::unique_ptr<Resy> frame =
             StartProgram(context, platform.Timers, folder, settings.onLoop);
         StatusBar& info = *frame->InfoSB;
-        const auto plotted = [&info] { return info.Text(1) == "Plot OK"; };
+        const auto plotted = [&info]
+        { return info.Text(1) == "Plot OK" || info.Text(1) == "Error on Plot"; };
 
         platform.FileDialogs.Choose({ctl.string()});
         info.SetText(1, "");
         const double open = CommandStall([&] { frame->MenuAction("Apri")->trigger(); },
                                          [&] { return frame->ActiveChildWindow() != nullptr; });
+        ArrayEl* window = nullptr;
+        for (const MdiFrame::ChildEntry& child : frame->Children())
+        {
+            window = window != nullptr ? window : qobject_cast<ArrayEl*>(child.Window->widget());
+        }
+        if (open < 0 || window == nullptr || window->Data().NumMisure != survey->expected.data)
+        {
+            std::fprintf(stderr, "%s: the window did not open the control file's %d data\n",
+                         name.c_str(), survey->expected.data);
+            return 2;
+        }
         info.SetText(1, "");
         const double pseudo =
             CommandStall([&] { frame->MenuAction("dipolodipolo")->trigger(); }, plotted);
+        if (pseudo < 0 || info.Text(1) != "Plot OK")
+        {
+            std::fprintf(stderr, "%s: the pseudosection was not drawn (%s)\n", name.c_str(),
+                         info.Text(1).c_str());
+            return 2;
+        }
         frame->InvertiDatiInt();
 
         const double before = StatusMiB("VmRSS");
@@ -495,7 +517,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    // Long operations pump the window's messages as in the program.
-    resivo::SetMessagePump([] { QCoreApplication::processEvents(); });
+    std::setlocale(LC_NUMERIC, "C");
+    // As in the program: long operations pump the window's messages, the busy pointer shows,
+    // and a control file opens in a data-set window.
+    resivo::InstallQtHooks();
+    resivo::RegistraCaricatoreCTL();
     return Bench(settings);
 }
