@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <memory>
@@ -31,7 +33,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace resivo
 {
@@ -667,6 +671,10 @@ TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
     ArrayEl& w = L1();
     window_->InvertiDatiInt();
     Click(12);
+    // The run's thread steps back when the window's thread wants a core.
+    const auto nice = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+    std::atomic<int> runNice = -100;
+    w.mOrvinta()->SetYield([&] { runNice = nice(); });
     Click(2);
     // The run goes on on its own thread: the click has returned, START stays inset.
     EXPECT_TRUE(w.RunInProgress());
@@ -679,6 +687,8 @@ TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
     EXPECT_TRUE(std::regex_match(bar.Text(7), std::regex(R"(Chi Sqr\. :\d+\.\d{0,2})")))
         << bar.Text(7);
     EXPECT_TRUE(bar.Text(8).starts_with("Inv. Done")) << bar.Text(8);
+    w.mOrvinta()->SetYield({});
+    EXPECT_EQ(runNice.load(), std::min(nice() + 10, 19));
     EXPECT_TRUE(std::regex_match(bar.Text(10), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(10);
     EXPECT_TRUE(std::regex_match(bar.Text(11), std::regex(R"(\d\d:\d\d:\d\d)"))) << bar.Text(11);
     EXPECT_EQ(bar.Bevel(2), PanelBevel::Raised);

@@ -1,9 +1,34 @@
 #include "dataset/ui/EngineThread.h"
 
+#include <algorithm>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace resivo
 {
+
+namespace
+{
+
+/// The run's thread and the threads it starts for the engine's loops (they inherit it) step
+/// back where the window's thread wants the same core: the window's thread takes little time,
+/// and waiting for a core is what keeps it from answering.
+void YieldToTheWindow()
+{
+#if defined(__linux__)
+    // Ten steps below the window's thread, which started it, at most the lowest priority.
+    constexpr int kSteps = 10;
+    constexpr int kLowest = 19;
+    const auto self = static_cast<id_t>(gettid());
+    setpriority(PRIO_PROCESS, self, std::min(getpriority(PRIO_PROCESS, self) + kSteps, kLowest));
+#endif
+}
+
+} // namespace
 
 // Lives on the run's thread: each event becomes a call queued to the context's thread. Calls
 // queued from one thread to one receiver are delivered in the order they were queued.
@@ -97,6 +122,7 @@ void EngineThread::Start(Inversione2D& engine, std::function<void()> finished)
         thread_ = std::thread(
             [this, &engine, finished = std::move(finished)]() mutable
             {
+                YieldToTheWindow();
                 // Modeling2D lets no failure out; the finish is queued behind its last event.
                 engine.Modeling2D();
                 QMetaObject::invokeMethod(
