@@ -36,10 +36,14 @@ function(resivo_add_test module)
             LABELS ${module}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(ARG_COMMA_LOCALE)
+        # This run repeats every test in one process for the number rules; leaks are checked
+        # by each test's own run above. The leak checker's stop of all threads at the exit of
+        # a process that ran hundreds of window tests has itself crashed ("Tracer caught
+        # signal 11") after every test had passed, so it is left out of this run.
         add_test(NAME ${module}_under_comma_locale COMMAND ${target})
         set_tests_properties(${module}_under_comma_locale PROPERTIES
             LABELS ${module}
             SKIP_RETURN_CODE 77
-            ENVIRONMENT "RESIVO_COMMA_LOCALE=1;LC_ALL=it_IT.UTF-8;LOCPATH=${PROJECT_BINARY_DIR}/locale")
+            ENVIRONMENT "RESIVO_COMMA_LOCALE=1;LC_ALL=it_IT.UTF-8;LOCPATH=${PROJECT_BINARY_DIR}/locale;ASAN_OPTIONS=detect_leaks=0")
     endif()
 endfunction()
