@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace resivo
@@ -865,6 +866,41 @@ std::string MeshFromControlFile(DataSet& ds)
     return {};
 }
 
+std::optional<std::string> ControlFileMadeFrom(const std::string& ctl)
+{
+    std::string first;
+    try
+    {
+        const std::vector<std::string> lines = SplitFileLines(ReadTextFile(ctl));
+        first = lines.empty() ? std::string() : lines.front();
+    }
+    catch (const RuntimeError&)
+    {
+        return std::nullopt;
+    }
+    if (first.rfind("FILE ", 0) != 0)
+    {
+        return std::nullopt;
+    }
+    return std::string(TrimSpaces(first.substr(5)));
+}
+
+bool SameDataFile(const std::string& named, const std::string& own)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (named == own)
+    {
+        return true;
+    }
+    if (fs::exists(named, error))
+    {
+        return fs::equivalent(named, own, error) && !error;
+    }
+    return AsciiUpper(fs::path(named).filename().string()) ==
+           AsciiUpper(fs::path(own).filename().string());
+}
+
 bool ElectrodesFromControlFile(DataSet& ds)
 {
     const std::string file = ds.CartellaDati + ds.RadiceFile + ".CTL";
@@ -881,23 +917,8 @@ bool ElectrodesFromControlFile(DataSet& ds)
         return false;
     }
     // The first line names the data file the control file was made from.
-    std::string first;
-    try
-    {
-        const std::vector<std::string> lines = SplitFileLines(ReadTextFile(file));
-        first = lines.empty() ? std::string() : lines.front();
-    }
-    catch (const RuntimeError&)
-    {
-        return false;
-    }
-    const std::string madeFrom(first.rfind("FILE ", 0) == 0 ? TrimSpaces(first.substr(5)) : "");
-    const std::filesystem::path own(ds.FileDati);
-    const bool same =
-        !madeFrom.empty() &&
-        (madeFrom == ds.FileDati || std::filesystem::equivalent(madeFrom, ds.FileDati, ec) ||
-         (!std::filesystem::exists(madeFrom, ec) &&
-          std::filesystem::path(madeFrom).filename() == own.filename()));
+    const std::optional<std::string> madeFrom = ControlFileMadeFrom(file);
+    const bool same = madeFrom && !madeFrom->empty() && SameDataFile(*madeFrom, ds.FileDati);
     const std::int32_t n = ds.UltimoElettrodo - ds.PrimoElettrodo + 1;
     if (!same || read.UltimoElettrodo != n || read.PrimoElettrodo != 1)
     {

@@ -5,6 +5,7 @@
 #include "platform/Prompts.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace resivo
 {
@@ -37,6 +38,15 @@ void RegistraCaricatoreCTL();
 /// (no such file, a file that does not read, electrodes that do not match the data set's),
 /// and the data set is unchanged.
 std::string MeshFromControlFile(DataSet& ds);
+
+/// The data file a control file says it was made from: its first line, "FILE " & the data
+/// file; nullopt when the file cannot be read or its first line is not of that form.
+std::optional<std::string> ControlFileMadeFrom(const std::string& ctl);
+
+/// Whether `named` (as a control file names its data file) and `own` are one data file: the
+/// same text, the same file on disk, or, where the named one is gone (its folder moved), the
+/// same file name, letter case aside.
+bool SameDataFile(const std::string& named, const std::string& own);
 
 /// Gives a data set read from a data file the electrode positions and elevations of the
 /// control file written for it (CartellaDati & RadiceFile & ".CTL", whose first line names

@@ -4,9 +4,9 @@
 #include "common/Fields.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
-#include "common/TextInput.h"
 #include "common/TextWriter.h"
 #include "dataset/ArrayTypes.h"
+#include "inversion/ControlFileReader.h"
 #include "inversion/LeftOut.h"
 #include "inversion/MeshBuilders.h"
 #include "platform/MessagePump.h"
@@ -50,45 +50,6 @@ bool NothingThere(const std::string& path)
 {
     std::error_code error;
     return !std::filesystem::exists(path, error) || std::filesystem::file_size(path, error) == 0;
-}
-
-// The data file a control file on disk was made from: its first line, "FILE " & the data
-// file; nullopt when the file holds something else or cannot be read.
-std::optional<std::string> MadeFrom(const std::string& ctl)
-{
-    std::string first;
-    try
-    {
-        const std::vector<std::string> lines = SplitFileLines(ReadTextFile(ctl));
-        first = lines.empty() ? std::string() : lines.front();
-    }
-    catch (const RuntimeError&)
-    {
-        return std::nullopt;
-    }
-    if (first.rfind("FILE ", 0) != 0)
-    {
-        return std::nullopt;
-    }
-    return std::string(TrimSpaces(first.substr(5)));
-}
-
-// Two names of one data file: the same file on disk, or, where the named one is gone (its
-// folder moved), the same file name.
-bool SameDataFile(const std::string& named, const std::string& own)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (named == own)
-    {
-        return true;
-    }
-    if (fs::exists(named, error))
-    {
-        return fs::equivalent(named, own, error) && !error;
-    }
-    return AsciiUpper(fs::path(named).filename().string()) ==
-           AsciiUpper(fs::path(own).filename().string());
 }
 
 std::string DateText(const LocalDateTime& t)
@@ -579,7 +540,7 @@ bool ControlFileWriter::TargetConfirmed(std::string& root, std::string& refusal)
     {
         return true;
     }
-    const std::optional<std::string> from = MadeFrom(ds.FileCTL);
+    const std::optional<std::string> from = ControlFileMadeFrom(ds.FileCTL);
     // The window's own file, the data set's own control file read as data, or a file that
     // names no data file.
     if (!from || SameDataFile(*from, ds.FileDati) || SameDataFile(ds.FileCTL, ds.FileDati))
