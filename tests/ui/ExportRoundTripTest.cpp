@@ -45,15 +45,6 @@ class ExportRoundTripTest : public test::ProgramWindowTest
 protected:
     ExportRoundTripTest() : ProgramWindowTest("exports") {}
 
-    /// A copy of a shared instrument file under `name`, opened.
-    ArrayEl& OpenShared(const std::string& file, const std::string& name)
-    {
-        const fs::path copy = root_ / name;
-        fs::copy_file(test::SamplesFolder() / file, copy, fs::copy_options::overwrite_existing);
-        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
-        return Open(copy);
-    }
-
     /// Runs the menu command `name` on the active window.
     void Command(const std::string& name)
     {

@@ -81,16 +81,6 @@ protected:
         ASSERT_TRUE(w.Data().PseudoVisibile);
     }
 
-    /// A copy of a shared instrument file under `name`, opened with 1 m between electrodes.
-    ArrayEl& OpenShared(const std::string& file, const std::string& name)
-    {
-        const fs::path copy = root_ / name;
-        fs::copy_file(test::SamplesFolder() / file, copy, fs::copy_options::overwrite_existing);
-        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
-        platform_.Ask.AnswerInput("1");
-        return Open(copy);
-    }
-
     /// "Make the Control File (.CTL)" on `w`, `act` playing the user while the panel waits
     /// (it must end the panel).
     void Panel(ArrayEl& w, const std::function<void(InversionPages&)>& act)
@@ -248,7 +238,7 @@ std::vector<float> MeshOf(const DataSet& ds)
 TEST_F(MainRoadTest, ThePanelClosesOnOkCancelChangesNothingAndItReopensAsWritten)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared(kProfile, "panel.bin");
+    ArrayEl& w = OpenShared(kProfile, "panel.bin", "1");
     Pseudosection(w);
     Panel(w,
           [&](InversionPages& p)
@@ -419,7 +409,7 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
 TEST_F(MainRoadTest, EveryDefaultGivesAChargeabilityModelWithinBounds)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared(kProfile, "profile_1.bin");
+    ArrayEl& w = OpenShared(kProfile, "profile_1.bin", "1");
     Pseudosection(w);
     const UpperLower pseudo = w.Data().LimitiScala.At(kQuantityResistivity);
     Panel(w, [](InversionPages& p) { p.OkCmd->click(); });

@@ -4,6 +4,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/PlatformServices.h"
 #include "shell/ui/Resy.h"
+#include "support/Samples.h"
 #include "ui/UiTestSupport.h"
 
 #include <QCoreApplication>
@@ -109,6 +110,23 @@ protected:
         const std::filesystem::path copy = root_ / name;
         std::filesystem::copy_file(std::filesystem::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin",
                                    copy, std::filesystem::copy_options::overwrite_existing);
+        return Open(copy);
+    }
+
+    /// A writable copy of `file` of the shared instrument samples under `name`, opened;
+    /// `answer`, when not empty, answers the spacing question its reading asks.
+    ArrayEl& OpenShared(const std::string& file, const std::string& name,
+                        const std::string& answer = "")
+    {
+        const std::filesystem::path copy = root_ / name;
+        std::filesystem::copy_file(SamplesFolder() / file, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        if (!answer.empty())
+        {
+            platform_.Ask.AnswerInput(answer);
+        }
         return Open(copy);
     }
 

@@ -43,21 +43,6 @@ class WorkKeptTest : public test::ProgramWindowTest
 protected:
     WorkKeptTest() : ProgramWindowTest("workkept") {}
 
-    /// A copy of a shared file under `name` (beside it, `answer` to the spacing question when
-    /// not empty), opened.
-    ArrayEl& OpenShared(const std::string& file, const std::string& name,
-                        const std::string& answer = "")
-    {
-        const fs::path copy = root_ / name;
-        fs::copy_file(test::SamplesFolder() / file, copy, fs::copy_options::overwrite_existing);
-        fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
-        if (!answer.empty())
-        {
-            platform_.Ask.AnswerInput(answer);
-        }
-        return Open(copy);
-    }
-
     void Command(const std::string& name)
     {
         QAction* action = window_->MenuAction(name);
