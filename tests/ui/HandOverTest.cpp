@@ -3,6 +3,7 @@
 #include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
 #include "shell/ui/Resy.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
@@ -11,10 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,44 +23,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-/// Sets an environment variable for the life of the object and puts back what was there.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            old_ = old;
-        }
-        if (value)
-        {
-            ::setenv(name, value->c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        if (old_)
-        {
-            ::setenv(name_, old_->c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class HandOverTest : public test::ProgramWindowTest
 {
@@ -145,10 +106,11 @@ TEST_F(HandOverTest, TheBatchCommandFromAFreshHomeStartsTheBuiltBatchProgram)
     // out: each program in a folder of its own beside the other's.
     const fs::path home = root_ / "home";
     fs::create_directories(home);
-    const ScopedEnvironment homeVariable("HOME", home.string());
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", std::nullopt);
-    const ScopedEnvironment list("RESIVO_BATCH_LIST", std::nullopt);
-    const ScopedEnvironment path("PATH", "/usr/bin:/bin");
+    test::ScopedEnvironment env;
+    env.Set("HOME", home.c_str());
+    env.Set("XDG_CONFIG_HOME", nullptr);
+    env.Set("RESIVO_BATCH_LIST", nullptr);
+    env.Set("PATH", "/usr/bin:/bin");
     fs::create_directories(root_ / "orvinta");
     fs::create_symlink(ORVINTA_PROGRAM, root_ / "orvinta" / "orvinta");
     ASSERT_EQ(context_.PercorsoProgramma, (root_ / "program").string() + "/");

@@ -5,6 +5,7 @@
 #include "platform/FileDialog.h"
 #include "platform/ui/QtServices.h"
 #include "support/Samples.h"
+#include "support/ScopedEnvironment.h"
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
@@ -725,11 +726,11 @@ TEST(MarineUiTest, SavedPicturesAreNumberedBitmapsOfThePicture)
     SysMar& s = w.window;
     w.TwentyData();
     test::TempFolder folder;
-    const std::filesystem::path was = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
-    QTest::mouseClick(s.SaveCmd, Qt::LeftButton);
-    QTest::mouseClick(s.SaveCmd, Qt::LeftButton);
-    std::filesystem::current_path(was);
+    {
+        const test::ScopedCurrentFolder here(folder.Path());
+        QTest::mouseClick(s.SaveCmd, Qt::LeftButton);
+        QTest::mouseClick(s.SaveCmd, Qt::LeftButton);
+    }
     for (const char* name : {"img1.bmp", "img2.bmp"})
     {
         const QImage saved(QString::fromStdString(folder.File(name)));
