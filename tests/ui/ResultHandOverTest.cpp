@@ -551,7 +551,9 @@ TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)
 {
     const std::string list = (root_ / "lists" / "batch.ent").string();
     fs::create_directories(root_ / "lists");
-    ::setenv("RESIVO_BATCH_LIST", list.c_str(), 1);
+    // Put back however the test ends.
+    test::ScopedEnvironment env;
+    env.Set("RESIVO_BATCH_LIST", list.c_str());
     OpenSample("p1.bin");
     OpenSample("q2.bin");
 
@@ -569,7 +571,7 @@ TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)
         std::ofstream(root_ / ctl) << "a control file\r\n";
     }
     window_->MenuAction("EseguiInversione")->trigger();
-    ::unsetenv("RESIVO_BATCH_LIST");
+    env.Set("RESIVO_BATCH_LIST", nullptr);
 
     const std::string folder = root_.string() + "/";
     EXPECT_EQ(ReadFileBytes(list), " 2 \r\n" + folder + "p1.CTL\r\n" + folder + "p1.ECH\r\n" +
@@ -586,7 +588,8 @@ TEST_F(ResultHandOverTest, BatchCommandListsTheOpenWindowsAndStartsTheProgram)
 TEST_F(ResultHandOverTest, BatchProgramRunsTheListAndEachWindowLoadsItsResult)
 {
     const fs::path list = root_ / "batch.ent";
-    ::setenv("RESIVO_BATCH_LIST", list.c_str(), 1);
+    test::ScopedEnvironment env;
+    env.Set("RESIVO_BATCH_LIST", list.c_str());
     const test::ScopedCurrentFolder started(root_);
     ASSERT_EQ(context_.PercorsoCorrente, root_.string() + "/");
     fs::create_directories(root_ / "sub");
@@ -597,7 +600,7 @@ TEST_F(ResultHandOverTest, BatchProgramRunsTheListAndEachWindowLoadsItsResult)
         MakeShortControlFile(*w);
     }
     window_->MenuAction("EseguiInversione")->trigger();
-    ::unsetenv("RESIVO_BATCH_LIST");
+    env.Set("RESIVO_BATCH_LIST", nullptr);
     ASSERT_TRUE(fs::exists(list));
     ASSERT_EQ(platform_.Processes.Requests().size(), 1u);
     std::string listed = " 2 \r\n";
