@@ -64,9 +64,9 @@ TEST(StageFitTest, TheNoteSaysWhenAStageIsNotFitted)
 }
 
 // The engine reports each stage's fit against the errors the file states, before any
-// reweighting, here with the writer's reweighting of 3 passes per iteration: a file of
-// 24 electrodes whose data come from a two-layer forward run, with a chargeability datum
-// without a reading that weighs nothing.
+// reweighting, here with a reweighting of 3 passes per iteration: a file of 24 electrodes
+// whose data come from a two-layer forward run, with a chargeability datum without a reading
+// that weighs nothing.
 TEST(StageFitTest, TheRunReportsTheFitAgainstTheStatedErrors)
 {
     ControlDescription d;
