@@ -16,7 +16,6 @@
 #include "ui/UiTestSupport.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -361,15 +360,7 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     Pseudosection(w);
     // The strip's markers moved with the step: each stands over its electrode's place in the
     // section (within a few pixels; before, the last one stood a fifth of the way along).
-    const Picture& block = w.PicBlock->Surface();
-    for (const std::int16_t e : {ds.PrimoElettrodo, ds.UltimoElettrodo})
-    {
-        const QLabel* marker = w.EL.at(e);
-        const int inStrip = marker->mapTo(&w, QPoint(marker->width() / 2, 0)).x();
-        const int inSection =
-            w.PicBlock->mapTo(&w, QPoint(block.ToPixelX(ds.Elettrodi.At(e).Progressiva), 0)).x();
-        EXPECT_NEAR(inStrip, inSection, 10) << e;
-    }
+    test::ExpectStripOverSection(w, 10);
     test::SavePng(w, "worked-pseudosection.png");
     Panel(w, [](InversionPages& p) { p.OkCmd->click(); });
     // Nothing is left out: the status bar has no count to give.

@@ -8,6 +8,7 @@
 #include "ui/UiTestSupport.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,22 @@ inline ArrayEl& OpenDataFile(Resy& frame, ScriptedFileDialog& dialogs,
     qobject_cast<QMdiSubWindow*>(w.parentWidget())->setGeometry(0, 0, 1100, 650);
     QCoreApplication::processEvents();
     return w;
+}
+
+/// The strip's marker of each end electrode of `w` stands above that electrode in the section,
+/// within `pixels`.
+inline void ExpectStripOverSection(ArrayEl& w, int pixels)
+{
+    const DataSet& ds = w.Data();
+    const Picture& block = w.PicBlock->Surface();
+    for (const std::int16_t e : {ds.PrimoElettrodo, ds.UltimoElettrodo})
+    {
+        const QLabel* marker = w.EL.at(e);
+        const int inStrip = marker->parentWidget()->mapTo(&w, marker->geometry().center()).x();
+        const double x = ds.Elettrodi.At(e).Progressiva;
+        const int inSection = w.PicBlock->mapTo(&w, QPoint(block.ToPixelX(x), 0)).x();
+        EXPECT_NEAR(inStrip, inSection, pixels) << "electrode " << e;
+    }
 }
 
 /// The main window started as the program starts it in a scratch folder, 1200 x 800

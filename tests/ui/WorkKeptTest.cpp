@@ -10,7 +10,6 @@
 #include "ui/UiTestSupport.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -116,21 +115,6 @@ protected:
     std::string Status() const { return window_->InfoSB->Text(1); }
 };
 
-/// The strip's marker of each end electrode stands above that electrode in the section.
-void ExpectStripOverSection(ArrayEl& w)
-{
-    const DataSet& ds = w.Data();
-    const Picture& block = w.PicBlock->Surface();
-    for (const std::int16_t e : {ds.PrimoElettrodo, ds.UltimoElettrodo})
-    {
-        const QLabel* marker = w.EL.at(e);
-        const int inStrip = marker->parentWidget()->mapTo(&w, marker->geometry().center()).x();
-        const double x = ds.Elettrodi.At(e).Progressiva;
-        const int inSection = w.PicBlock->mapTo(&w, QPoint(block.ToPixelX(x), 0)).x();
-        EXPECT_NEAR(inStrip, inSection, 3) << "electrode " << e;
-    }
-}
-
 /// Highest node elevation of the section grid.
 float HighestNode(const DataSet& ds)
 {
@@ -160,7 +144,7 @@ TEST_F(WorkKeptTest, AProjectBringsBackTheTopographyItsSectionStandsOn)
     SCOPED_TRACE(Status());
     ExpectSameLineAndSection(back.Data(), saved);
     EXPECT_GT(HighestNode(back.Data()), 40.0f);
-    ExpectStripOverSection(back);
+    test::ExpectStripOverSection(back, 3);
     test::SavePng(back, "project-rb2-terrain-reopened.png");
 
     // A project written before it kept the electrodes: the control file made for the data
@@ -203,7 +187,7 @@ TEST_F(WorkKeptTest, AProjectBringsBackTheElectrodeStepItsResultsWereMadeWith)
     ExpectSameLineAndSection(ds, saved);
     EXPECT_EQ(back.AStBar->Text(3), "Step. 0.2");
     EXPECT_NEAR(ds.LimitiDati.At(8), 9.4f, 1e-4f) << "the strip spans the line";
-    ExpectStripOverSection(back);
+    test::ExpectStripOverSection(back, 3);
     test::SavePng(back, "project-profile-step-reopened.png");
 
     // Answered with a spacing that makes other electrodes, the project says why and draws
