@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -111,6 +112,19 @@ inline RunState PreparedInversion(const ControlDescription& d, const std::string
     AllocateForwardArrays(s);
     AllocateInversionArrays(s);
     return s;
+}
+
+/// A copy of the state a run left, with the responses of its final models (RispostaCalcolata
+/// and RispostaIP) from a forward calculation of their own.
+inline RunState FinalModelResponses(const RunState& s)
+{
+    RunState again = s;
+    AllocateForwardArrays(again);
+    std::copy(s.Caricabilita.begin(), s.Caricabilita.end(), again.CaricabilitaIniziale.begin());
+    again.FlagSensibilita = 0;
+    again.FlagRispostaIP = 1;
+    CalcoloDiretto(again);
+    return again;
 }
 
 } // namespace resivo::test

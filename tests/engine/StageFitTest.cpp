@@ -111,12 +111,7 @@ TEST(StageFitTest, TheRunReportsTheFitAgainstTheStatedErrors)
     EXPECT_EQ(fits[0].Data, s.NumDati);
     EXPECT_NEAR(fits[0].ChiSquare, chi, 1e-9 * chi);
 
-    RunState again = s;
-    AllocateForwardArrays(again);
-    std::copy(s.Caricabilita.begin(), s.Caricabilita.end(), again.CaricabilitaIniziale.begin());
-    again.FlagSensibilita = 0;
-    again.FlagRispostaIP = 1;
-    CalcoloDiretto(again);
+    const RunState again = FinalModelResponses(s);
     double chiIP = 0;
     for (std::int32_t i = 1; i <= s.NumDati; ++i)
     {

@@ -4,7 +4,7 @@
 #include "InversionFixtures.h"
 
 #include "common/NumberText.h"
-#include "engine/Forward.h"
+#include "engine/EngineFiles.h"
 #include "engine/Inversione2D.h"
 #include "engine/RunState.h"
 #include "engine/support/ControlFileGenerator.h"
@@ -297,12 +297,7 @@ TEST(InversionTruthTest, ARealLineIsFittedAsItsReportSays)
     ASSERT_EQ(engine.Fits().size(), 2u);
 
     // The responses of the final models.
-    RunState s = engine.State();
-    AllocateForwardArrays(s);
-    std::copy(s.Caricabilita.begin(), s.Caricabilita.end(), s.CaricabilitaIniziale.begin());
-    s.FlagSensibilita = 0;
-    s.FlagRispostaIP = 1;
-    CalcoloDiretto(s);
+    const RunState s = FinalModelResponses(engine.State());
 
     const double errRho = h.ds.CoefficienteErrore;
     const double errIP = h.ds.CoefficienteErroreIP;
