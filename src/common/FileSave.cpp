@@ -69,8 +69,9 @@ std::string FollowLinks(const std::string& path)
         {
             return current.string();
         }
-        // As the kernel's protected links rule: a link that another user made (in a shared
-        // folder) could point a save at any file the running user may write.
+        // A link that another user made (in a shared folder) could point a save at any file
+        // the running user may write: none is followed, wherever it stands (the kernel's
+        // protected links rule holds back only those in sticky folders open to all).
         const unsigned owner = linkOwner != nullptr ? linkOwner(current.string()) : st.st_uid;
         if (owner != 0 && owner != static_cast<unsigned>(::geteuid()))
         {
