@@ -497,7 +497,8 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
                           file);
                 }
             }
-            // Up to the current (field 12): a line cut short would read as zeros.
+            // Up to the last field read (12, or 14 with own errors): a line cut short would
+            // read as zeros.
             if (held < needed)
             {
                 Raise(ErrorKind::InputPastEndOfFile,
