@@ -338,7 +338,7 @@ public:
             Segment(a, b);
             a = b;
         } while (b != U);
-        Extents();
+        SetElectrodeExtents(ds_);
         for (int e = P; e <= U; ++e)
         {
             E(e).ZTerreno = E(e).Z;
@@ -393,26 +393,6 @@ private:
                 e.Z = ToSingle(start.Z + static_cast<double>(dz) * (i - a));
             }
         }
-    }
-
-    void Extents()
-    {
-        float leastX = ToSingle(E(P).X);
-        float greatestX = leastX;
-        float leastZ = E(P).Z;
-        float greatestZ = leastZ;
-        for (int e = P + 1; e <= U; ++e)
-        {
-            const float x = ToSingle(E(e).X);
-            leastX = std::min(leastX, x);
-            greatestX = std::max(greatestX, x);
-            leastZ = std::min(leastZ, E(e).Z);
-            greatestZ = std::max(greatestZ, E(e).Z);
-        }
-        ds_.LimitiDati.At(kItemLeastX) = leastX;
-        ds_.LimitiDati.At(kItemGreatestX) = greatestX;
-        ds_.LimitiDati.At(kItemLeastZ) = leastZ;
-        ds_.LimitiDati.At(kItemGreatestZ) = greatestZ;
     }
 
     DataSet& ds_;
@@ -651,6 +631,28 @@ void BottomsFollowElevations(DataSet& ds, const std::vector<float>& before)
 bool AppendiTopografiaSuElettrodi(DataSet& ds)
 {
     return PassOver([&] { Application(ds).Run(); });
+}
+
+void SetElectrodeExtents(DataSet& ds)
+{
+    const DatiElettrodo& first = ds.Elettrodi.At(ds.PrimoElettrodo);
+    float leastX = ToSingle(first.X);
+    float greatestX = leastX;
+    float leastZ = first.Z;
+    float greatestZ = leastZ;
+    for (int e = ds.PrimoElettrodo + 1; e <= ds.UltimoElettrodo; ++e)
+    {
+        const DatiElettrodo& el = ds.Elettrodi.At(e);
+        const float x = ToSingle(el.X);
+        leastX = std::min(leastX, x);
+        greatestX = std::max(greatestX, x);
+        leastZ = std::min(leastZ, el.Z);
+        greatestZ = std::max(greatestZ, el.Z);
+    }
+    ds.LimitiDati.At(kItemLeastX) = leastX;
+    ds.LimitiDati.At(kItemGreatestX) = greatestX;
+    ds.LimitiDati.At(kItemLeastZ) = leastZ;
+    ds.LimitiDati.At(kItemGreatestZ) = greatestZ;
 }
 
 bool InterpolaTopografia(DataSet& ds)

@@ -59,6 +59,11 @@ void BottomsFollowElevations(DataSet& ds, const std::vector<float>& before);
 /// false when a run-time fault ended it, keeping what it did.
 bool AppendiTopografiaSuElettrodi(DataSet& ds);
 
+/// Sets the extents of the electrodes PrimoElettrodo..UltimoElettrodo (which must exist) in
+/// LimitiDati: item 7 the least X, 8 the greatest X (X taken at single precision), 9 the least
+/// Z, 10 the greatest Z.
+void SetElectrodeExtents(DataSet& ds);
+
 /// Fills the electrodes between those with Mark above 0 (and the line's ends) on straight
 /// lines by the rule of C, then sets the extents (LimitiDati items 7..10), ZTerreno = Z and
 /// QuotaMassima. A segment whose elevation change exceeds its length keeps its X and takes

@@ -7,6 +7,7 @@
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 #include "common/TextWriter.h"
+#include "dataset/Topografia.h"
 #include "export/ExportConventions.h"
 
 #include <algorithm>
@@ -424,24 +425,8 @@ ElectrodesRestored RestoreElectrodes(const std::string& path, DataSet& ds)
         }
         ds.Elettrodi = std::move(electrodes);
         // The extents of the line (LimitiDati items 7..10) follow its electrodes.
-        const DatiElettrodo& first = ds.Elettrodi.At(ds.PrimoElettrodo);
-        float leastX = ToSingle(first.X);
-        float greatestX = leastX;
-        float leastZ = first.Z;
-        float greatestZ = first.Z;
-        for (std::int32_t e = ds.PrimoElettrodo + 1; e <= ds.UltimoElettrodo; ++e)
-        {
-            const DatiElettrodo& el = ds.Elettrodi.At(e);
-            leastX = std::min(leastX, ToSingle(el.X));
-            greatestX = std::max(greatestX, ToSingle(el.X));
-            leastZ = std::min(leastZ, el.Z);
-            greatestZ = std::max(greatestZ, el.Z);
-        }
-        ds.LimitiDati.At(7) = leastX;
-        ds.LimitiDati.At(8) = greatestX;
-        ds.LimitiDati.At(9) = leastZ;
-        ds.LimitiDati.At(10) = greatestZ;
-        ds.QuotaMassima = greatestZ;
+        SetElectrodeExtents(ds);
+        ds.QuotaMassima = ds.LimitiDati.At(10);
     }
     catch (const StopReading&)
     {
