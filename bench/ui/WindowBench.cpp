@@ -147,6 +147,13 @@ bool WriteSurvey(const Survey& survey, const fs::path& ctl, int iterations)
                 values[static_cast<std::size_t>(i - 1)] = s.RispostaModello(i);
             }
             test::ControlDescription d = Description(survey, values);
+            // The data-set window takes each datum's apparent resistivity from its potential
+            // and current, as a file of the field gives them: V in mV over I in mA.
+            for (test::Datum& datum : d.data)
+            {
+                datum.i = 100;
+                datum.v = datum.value * datum.i;
+            }
             const std::string record = "1 0.00005 5 0.001 11 10 ";
             if (d.inversionRecord.rfind(record, 0) == 0)
             {

@@ -445,6 +445,28 @@ FileElectrodes ReadAppendHead(const std::vector<std::string>& lines, std::size_t
     return electrodes;
 }
 
+/// Appends the fields of a trimmed, non-empty line to `fields`, as the delimited-field
+/// readers take them one by one: the separator found in the line, each field trimmed of
+/// spaces. Returns their count.
+std::size_t AppendFields(std::string_view line, std::vector<std::string_view>& fields)
+{
+    const std::string sep = DetectSeparator(line);
+    std::size_t count = 0;
+    std::string_view rest = line;
+    while (true)
+    {
+        const std::size_t p = rest.find(sep);
+        ++count;
+        if (p == std::string_view::npos)
+        {
+            fields.push_back(TrimSpaces(rest));
+            return count;
+        }
+        fields.push_back(TrimSpaces(rest.substr(0, p)));
+        rest = TrimSpaces(rest.substr(p + sep.size()));
+    }
+}
+
 void ReadInto(DataSet& ds, std::int16_t offset, float x0)
 {
     const std::string& file = ds.FileDati;
@@ -476,24 +498,33 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
                            ContaCampi(TrimSpaces(lines[first - 2]), "") >= 12;
     const int needed = ownErrors ? kDataFields + 2 : kDataFields;
 
-    std::vector<std::string_view> data;
+    // Each data line is split into its fields once: the fields of all lines in one list,
+    // and for each line where its fields begin and how many it holds.
+    struct DataLine
+    {
+        std::size_t first = 0;
+        std::int16_t held = 0;
+    };
+    std::vector<std::string_view> fields;
+    std::vector<DataLine> data;
     for (std::size_t i = first; i < lines.size(); ++i)
     {
         const std::string_view line = TrimSpaces(lines[i]);
         if (!line.empty())
         {
-            const int held = ContaCampi(line, "");
+            const std::size_t begin = fields.size();
+            const int held = ToInt16(static_cast<double>(AppendFields(line, fields)));
             // A field with no number in it ("-", ".", "x", a line cut inside a number) would
             // read as 0.
             const int used = std::min<int>(held, ownErrors ? needed : needed + 1);
             for (int k = 1; k <= used; ++k)
             {
-                const std::string field = CampoTesto(line, "", k);
+                const std::string_view field = fields[begin + static_cast<std::size_t>(k - 1)];
                 if (!StartsWithNumber(field))
                 {
                     Raise(ErrorKind::InvalidArgument,
                           "line " + std::to_string(i + 1) + ", field " + std::to_string(k) +
-                              " holds no number (\"" + field + "\")",
+                              " holds no number (\"" + std::string(field) + "\")",
                           file);
                 }
             }
@@ -506,7 +537,7 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
                           " fields, " + std::to_string(needed) + " needed",
                       file);
             }
-            data.push_back(line);
+            data.push_back({begin, static_cast<std::int16_t>(held)});
         }
     }
     const std::int32_t count = static_cast<std::int32_t>(data.size());
@@ -531,8 +562,13 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
     std::int32_t hi = 1;
     for (std::int32_t d = 1; d <= count; ++d)
     {
-        const std::string_view line = data[static_cast<std::size_t>(d - 1)];
-        const auto field = [&](int n) { return CampoNumerico(line, "", n); };
+        const DataLine& line = data[static_cast<std::size_t>(d - 1)];
+        const auto field = [&](int n)
+        {
+            return n <= line.held
+                       ? LeadingNumber(fields[line.first + static_cast<std::size_t>(n - 1)])
+                       : 0.0;
+        };
         DatiQuadripolo& q = ds.Quadripoli.At(before + d);
         DatiMisura& m = ds.Misure.At(before + d);
         q = DatiQuadripolo{};
@@ -559,7 +595,7 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
         {
             m.V = ToSingle(field(11));
             m.I = ToSingle(field(12));
-            if (ContaCampi(line, "") > 12)
+            if (line.held > 12)
             {
                 m.Q = ToSingle(field(13));
             }

@@ -795,6 +795,44 @@ TEST_F(ArrayElTest, DrawsTheSectionOverTheTerrainOfARealLine)
     EXPECT_EQ(w.EL.at(72)->toolTip(), "Elect. n.  72");
     EXPECT_EQ(w.EL.at(72)->property("Tag").toString(), " 72");
     EXPECT_LT(w.EL.at(72)->y(), w.EL.at(1)->y());
+    // What a marker paints: the ends red, the others black; a colour given to one marker
+    // (a pick's yellow) shows, and taking it back leaves it black again. The caption is a
+    // small dot, smoothed into the strip's background at its edges.
+    enum class Ink
+    {
+        Red,
+        Yellow,
+        Black,
+    };
+    const auto paints = [&w](int e, Ink ink)
+    {
+        const QImage image = w.EL.at(static_cast<std::int16_t>(e))->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+        {
+            for (int x = 0; x < image.width(); ++x)
+            {
+                const QColor c = image.pixelColor(x, y);
+                const bool found =
+                    ink == Ink::Red      ? c.red() > 180 && c.green() < 120 && c.blue() < 120
+                    : ink == Ink::Yellow ? c.red() > 200 && c.green() > 200 && c.blue() < 120
+                                         : c.red() < 100 && c.green() < 100 && c.blue() < 100;
+                if (found)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(paints(1, Ink::Red));
+    EXPECT_FALSE(paints(36, Ink::Red));
+    EXPECT_TRUE(paints(36, Ink::Black));
+    w.SetMarkerColour(36, Rgb(255, 255, 0));
+    EXPECT_TRUE(paints(36, Ink::Yellow));
+    EXPECT_FALSE(paints(36, Ink::Black));
+    w.SetMarkerColour(36, Rgb(0, 0, 0));
+    EXPECT_FALSE(paints(36, Ink::Yellow));
+    EXPECT_TRUE(paints(36, Ink::Black));
 }
 
 // A flat line at 100 m with 20 m of section, log-resistivity rising linearly with the column

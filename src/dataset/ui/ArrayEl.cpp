@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -660,6 +661,7 @@ void ArrayEl::ShowAnalysis(const std::string& infoSBPanel2Before)
         if (it->first != 0 && ds_.EL.Loaded.count(it->first) == 0)
         {
             delete it->second;
+            markerColours_.erase(it->first);
             it = EL.erase(it);
         }
         else
@@ -854,12 +856,23 @@ void ArrayEl::SetMarkerColour(int e, Colour colour)
     {
         return;
     }
+    const auto known = markerColours_.find(e);
+    if (known != markerColours_.end() && known->second == colour)
+    {
+        return;
+    }
     markerColours_[e] = colour;
-    marker->second->setStyleSheet(colour == 0 ? QString()
-                                              : QString("color: rgb(%1, %2, %3);")
-                                                    .arg(colour & 0xFF)
-                                                    .arg((colour >> 8) & 0xFF)
-                                                    .arg((colour >> 16) & 0xFF));
+    // The caption's colour by the marker's palette: a style sheet on each of hundreds of
+    // markers costs the window a new style and polish per marker, each time they are placed.
+    // Black is the caption's own colour, the one the window's palette gives.
+    QPalette palette;
+    if (colour != 0)
+    {
+        palette.setColor(QPalette::WindowText, QColor(static_cast<int>(colour & 0xFF),
+                                                      static_cast<int>((colour >> 8) & 0xFF),
+                                                      static_cast<int>((colour >> 16) & 0xFF)));
+    }
+    marker->second->setPalette(palette);
 }
 
 void ArrayEl::DisegnaSezione()

@@ -136,17 +136,19 @@ bool ArrayEl::StripEvent(QObject* watched, QEvent* event)
     {
         return false;
     }
+    // Only the mouse reaches a marker's handlers: every other event (its paints among them)
+    // passes without the search for its electrode.
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (mouse == nullptr)
+    {
+        return false;
+    }
     int index = 0;
     for (const auto& [e, label] : EL)
     {
         index = label == marker ? e : index;
     }
     if (index == 0)
-    {
-        return false;
-    }
-    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-    if (mouse == nullptr)
     {
         return false;
     }
