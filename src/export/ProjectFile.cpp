@@ -418,6 +418,9 @@ ElectrodesRestored RestoreElectrodes(const std::string& path, DataSet& ds)
             }
             DatiElettrodo& el = electrodes.At(e);
             el.X = CheckFinite(CampoNumerico(line, ";", 2), "X");
+            // The line's extents take X at single precision: one beyond it does not read, and
+            // nothing has changed yet.
+            static_cast<void>(ToSingle(el.X));
             el.Y = CheckFinite(CampoNumerico(line, ";", 3), "Y");
             el.Z = ToSingle(CampoNumerico(line, ";", 4));
             el.ZTerreno = ToSingle(CampoNumerico(line, ";", 5));

@@ -296,6 +296,9 @@ TEST(ProjectFileTest, TheElectrodesComeBackOntoTheSameElectrodesOnly)
          "the project's electrode line 2 does not name electrode 4 of the data set's 3..6"},
         {"older project", folder.Write("old.RSVX", text.substr(0, text.find("<ELECTRODES>"))),
          Line(3, 4), ""},
+        // Finite, but beyond the single precision the line's extents take it at.
+        {"a position beyond single precision", replaced("\r\n4;0.25;", "\r\n4;1e39;"), Line(3, 4),
+         "the project's electrodes do not read: value does not fit single precision"},
     };
     for (Case c : cases)
     {
