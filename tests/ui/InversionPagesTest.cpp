@@ -9,6 +9,8 @@
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,23 @@ protected:
     std::unique_ptr<Resy> window_;
 };
 
+/// Every caption of a set-up panel is clear of its boxes: a panel narrower than its grid
+/// needs lays them over each other.
+void ExpectNoBoxOverACaption(const QWidget& panel)
+{
+    for (const QLabel* caption : panel.findChildren<QLabel*>())
+    {
+        for (const QWidget* box : panel.findChildren<QLineEdit*>())
+        {
+            if (caption->isVisible() && box->isVisible())
+            {
+                EXPECT_FALSE(caption->geometry().intersects(box->geometry()))
+                    << caption->text().toStdString() << " / " << box->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(InversionPagesTest, MakeTheControlFileShowsThePanelAndWritesOnOk)
 {
     RESIVO_REQUIRE_SAMPLES();
@@ -104,6 +123,7 @@ TEST_F(InversionPagesTest, MakeTheControlFileShowsThePanelAndWritesOnOk)
                            EXPECT_EQ(p.Box("BkgRhoTxt")->toolTip(),
                                      "Background Rho: default is median of apparent Rho");
                            test::SavePng(*w, "mesh-panel.png");
+                           ExpectNoBoxOverACaption(*w->GridFrame);
 
                            // A second build while the panel waits is refused.
                            w->CreaCtlArray();
@@ -117,6 +137,7 @@ TEST_F(InversionPagesTest, MakeTheControlFileShowsThePanelAndWritesOnOk)
                            EXPECT_EQ(w->Grid1->item(0, 0)->text(), "Rho");
                            w->Grid1->item(2, 3)->setText("250");
                            test::SavePng(*w, "mesh-details.png");
+                           ExpectNoBoxOverACaption(*w->MeshFrame);
 
                            p.CTLCmd->click();
                            EXPECT_FALSE(w->Grid1->isVisible());

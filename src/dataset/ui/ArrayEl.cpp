@@ -1113,6 +1113,13 @@ void ArrayEl::BuildPanel()
     pages_ = new InversionPages(
         *panel_, *GridFrame, *MeshFrame, *Grid1, [this] { ApplyPanel(); },
         [this] { ChooseCTLName(); });
+    // The set-up panels, one over the other, keep their design width unless their captions
+    // and boxes need more: a narrower panel would lay its boxes over its captions.
+    const double setUpWidth =
+        std::max({kSetUpPanelWidth, PixelsToTwips(GridFrame->minimumSizeHint().width()),
+                  PixelsToTwips(MeshFrame->minimumSizeHint().width())});
+    places_.GridFrame.Box.Width = setUpWidth;
+    places_.MeshFrame.Box.Width = setUpWidth;
     panelWait_ = std::make_unique<QtPanelWait>(ds_, closing_,
                                                [this]
                                                {
