@@ -607,13 +607,13 @@ TEST(BackgroundTest, BlocksTwoLayersAveragesAndResults)
     AnalizzaBkg(tall);
     EXPECT_EQ(tall.GrigliaBkg.Upper(0), 1000001);
     EXPECT_EQ(tall.GrigliaBkg.Upper(1), 6);
-    for (const auto [r, c, value] : {std::tuple{1, 2, 7.0f},
-                                     {1000000, 2, 7.0f},
-                                     {1000001, 2, 0.0f},
-                                     {2, 3, 9.0f},
-                                     {3, 5, 9.0f},
-                                     {4, 3, 0.0f},
-                                     {1, 3, 0.0f}})
+    for (const auto& [r, c, value] : {std::tuple{1, 2, 7.0f},
+                                      {1000000, 2, 7.0f},
+                                      {1000001, 2, 0.0f},
+                                      {2, 3, 9.0f},
+                                      {3, 5, 9.0f},
+                                      {4, 3, 0.0f},
+                                      {1, 3, 0.0f}})
     {
         EXPECT_FLOAT_EQ(tall.GrigliaBkg.At(r, c), value) << r << ", " << c;
     }
