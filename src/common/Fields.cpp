@@ -132,4 +132,28 @@ std::string CampoTesto(std::string_view line, std::string_view separator, int n)
     }
 }
 
+std::size_t SplitFields(std::string_view line, std::vector<std::string_view>& fields)
+{
+    std::string_view rest = TrimSpaces(line);
+    if (rest.empty())
+    {
+        return 0;
+    }
+    // The walk of ContaCampi, keeping each field as CampoTesto gives it.
+    const std::string sep = DetectSeparator(rest);
+    std::size_t count = 0;
+    while (true)
+    {
+        const std::size_t p = rest.find(sep);
+        ++count;
+        if (p == std::string_view::npos)
+        {
+            fields.push_back(TrimSpaces(rest));
+            return count;
+        }
+        fields.push_back(TrimSpaces(rest.substr(0, p)));
+        rest = TrimSpaces(rest.substr(p + sep.size()));
+    }
+}
+
 } // namespace resivo

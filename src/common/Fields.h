@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace resivo
 {
@@ -33,5 +34,10 @@ double CampoNumerico(std::string_view line, std::string_view separator, int n);
 /// Field n (1-based) as trimmed text: "0" for an empty line, "" beyond the last field.
 /// A leading separator is kept, so the first field is then empty.
 std::string CampoTesto(std::string_view line, std::string_view separator, int n);
+
+/// Every field of a line at once, with the separator detected: appended to `fields` as
+/// CampoTesto gives them one by one (trimmed of spaces), in ContaCampi's count, which is
+/// returned; none for an empty line. The views point into `line`.
+std::size_t SplitFields(std::string_view line, std::vector<std::string_view>& fields);
 
 } // namespace resivo

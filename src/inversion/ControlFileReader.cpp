@@ -445,28 +445,6 @@ FileElectrodes ReadAppendHead(const std::vector<std::string>& lines, std::size_t
     return electrodes;
 }
 
-/// Appends the fields of a trimmed, non-empty line to `fields`, as the delimited-field
-/// readers take them one by one: the separator found in the line, each field trimmed of
-/// spaces. Returns their count.
-std::size_t AppendFields(std::string_view line, std::vector<std::string_view>& fields)
-{
-    const std::string sep = DetectSeparator(line);
-    std::size_t count = 0;
-    std::string_view rest = line;
-    while (true)
-    {
-        const std::size_t p = rest.find(sep);
-        ++count;
-        if (p == std::string_view::npos)
-        {
-            fields.push_back(TrimSpaces(rest));
-            return count;
-        }
-        fields.push_back(TrimSpaces(rest.substr(0, p)));
-        rest = TrimSpaces(rest.substr(p + sep.size()));
-    }
-}
-
 void ReadInto(DataSet& ds, std::int16_t offset, float x0)
 {
     const std::string& file = ds.FileDati;
@@ -513,7 +491,7 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
         if (!line.empty())
         {
             const std::size_t begin = fields.size();
-            const int held = ToInt16(static_cast<double>(AppendFields(line, fields)));
+            const int held = ToInt16(static_cast<double>(SplitFields(line, fields)));
             // A field with no number in it ("-", ".", "x", a line cut inside a number) would
             // read as 0.
             const int used = std::min<int>(held, ownErrors ? needed : needed + 1);

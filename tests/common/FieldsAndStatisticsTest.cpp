@@ -47,6 +47,39 @@ TEST(Fields, CountNumberAndText)
     EXPECT_EQ(CampoTesto("x\t y \tz", "", 2), "y");
 }
 
+// All the fields of a line at once are those the one-by-one readers give, in their count.
+TEST(Fields, SplitFieldsAgreesWithTheOneByOneReaders)
+{
+    const std::vector<std::string> lines = {
+        "  1 92 1 96 1 68 1 64 0.0282 0.0 1. 0.0 ",
+        "1;2;;4",
+        "  1;2;;4  ",
+        "1;2;",
+        "1 ; 2 ;  3",
+        "x\t y \tz",
+        "1\t2\t3",
+        std::string("1\0"
+                    "2",
+                    3),
+        "7",
+        "   ",
+        "",
+    };
+    for (const std::string& line : lines)
+    {
+        std::vector<std::string_view> fields = {"kept"};
+        const std::size_t count = SplitFields(line, fields);
+        EXPECT_EQ(count, static_cast<std::size_t>(ContaCampi(line, ""))) << line;
+        ASSERT_EQ(fields.size(), count + 1) << line;
+        EXPECT_EQ(fields[0], "kept");
+        for (std::size_t k = 1; k <= count; ++k)
+        {
+            EXPECT_EQ(std::string(fields[k]), CampoTesto(line, "", static_cast<int>(k)))
+                << line << " field " << k;
+        }
+    }
+}
+
 // Only the letters a..z and A..Z change case, under any locale (the program reruns under an
 // Italian one): UTF-8 bytes, digits and marks stay as they are.
 TEST(Fields, AsciiCaseLeavesOtherBytesAlone)
