@@ -29,6 +29,7 @@
 #include "inversion/ControlFileReader.h"
 #include "platform/PlatformServices.h"
 #include "platform/ui/QtServices.h"
+#include "pseudo/PuntiPseudo.h"
 #include "shell/SharedSettings.h"
 #include "shell/ui/Resy.h"
 
@@ -417,6 +418,12 @@ int Bench(const Settings& settings)
         {
             std::fprintf(stderr, "%s: the window did not open the control file's %d data\n",
                          name.c_str(), survey->expected.data);
+            return 2;
+        }
+        // Data without potentials draw an empty pseudosection, which would time nothing.
+        if (DatiSenzaValori(window->Data()))
+        {
+            std::fprintf(stderr, "%s: the control file's data carry no values\n", name.c_str());
             return 2;
         }
         info.SetText(1, "");
