@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,19 @@ void ClearInnerMarks(Array1<DatiElettrodo>& electrodes, int first, int last)
     }
 }
 
+// Whether point i of Topografia came from a line of numbers. Without the loader's record
+// (points set otherwise), a point of two zeros counts as none after the first.
+bool Given(const DataSet& ds, int i)
+{
+    const std::vector<bool>& read = ds.TopografiaLetta;
+    const Array2<float>& T = ds.Topografia;
+    if (read.size() == static_cast<std::size_t>(T.Upper(0)) + 1)
+    {
+        return read[static_cast<std::size_t>(i)];
+    }
+    return i == 1 || T.At(i, 1) != 0.0f || T.At(i, 2) != 0.0f;
+}
+
 class Application
 {
 public:
@@ -67,18 +81,19 @@ public:
         {
             return;
         }
-        const float c = ValueCount(ds_);
-        if (c == 2.0f && !FirstColumnNumbersElectrodes())
+        switch (TopographyUseOf(ds_).Reading)
         {
+        case TopographyReading::ElectrodeNumbers:
+            ByElectrodeNumber(ValueCount(ds_));
+            break;
+        case TopographyReading::DistancesAlongTheGround:
             ByDistanceAlongTheGround();
-        }
-        else if (c == 2.0f || c == 3.0f || c == 4.0f)
-        {
-            ByElectrodeNumber(c);
-        }
-        else if (c == 5.0f)
-        {
+            break;
+        case TopographyReading::DistancesAlongTheLine:
             ByDistance();
+            break;
+        case TopographyReading::None:
+            break;
         }
     }
 
@@ -120,35 +135,6 @@ private:
         }
     }
 
-    // Whether point i came from a line of numbers. Without the loader's record (points set
-    // otherwise), a point of two zeros counts as none after the first.
-    bool Given(int i) const
-    {
-        const std::vector<bool>& read = ds_.TopografiaLetta;
-        if (read.size() == static_cast<std::size_t>(n) + 1)
-        {
-            return read[static_cast<std::size_t>(i)];
-        }
-        return i == 1 || T.At(i, 1) != 0.0f || T.At(i, 2) != 0.0f;
-    }
-
-    // A first column holding a value that is not a whole number, 0 (no electrode), or one
-    // outside the line's electrodes cannot number electrodes: it holds distances along the
-    // line, as a profile that starts at "0 100" does.
-    bool FirstColumnNumbersElectrodes() const
-    {
-        for (int i = 1; i <= n; ++i)
-        {
-            const float value = T.At(i, 1);
-            if (Given(i) && (value != std::nearbyint(value) || value == 0.0f ||
-                             value < static_cast<float>(P) || value > static_cast<float>(U)))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-
     // Points of distance along the line and elevation draw the ground's profile; each
     // electrode stands on it as far along the ground from the profile's distance 0 as it
     // lies from electrode P, and takes the elevation there (the profile's end elevations
@@ -163,7 +149,7 @@ private:
         std::vector<ProfilePoint> profile;
         for (int i = 1; i <= n; ++i)
         {
-            if (Given(i))
+            if (Given(ds_, i))
             {
                 profile.push_back({T.At(i, 1), T.At(i, 2)});
             }
@@ -469,6 +455,106 @@ std::string SteepStep(const DataSet& ds, const std::vector<double>& ground)
 
 } // namespace
 
+TopographyUse TopographyUseOf(const DataSet& ds)
+{
+    TopographyUse use;
+    const float c = ValueCount(ds);
+    const int n = static_cast<int>(ds.Topografia.Upper(0));
+    const auto inWindow = [&](float number)
+    {
+        return number >= static_cast<float>(ds.PrimoElettrodo) &&
+               number <= static_cast<float>(ds.UltimoElettrodo);
+    };
+    for (int i = 1; i <= n; ++i)
+    {
+        if (!Given(ds, i))
+        {
+            continue;
+        }
+        ++use.Points;
+        const float number = ds.Topografia.At(i, 1);
+        if (!inWindow(number))
+        {
+            ++use.Outside;
+        }
+        if (number == 0.0f)
+        {
+            use.Why = TopographyUse::Because::Zero;
+        }
+        else if (number != std::nearbyint(number) && use.Why == TopographyUse::Because::Numbers)
+        {
+            use.Why = TopographyUse::Because::Fraction;
+        }
+    }
+    if (c == 2.0f)
+    {
+        // Electrode numbers are whole and not 0; a file whose first column names none of the
+        // window's electrodes holds distances, and the points beyond the window are skipped.
+        if (use.Why == TopographyUse::Because::Numbers && use.Outside == use.Points)
+        {
+            use.Why = TopographyUse::Because::NoElectrode;
+        }
+        use.Reading = use.Why == TopographyUse::Because::Numbers
+                          ? TopographyReading::ElectrodeNumbers
+                          : TopographyReading::DistancesAlongTheGround;
+    }
+    else if (c == 3.0f || c == 4.0f)
+    {
+        use.Reading = TopographyReading::ElectrodeNumbers;
+    }
+    else if (c == 5.0f)
+    {
+        use.Reading = TopographyReading::DistancesAlongTheLine;
+    }
+    if (use.Reading != TopographyReading::ElectrodeNumbers)
+    {
+        use.Outside = 0;
+    }
+    if (use.Reading != TopographyReading::DistancesAlongTheGround)
+    {
+        use.Why = TopographyUse::Because::Numbers;
+    }
+    return use;
+}
+
+std::string TopographyUseText(const DataSet& ds, const std::string& file)
+{
+    const TopographyUse use = TopographyUseOf(ds);
+    const std::string points =
+        std::to_string(use.Points) + (use.Points == 1 ? " point" : " points");
+    const std::string window =
+        std::to_string(ds.PrimoElettrodo) + " to " + std::to_string(ds.UltimoElettrodo);
+    switch (use.Reading)
+    {
+    case TopographyReading::ElectrodeNumbers:
+    {
+        std::string text = "Topography " + file + " read by electrode number: " +
+                           std::to_string(use.Points - use.Outside) + " of " + points +
+                           " on electrodes " + window;
+        if (use.Outside > 0)
+        {
+            text += ", " + std::to_string(use.Outside) + " outside them skipped";
+        }
+        return text;
+    }
+    case TopographyReading::DistancesAlongTheGround:
+    {
+        const char* why = use.Why == TopographyUse::Because::Zero ? "a 0"
+                          : use.Why == TopographyUse::Because::Fraction
+                              ? "a number that is not whole"
+                              : "no electrode of ";
+        return "Topography " + file + " read as distances along the line, " + points +
+               " (its first column holds " + why +
+               (use.Why == TopographyUse::Because::NoElectrode ? window : std::string()) + ")";
+    }
+    case TopographyReading::DistancesAlongTheLine:
+        return "Topography " + file + " read by distance along the line: " + points;
+    case TopographyReading::None:
+        break;
+    }
+    return "Topography " + file + ": no line of 2 to 5 numbers";
+}
+
 Array2<float> ReadTopographyPoints(std::string_view text, std::vector<bool>* numbers)
 {
     const std::vector<std::string> lines = SplitFileLines(text);
@@ -568,10 +654,13 @@ void CaricaTopoGLinear(EditWindow& window)
         }
     }
     BottomsFollowElevations(work, before);
+    const std::string reading =
+        TopographyUseText(work, std::filesystem::path(path).filename().string());
     ds = std::move(work);
     window.AnalisiFile();
     window.DisegnaTopografia(false);
     window.DisegnaSezione();
+    window.SetInfoSBPanel1(reading);
 }
 
 void CaricaTopoG(EditWindow& window)

@@ -4,11 +4,56 @@
 #include "dataset/DataSet.h"
 #include "dataset/EditWindow.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace resivo
 {
+
+/// How AppendiTopografiaSuElettrodi takes the points of Topografia.
+enum class TopographyReading
+{
+    /// Value count other than 2 to 5: no point reaches an electrode.
+    None,
+    /// Value 1 is an electrode number; points outside PrimoElettrodo..UltimoElettrodo are skipped.
+    ElectrodeNumbers,
+    /// Two numbers a line, value 1 a distance along the line: the points draw the ground.
+    DistancesAlongTheGround,
+    /// Five numbers a line, placed by their distance along the line (value 0).
+    DistancesAlongTheLine,
+};
+
+/// The reading of the points of Topografia and what it makes of them.
+struct TopographyUse
+{
+    /// What makes a two-number file distances rather than electrode numbers.
+    enum class Because
+    {
+        Numbers,
+        Zero,
+        Fraction,
+        NoElectrode,
+    };
+    TopographyReading Reading = TopographyReading::None;
+    /// Points from lines of numbers (headings and blank lines take no part).
+    int Points = 0;
+    /// Points read by electrode number whose number lies outside the window's electrodes.
+    int Outside = 0;
+    /// For DistancesAlongTheGround, the first column's value that decided it.
+    Because Why = Because::Numbers;
+};
+
+/// The reading of Topografia by its value count C: 3 and 4 by electrode number, 5 by distance
+/// along the line; 2 by electrode number unless the first column of its lines of numbers holds
+/// a 0, a number that is not whole, or no electrode PrimoElettrodo..UltimoElettrodo, which make
+/// it distances along the line.
+TopographyUse TopographyUseOf(const DataSet& ds);
+
+/// The status-bar text saying how the topography file `file` (its name) was read: by electrode
+/// number with the points on the window's electrodes and those skipped, as distances along the
+/// line with the reason, or that it held no point.
+std::string TopographyUseText(const DataSet& ds, const std::string& file);
 
 /// The points of a topography file's text, as CaricaTopoGLinear stores them: points 0..n
 /// (line j is point j) by values 0..4. A line of 2 to 5 fields (";", TAB, NUL or blanks,
@@ -31,8 +76,9 @@ Array2<float> ReadOlderTopographyPoints(std::string_view text);
 /// of the inner electrodes (also of the surveyed ones), applies the points, interpolates
 /// when C is below 5 (elevations alone keep each electrode's distance along the ground), moves the
 /// bottoms with the elevations (BottomsFollowElevations), analyses and draws the strip and the
-/// section. No file chosen: nothing. A file that cannot be read or holds a number beyond the single
-/// range changes nothing.
+/// section, and says in InfoSB how the file was read (TopographyUseText). No file chosen:
+/// nothing. A file that cannot be read or holds a number beyond the single range changes
+/// nothing.
 void CaricaTopoGLinear(EditWindow& window);
 
 /// The older loader ("Open Topography File", filter 11): its points reach no electrode (C is
@@ -51,11 +97,10 @@ void BottomsFollowElevations(DataSet& ds, const std::vector<float>& before);
 /// Applies the points of Topografia to the electrodes PrimoElettrodo..UltimoElettrodo by
 /// their value count C: 2, 3, 4 by electrode number (value 1, rounded half to even, when it
 /// lies in the range), 5 by distance along the line (Progressiva against value 0), then the
-/// surveyed copy and CoordinateGeo. With C = 2 a value 1 of a line of numbers that is not
-/// whole, is 0, or lies below PrimoElettrodo or beyond UltimoElettrodo makes every value 1 a
-/// distance along the line (blank lines and headings, TopografiaLetta, take no part): the points
-/// draw the ground's profile and each electrode takes its elevation (Mark 2) at its own distance
-/// along the ground from electrode P. Other C: nothing. Only points 1..n are read. Returns
+/// surveyed copy and CoordinateGeo. With C = 2 read as distances by TopographyUseOf (blank lines
+/// and headings, TopografiaLetta, take no part) the points draw the ground's profile and each
+/// electrode takes its elevation (Mark 2) at its own distance along the ground from electrode
+/// P. Other C: nothing. Only points 1..n are read. Returns
 /// false when a run-time fault ended it, keeping what it did.
 bool AppendiTopografiaSuElettrodi(DataSet& ds);
 

@@ -113,7 +113,7 @@ TEST(TopografiaTest, TopographyFilesOnALineOfTwentyElectrodes)
              EXPECT_EQ(ds.Elettrodi(6).Mark, 4);
              EXPECT_EQ(ds.Elettrodi(6).Z, 3.0f);
          }},
-        {"distances along the line: a number not whole or beyond the last electrode",
+        {"distances along the line: a 0 and a number not whole",
          {"0;100", "47.5;100", "95;109", "120;109"},
          [](const DataSet& ds)
          {
@@ -130,8 +130,8 @@ TEST(TopografiaTest, TopographyFilesOnALineOfTwentyElectrodes)
              EXPECT_NEAR(ds.Elettrodi(20).Z, 100.0 + 9.0 * (95.0 - 47.5) / slope, 1e-4);
              ExpectSlope(ds, 1, 10, 5.0f);
          }},
-        {"distances along the line: numbers below the first electrode; words and blank lines "
-         "no point",
+        {"distances along the line: a 0 and a number below the first electrode; words and "
+         "blank lines no point",
          {"abc;def", "0;50", "", "-3;50", "95;69"},
          [](const DataSet& ds)
          {
@@ -161,6 +161,110 @@ TEST(TopografiaTest, TopographyFilesOnALineOfTwentyElectrodes)
             EXPECT_EQ(w.files.Requests()[0].Title, "Open Topography Coordinate File (El, Z, ....)");
             EXPECT_EQ(w.files.Requests()[0].FilterIndex, 11);
         }
+    }
+}
+
+// A roll-along window of electrodes 25..44 (5 m apart from X 120) given elevations by electrode
+// number of the whole survey, electrode e at 100 + e.
+void MakeWindow25To44(DataSet& ds)
+{
+    test::MakeLine(ds, 44, 5.0f);
+    for (int e = 1; e <= 44; ++e)
+    {
+        ds.Elettrodi(e).Mark = 0;
+    }
+    ds.PrimoElettrodo = 25;
+    ds.NumElettrodi = 20;
+    ds.Elettrodi(25).Mark = 1;
+    ds.Elettrodi(44).Mark = 1;
+}
+
+TEST(TopografiaTest, TwoNumberFilesByElectrodeNumberSkipThePointsOutsideTheWindow)
+{
+    std::vector<std::string> survey;
+    for (int e = 1; e <= 44; ++e)
+    {
+        survey.push_back(std::to_string(e) + ";" + std::to_string(100 + e));
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> lines;
+        bool window25;
+        std::function<void(const DataSet&)> check;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"the survey's file on electrodes 25..44", survey, true,
+         [](const DataSet& ds)
+         {
+             for (int e = 25; e <= 44; ++e)
+             {
+                 EXPECT_EQ(ds.Elettrodi(e).Z, static_cast<float>(100 + e)) << e;
+                 EXPECT_EQ(ds.Elettrodi(e).Mark, 2) << e;
+             }
+         },
+         "Topography topo.txt read by electrode number: 20 of 44 points on electrodes 25 to 44, "
+         "24 outside them skipped"},
+        {"numbers beyond the last electrode of 1..20",
+         {"1;100", "10;109", "20;99", "30;150", "45;170"},
+         false,
+         [](const DataSet& ds)
+         {
+             EXPECT_EQ(ds.Elettrodi(1).Z, 100.0f);
+             EXPECT_EQ(ds.Elettrodi(10).Z, 109.0f);
+             EXPECT_EQ(ds.Elettrodi(20).Z, 99.0f);
+             EXPECT_EQ(ds.Elettrodi(10).Mark, 2);
+             EXPECT_EQ(ds.Elettrodi(11).Mark, 0);
+             ExpectSlope(ds, 10, 20, 5.0f);
+         },
+         "Topography topo.txt read by electrode number: 3 of 5 points on electrodes 1 to 20, 2 "
+         "outside them skipped"},
+        {"numbers of which none is an electrode of 1..20: distances",
+         {"30;100", "125;119"},
+         false,
+         [](const DataSet& ds)
+         {
+             // The ground is flat at 100 before its first point, 30 m along.
+             for (int e = 1; e <= 7; ++e)
+             {
+                 EXPECT_FLOAT_EQ(ds.Elettrodi(e).Z, 100.0f) << e;
+             }
+             const double slope = std::hypot(95.0, 19.0);
+             EXPECT_NEAR(ds.Elettrodi(20).Z, 100.0 + 19.0 * (95.0 - 30.0) / slope, 1e-4);
+         },
+         "Topography topo.txt read as distances along the line, 2 points (its first column "
+         "holds no electrode of 1 to 20)"},
+        {"a 0 in the first column: distances",
+         {"0;100", "95;100"},
+         false,
+         [](const DataSet& ds) { EXPECT_FLOAT_EQ(ds.Elettrodi(10).Z, 100.0f); },
+         "Topography topo.txt read as distances along the line, 2 points (its first column "
+         "holds a 0)"},
+        {"a number that is not whole: distances",
+         {"2.5;100", "95;100"},
+         false,
+         [](const DataSet& ds) { EXPECT_FLOAT_EQ(ds.Elettrodi(10).Z, 100.0f); },
+         "Topography topo.txt read as distances along the line, 2 points (its first column "
+         "holds a number that is not whole)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        test::FakeEditWindow w;
+        if (c.window25)
+        {
+            MakeWindow25To44(w.ds);
+        }
+        else
+        {
+            test::MakeLine(w.ds, 20, 5.0f);
+        }
+        Load(w, folder, Lines(c.lines, "\r\n"));
+        c.check(w.ds);
+        ASSERT_FALSE(w.infoSB.empty());
+        EXPECT_EQ(w.infoSB.back(), c.said);
     }
 }
 
@@ -345,7 +449,9 @@ TEST(TopografiaTest, ElevationsNoCableCanReachAreRefusedAndNothingMoves)
         Load(w, folder, c.text);
         if (*c.refusal == '\0')
         {
-            EXPECT_TRUE(w.infoSB.empty());
+            EXPECT_EQ(w.infoSB, std::vector<std::string>{"Topography topo.txt read by electrode "
+                                                         "number: 3 of 3 points on electrodes 1 "
+                                                         "to 5"});
             EXPECT_EQ(w.ds.Elettrodi(2).Z, 3.0f);
             EXPECT_NEAR(w.ds.Elettrodi(2).X, 0.0, 1e-6);
             continue;
