@@ -100,14 +100,14 @@ bool LinkDataGPST(MarineState& state, MarineScene& scene, Prompts& prompts, GpsT
         }
         else if (fixes > 0)
         {
-            ++link.Outside;
+            ++link.Clamped;
         }
     }
     if (outcome != nullptr)
     {
         *outcome = link;
     }
-    if (fixes > 0 && link.Linked == 0 && link.Outside > 0)
+    if (fixes > 0 && link.Linked == 0 && link.Clamped > 0)
     {
         prompts.MessageBox("No datum was measured within the GPS times (" + link.FirstFix + " to " +
                                link.LastFix + "): nothing linked",
@@ -158,8 +158,14 @@ bool LinkDataGPST(MarineState& state, MarineScene& scene, Prompts& prompts, GpsT
             d.Longitudine = b.Longitudine + (a.Longitudine - b.Longitudine) * f;
             TakeDepth(d, b.Profondita + (a.Profondita - b.Profondita) * f);
         }
-        // A datum before the track's first fix or after its last has no place on it: pinning
-        // it to the track's end would pile such data on one point, so it keeps its own.
+        else if (prima != 0 || dopo != 0)
+        {
+            // Before the track's first fix or after its last: the nearest end of the track.
+            const DatoGPS& g = state.GPSEsterno[prima != 0 ? prima : dopo];
+            d.Latitudine = g.Latitudine;
+            d.Longitudine = g.Longitudine;
+            TakeDepth(d, g.Profondita);
+        }
     }
     state.MostraGPS2 = false;
     scene.GpsNonVisibile();

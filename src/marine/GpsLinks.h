@@ -15,10 +15,10 @@ namespace resivo
 /// What a link by time did.
 struct GpsTimeLink
 {
-    /// Data that took a position of the track.
+    /// Data measured within the track's times, placed on it.
     std::int32_t Linked = 0;
-    /// Data measured before the track's first fix or after its last, left as they were.
-    std::int32_t Outside = 0;
+    /// Data measured before the track's first fix or after its last, given that fix's values.
+    std::int32_t Clamped = 0;
     /// The times of the track's first and last fix, as "hh:mm:ss" ("" without fixes).
     std::string FirstFix;
     std::string LastFix;
@@ -26,8 +26,9 @@ struct GpsTimeLink
 
 /// "Link Data to External GPS by Time": while the external track is shown, every datum
 /// measured within the track's times takes the latitude, longitude and depth the track had at
-/// its time (whole seconds; linear between the fixes around it); data before the first fix or
-/// after the last keep their own position and depth and are counted in `outcome`. Then the
+/// its time (whole seconds; linear between the fixes around it); a datum before the first fix
+/// takes that fix's values and one after the last fix the last fix's, counted as clamped in
+/// `outcome`. Then the
 /// track is hidden and the data are analysed again from latitude and longitude, and redrawn.
 /// When a datum has no time, or a fix has none, it says so ("No time in the data: link by
 /// position" / "No time in the GPS points: link by position") and moves nothing; when no

@@ -93,14 +93,17 @@ TEST(MarineGpsLinksTest, ByTimeInterpolatesBetweenTheFixesAroundEachDatum)
     EXPECT_EQ(state.Dati[2].Latitudine, 45.1);
     EXPECT_EQ(state.Dati[2].Profondita, 20.0f);
     EXPECT_EQ(state.Dati[3].Latitudine, 45.0);
-    // Measured before the first fix and after the last: not moved onto the track's ends.
+    // 09:59:00 takes the first fix, 10:05:00 the last.
+    EXPECT_EQ(state.Dati[4].Latitudine, 45.0);
+    EXPECT_EQ(state.Dati[4].Profondita, 10.0f);
+    EXPECT_EQ(state.Dati[5].Latitudine, 45.1);
+    EXPECT_EQ(state.Dati[5].Profondita, 20.0f);
     for (int i : {4, 5})
     {
-        EXPECT_EQ(state.Dati[i].Latitudine, 44.0) << i;
-        EXPECT_EQ(state.Dati[i].Longitudine, 9.0) << i;
+        EXPECT_EQ(state.Dati[i].Longitudine, 9.1) << i;
     }
     EXPECT_EQ(link.Linked, 3);
-    EXPECT_EQ(link.Outside, 2);
+    EXPECT_EQ(link.Clamped, 2);
     EXPECT_EQ(link.FirstFix, "10:00:00");
     EXPECT_EQ(link.LastFix, "10:00:10");
     EXPECT_FALSE(state.MostraGPS2);
@@ -163,7 +166,7 @@ TEST(MarineGpsLinksTest, ByTimeWithTheInstrumentsRecords)
         if (timed)
         {
             EXPECT_DOUBLE_EQ(state.Dati[1].Latitudine, 45.02) << "10:00:02";
-            EXPECT_NE(state.Dati[2].Latitudine, 45.1) << "after the last fix: kept";
+            EXPECT_EQ(state.Dati[2].Latitudine, 45.1) << "after the last fix: the last fix";
         }
         else
         {

@@ -221,16 +221,16 @@ TEST_F(MarineRoadTest, ATrackOutsideTheDataTimesLinksNothingAndSaysSo)
     EXPECT_EQ(s.State().Dati[3].UTMx, before);
     EXPECT_TRUE(s.State().MostraGPS2);
 
-    // A track that covers the first half of the data: the rest keep their places.
+    // A track that covers the first half of the data: the rest take its last fix.
     std::ofstream(root_ / "half.txt", std::ios::binary) << Track(0, 6, 5);
     dialogs_.Choose({(root_ / "half.txt").string()});
     s.LoadGPS_Click();
     ASSERT_EQ(s.State().NumGPS, 6) << s.StatusSB->currentMessage().toStdString();
     s.LinkToGPST_Click();
     EXPECT_EQ(s.StatusSB->currentMessage().toStdString(),
-              "Linked 3 data to the GPS track by time; 3 measured outside its times (10:00:00 "
-              "to 10:00:25) left at their own positions");
-    EXPECT_NEAR(s.State().Dati[6].Latitudine, 45.0006, 1e-5);
+              "Linked 6 data to the GPS track by time; 3 of them measured outside its times "
+              "(10:00:00 to 10:00:25) took its first or last fix");
+    EXPECT_NEAR(s.State().Dati[6].Latitudine, 45.001, 1e-7);
     QApplication::processEvents();
     test::SavePng(s, "pelagix-half-linked.png");
 }

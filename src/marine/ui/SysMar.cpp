@@ -490,17 +490,18 @@ void SysMar::LinkToGPST_Click()
     AggiornaVista();
     if (!linked)
     {
-        Say(link.Outside > 0 ? "No datum within the GPS times (" + link.FirstFix + " to " +
+        Say(link.Clamped > 0 ? "No datum within the GPS times (" + link.FirstFix + " to " +
                                    link.LastFix + "): nothing linked"
                              : "Nothing linked");
         return;
     }
     Changed();
-    std::string text = "Linked" + SignedText(link.Linked) + " data to the GPS track by time";
-    if (link.Outside > 0)
+    std::string text =
+        "Linked" + SignedText(link.Linked + link.Clamped) + " data to the GPS track by time";
+    if (link.Clamped > 0)
     {
-        text += ";" + SignedText(link.Outside) + " measured outside its times (" + link.FirstFix +
-                " to " + link.LastFix + ") left at their own positions";
+        text += ";" + SignedText(link.Clamped) + " of them measured outside its times (" +
+                link.FirstFix + " to " + link.LastFix + ") took its first or last fix";
     }
     Say(text);
 }
