@@ -1,7 +1,10 @@
 #include "common/Fields.h"
 
+#include "common/Error.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+
+#include <cmath>
 
 namespace resivo
 {
@@ -134,26 +137,63 @@ std::string CampoTesto(std::string_view line, std::string_view separator, int n)
 
 std::size_t SplitFields(std::string_view line, std::vector<std::string_view>& fields)
 {
-    std::string_view rest = TrimSpaces(line);
-    if (rest.empty())
-    {
-        return 0;
-    }
     // The walk of ContaCampi, keeping each field as CampoTesto gives it.
-    const std::string sep = DetectSeparator(rest);
     std::size_t count = 0;
-    while (true)
+    ForEachField(line,
+                 [&](std::string_view field)
+                 {
+                     fields.push_back(field);
+                     ++count;
+                 });
+    return count;
+}
+
+std::string QuotedField(std::string_view field)
+{
+    constexpr std::size_t kMostShown = 40;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text = "\"";
+    for (std::size_t i = 0; i < field.size() && i < kMostShown; ++i)
     {
-        const std::size_t p = rest.find(sep);
-        ++count;
-        if (p == std::string_view::npos)
+        const auto c = static_cast<unsigned char>(field[i]);
+        if (c >= 0x20 && c < 0x7F)
         {
-            fields.push_back(TrimSpaces(rest));
-            return count;
+            text += static_cast<char>(c);
         }
-        fields.push_back(TrimSpaces(rest.substr(0, p)));
-        rest = TrimSpaces(rest.substr(p + sep.size()));
+        else
+        {
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 0xF];
+        }
     }
+    if (field.size() > kMostShown)
+    {
+        text += "...";
+    }
+    return text + "\"";
+}
+
+std::string DataFieldProblem(std::string_view field, double largest)
+{
+    if (!IsNumberField(field))
+    {
+        return "is not a number (" + QuotedField(field) + ")";
+    }
+    double value = 0.0;
+    try
+    {
+        value = LeadingNumber(field);
+    }
+    catch (const RuntimeError&)
+    {
+        value = HUGE_VAL;
+    }
+    if (!(std::fabs(value) <= largest))
+    {
+        return "is beyond the number range (" + QuotedField(field) + ")";
+    }
+    return {};
 }
 
 } // namespace resivo

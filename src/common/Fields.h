@@ -40,4 +40,37 @@ std::string CampoTesto(std::string_view line, std::string_view separator, int n)
 /// returned; none for an empty line. The views point into `line`.
 std::size_t SplitFields(std::string_view line, std::vector<std::string_view>& fields);
 
+/// The walk of SplitFields, one field at a time: `visit` takes each field (trimmed of spaces,
+/// a view into `line`) without any being kept.
+template <class Visit> void ForEachField(std::string_view line, Visit&& visit)
+{
+    std::string_view rest = TrimSpaces(line);
+    if (rest.empty())
+    {
+        return;
+    }
+    const std::string sep = DetectSeparator(rest);
+    while (true)
+    {
+        const std::size_t p = rest.find(sep);
+        if (p == std::string_view::npos)
+        {
+            visit(TrimSpaces(rest));
+            return;
+        }
+        visit(TrimSpaces(rest.substr(0, p)));
+        rest = TrimSpaces(rest.substr(p + sep.size()));
+    }
+}
+
+/// A field for a message: in double quotes, every byte outside printable ASCII written as
+/// \xNN, cut after 40 characters with "...", so that no raw bytes of a file reach a message.
+std::string QuotedField(std::string_view field);
+
+/// Why a field of a data line does not read as the number it stands for, or empty when it
+/// does: the whole field must be one number (IsNumberField), of a size up to `largest`. A
+/// blank of another kind, a separator the line does not take or a cut number inside the field
+/// makes it no number.
+std::string DataFieldProblem(std::string_view field, double largest);
+
 } // namespace resivo

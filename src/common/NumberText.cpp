@@ -188,7 +188,7 @@ double LeadingNumber(std::string_view text)
         // Out of range either way: decide by the order of magnitude of the mantissa.
         const std::size_t firstNonZero = compact.find_first_not_of("0.");
         const std::size_t point = compact.find('.');
-        const std::size_t mantissaEnd = compact.find('e');
+        const std::size_t mantissaEnd = std::min(compact.find('e'), compact.size());
         const std::size_t intEnd = std::min(point, mantissaEnd);
         long order = 0;
         if (firstNonZero == std::string::npos || firstNonZero >= mantissaEnd)

@@ -151,6 +151,11 @@ std::string ListReader::ReadQuoted()
 
 double ListReader::ReadNumber()
 {
+    return LeadingNumber(ReadNumberText());
+}
+
+std::string ListReader::ReadNumberText()
+{
     // A number may lie on a later line: blanks and line ends before it are passed over.
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
                                    text_[pos_] == '\r' || text_[pos_] == '\n'))
@@ -172,11 +177,11 @@ double ListReader::ReadNumber()
     if (text_[pos_] == ',')
     {
         ++pos_;
-        return 0.0;
+        return {};
     }
     if (text_[pos_] == '"')
     {
-        return LeadingNumber(ReadQuoted());
+        return ReadQuoted();
     }
     const std::size_t start = pos_;
     while (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '\t' && text_[pos_] != ',' &&
@@ -184,7 +189,7 @@ double ListReader::ReadNumber()
     {
         ++pos_;
     }
-    const double value = LeadingNumber(text_.substr(start, pos_ - start));
+    std::string value(text_.substr(start, pos_ - start));
     ConsumeSeparator();
     return value;
 }

@@ -72,6 +72,9 @@ public:
 
     /// Next item as a number, read by the lenient rule of LeadingNumber.
     double ReadNumber();
+    /// Next item as ReadNumber takes it, as the text that stands there: empty for an empty
+    /// item (a comma right away), the contents of a quoted one.
+    std::string ReadNumberText();
     /// Next item as text: leading blanks dropped, then up to the next comma or line end
     /// (or the closing quote); trailing blanks dropped. At a line end it gives "".
     std::string ReadText();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -34,31 +35,15 @@ public:
 
     double Number()
     {
-        return Guard([&] { return in_.ReadNumber(); });
+        return Guard([&] { return CheckedNumber(); });
     }
     std::int16_t Int16()
     {
-        return Guard([&] { return ToInt16(in_.ReadNumber()); });
+        return Guard([&] { return ToInt16(CheckedNumber()); });
     }
     std::string Text()
     {
         return Guard([&] { return in_.ReadText(); });
-    }
-    /// The next text item; nothing when only blanks are left before the end of the file.
-    std::optional<std::string> TextBeforeEnd()
-    {
-        try
-        {
-            return in_.ReadText();
-        }
-        catch (const RuntimeError& e)
-        {
-            if (e.Kind() != ErrorKind::InputPastEndOfFile)
-            {
-                throw;
-            }
-            return std::nullopt;
-        }
     }
     std::string WholeLine()
     {
@@ -69,12 +54,8 @@ public:
         Guard([&] { return in_.ReadText(); });
     }
     void SkipRestOfItemLine() { in_.SkipRestOfItemLine(); }
-    /// Field n of a line read whole (SeparaCampi); a number beyond the double range is an
-    /// error naming the file, the line and the item, as for any other item.
-    double Field(std::string_view line, int n)
-    {
-        return Guard([&] { return SeparaCampi(line, "", n); });
-    }
+    /// True when nothing is left to read.
+    bool AtEnd() const { return in_.AtEnd(); }
 
     /// Raises the error of a value read from the last item.
     [[noreturn]] void Fail(ErrorKind kind, const std::string& what) const
@@ -93,6 +74,21 @@ public:
     }
 
 private:
+    /// The next item, which must be one number (or empty, read as 0): an item that holds more
+    /// ("1;0.0002", a cut number) would put every later item out of step.
+    double CheckedNumber()
+    {
+        const std::string text = in_.ReadNumberText();
+        const std::string problem =
+            text.empty() ? std::string()
+                         : DataFieldProblem(text, std::numeric_limits<double>::max());
+        if (!problem.empty())
+        {
+            Raise(ErrorKind::InvalidArgument, "the item " + problem);
+        }
+        return LeadingNumber(text);
+    }
+
     template <class Read> std::invoke_result_t<Read> Guard(Read&& read)
     {
         try
@@ -399,15 +395,12 @@ std::int32_t GroupSize(const RunState& s, double g)
 }
 
 /// Standard deviation of a value from the error line's absolute and relative errors, or the
-/// data line's own error in field `field` when that is larger (`line` empty: no own errors).
+/// data line's own error `own` when that is larger (0 when the lines hold no errors).
 double StandardDeviation(ControlInput& in, double value, double absolute, double relative,
-                         std::string_view line, int field, const char* what)
+                         double own, const char* what)
 {
-    double sigma = std::sqrt(absolute * absolute + (relative * value) * (relative * value));
-    if (!line.empty())
-    {
-        sigma = std::max(sigma, in.Field(line, field));
-    }
+    const double sigma =
+        std::max(std::sqrt(absolute * absolute + (relative * value) * (relative * value)), own);
     // Its weight 1 / sigma^2 would be infinite.
     if (!(sigma > 0) || !std::isfinite(sigma))
     {
@@ -417,16 +410,16 @@ double StandardDeviation(ControlInput& in, double value, double absolute, double
     return sigma;
 }
 
-/// The fields of a data line as SeparaCampi takes them apart: an empty separator is chosen
-/// from the line, runs of separators count as one, and a separator at the end leaves one
-/// more, empty field.
-std::vector<std::string_view> DataFields(std::string_view line, std::string_view separator)
+/// Walks the fields of a data line as SeparaCampi takes them apart: an empty separator is
+/// chosen from the line, runs of separators count as one, and a separator at the end leaves
+/// one more, empty field. `visit` takes each field and returns false to stop the walk.
+template <class Visit>
+void WalkDataFields(std::string_view line, std::string_view separator, Visit&& visit)
 {
-    std::vector<std::string_view> fields;
     std::string_view s = TrimSpaces(line);
     if (s.empty())
     {
-        return fields;
+        return;
     }
     const std::string sep = separator.empty() ? DetectSeparator(s) : std::string(separator);
     while (true)
@@ -441,16 +434,26 @@ std::vector<std::string_view> DataFields(std::string_view line, std::string_view
         }
         if (p == std::string_view::npos)
         {
-            fields.push_back(s);
-            return fields;
+            visit(s);
+            return;
         }
-        fields.push_back(s.substr(0, p));
+        if (!visit(s.substr(0, p)))
+        {
+            return;
+        }
         s = TrimSpaces(s.substr(p + sep.size()));
     }
 }
 
-/// The data lines, to the end of the file or to the first line with an electrode field
-/// below 1. Inversion data also take their values and standard deviations.
+// The fields of a data line the engine takes: the index, four electrodes as group and
+// position, the value, its error, the chargeability and its error.
+constexpr int kMostDataFields = 13;
+
+/// The data lines: every line to the end of the file that is not empty is a datum, up to a
+/// line of numbers with an electrode field below 1, which ends the data. A line that does not
+/// read as a datum (too few fields, a field that is not one number, a number beyond the
+/// range) is refused naming the file and the line; an electrode beyond the groups sets
+/// `ParolaErrore`. Inversion data also take their values and standard deviations.
 void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, double e4)
 {
     const bool inversion = s.FlagInversione == 1;
@@ -491,46 +494,50 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
     // when the lines hold them). An own error left out counts as the 0 the writer puts there.
     const bool own = s.FlagErrori == 0;
     const int needed = !inversion ? 9 : !ip ? 10 : own ? 12 : 11;
-    const int used = !inversion ? 9 : !ip ? (own ? 11 : 10) : own ? 13 : 11;
-    for (std::int32_t j = 1;; ++j)
+    in.Expect("data line 1");
+    for (std::int32_t j = 1; !in.AtEnd();)
     {
         in.Expect("data line " + std::to_string(j));
-        const std::optional<std::string> read = in.TextBeforeEnd();
-        if (!read)
+        const std::string line = in.WholeLine();
+        if (TrimSpaces(line).empty())
         {
-            break;
+            continue;
         }
-        const std::string& line = *read;
-        double f[14] = {};
-        for (int k = 2; k <= 9; ++k)
-        {
-            f[k] = RoundHalfEven(in.Field(line, k));
-        }
-        // Only the fields the line holds can end the data: a line cut short after its first
-        // electrodes is not an end, and would otherwise give zeros.
-        const std::vector<std::string_view> fields = DataFields(line, "");
-        const int held = static_cast<int>(fields.size());
-        // A line that starts with its index is a data line: a field of it that holds no number
-        // ("-", ".", "x", a line cut inside a number) would read as 0.
-        if (held > 1 && StartsWithNumber(fields[0]))
-        {
-            for (int k = 2; k <= std::min(held, used); ++k)
-            {
-                const std::string_view field = fields[static_cast<std::size_t>(k - 1)];
-                if (!StartsWithNumber(field))
-                {
-                    in.Fail(ErrorKind::InvalidArgument, "field " + std::to_string(k) +
-                                                            " holds no number (\"" +
-                                                            std::string(field) + "\")");
-                }
-            }
-        }
+        // Every field is checked, those the engine does not use too: a separator the line
+        // does not take, or a blank of another kind, would put the fields out of step.
+        std::string_view field[kMostDataFields + 1];
+        int held = 0;
+        WalkDataFields(line, "",
+                       [&](std::string_view f)
+                       {
+                           // Only the last field can be empty: a separator ends the line.
+                           if (f.empty())
+                           {
+                               return true;
+                           }
+                           ++held;
+                           if (held <= kMostDataFields)
+                           {
+                               field[held] = f;
+                           }
+                           const std::string problem =
+                               DataFieldProblem(f, std::numeric_limits<double>::max());
+                           if (!problem.empty())
+                           {
+                               in.Fail(ErrorKind::InvalidArgument,
+                                       "field " + std::to_string(held) + " " + problem);
+                           }
+                           return true;
+                       });
+        const auto number = [&](int k) { return k <= held ? LeadingNumber(field[k]) : 0.0; };
+        // A line of numbers with an electrode field below 1 marks the end of the data; only
+        // the fields the line holds can mark it (a line cut short would otherwise give zeros).
         bool ended = false;
         for (int k = 2; k <= std::min(9, held); ++k)
         {
-            ended = ended || f[k] < 1;
+            ended = ended || RoundHalfEven(number(k)) < 1;
         }
-        if (ended || held <= 1)
+        if (ended)
         {
             break;
         }
@@ -542,8 +549,8 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         std::int16_t electrode[4] = {};
         for (int place = 0; place < 4; ++place)
         {
-            const double group = f[2 + 2 * place];
-            const double index = f[3 + 2 * place];
+            const double group = RoundHalfEven(number(2 + 2 * place));
+            const double index = RoundHalfEven(number(3 + 2 * place));
             const std::int32_t size = GroupSize(s, group);
             if (size < 0 || index > size)
             {
@@ -560,19 +567,20 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         }
         if (inversion)
         {
-            const double value = in.Field(line, 10);
+            const double value = number(10);
             values.push_back(value);
-            sigmas.push_back(StandardDeviation(in, value, e1, e2, own ? line : "", 11, "value"));
+            sigmas.push_back(StandardDeviation(in, value, e1, e2, own ? number(11) : 0.0, "value"));
             if (ip)
             {
-                const double m = in.Field(line, own ? 12 : 11);
+                const double m = number(own ? 12 : 11);
                 ipValues.push_back(m);
                 ipSigmas.push_back(
-                    StandardDeviation(in, m, e3, e4, own ? line : "", 13, "chargeability"));
+                    StandardDeviation(in, m, e3, e4, own ? number(13) : 0.0, "chargeability"));
             }
         }
+        ++j;
     }
-    // A file cut before its data, or whose first data line is not one, leaves nothing to fit.
+    // A file cut before its data leaves nothing to fit.
     if (inversion && electrodes[0].empty())
     {
         in.Fail(ErrorKind::InvalidArgument, "an inversion file needs at least one data line");
@@ -594,10 +602,19 @@ std::int16_t IndiceCodice(std::string_view letter)
 
 double SeparaCampi(std::string_view line, std::string_view separator, int n)
 {
-    const std::vector<std::string_view> fields = DataFields(line, separator);
-    return n >= 1 && static_cast<std::size_t>(n) <= fields.size()
-               ? LeadingNumber(fields[static_cast<std::size_t>(n - 1)])
-               : 0.0;
+    double value = 0.0;
+    int k = 0;
+    WalkDataFields(line, separator,
+                   [&](std::string_view field)
+                   {
+                       if (++k == n)
+                       {
+                           value = LeadingNumber(field);
+                           return false;
+                       }
+                       return true;
+                   });
+    return value;
 }
 
 void LeggiCTL(RunState& s, const std::string& path)

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,8 @@ namespace
 constexpr std::int32_t kMaxElettrodi = 4096;
 // Fields a data line needs: electrodes, then resistivity, potential and current.
 constexpr int kDataFields = 12;
+// Fields of a data line that are read: up to the quality, or the current with own errors.
+constexpr std::int64_t kKeptFields = 14;
 
 bool StartsWith(std::string_view text, std::string_view head)
 {
@@ -488,35 +491,69 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
     for (std::size_t i = first; i < lines.size(); ++i)
     {
         const std::string_view line = TrimSpaces(lines[i]);
-        if (!line.empty())
+        if (line.empty())
         {
-            const std::size_t begin = fields.size();
-            const int held = ToInt16(static_cast<double>(SplitFields(line, fields)));
-            // A field with no number in it ("-", ".", "x", a line cut inside a number) would
-            // read as 0.
-            const int used = std::min<int>(held, ownErrors ? needed : needed + 1);
-            for (int k = 1; k <= used; ++k)
+            continue;
+        }
+        // Every field must be one number, those not read too: a separator the line does not
+        // take, a blank of another kind or a cut number would put the fields out of step or
+        // read as 0. Only the fields read are kept, however many the line holds.
+        const std::size_t begin = fields.size();
+        std::int64_t held = 0;
+        // An empty field is refused when another follows it; the last is a separator that
+        // ends the line.
+        std::int64_t empty = 0;
+        const auto check = [&](std::string_view field, std::int64_t k)
+        {
+            // Electrode positions are 16-bit, the values single precision.
+            const double largest = k >= 2 && k <= 9 ? 32767.0 : std::numeric_limits<float>::max();
+            const std::string problem = DataFieldProblem(field, largest);
+            if (!problem.empty())
             {
-                const std::string_view field = fields[begin + static_cast<std::size_t>(k - 1)];
-                if (!StartsWithNumber(field))
-                {
-                    Raise(ErrorKind::InvalidArgument,
-                          "line " + std::to_string(i + 1) + ", field " + std::to_string(k) +
-                              " holds no number (\"" + std::string(field) + "\")",
-                          file);
-                }
-            }
-            // Up to the last field read (12, or 14 with own errors): a line cut short would
-            // read as zeros.
-            if (held < needed)
-            {
-                Raise(ErrorKind::InputPastEndOfFile,
-                      "line " + std::to_string(i + 1) + " holds " + std::to_string(held) +
-                          " fields, " + std::to_string(needed) + " needed",
+                Raise(ErrorKind::InvalidArgument,
+                      "line " + std::to_string(i + 1) + ", field " + std::to_string(k) + " " +
+                          problem,
                       file);
             }
-            data.push_back({begin, static_cast<std::int16_t>(held)});
+        };
+        ForEachField(line,
+                     [&](std::string_view field)
+                     {
+                         if (empty != 0)
+                         {
+                             check({}, empty);
+                         }
+                         ++held;
+                         if (held <= kKeptFields)
+                         {
+                             fields.push_back(field);
+                         }
+                         if (field.empty())
+                         {
+                             empty = held;
+                             return;
+                         }
+                         check(field, held);
+                     });
+        if (empty != 0)
+        {
+            if (held <= kKeptFields)
+            {
+                fields.pop_back();
+            }
+            --held;
         }
+        // Up to the last field read (12, or 14 with own errors): a line cut short would read
+        // as zeros.
+        if (held < needed)
+        {
+            Raise(ErrorKind::InputPastEndOfFile,
+                  "line " + std::to_string(i + 1) + " holds " + std::to_string(held) + " fields, " +
+                      std::to_string(needed) + " needed",
+                  file);
+        }
+        data.push_back(
+            {begin, static_cast<std::int16_t>(std::min<std::int64_t>(held, kKeptFields))});
     }
     const std::int32_t count = static_cast<std::int32_t>(data.size());
     const std::int32_t before = ds.NumMisure;

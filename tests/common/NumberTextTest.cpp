@@ -35,7 +35,12 @@ TEST(LeadingNumber, ReadsTheLeadingNumberLeniently)
 
 TEST(LeadingNumber, NumberBeyondDoubleRangeIsOverflow)
 {
-    for (const char* text : {"1E400", "-1E400", "123456789E305"})
+    // Digits alone, without a point or an exponent, too: 309 and 400 nines read as 0 once.
+    const std::string nines309(309, '9');
+    const std::string nines400 = "-" + std::string(400, '9');
+    for (const std::string& text :
+         {std::string("1E400"), std::string("-1E400"), std::string("123456789E305"), nines309,
+          nines400, nines309 + ".5"})
     {
         try
         {

@@ -1,4 +1,5 @@
 #include "EngineFiles.h"
+#include "support/GarbledDataLines.h"
 #include "support/Samples.h"
 
 #include "common/Error.h"
@@ -511,23 +512,23 @@ TEST(ControlFileTest, BadFilesGiveTheTypedErrorNamingFileLineAndItem)
         {"a last data line cut after the minus sign of its value",
          [](std::vector<std::string>& lines) { lines.back() = " 2  1 2 1 1 1 1 1 2 -"; },
          ErrorKind::InvalidArgument, static_cast<int>(good.size()),
-         "data line 2: field 10 holds no number (\"-\")"},
+         "data line 2: field 10 is not a number (\"-\")"},
         {"a point for a value",
          [](std::vector<std::string>& lines) { lines.back() = " 2  1 2 1 1 1 1 1 2 . 0.0 0.0"; },
          ErrorKind::InvalidArgument, static_cast<int>(good.size()),
-         "data line 2: field 10 holds no number (\".\")"},
+         "data line 2: field 10 is not a number (\".\")"},
         {"a letter for an electrode index",
          [](std::vector<std::string>& lines) { lines.back() = " 2  1 2 1 x 1 1 1 2 5.0 0.0 0.0"; },
          ErrorKind::InvalidArgument, static_cast<int>(good.size()),
-         "data line 2: field 5 holds no number (\"x\")"},
+         "data line 2: field 5 is not a number (\"x\")"},
         {"a letter for an own error",
          [](std::vector<std::string>& lines) { lines.back() = " 2  1 2 1 1 1 1 1 2 5.0 e 0.0"; },
          ErrorKind::InvalidArgument, static_cast<int>(good.size()),
-         "data line 2: field 11 holds no number (\"e\")"},
+         "data line 2: field 11 is not a number (\"e\")"},
         {"a data value beyond the double range",
          [](std::vector<std::string>& lines)
          { lines[lines.size() - 1] = " 2  1 2 1 1 1 1 1 2 1E+999 0.0 0.0"; },
-         ErrorKind::Overflow, static_cast<int>(good.size()), "data line 2"},
+         ErrorKind::InvalidArgument, static_cast<int>(good.size()), "data line 2"},
     };
     int k = 0;
     for (const BadFile& c : cases)
@@ -602,6 +603,88 @@ TEST(ControlFileTest, LastDataLineCutShortIsRefusedWithItsLine)
         EXPECT_EQ(e.Kind(), ErrorKind::InputPastEndOfFile);
         EXPECT_EQ(e.FileName(), path);
         EXPECT_NE(std::string(e.what()).find("line 140, data line 78: 7 fields, 10 needed"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+/// The lines of a fixture, without their line ends.
+std::vector<std::string> FixtureLines(const std::string& name)
+{
+    std::ifstream in(FixturePath(name), std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A data line that does not read as a datum is refused naming its line, wherever it stands:
+// it used to end the data there, so that the run inverted the data before it and said it was
+// done. The same holds for a number item of the set-up that holds more than one number.
+TEST(ControlFileTest, ALineThatDoesNotReadAsADatumIsRefusedWithItsLine)
+{
+    const std::vector<std::string> good = FixtureLines("batch/resistivity.CTL");
+    ASSERT_EQ(ReadLines(good, "garbled_good.ctl").NumDati, 78);
+    for (const int datum : {40, 2})
+    {
+        // The datum's line begins with its number.
+        const int line = static_cast<int>(
+            std::find_if(good.begin(), good.end(),
+                         [&](const std::string& l)
+                         { return l.rfind(" " + std::to_string(datum) + "  1 ", 0) == 0; }) -
+            good.begin());
+        ASSERT_LT(line, static_cast<int>(good.size()));
+        for (const GarbledDataLine& c : GarbledDataLines(good[line]))
+        {
+            SCOPED_TRACE(std::string(c.name) + ", datum " + std::to_string(datum));
+            std::vector<std::string> lines = good;
+            lines[line] = c.line;
+            try
+            {
+                const RunState s = ReadLines(lines, "garbled.ctl");
+                ADD_FAILURE() << "read " << s.NumDati << " data, error word " << s.ParolaErrore;
+            }
+            catch (const RuntimeError& e)
+            {
+                const std::string text = e.what();
+                EXPECT_NE(text.find("line " + std::to_string(line + 1) + ", data line " +
+                                    std::to_string(datum) + ":"),
+                          std::string::npos)
+                    << text;
+                // The file's bytes are quoted as printable text only.
+                EXPECT_EQ(text.find_first_of("\f\v\t\xC2"), std::string::npos) << text;
+            }
+        }
+    }
+
+    // Empty lines among the data are passed over; a line of numbers with an electrode field
+    // below 1 still marks the end of the data.
+    std::vector<std::string> spaced = good;
+    spaced.insert(
+        spaced.begin() + LineOf(good, " 40  1 22 1 23 1 19 1 20 -1.3798921 0.0 1. 0.0") - 1, "   ");
+    EXPECT_EQ(ReadLines(spaced, "spaced.ctl").NumDati, 78);
+
+    // The inversion record written with semicolons: its first item is not one number.
+    std::vector<std::string> record = good;
+    const int recordLine = LineOf(good, "1 0.00005 5 0.001 11 2 1 1 2 0 5 0.125 1 1 3 0");
+    ASSERT_LE(recordLine, static_cast<int>(good.size()));
+    std::replace(record[recordLine - 1].begin(), record[recordLine - 1].end(), ' ', ';');
+    try
+    {
+        (void)ReadLines(record, "semicolon_record.ctl");
+        ADD_FAILURE() << "no error";
+    }
+    catch (const RuntimeError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("line " + std::to_string(recordLine) +
+                                             ", inversion record: the item is not a number"),
                   std::string::npos)
             << e.what();
     }

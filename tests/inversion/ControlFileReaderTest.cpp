@@ -5,6 +5,7 @@
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 #include "inversion/Background.h"
+#include "support/GarbledDataLines.h"
 #include "support/Samples.h"
 #include "support/TempFolder.h"
 
@@ -420,11 +421,11 @@ TEST(ControlFileReaderTest, ADataFieldWithoutANumberIsRefusedWithItsLineAndField
         std::string reason;
     } cases[] = {
         {"cut after the minus sign of the value", before + joined(fields, 9) + " -",
-         "field 10 holds no number (\"-\")"},
+         "field 10 is not a number (\"-\")"},
         {"a letter for an electrode", before + joined(letter, fields.size()) + "\r\n",
-         "field 5 holds no number (\"x\")"},
+         "field 5 is not a number (\"x\")"},
         {"a point for the potential", before + joined(point, fields.size()) + "\r\n",
-         "field 11 holds no number (\".\")"},
+         "field 11 is not a number (\".\")"},
     };
     for (const auto& c : cases)
     {
@@ -436,6 +437,42 @@ TEST(ControlFileReaderTest, ADataFieldWithoutANumberIsRefusedWithItsLineAndField
                   std::string::npos)
             << c.name << ": " << ds.InfoSBPanel1;
         EXPECT_EQ(ds.NumMisure, 0) << c.name;
+    }
+}
+
+// A data line that does not read as a datum is refused with its line, by the rule the engine
+// reads the same file with: every field one number, however many the line holds.
+TEST(ControlFileReaderTest, ALineThatDoesNotReadAsADatumIsRefusedWithItsLine)
+{
+    TempFolder folder;
+    const std::string text = ReadFileBytes(test::FixturePath("batch/resistivity.CTL").string());
+    const std::string datum = " 40  1 22 1 23 1 19 1 20 -1.3798921 0.0 1. 0.0";
+    const std::size_t at = text.find(datum);
+    ASSERT_NE(at, std::string::npos);
+    const int lineNumber = static_cast<int>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+    std::vector<test::GarbledDataLine> cases = test::GarbledDataLines(datum);
+    // Fields beyond those read are checked too, and a line of very many fields keeps only
+    // those it reads.
+    cases.push_back({"a word after the last field", datum + " x"});
+    std::string many = datum;
+    for (int k = 0; k < 1'000'000; ++k)
+    {
+        many += " 1";
+    }
+    cases.push_back({"a million more fields, then a word", many + " y"});
+    for (const test::GarbledDataLine& c : cases)
+    {
+        std::string garbled = text;
+        garbled.replace(at, datum.size(), c.line);
+        WriteAll(folder.Path() / "garbled.CTL", garbled);
+        DataSet ds(0);
+        ds.FileDati = (folder.Path() / "garbled.CTL").string();
+        EXPECT_EQ(CaricaDaCTL(ds, 0, 0.0f).Status, LoadStatus::Failed) << c.name;
+        EXPECT_NE(ds.InfoSBPanel1.find("line " + std::to_string(lineNumber) + ", field "),
+                  std::string::npos)
+            << c.name << ": " << ds.InfoSBPanel1;
+        EXPECT_EQ(ds.InfoSBPanel1.find_first_of("\f\v\t\xC2"), std::string::npos)
+            << c.name << ": " << ds.InfoSBPanel1;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ControlFile.h"
 #include "engine/RunState.h"
 #include "import/FormatRecognition.h"
+#include "inversion/ControlFileReader.h"
 #include "inversion/LeftOut.h"
 #include "support/Samples.h"
 #include "support/TempFolder.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,6 +175,85 @@ TEST(RealFilesTest, ChargeabilitySampleWritesTheChargeabilityParts)
                                  : std::hypot(std::abs(s.Dati(i)) / 100, 0.05 * s.MisureIP(i));
         EXPECT_NEAR(s.PesiIP(i), sigma, 1e-4 * sigma) << i;
     }
+}
+
+// Every real line's control file, as the program writes it, reads to its last data line in
+// the engine and in the data-set window's reader alike.
+TEST(RealFilesTest, EveryRealLinesControlFileReadsEveryDatumInBothReaders)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SamplesFolder()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name != "SOURCES.md" && name != "Readme.txt" &&
+            name != "RB2_topo.txt")
+        {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 15u);
+    int written = 0;
+    for (const std::filesystem::path& file : files)
+    {
+        SCOPED_TRACE(file.string());
+        TempFolder folder;
+        WriterHarness h;
+        h.ds.FileDati = file.string();
+        ScriptedPrompts prompts;
+        prompts.AnswerInput("1");
+        prompts.AnswerInput("1");
+        const LoadResult loaded = LeggiFile(h.ds, prompts);
+        if (loaded.Status != LoadStatus::Loaded)
+        {
+            std::cout << "| " << file.lexically_relative(SamplesFolder()).string()
+                      << " | not loaded: " << loaded.Reason << " | | |\n";
+            continue;
+        }
+        FattoriProfondita tables;
+        ImpostaValoriArray(tables);
+        ASSERT_TRUE(AnalisiFile(h.ds, tables));
+        h.ds.CartellaDati = folder.Path().string() + "/";
+        h.ds.RadiceFile = "line";
+        h.ConfirmWith();
+        h.writer.CreaCtlArray();
+        const std::filesystem::path ctl = folder.Path() / "line.CTL";
+        ASSERT_TRUE(std::filesystem::exists(ctl));
+        // The data lines as written: every line after the column line and the empty line.
+        const std::vector<std::string> lines = FileLines(ctl);
+        std::size_t column = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            if (lines[i].rfind("2 3 4 5 6 7 8 9 10", 0) == 0)
+            {
+                column = i;
+            }
+        }
+        ASSERT_GT(column, 0u);
+        const auto data = static_cast<std::int32_t>(lines.size() - column - 2);
+        if (data == 0)
+        {
+            std::cout << "| " << file.lexically_relative(SamplesFolder()).string()
+                      << " | 0 written: "
+                      << (h.ask.History().empty() ? std::string() : h.ask.History().back().text)
+                      << " | | |\n";
+            continue;
+        }
+
+        RunState s;
+        LeggiCTL(s, ctl.string());
+        EXPECT_EQ(s.ParolaErrore, 0);
+        EXPECT_EQ(s.NumDati, data);
+        DataSet read(0);
+        read.FileDati = ctl.string();
+        EXPECT_EQ(CaricaDaCTL(read, 0, 0.0f).Status, LoadStatus::Loaded) << read.InfoSBPanel1;
+        EXPECT_EQ(read.NumMisure, data);
+        std::cout << "| " << file.lexically_relative(SamplesFolder()).string() << " | " << data
+                  << " | " << s.NumDati << " | " << read.NumMisure << " |\n";
+        ++written;
+    }
+    EXPECT_GE(written, 10);
 }
 
 } // namespace
