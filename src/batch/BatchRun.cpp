@@ -1,5 +1,7 @@
 #include "batch/BatchRun.h"
 
+#include "common/FileSave.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -13,20 +15,11 @@ void BatchObserver::LockNotice(const std::string&) {}
 namespace
 {
 
-/// The path with links, "." and ".." resolved as far as it exists; the path itself when that
-/// fails.
-std::string Resolved(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? path : resolved.string();
-}
-
-/// Whether two paths name one file: the same text, the same path once resolved, or (both
-/// existing) the same file under two names.
+/// Whether two paths name one file: the same path once resolved, or (both existing) the same
+/// file under two names.
 bool SameFile(const std::string& a, const std::string& b)
 {
-    if (a == b || Resolved(a) == Resolved(b))
+    if (a == b || ResolvedPath(a) == ResolvedPath(b))
     {
         return true;
     }
@@ -41,13 +34,13 @@ ControlFiles::ControlFiles(const std::vector<BatchEntry>& entries)
     for (const BatchEntry& e : entries)
     {
         paths_.insert(e.CTLfile);
-        paths_.insert(Resolved(e.CTLfile));
+        paths_.insert(ResolvedPath(e.CTLfile));
     }
 }
 
 bool ControlFiles::Holds(const std::string& path) const
 {
-    return paths_.contains(path) || paths_.contains(Resolved(path));
+    return paths_.contains(path) || paths_.contains(ResolvedPath(path));
 }
 
 std::string OverwriteRefusal(const BatchEntry& entry, const ControlFiles& controls)

@@ -59,11 +59,72 @@ void SetLinkOwnerCall(LinkOwnerCall call)
     linkOwner = call;
 }
 
+namespace
+{
+
+/// Whether a link (its lstat in `st`) was made by the running user or by root.
+bool OwnLink(const std::filesystem::path& link, const struct stat& st)
+{
+    const unsigned owner = linkOwner != nullptr ? linkOwner(link.string()) : st.st_uid;
+    return owner == 0 || owner == static_cast<unsigned>(::geteuid());
+}
+
+/// The path a link names, from the folder it stands in.
+std::filesystem::path LinkTarget(const std::filesystem::path& link, const struct stat& st,
+                                 const std::string& named)
+{
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+    if (n < 0)
+    {
+        Raise(ErrorKind::CannotOpen, Reason(errno), named);
+    }
+    target.resize(static_cast<std::size_t>(n));
+    const std::filesystem::path next(target);
+    return next.is_absolute() || !link.has_parent_path() ? next : link.parent_path() / next;
+}
+
+/// Raises the cannot-open error naming `named` when a folder on the way to `folder` (those
+/// its links name included) is a link owned by another user: the folders a save goes through
+/// are held to the rule of the file's own name.
+void CheckFolderLinks(const std::filesystem::path& folder, const std::string& named, int& hops)
+{
+    std::filesystem::path prefix;
+    for (const std::filesystem::path& part : folder)
+    {
+        prefix /= part;
+        struct stat st = {};
+        if (::lstat(prefix.c_str(), &st) != 0)
+        {
+            return;
+        }
+        if (!S_ISLNK(st.st_mode))
+        {
+            continue;
+        }
+        if (!OwnLink(prefix, st))
+        {
+            Raise(ErrorKind::CannotOpen,
+                  "the folder " + prefix.string() + " is a link owned by another user", named);
+        }
+        if (++hops > kMostLinks)
+        {
+            Raise(ErrorKind::CannotOpen, Reason(ELOOP), named);
+        }
+        // The system goes on through the link: the folders of the path it names count too.
+        CheckFolderLinks(LinkTarget(prefix, st, named), named, hops);
+    }
+}
+
+} // namespace
+
 std::string FollowLinks(const std::string& path)
 {
     std::filesystem::path current = path;
+    int hops = 0;
     for (int hop = 0; hop < kMostLinks; ++hop)
     {
+        CheckFolderLinks(current.parent_path(), path, hops);
         struct stat st = {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         {
@@ -72,23 +133,49 @@ std::string FollowLinks(const std::string& path)
         // A link that another user made (in a shared folder) could point a save at any file
         // the running user may write: none is followed, wherever it stands (the kernel's
         // protected links rule holds back only those in sticky folders open to all).
-        const unsigned owner = linkOwner != nullptr ? linkOwner(current.string()) : st.st_uid;
-        if (owner != 0 && owner != static_cast<unsigned>(::geteuid()))
+        if (!OwnLink(current, st))
         {
             Raise(ErrorKind::CannotOpen, "the file is a link owned by another user", path);
         }
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n < 0)
-        {
-            Raise(ErrorKind::CannotOpen, Reason(errno), path);
-        }
-        target.resize(static_cast<std::size_t>(n));
-        const std::filesystem::path next(target);
-        current =
-            next.is_absolute() || !current.has_parent_path() ? next : current.parent_path() / next;
+        current = LinkTarget(current, st, path);
     }
     Raise(ErrorKind::CannotOpen, Reason(ELOOP), path);
+}
+
+std::string ResolvedPath(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path current = fs::absolute(path, error);
+    if (error)
+    {
+        return path;
+    }
+    for (int hop = 0; hop < kMostLinks; ++hop)
+    {
+        // The part that exists resolved by the system, the rest as written.
+        const fs::path resolved = fs::weakly_canonical(current, error);
+        if (error)
+        {
+            return current.lexically_normal().string();
+        }
+        // A link that names no file is left at the end of the path: it is followed here.
+        struct stat st = {};
+        if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        {
+            return resolved.string();
+        }
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        const ssize_t n = ::readlink(resolved.c_str(), target.data(), target.size());
+        if (n < 0)
+        {
+            return resolved.string();
+        }
+        target.resize(static_cast<std::size_t>(n));
+        const fs::path next(target);
+        current = next.is_absolute() ? next : resolved.parent_path() / next;
+    }
+    return current.lexically_normal().string();
 }
 
 ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path))
@@ -117,6 +204,18 @@ ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path))
             ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
         {
             Raise(ErrorKind::CannotOpen, "the file is read-only", path_);
+        }
+        // In a folder with the sticky bit (a shared folder) only the owner of the file or of
+        // the folder may put another file in its place: found here, not at the rename.
+        struct stat folder = {};
+        const uid_t self = ::geteuid();
+        if (self != 0 && st.st_uid != self && ::stat(folder_.c_str(), &folder) == 0 &&
+            (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != self)
+        {
+            Raise(ErrorKind::CannotOpen,
+                  "the file belongs to another user, and its shared folder lets only its owner "
+                  "replace it",
+                  path_);
         }
         hadTarget_ = true;
         mode_ = st.st_mode & 07777;

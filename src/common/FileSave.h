@@ -67,8 +67,14 @@ void CheckReplaceable(const std::string& path);
 /// The path with its symbolic links followed to the file they name, which need not exist;
 /// the path itself when it is not a link. Raises the cannot-open error on a loop of links and,
 /// with "the file is a link owned by another user", on a link owned by neither the running
-/// user nor root.
+/// user nor root; the same for a folder on the way that is such a link ("the folder ... is a
+/// link owned by another user"), those in the paths links name included.
 std::string FollowLinks(const std::string& path);
+
+/// The path made absolute with every link along it followed (a link that names no file
+/// too) and "." and ".." resolved, whether or not the file exists: two names of one file give
+/// one text. The path itself when it cannot be made absolute.
+std::string ResolvedPath(const std::string& path);
 
 /// Removes the hidden temporary files that saves of `path` (its links followed) left when they
 /// were killed before they were done: those of the running user only. For a caller that

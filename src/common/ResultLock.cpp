@@ -37,15 +37,33 @@ std::string HolderText(int fd)
     return text;
 }
 
-/// The process that holds the flock of an open file, as the kernel lists it in /proc/locks;
-/// 0 when it cannot be told.
-long LockHolderProcess(int fd)
+/// A holder's text as a message may show it: a control character of a planted file is
+/// shown as an escape, so that no raw bytes reach a status line.
+std::string Printable(const std::string& text)
 {
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0)
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char ch : text)
     {
-        return 0;
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F)
+        {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xF];
+        }
+        else
+        {
+            shown += ch;
+        }
     }
+    return shown;
+}
+
+/// The process that holds a flock of the file `st` describes, as the kernel lists it in
+/// /proc/locks; 0 when none does, -1 when it cannot be told.
+long LockHolderProcess(const struct stat& st)
+{
     char device[64];
     std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino));
@@ -56,7 +74,7 @@ long LockHolderProcess(int fd)
     }
     catch (const RuntimeError&)
     {
-        return 0;
+        return -1;
     }
     // "1: FLOCK  ADVISORY  WRITE 840 fe:00:10953139 0 EOF"
     for (const std::string& line : SplitText(locks, "\n"))
@@ -92,8 +110,9 @@ long NamedProcess(const std::string& text)
 /// process.
 std::string Holder(int fd)
 {
-    const std::string text = HolderText(fd);
-    const long holder = LockHolderProcess(fd);
+    const std::string text = Printable(HolderText(fd));
+    struct stat st = {};
+    const long holder = ::fstat(fd, &st) == 0 ? LockHolderProcess(st) : 0;
     if (holder > 0 && NamedProcess(text) != holder)
     {
         return "process " + std::to_string(holder);
@@ -114,13 +133,19 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
     {
         // Never through a link planted under the lock file's name. Made for everyone the
         // umask lets write (a group folder): whoever may replace the result may take its lock.
-        int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // Never waiting in the open: a FIFO planted under the name would hold it for ever.
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
         // A lock file another user made and this one may not write still takes the lock, on
         // a descriptor open for reading.
         const bool readOnly = fd < 0 && errno == EACCES;
         if (readOnly)
         {
-            fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            fd = ::open(path_.c_str(), O_RDONLY | kFlags);
+        }
+        if (fd < 0 && errno == EACCES && TakeOverUnreadable(resultPath))
+        {
+            continue;
         }
         if (fd < 0)
         {
@@ -199,6 +224,37 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
         return;
     }
     Raise(ErrorKind::CannotOpen, "the lock file keeps changing", path_);
+}
+
+bool ResultLock::TakeOverUnreadable(const std::string& resultPath) const
+{
+    // A lock file this user may not even read (one a member with umask 077 left): the kernel
+    // tells whether a run holds it. Held, the run is refused naming that process; a dead run's
+    // goes, where the folder lets this user remove it.
+    struct stat st = {};
+    if (::lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)
+    {
+        Raise(ErrorKind::CannotOpen, "not a plain lock file", path_);
+    }
+    const long holder = LockHolderProcess(st);
+    if (holder > 0)
+    {
+        throw ResultLockRefused("Not run: the result file " + resultPath +
+                                " is being written by another run (process " +
+                                std::to_string(holder) + ")");
+    }
+    if (holder < 0)
+    {
+        return false;
+    }
+    if (::unlink(path_.c_str()) != 0)
+    {
+        Raise(ErrorKind::CannotOpen,
+              "the lock file of an ended run, which this user may not read, cannot be removed (" +
+                  std::string(std::strerror(errno)) + ")",
+              path_);
+    }
+    return true;
 }
 
 ResultLock::~ResultLock()

@@ -21,9 +21,11 @@ using LockCall = int (*)(int fd, int operation);
 /// beside the result file, its links followed, which records who holds it. The lock file is
 /// made writable for all that the umask allows, and one that this user may not write is
 /// locked through a descriptor open for reading, so whoever may replace the result may take
-/// its lock. The lock goes with the object, or with the process when it is killed; the object
-/// removes the lock file, and a lock file left by a killed run is taken over by the next run,
-/// whoever made it. Where the file system takes no lock (a network share without a lock
+/// its lock; one this user may not read is taken over when the kernel lists no process
+/// holding it. The lock file is opened without waiting: anything there but a plain file is
+/// refused at once. The lock goes with the object, or with the process when it is killed; the
+/// object removes the lock file, and a lock file left by a killed run is taken over by the next
+/// run, whoever made it. Where the file system takes no lock (a network share without a lock
 /// manager), the run goes on without one.
 class ResultLock
 {
@@ -50,6 +52,10 @@ public:
     const std::string& Notice() const { return notice_; }
 
 private:
+    /// Removes a lock file this user may not open when no process holds it; raises
+    /// ResultLockRefused naming the process that does. False when that cannot be told.
+    bool TakeOverUnreadable(const std::string& resultPath) const;
+
     std::string path_;
     std::string notice_;
     int fd_ = -1;

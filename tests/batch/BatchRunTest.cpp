@@ -2,6 +2,7 @@
 #include "batch/BatchLabels.h"
 #include "batch/FakeEngine.h"
 #include "common/TextInput.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,44 @@ TEST(BatchRunnerTest, AResultOrEchoPathThatIsAControlFileIsNotRun)
     EXPECT_NE(std::find(observer.log.begin(), observer.log.end(),
                         "Informazione " + observer.outcomes[1].Report),
               observer.log.end());
+}
+
+// On a first run neither file exists yet: an echo path that names the result in another
+// spelling (relative to the current folder, through "..", through a link that names no file
+// yet) is refused all the same.
+TEST(BatchRunnerTest, AnEchoThatIsTheResultInAnotherSpellingIsNotRunOnAFirstRun)
+{
+    const test::TempFolder folder("batch_spelling");
+    std::filesystem::create_directories(folder.Path() / "sub");
+    std::filesystem::create_symlink("same.IMA", folder.File("dangling.ECH"));
+    const test::ScopedCurrentFolder inside(folder.Path());
+    const struct
+    {
+        const char* echo;
+        const char* result;
+    } cases[] = {
+        {"./same.IMA", "same.IMA"},
+        {"same.IMA", "sub/../same.IMA"},
+        {"dangling.ECH", "same.IMA"},
+        {"dangling.ECH", "./sub/../same.IMA"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.echo) + " and " + c.result);
+        BatchList list;
+        list.Count = 1;
+        list.Entries = {{"same.CTL", c.echo, c.result}};
+        FakeEngine engine;
+        BatchRunner runner(engine);
+        ObserverLog observer;
+        const auto summary = runner.Run(list, {}, observer);
+        ASSERT_TRUE(summary);
+        EXPECT_EQ(summary->Failed, 1);
+        EXPECT_TRUE(engine.runs.empty());
+        ASSERT_EQ(observer.outcomes.size(), 1u);
+        EXPECT_EQ(observer.outcomes[0].Report, std::string("Not run: the echo file ") + c.echo +
+                                                   " is the result file " + c.result);
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "common/InputFile.h"
 #include "common/TextInput.h"
 #include "common/TextWriter.h"
+#include "support/AnotherUser.h"
 #include "support/FullDisk.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using test::AsAnotherUser;
 using test::TempFolder;
 
 /// The names in a folder.
@@ -240,6 +243,93 @@ TEST(ReplacingFileTest, ALinkChownedToAnotherUserIsNotFollowed)
     ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
     WriteFileReplacing(link, "result");
     EXPECT_EQ(ReadFileBytes(victim), "result");
+}
+
+// A folder on the way to the file that is a link another user made (a shared folder's "out"
+// pointing into the victim's own folder) is refused like a link at the file's name, wherever
+// it stands: in the path given, or in the path that one of the links names.
+TEST(ReplacingFileTest, AFolderLinkOwnedByAnotherUserOnTheWayIsNotFollowed)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to give a link to another user";
+    }
+    TempFolder folder;
+    fs::create_directories(folder.File("victim/keep"));
+    fs::create_directories(folder.File("shared"));
+    const std::string victim = folder.Write("victim/keep/line.IMA", "private");
+    // shared/out -> victim/keep, the other user's; mine -> shared/out, the running user's.
+    fs::create_directory_symlink(folder.File("victim/keep"), folder.File("shared/out"));
+    fs::create_directory_symlink(folder.File("shared/out"), folder.File("mine"));
+    ASSERT_EQ(::lchown(folder.File("shared/out").c_str(), test::kAnotherUser, test::kAnotherUser),
+              0);
+    for (const std::string& path :
+         {folder.File("shared/out/line.IMA"), folder.File("mine/line.IMA")})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FailureOf([&] { WriteFileReplacing(path, "result"); }, path),
+                  "the folder " + folder.File("shared/out") + " is a link owned by another user");
+        EXPECT_EQ(FailureOf([&] { CheckReplaceable(path); }, path),
+                  "the folder " + folder.File("shared/out") + " is a link owned by another user");
+    }
+    EXPECT_EQ(ReadFileBytes(victim), "private");
+    // The running user's (and root's) folder links are followed.
+    ASSERT_EQ(::lchown(folder.File("shared/out").c_str(), 0, 0), 0);
+    WriteFileReplacing(folder.File("mine/line.IMA"), "result");
+    EXPECT_EQ(ReadFileBytes(victim), "result");
+}
+
+// In a shared folder with the sticky bit another user's file cannot be replaced: the save is
+// refused before anything is written (a run learnt it only at its first result).
+TEST(ReplacingFileTest, AnotherUsersFileInAStickyFolderIsRefusedBeforeWriting)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to run as another user";
+    }
+    TempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::all | fs::perms::sticky_bit);
+    const std::string theirs = folder.Write("line.IMA", "their result");
+    fs::permissions(theirs, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                ~fs::perms::others_exec);
+    const std::string mine = folder.File("mine.IMA");
+    EXPECT_EQ(AsAnotherUser(
+                  [&]
+                  {
+                      const std::string refused =
+                          "the file belongs to another user, and its shared folder lets only "
+                          "its owner replace it";
+                      if (FailureOf([&] { CheckReplaceable(theirs); }, theirs) != refused ||
+                          FailureOf([&] { WriteFileReplacing(theirs, "x"); }, theirs) != refused)
+                      {
+                          return 1;
+                      }
+                      // The user's own file there is replaced as anywhere.
+                      WriteFileReplacing(mine, "first");
+                      WriteFileReplacing(mine, "second");
+                      return ReadFileBytes(mine) == "second" ? 0 : 2;
+                  }),
+              0);
+    EXPECT_EQ(ReadFileBytes(theirs), "their result");
+}
+
+// Two names of one file give one resolved path, whether the file exists or not: "./", "..",
+// a link to it (one that names no file yet too).
+TEST(FileSaveTest, ResolvedPathGivesOneTextForTwoNamesOfAFile)
+{
+    TempFolder folder;
+    fs::create_directories(folder.File("sub"));
+    fs::create_symlink("same.IMA", folder.File("dangling.IMA"));
+    fs::create_directory_symlink(folder.Path(), folder.File("here"));
+    const std::string expected = ResolvedPath(folder.File("same.IMA"));
+    EXPECT_EQ(expected, (fs::canonical(folder.Path()) / "same.IMA").string());
+    const test::ScopedCurrentFolder inside(folder.Path());
+    for (const char* name : {"same.IMA", "./same.IMA", "sub/../same.IMA", "dangling.IMA",
+                             "here/same.IMA", "here/sub/./../dangling.IMA"})
+    {
+        EXPECT_EQ(ResolvedPath(name), expected) << name;
+    }
+    EXPECT_NE(ResolvedPath("sub/same.IMA"), expected);
 }
 
 // The hidden temporary files of saves killed half-way are removed for their file, and no other.

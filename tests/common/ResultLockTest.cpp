@@ -1,6 +1,7 @@
 #include "common/ResultLock.h"
 #include "common/Error.h"
 #include "common/TextInput.h"
+#include "support/AnotherUser.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using test::AsAnotherUser;
 using test::TempFolder;
 
 /// What() of the refusal that taking the lock of `path` raises; "" when it is taken.
@@ -167,31 +170,6 @@ TEST(ResultLockTest, TheLockFileIsMadeForEveryoneTheUmaskAllows)
     ::umask(before);
 }
 
-/// Runs `step` in a child process as user and group 4321 and returns its exit status.
-int AsAnotherUser(const std::function<int()>& step)
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        int code = 90;
-        if (::setgid(4321) == 0 && ::setuid(4321) == 0)
-        {
-            try
-            {
-                code = step();
-            }
-            catch (...)
-            {
-                code = 91;
-            }
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Another user in a shared folder whose files it may not write (mode 1777, lock files 0644): a
 // live lock is refused naming its run, and a dead run's lock file is taken over, the refusal of
 // a third run then naming the process that holds it.
@@ -263,6 +241,73 @@ TEST(ResultLockTest, AnotherUserIsRefusedByALiveLockAndTakesOverADeadOne)
     ::umask(before);
     // Its run gone, the lock is free again.
     EXPECT_EQ(Refusal(ima), "");
+}
+
+// A FIFO another user planted under the lock file's name in a folder open to all is refused at
+// once: opened for reading only (this user may not write it), it held the run for ever.
+TEST(ResultLockTest, AFifoPlantedAsTheLockIsRefusedWithoutWaiting)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to run as another user";
+    }
+    TempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::all | fs::perms::sticky_bit);
+    const std::string ima = folder.File("line.IMA");
+    ASSERT_EQ(::mkfifo((ima + ".lock").c_str(), 0644), 0);
+    EXPECT_EQ(AsAnotherUser(
+                  [&]
+                  {
+                      // A run that waits is ended by the alarm and fails the test.
+                      ::alarm(10);
+                      try
+                      {
+                          ResultLock lock(ima, "a run");
+                      }
+                      catch (const RuntimeError& e)
+                      {
+                          return e.Kind() == ErrorKind::CannotOpen &&
+                                         std::string(e.what()).find("not a plain lock file") !=
+                                             std::string::npos
+                                     ? 0
+                                     : 2;
+                      }
+                      return 1;
+                  }),
+              0);
+}
+
+// In a group folder a member with umask 077 leaves a lock file no other member may read: while
+// its run lives the others are refused naming it; once the run is killed the next member's run
+// takes the lock over instead of failing with "Permission denied".
+TEST(ResultLockTest, ALockFileOtherMembersMayNotReadIsTakenOverOnceItsRunIsGone)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to run as another user";
+    }
+    TempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::all);
+    const std::string ima = folder.File("line.IMA");
+    const std::string lock = ima + ".lock";
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchown(fd, 4322, 4322), 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const std::string expected = "Not run: the result file " + ima +
+                                 " is being written by another run (process " +
+                                 std::to_string(::getpid()) + ")";
+    EXPECT_EQ(AsAnotherUser([&] { return Refusal(ima) == expected ? 0 : 1; }), 0);
+    ::close(fd);
+    EXPECT_EQ(AsAnotherUser(
+                  [&]
+                  {
+                      const ResultLock taken(ima, "the other member's run");
+                      return taken.Held() && ReadFileBytes(lock) == "the other member's run\n" ? 0
+                                                                                               : 1;
+                  }),
+              0);
+    EXPECT_FALSE(fs::exists(lock));
 }
 
 TEST(ResultLockTest, APlantedLinkOrAFolderThatTakesNoFileIsRefused)
