@@ -44,7 +44,9 @@ private:
     std::string fileName_;
 };
 
-/// Throws RuntimeError; the one place that raises, so a debugger can stop here.
+/// Throws RuntimeError; the one place that raises, so a debugger can stop here. A control
+/// character in the description, or a byte that is no part of a UTF-8 character (a file's raw
+/// bytes quoted in it), is written as \xNN, so that no message shows raw bytes.
 [[noreturn]] void Raise(ErrorKind kind, std::string description, std::string fileName = {});
 
 /// Runs one step of a procedure that passes over failing steps: a RuntimeError raised by

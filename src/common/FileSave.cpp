@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -315,7 +318,7 @@ void ReplacingFile::Flush()
     buffer_.clear();
 }
 
-void ReplacingFile::Commit()
+void ReplacingFile::Commit(Replace replace)
 {
     if (fd_ < 0)
     {
@@ -362,37 +365,74 @@ void ReplacingFile::Commit()
     {
         Fail("write failed: " + Reason(errno));
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+    if (replace == Replace::No)
+    {
+        // A second name first, made only where none is: then the temporary name goes.
+        if (::link(temporary_.c_str(), target_.c_str()) != 0)
+        {
+            Fail("cannot put the file in place: " + Reason(errno));
+        }
+        ::unlink(temporary_.c_str());
+    }
+    else if (::rename(temporary_.c_str(), target_.c_str()) != 0)
     {
         Fail("cannot replace the file: " + Reason(errno));
     }
     temporary_.clear();
+    // A save killed before it was done leaves its named temporary file; one that nothing has
+    // written for a long while is no save under way.
+    constexpr int kLeftoverSeconds = 60;
+    RemoveLeftoverParts({target_}, kLeftoverSeconds);
 }
 
 void RemoveLeftoverParts(const std::string& path)
 {
-    const std::filesystem::path target(FollowLinks(path));
-    const std::string name = target.filename().string();
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    // The names RandomName gives: "." + name + "." + twelve letters or digits + ".part".
-    const std::string head = "." + name + ".";
-    const std::string tail = ".part";
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
+    RemoveLeftoverParts(std::vector<std::string>{path});
+}
+
+void RemoveLeftoverParts(const std::vector<std::string>& paths, int olderThanSeconds)
+{
+    namespace fs = std::filesystem;
+    // The names RandomName gives: "." + name + "." + twelve letters or digits + ".part", by folder.
+    std::map<fs::path, std::set<std::string>> heads;
+    for (const std::string& path : paths)
     {
-        const std::string entry = it->path().filename().string();
-        if (entry.size() != head.size() + 12 + tail.size() || !entry.starts_with(head) ||
-            !entry.ends_with(tail))
+        fs::path target;
+        try
+        {
+            target = FollowLinks(path);
+        }
+        catch (const RuntimeError&)
         {
             continue;
         }
-        struct stat st = {};
-        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid())
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        heads[folder].insert("." + target.filename().string() + ".");
+    }
+    const std::string tail = ".part";
+    const auto now = std::time(nullptr);
+    for (const auto& [folder, names] : heads)
+    {
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error))
         {
-            ::unlink(it->path().c_str());
+            const std::string entry = it->path().filename().string();
+            if (entry.size() < 12 + tail.size() || !entry.ends_with(tail))
+            {
+                continue;
+            }
+            const std::string head = entry.substr(0, entry.size() - 12 - tail.size());
+            if (!names.contains(head))
+            {
+                continue;
+            }
+            struct stat st = {};
+            if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                st.st_uid == ::geteuid() && now - st.st_mtime >= olderThanSeconds)
+            {
+                ::unlink(it->path().c_str());
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace resivo
 {
@@ -30,9 +31,16 @@ public:
 
     /// Adds bytes; raises the cannot-open error when they cannot be written (a full disk).
     void Write(std::string_view bytes);
+    /// Whether Commit may put the file in place of one already there.
+    enum class Replace
+    {
+        Yes,
+        No, ///< a file that has come under the name meanwhile is left, and Commit fails
+    };
     /// Writes what is held to the disk and puts the file in the target's place; raises the
-    /// cannot-open error, with the target left as it was, when it cannot. Once only.
-    void Commit();
+    /// cannot-open error, with the target left as it was, when it cannot. Once only. Then
+    /// removes what saves of the same file that were killed long ago left beside it.
+    void Commit(Replace replace = Replace::Yes);
 
     /// The path as given.
     const std::string& Path() const { return path_; }
@@ -80,6 +88,9 @@ std::string ResolvedPath(const std::string& path);
 /// were killed before they were done: those of the running user only. For a caller that
 /// knows no other save of that file is under way (the holder of its result lock).
 void RemoveLeftoverParts(const std::string& path);
+/// The same for several files, each folder looked through once; with `olderThanSeconds`, only
+/// temporary files that nothing has written for that long (no save under way still writes them).
+void RemoveLeftoverParts(const std::vector<std::string>& paths, int olderThanSeconds = 0);
 
 /// The owner (user id) of the link at a path, as FollowLinks takes it.
 using LinkOwnerCall = unsigned (*)(const std::string& link);

@@ -318,6 +318,14 @@ std::function<double()> Inversione2D::CheckedTrials(std::function<double()> tria
     };
 }
 
+void Inversione2D::ResultWritten(bool last)
+{
+    if (earlier_ != nullptr)
+    {
+        earlier_->Wrote(last);
+    }
+}
+
 Inversione2D::RunEnd Inversione2D::EndWith(std::string failure)
 {
     failure_ = std::move(failure);
@@ -406,13 +414,15 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         {
             RemoveStaleEchoFiles(imaFile_, echo_ != 0 ? echFile_ : std::string());
         }
+        const bool ended = s.StoriaMisfit(5) < s.NumDati || s.RipesaturaConclusa == 1;
         SalvaIterazione(s, s.ContatoreIterazioni, s.TipoUscita, s.Conducibilita, imaFile_);
         if (echo_ != 0)
         {
             ScriviEco(s, echFile_);
         }
+        ResultWritten(s.IterazioniIP == 0 && (ended || niter == s.IterazioniRho));
 
-        if (s.StoriaMisfit(5) < s.NumDati || s.RipesaturaConclusa == 1)
+        if (ended)
         {
             break;
         }
@@ -487,6 +497,7 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
         Events().Informazione("Save IP Iteration");
         YieldPoint(); // Y11
         SalvaIterazioneIP(s, s.ContatoreIterazioni, s.Caricabilita, imaFile_);
+        ResultWritten(count == s.IterazioniIP);
 
         Events().NuovoChi(s.StoriaMisfit(5));
         Events().NuovoAlpha(s.Alfa);
@@ -547,7 +558,11 @@ Inversione2D::RunEnd Inversione2D::Run()
     // anything, and finds at once a result or echo file that it could not save.
     std::unique_ptr<ResultLock> lock;
     std::optional<EarlierResult> earlier;
-    if (s.FlagInversione != 0 && !imaFile_.empty())
+    if (s.FlagInversione != 0 && imaFile_.empty())
+    {
+        Raise(ErrorKind::CannotOpen, "no output file given");
+    }
+    if (s.FlagInversione != 0)
     {
         CheckReplaceable(imaFile_);
         if (echo_ != 0)
@@ -573,6 +588,11 @@ Inversione2D::RunEnd Inversione2D::Run()
         }
         earlier.emplace(imaFile_, echFile_);
     }
+    struct Watched
+    {
+        EarlierResult*& watched;
+        ~Watched() { watched = nullptr; }
+    } watched{earlier_};
 
     if (s.FlagInversione == 1)
     {
@@ -619,6 +639,7 @@ Inversione2D::RunEnd Inversione2D::Run()
     {
         earlier->Keep();
         keptResult_ = earlier->KeptPath();
+        earlier_ = &*earlier;
     }
     std::int16_t last = 0;
     if (ResistivityIterations(s, *kernels, last) == RunEnd::Stopped)

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -343,6 +344,24 @@ TEST(ReplacingFileTest, LeftoverTemporaryFilesOfAFileAreRemoved)
     RemoveLeftoverParts(folder.File("line.IMA"));
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"line.IMA", ".line.IMA.abc.part",
                                                            ".other.IMA.abcdefABCD12.part"}));
+}
+
+// A save that completes removes the temporary files that saves of the same file killed long
+// ago left (a project's, a control file's, an export's), not one a save may still be writing.
+TEST(ReplacingFileTest, ASaveRemovesTheOldLeftoversOfItsFile)
+{
+    TempFolder folder;
+    const std::string old = folder.Write(".line.RSVX.abcdefABCD12.part", "killed an hour ago");
+    const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, old.c_str(), hourAgo, 0), 0);
+    folder.Write(".line.RSVX.ABCDEFabcd12.part", "being written");
+    folder.Write(".other.RSVX.abcdefABCD12.part", "another file's");
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, folder.File(".other.RSVX.abcdefABCD12.part").c_str(), hourAgo, 0), 0);
+    WriteFileReplacing(folder.File("line.RSVX"), "project");
+    EXPECT_EQ(Names(folder.Path()),
+              (std::set<std::string>{"line.RSVX", ".line.RSVX.ABCDEFabcd12.part",
+                                     ".other.RSVX.abcdefABCD12.part"}));
 }
 
 TEST(ReplacingFileTest, AFullDiskOrAnAbandonedSaveLeavesTheOldFileAndNothingBesideIt)

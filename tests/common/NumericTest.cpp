@@ -126,6 +126,24 @@ TEST(RuntimeErrorTest, CarriesKindDescriptionAndFile)
     EXPECT_EQ(quoted.Description(), description);
 }
 
+// A refusal that quotes a file's bytes shows its control characters and the bytes that are
+// no part of a UTF-8 character as escapes; whole UTF-8 characters stay.
+TEST(RuntimeErrorTest, RaiseShowsRawBytesAsEscapes)
+{
+    try
+    {
+        Raise(ErrorKind::InvalidArgument,
+              "field \"1\x0B"
+              "2\f\x1B[2J\xFF\xC2\xA0\xCE\xA7\"",
+              "/d/a.CTL");
+    }
+    catch (const RuntimeError& e)
+    {
+        EXPECT_EQ(e.Description(), "field \"1\\x0B2\\x0C\\x1B[2J\\xFF\xC2\xA0\xCE\xA7\"");
+        EXPECT_EQ(e.FileName(), "/d/a.CTL");
+    }
+}
+
 TEST(PassOverTest, FailingStepIsPassedOver)
 {
     int done = 0;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace resivo::test
@@ -774,6 +775,164 @@ TEST(RunEndTest, AReRunKeepsTheEarlierResultUntilItCompletes)
     std::filesystem::remove(notPart);
 }
 
+/// A fresh pair of result and echo paths in the scratch folder, with nothing of earlier runs
+/// beside them.
+std::pair<std::string, std::string> FreshResult(const std::string& stem)
+{
+    const std::string ima = ScratchPath(stem + ".ima");
+    const std::string ech = ScratchPath(stem + ".ech");
+    for (const auto& entry : std::filesystem::directory_iterator(ScratchPath("")))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(stem + ".") || name.starts_with("." + stem + "."))
+        {
+            std::filesystem::remove(entry.path());
+        }
+    }
+    return {ima, ech};
+}
+
+// Files that merely bear the names of kept copies (a user's backups "<result>~", "<echo>~")
+// are no copies of a run: the earlier result is kept under the next free name and said so,
+// and neither the stopped run nor the run that completes touches the user's files.
+TEST(RunEndTest, AFileThatBearsTheKeptCopysNameIsLeftAlone)
+{
+    const std::string ctl = ControlFileAt("named_run.ctl", SmallInversion(3));
+    const auto [ima, ech] = FreshResult("named");
+    RecordedEngine run;
+    run.engine->IMAfile(ima);
+    run.engine->ECHfile(ech);
+    run.engine->Echo(true);
+    ASSERT_EQ(run.Run(ctl).back(), "TempoFine");
+    const std::string complete = ReadFileBytes(ima);
+    const std::string echo = ReadFileBytes(ech);
+    WriteFileReplacing(ima + "~", "the user's own backup");
+    WriteFileReplacing(ech + "~", "the user's own echo backup");
+
+    run.events.after = [&](const std::string& line)
+    {
+        if (line == "NuovaIterazione 2")
+        {
+            run.engine->StopInve(true);
+        }
+    };
+    EXPECT_EQ(run.Run(ctl).back(), "StopUtente");
+    EXPECT_EQ(run.engine->KeptResult(), ima + "~1");
+    EXPECT_EQ(ReadFileBytes(ima + "~1"), complete);
+    EXPECT_EQ(ReadFileBytes(ech + "~1"), echo);
+    EXPECT_EQ(ReadFileBytes(ima + "~"), "the user's own backup");
+    EXPECT_EQ(ReadFileBytes(ech + "~"), "the user's own echo backup");
+
+    run.engine->StopInve(false);
+    run.events.after = nullptr;
+    EXPECT_EQ(run.Run(ctl).back(), "TempoFine");
+    EXPECT_EQ(run.engine->KeptResult(), "");
+    EXPECT_FALSE(std::filesystem::exists(ima + "~1"));
+    EXPECT_FALSE(std::filesystem::exists(ech + "~1"));
+    EXPECT_EQ(ReadFileBytes(ima + "~"), "the user's own backup");
+    EXPECT_EQ(ReadFileBytes(ech + "~"), "the user's own echo backup");
+    EXPECT_FALSE(std::filesystem::exists(ScratchPath(".named.ima.kept")));
+}
+
+// A run killed after it wrote its last iteration, before it removed the copy it kept: its
+// result is the newest complete one, and the next run keeps that one (not the older copy), so
+// that a next run killed in its turn drops no complete result.
+TEST(RunEndTest, ARunKilledAfterItsLastWriteLeavesTheNewestResultToBeKept)
+{
+    const std::string three = ControlFileAt("newest3.ctl", SmallInversion(3));
+    const std::string two = ControlFileAt("newest2.ctl", SmallInversion(2));
+    const auto [ima, ech] = FreshResult("newest");
+    {
+        RecordedEngine run;
+        run.engine->IMAfile(ima);
+        ASSERT_EQ(run.Run(three).back(), "TempoFine");
+    }
+    const std::string older = ReadFileBytes(ima);
+
+    // The two-iteration run, killed in the forward calculation that follows its last write.
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        RecordedEngine run;
+        run.engine->IMAfile(ima);
+        bool second = false;
+        run.events.after = [&](const std::string& line)
+        { second = second || line == "NuovaIterazione 2"; };
+        run.engine->SetPoll(
+            [&]
+            {
+                // Both iterations are in the result file: the run wrote its last.
+                if (second && SplitText(ReadFileBytes(ima), " iter # = ").size() == 3)
+                {
+                    ::_exit(7);
+                }
+            });
+        run.Run(two);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+    const std::string newest = ReadFileBytes(ima);
+    ASSERT_NE(newest, older);
+    ASSERT_EQ(ReadFileBytes(ima + "~"), older) << "the older copy is still there";
+
+    // The next run, stopped after its first iteration, keeps the newest result.
+    RecordedEngine run;
+    run.engine->IMAfile(ima);
+    run.events.after = [&](const std::string& line)
+    {
+        if (line == "NuovaIterazione 2")
+        {
+            run.engine->StopInve(true);
+        }
+    };
+    EXPECT_EQ(run.Run(three).back(), "StopUtente");
+    const std::string kept = run.engine->KeptResult();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(ReadFileBytes(kept), newest);
+    EXPECT_FALSE(std::filesystem::exists(ima + "~") && ReadFileBytes(ima + "~") == older)
+        << "the older copy, the run's own, goes";
+}
+
+// A run without an echo file of its own keeps every echo file that goes with the result (the
+// ".ECH" and the ".ech" beside it) before it takes them away.
+TEST(RunEndTest, EveryEchoBesideTheResultIsKeptBeforeItGoes)
+{
+    const std::string ctl = ControlFileAt("echoes_run.ctl", SmallInversion(3));
+    const auto [ima, ech] = FreshResult("echoes");
+    const std::string result = ScratchPath("echoes.IMA");
+    const std::string upper = ScratchPath("echoes.ECH");
+    const std::string lower = ScratchPath("echoes.ech");
+    std::filesystem::remove(result);
+    {
+        RecordedEngine run;
+        run.engine->IMAfile(result);
+        ASSERT_EQ(run.Run(ctl).back(), "TempoFine");
+    }
+    WriteFileReplacing(upper, "echo in capitals");
+    WriteFileReplacing(lower, "echo in small letters");
+    RecordedEngine run;
+    run.engine->IMAfile(result);
+    run.events.after = [&](const std::string& line)
+    {
+        if (line == "NuovaIterazione 2")
+        {
+            run.engine->StopInve(true);
+        }
+    };
+    EXPECT_EQ(run.Run(ctl).back(), "StopUtente");
+    EXPECT_FALSE(std::filesystem::exists(upper));
+    EXPECT_FALSE(std::filesystem::exists(lower));
+    EXPECT_EQ(ReadFileBytes(upper + "~"), "echo in capitals");
+    EXPECT_EQ(ReadFileBytes(lower + "~"), "echo in small letters");
+    for (const std::string& path :
+         {result, result + "~", upper + "~", lower + "~", ScratchPath(".echoes.IMA.kept")})
+    {
+        std::filesystem::remove(path);
+    }
+}
+
 // A result or echo file that cannot be saved is found before the first iteration is computed.
 TEST(RunEndTest, AFileThatCannotBeSavedIsFoundBeforeTheFirstIteration)
 {
@@ -783,7 +942,8 @@ TEST(RunEndTest, AFileThatCannotBeSavedIsFoundBeforeTheFirstIteration)
     WriteControlLines(readOnly, {"an older result"});
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
-    for (const std::string& ima : {ScratchPath("no_folder") + "/line.ima", readOnly})
+    // An empty result path (a batch entry's empty line) too.
+    for (const std::string& ima : {ScratchPath("no_folder") + "/line.ima", readOnly, std::string()})
     {
         SCOPED_TRACE(ima);
         RecordedEngine run;
@@ -792,7 +952,7 @@ TEST(RunEndTest, AFileThatCannotBeSavedIsFoundBeforeTheFirstIteration)
         ASSERT_EQ(log.size(), 4u) << log.back();
         EXPECT_EQ(log[2], "TempoFine");
         EXPECT_THAT(log[3], StartsWith("Informazione Error 53 in Orvintalib Cannot open file"));
-        EXPECT_THAT(log[3], HasSubstr("(" + ima + ")"));
+        EXPECT_THAT(log[3], HasSubstr(ima.empty() ? "no output file given" : "(" + ima + ")"));
     }
     EXPECT_EQ(ReadFileBytes(readOnly), "an older result\r\n");
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write,
