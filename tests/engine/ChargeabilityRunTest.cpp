@@ -711,6 +711,18 @@ TEST(RunEndTest, WhereNoLockCanBeTakenTheRunGoesOnAndSaysSo)
     EXPECT_EQ(run.engine->LockNotice(), "");
 }
 
+/// Makes the next runs of `run` stop as their second iteration begins, the first one saved.
+void StopAfterTheFirstIteration(RecordedEngine& run)
+{
+    run.events.after = [&run](const std::string& line)
+    {
+        if (line == "NuovaIterazione 2")
+        {
+            run.engine->StopInve(true);
+        }
+    };
+}
+
 // A re-run keeps the earlier complete result and its echo beside them (".ima~", ".ech~") until
 // it completes: a stopped re-run leaves them whole and says where they are, a later stopped
 // run keeps the same ones (not the unfinished result), and a completed run removes them. What
@@ -740,14 +752,7 @@ TEST(RunEndTest, AReRunKeepsTheEarlierResultUntilItCompletes)
     WriteFileReplacing(notPart, "not a save's");
 
     // Stopped after its first iteration is saved.
-    const auto stopAtSecond = [&](const std::string& line)
-    {
-        if (line == "NuovaIterazione 2")
-        {
-            run.engine->StopInve(true);
-        }
-    };
-    run.events.after = stopAtSecond;
+    StopAfterTheFirstIteration(run);
     EXPECT_EQ(run.Run(ctl).back(), "StopUtente");
     EXPECT_FALSE(std::filesystem::exists(part));
     EXPECT_TRUE(std::filesystem::exists(notPart));
@@ -809,13 +814,7 @@ TEST(RunEndTest, AFileThatBearsTheKeptCopysNameIsLeftAlone)
     WriteFileReplacing(ima + "~", "the user's own backup");
     WriteFileReplacing(ech + "~", "the user's own echo backup");
 
-    run.events.after = [&](const std::string& line)
-    {
-        if (line == "NuovaIterazione 2")
-        {
-            run.engine->StopInve(true);
-        }
-    };
+    StopAfterTheFirstIteration(run);
     EXPECT_EQ(run.Run(ctl).back(), "StopUtente");
     EXPECT_EQ(run.engine->KeptResult(), ima + "~1");
     EXPECT_EQ(ReadFileBytes(ima + "~1"), complete);
@@ -880,13 +879,7 @@ TEST(RunEndTest, ARunKilledAfterItsLastWriteLeavesTheNewestResultToBeKept)
     // The next run, stopped after its first iteration, keeps the newest result.
     RecordedEngine run;
     run.engine->IMAfile(ima);
-    run.events.after = [&](const std::string& line)
-    {
-        if (line == "NuovaIterazione 2")
-        {
-            run.engine->StopInve(true);
-        }
-    };
+    StopAfterTheFirstIteration(run);
     EXPECT_EQ(run.Run(three).back(), "StopUtente");
     const std::string kept = run.engine->KeptResult();
     ASSERT_FALSE(kept.empty());
@@ -914,13 +907,7 @@ TEST(RunEndTest, EveryEchoBesideTheResultIsKeptBeforeItGoes)
     WriteFileReplacing(lower, "echo in small letters");
     RecordedEngine run;
     run.engine->IMAfile(result);
-    run.events.after = [&](const std::string& line)
-    {
-        if (line == "NuovaIterazione 2")
-        {
-            run.engine->StopInve(true);
-        }
-    };
+    StopAfterTheFirstIteration(run);
     EXPECT_EQ(run.Run(ctl).back(), "StopUtente");
     EXPECT_FALSE(std::filesystem::exists(upper));
     EXPECT_FALSE(std::filesystem::exists(lower));

@@ -1,4 +1,5 @@
 #include "EngineFiles.h"
+#include "support/FileLines.h"
 #include "support/GarbledDataLines.h"
 #include "support/Samples.h"
 
@@ -608,29 +609,12 @@ TEST(ControlFileTest, LastDataLineCutShortIsRefusedWithItsLine)
     }
 }
 
-/// The lines of a fixture, without their line ends.
-std::vector<std::string> FixtureLines(const std::string& name)
-{
-    std::ifstream in(FixturePath(name), std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // A data line that does not read as a datum is refused naming its line, wherever it stands:
 // it used to end the data there, so that the run inverted the data before it and said it was
 // done. The same holds for a number item of the set-up that holds more than one number.
 TEST(ControlFileTest, ALineThatDoesNotReadAsADatumIsRefusedWithItsLine)
 {
-    const std::vector<std::string> good = FixtureLines("batch/resistivity.CTL");
+    const std::vector<std::string> good = FileLines(FixturePath("batch/resistivity.CTL"));
     ASSERT_EQ(ReadLines(good, "garbled_good.ctl").NumDati, 78);
     for (const int datum : {40, 2})
     {

@@ -6,6 +6,7 @@
 #include "import/FormatRecognition.h"
 #include "inversion/ControlFileReader.h"
 #include "inversion/LeftOut.h"
+#include "support/FileLines.h"
 #include "support/Samples.h"
 #include "support/TempFolder.h"
 
@@ -23,22 +24,6 @@ namespace resivo::test
 {
 namespace
 {
-
-std::vector<std::string> FileLines(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::vector<std::string> Split(const std::string& line)
 {
