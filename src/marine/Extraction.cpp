@@ -81,11 +81,12 @@ struct CableGrid
         }
     }
 
-    // Grid coordinate of cable element e for a datum d metres from the first selected one.
+    // Grid coordinate of cable element e for a datum d metres from the first selected one:
+    // the datum moves the cable by the whole number of steps nearest to d, so that a distance
+    // a little short of a step (a UTM distance, scaled by the projection) is not a step less.
     float G(int e, double d) const
     {
-        // The tolerance keeps a distance of whole steps, met with rounding errors, whole.
-        const double cell = steps[static_cast<std::size_t>(e)] + Fix(d / s + 1e-6);
+        const double cell = steps[static_cast<std::size_t>(e)] + std::round(d / s);
         return ToSingle(cell * s + offset);
     }
 };
@@ -310,6 +311,18 @@ float AssegnaZ(const TrackProfile& dpt, std::int32_t i1, std::int32_t i2, double
     while (i < i2 && !(std::fabs(tras) <= dpt.At(i, 4)))
     {
         ++i;
+    }
+    // Between two soundings the depth changes on a straight line, as the bottom does between
+    // them; before the first and beyond the last the end depths hold.
+    if (i > i1 && std::fabs(tras) <= dpt.At(i, 4))
+    {
+        const double a = dpt.At(i - 1, 4);
+        const double b = dpt.At(i, 4);
+        if (b > a)
+        {
+            const double t = (std::fabs(tras) - a) / (b - a);
+            return static_cast<float>(dpt.At(i - 1, 3) + t * (dpt.At(i, 3) - dpt.At(i - 1, 3)));
+        }
     }
     return static_cast<float>(dpt.At(i, 3));
 }

@@ -46,13 +46,15 @@ float ElectrodeGridStep(const CablePositions& cavo);
 /// Straight-line distance between (x1, y1) and (x2, y2).
 double dist(double x1, double y1, double x2, double y2);
 
-/// Depth of profile rows i1..i2 at `tras` along the track: row i1's before the start, else
-/// the first row whose distance reaches |tras|, the last row's beyond the end; no
-/// interpolation. 0 when i1 > i2. Rounded to a single.
+/// Depth of profile rows i1..i2 at `tras` along the track: row i1's before the start, the last
+/// row's beyond the end, and between two rows on the straight line between their depths.
+/// 0 when i1 > i2. Rounded to a single.
 float AssegnaZ(const TrackProfile& dpt, std::int32_t i1, std::int32_t i2, double tras);
 
 /// The save of the File Out frame: takes the selection, asks the two offsets, converts every
-/// datum to UTM, computes the true positions and the electrode grid of the selected data,
+/// datum to UTM, computes the true positions and the electrode grid of the selected data (a
+/// datum d metres from the first selected one moves the cable by the whole number of grid
+/// steps nearest to d),
 /// fills DatiEstratti and runs the ticked writers (binary, text, the two track files, KML,
 /// which asks the zone and the vertical offset).
 /// Before anything is written it refuses, with a message, an incomplete selection, an

@@ -220,6 +220,27 @@ TEST(ExtractionTest, ElectrodeGridFromTheCableAndTheDistance)
     EXPECT_EQ(s.state.DatiEstratti.At(1).X[0], 0.0f);
 }
 
+// Data 20 m apart on the ground are 19.99 m apart in UTM (the projection's scale): each moves
+// the cable by four 5 m steps, so C1 of datum k stands at 20 (k - 1) m and the line ends 160 m
+// along, where E11 of datum 6 is.
+TEST(ExtractionTest, ADistanceJustShortOfWholeStepsMovesTheCableByTheNearestSteps)
+{
+    Survey s;
+    for (int k = 0; k < 6; ++k)
+    {
+        s.Add(19.99 * k);
+    }
+    s.Select(1, 6);
+    ASSERT_TRUE(s.Save("0", "0").Message.empty());
+    for (int k = 1; k <= 6; ++k)
+    {
+        const SyscalRecordFields& channel1 = s.state.DatiEstratti.At((k - 1) * 10 + 1);
+        EXPECT_EQ(channel1.X[0], 20.0f * static_cast<float>(k - 1)) << k;
+        EXPECT_EQ(channel1.X[2], 20.0f * static_cast<float>(k - 1) + 10.0f) << k;
+    }
+    EXPECT_EQ(s.state.DatiEstratti.At(60).X[3], 160.0f);
+}
+
 // Cables as typed: the grid step, and every electrode of a datum on a point of its own.
 TEST(ExtractionTest, TheGridKeepsEveryCableElectrodeApart)
 {
@@ -421,7 +442,7 @@ struct DepthAtCase
     float depth;
 };
 
-TEST(ExtractionTest, DepthAlongTheTrackIsTheFirstRowReachingTheDistance)
+TEST(ExtractionTest, DepthAlongTheTrackLiesBetweenTheRowsAroundTheDistance)
 {
     TrackProfile p(1, 3, 0, 4);
     const double depth[] = {4.0, 5.0, 6.0};
@@ -431,8 +452,8 @@ TEST(ExtractionTest, DepthAlongTheTrackIsTheFirstRowReachingTheDistance)
         p.At(i, 3) = depth[i - 1];
         p.At(i, 4) = along[i - 1];
     }
-    const std::vector<DepthAtCase> cases = {{-1.0, 4.0f}, {0.0, 4.0f},  {0.5, 5.0f},
-                                            {10.0, 5.0f}, {15.0, 6.0f}, {99.0, 6.0f}};
+    const std::vector<DepthAtCase> cases = {{-1.0, 4.0f}, {0.0, 4.0f},  {0.5, 4.05f},
+                                            {10.0, 5.0f}, {15.0, 5.5f}, {99.0, 6.0f}};
     for (const DepthAtCase& c : cases)
     {
         EXPECT_EQ(AssegnaZ(p, 1, 3, c.tras), c.depth) << c.tras;
@@ -454,7 +475,8 @@ TEST(ExtractionTest, EchoSounderTracksAndElectrodeDepths)
     const SyscalRecordFields& first = s.state.DatiEstratti.At(1);
     EXPECT_EQ(first.Z[0], 4.0f);
     EXPECT_EQ(first.Z[1], 4.0f);
-    EXPECT_EQ(first.Z[2], 5.0f);
+    // E1 (x = 10) looks 5 m along the track, a sixth of the way from 4 m deep to 5 m.
+    EXPECT_FLOAT_EQ(first.Z[2], 4.0f + 1.0f / 6.0f);
     const std::string ecs = s.Out(".ecs");
     const std::string ecst = s.Out(".ecst");
     const auto lines = [](const std::string& text)
@@ -581,11 +603,13 @@ TEST(ExtractionTest, ReadFileToSaveToTheMainProgram)
     s.Select(3, 1);
     ASSERT_TRUE(s.Save("0", "0").Message.empty());
 
+    // The cable's 2 m dipoles and 5 m current dipole lie on the 1 m grid written, which the
+    // main program offers; the 5 m step would give two electrodes one number.
     DataSet ds(0);
     ds.FileDati = s.options.FileOutTxt + ".bin";
     ScriptedPrompts prompts;
-    prompts.AnswerInput("5");
     ASSERT_EQ(LeggiSyscalPro3(ds, prompts).Status, LoadStatus::Loaded);
+    EXPECT_EQ(prompts.History().at(0).defaultText, " 1");
     const std::int32_t records = s.state.NumDati * 10;
     ASSERT_EQ(ds.NumMisure, records);
     for (std::int32_t r = 1; r <= records; ++r)

@@ -75,12 +75,12 @@ std::vector<SyscalRecordFields> Timed6()
     return records;
 }
 
-// Six data of ten channels as a towed dipole-dipole cable measures them, ten seconds apart
-// from 10:00:02: C1 at 0, C2 at 5 and E1..E11 every 5 m from 10, so channel c is the level
-// n = c of a 5 m dipole-dipole. The ground holds 20 + 2 x datum + channel ohm m; each record's
-// voltage is what that resistivity gives for its current and geometric factor, so V comes out
-// negative where the factor is (C2 lies between C1 and the potential dipoles).
-std::vector<SyscalRecordFields> EvenCable6()
+// Six data of ten channels as a towed cable measures them, ten seconds apart from 10:00:02,
+// with C1 at 0, C2 at 5 and the potential electrodes E1..E11 from 10 every `dipole` m. The
+// ground holds 20 + 2 x datum + channel ohm m; each record's voltage is what that resistivity
+// gives for its current and geometric factor, so V comes out negative where the factor is (C2
+// lies between C1 and the potential dipoles). The water deepens by half a metre a datum.
+std::vector<SyscalRecordFields> TowedCable6(double dipole)
 {
     std::vector<SyscalRecordFields> records;
     for (int d = 1; d <= 6; ++d)
@@ -97,8 +97,8 @@ std::vector<SyscalRecordFields> EvenCable6()
             const double c = r.Counter;
             const double a = 0.0;
             const double b = 5.0;
-            const double m = 10.0 + 5.0 * (c - 1.0);
-            const double n = m + 5.0;
+            const double m = 10.0 + dipole * (c - 1.0);
+            const double n = m + dipole;
             const double k = 2.0 * std::numbers::pi /
                              (1.0 / (m - a) - 1.0 / (n - a) - 1.0 / (m - b) + 1.0 / (n - b));
             r.X = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(m),
@@ -192,7 +192,8 @@ std::vector<MarineBinFixture> MarineBinFixtures()
         {"three_data_b.bin", MarineFile(ThreeData(45.01f, 9.11f))},
         {"three_data_zone33.bin", MarineFile(ThreeData(45.0f, 15.1f))},
         {"eight_channels.bin", MarineFile(EightChannels())},
-        {"even_cable_6_data.bin", MarineFile(EvenCable6())},
+        {"even_cable_6_data.bin", MarineFile(TowedCable6(5.0))},
+        {"uneven_cable_6_data.bin", MarineFile(TowedCable6(2.0))},
         {"no_position.bin", MarineFile(noPosition)},
     };
 }
