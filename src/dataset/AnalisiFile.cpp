@@ -498,7 +498,9 @@ private:
     // The geometric factor of a datum from its own electrodes only: two electrodes of the
     // line lie as far apart as the ground between them, from neighbour to neighbour, so
     // that neither the mean step nor its rounding nor a slope elsewhere on the line changes
-    // it. A remote electrode counts where the file placed it, or not at all.
+    // it; electrodes on a grid, or a cable measured along itself, lie as far apart as their
+    // positions (DistanzeFattore). A remote electrode counts where the file placed it, or not
+    // at all.
     float FactorAlongTheGround(const DatiQuadripolo& q)
     {
         const std::array<std::int16_t, 4> number = {q.A, q.B, q.M, q.N};
@@ -506,7 +508,8 @@ private:
         {
             const std::optional<RemotePoint> p = Remote(number[r], r);
             const std::optional<RemotePoint> o = Remote(number[s], s);
-            if (number[r] >= 1 && number[s] >= 1)
+            if (number[r] >= 1 && number[s] >= 1 &&
+                ds_.DistanzeFattore == FactorDistances::AlongTheGround)
             {
                 return AlongTheGround(number[r], number[s]);
             }
@@ -516,8 +519,8 @@ private:
             }
             const RemotePoint a = p ? *p : PointOf(number[r]);
             const RemotePoint b = o ? *o : PointOf(number[s]);
-            return std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y) +
-                             (a.Z - b.Z) * (a.Z - b.Z));
+            const double dz = ds_.DistanzeFattore == FactorDistances::InPlan ? 0.0 : a.Z - b.Z;
+            return std::sqrt((a.X - b.X) * (a.X - b.X) + (a.Y - b.Y) * (a.Y - b.Y) + dz * dz);
         };
         // Current electrodes A, B against potential electrodes M, N.
         constexpr std::array<std::array<std::size_t, 2>, 4> kPairs = {

@@ -294,6 +294,9 @@ struct DataSet
     /// the electrodes' frame of X, Y, Z [m]; empty for a remote far away. The geometric
     /// factor of a datum with a number 0 in that role takes it into account.
     std::array<std::optional<RemotePoint>, 4> RemotePositions;
+    /// How the geometric factors of surface data measure the electrodes' distances; the
+    /// reader chooses it for the positions its file gives.
+    FactorDistances DistanzeFattore = FactorDistances::AlongTheGround;
     /// Origin of a surface line; kept after a read so that an appended file uses it.
     float OrigineX = 0.0f;
     float OrigineY = 0.0f;

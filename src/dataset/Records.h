@@ -47,6 +47,19 @@ struct RemotePoint
     double Z = 0.0;
 };
 
+/// The distances between a datum's electrodes that its geometric factor is computed from, for
+/// surface data.
+enum class FactorDistances
+{
+    /// Along the ground from electrode to electrode, as a line laid on the terrain.
+    AlongTheGround,
+    /// Straight between the electrodes' X and Y, their elevations aside: a floating cable,
+    /// measured along itself, whose Z is the water bottom below it.
+    InPlan,
+    /// Straight between the electrodes' X, Y and Z: electrodes placed on a grid.
+    Straight,
+};
+
 /// One quadrupole; entry i of Quadripoli describes the same datum as entry i of Misure.
 struct DatiQuadripolo
 {

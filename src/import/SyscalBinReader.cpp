@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@ namespace
 
 // The smallest separation of a read starts here.
 constexpr float kNoSeparation = 10000.0f;
+// Array code of every record the marine program writes.
+constexpr std::int16_t kMarineArrayCode = 9;
 constexpr std::array<SyscalElectrode, 4> kElectrodes = {kSyscalA, kSyscalB, kSyscalM, kSyscalN};
 
 // The pairs of a record in the order in which the borehole references are taken.
@@ -62,6 +65,98 @@ float SmallestDistance(const SyscalRecordFields& r)
 {
     return DistanzaMinima(r.X[0], r.X[1], r.X[2], r.X[3], r.Y[0], r.Y[1], r.Y[2], r.Y[3], r.Z[0],
                           r.Z[1], r.Z[2], r.Z[3]);
+}
+
+// The marine program writes the records of a towed cable with array code 9, no self
+// potential, the true map position of the datum in every record and, in the Z of each
+// electrode, the depth of the water under it (0 or above), not an elevation.
+bool HoldsWaterDepths(const std::vector<SyscalRecordFields>& fields)
+{
+    bool anyDepth = false;
+    for (const SyscalRecordFields& r : fields)
+    {
+        if (r.ArrayCode != kMarineArrayCode || r.SP != 0.0f || r.XGeo == 0.0f || r.YGeo == 0.0f)
+        {
+            return false;
+        }
+        for (const int e : {0, 1, 2, 3})
+        {
+            if (IsSyscalAbsent(r.X[static_cast<std::size_t>(e)]))
+            {
+                continue;
+            }
+            const float z = r.Z[static_cast<std::size_t>(e)];
+            if (r.Y[static_cast<std::size_t>(e)] != 0.0f || z < 0.0f)
+            {
+                return false;
+            }
+            anyDepth = anyDepth || z > 0.0f;
+        }
+    }
+    return anyDepth;
+}
+
+// Whether every present electrode of the file lies a whole number of `step` from `origin`
+// along X (single-precision positions: a thousandth of a step of rounding).
+bool OnGrid(const std::vector<SyscalRecordFields>& fields, double step, float origin)
+{
+    for (const SyscalRecordFields& r : fields)
+    {
+        for (const float x : r.X)
+        {
+            if (IsSyscalAbsent(x))
+            {
+                continue;
+            }
+            const double steps = std::abs(static_cast<double>(x) - origin) / step;
+            if (std::abs(steps - std::round(steps)) > 1e-3 * std::max(1.0, steps))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The step offered for a surface file. The electrodes are numbered by their X alone, so the
+// step is the largest one (the smallest separation in space, else the smallest along X, or a
+// whole fraction of either down to a tenth) on which every electrode lies a whole number of
+// steps from the origin: a separation taken across a slope, or a cable whose dipoles are not
+// whole multiples of the closest pair, would give two electrodes one number. Without such a
+// step, the smallest separation.
+float OfferedStep(const std::vector<SyscalRecordFields>& fields, float smallest, float origin)
+{
+    float alongX = kNoSeparation;
+    for (const SyscalRecordFields& r : fields)
+    {
+        for (std::size_t p = 0; p < r.X.size(); ++p)
+        {
+            for (std::size_t q = p + 1; q < r.X.size(); ++q)
+            {
+                const float apart = std::abs(r.X[p] - r.X[q]);
+                if (!IsSyscalAbsent(r.X[p]) && !IsSyscalAbsent(r.X[q]) && apart > 0.0f)
+                {
+                    alongX = std::min(alongX, apart);
+                }
+            }
+        }
+    }
+    for (const float candidate : {smallest, alongX})
+    {
+        if (!(candidate > 0.0f) || candidate >= kNoSeparation)
+        {
+            continue;
+        }
+        for (int k = 1; k <= 10; ++k)
+        {
+            const double step = static_cast<double>(candidate) / k;
+            if (OnGrid(fields, step, origin))
+            {
+                return ToSingle(step);
+            }
+        }
+    }
+    return smallest;
 }
 
 std::int16_t& NumberOf(DatiQuadripolo& q, int e)
@@ -446,6 +541,34 @@ private:
         return {};
     }
 
+    // Two positions of the file more than half a step apart that get one number are two
+    // electrodes merged into one (a step larger than the cable's): the read is refused, naming
+    // them, before a measurement lands on the wrong electrode.
+    std::optional<LoadResult> OneElectrodePerNumber(std::int16_t number, float x, std::int32_t i)
+    {
+        const auto [it, added] = placed_.try_emplace(number, Placed{x, i, x, i});
+        Placed& p = it->second;
+        if (x < p.Least)
+        {
+            p.Least = x;
+            p.LeastRecord = i;
+        }
+        if (x > p.Greatest)
+        {
+            p.Greatest = x;
+            p.GreatestRecord = i;
+        }
+        if (static_cast<double>(p.Greatest) - p.Least <= 0.5 * ds_.PassoOriginale)
+        {
+            return std::nullopt;
+        }
+        return Refused("the electrodes at x " + PlainText(p.Least) + " (record " +
+                       std::to_string(p.LeastRecord) + ") and x " + PlainText(p.Greatest) +
+                       " (record " + std::to_string(p.GreatestRecord) + ") both get number " +
+                       std::to_string(number) + " with the step " + PlainText(ds_.PassoOriginale) +
+                       " m: the step is larger than the distance between electrodes");
+    }
+
     LoadResult ReadSurface()
     {
         float smallest = kNoSeparation;
@@ -466,7 +589,8 @@ private:
         }
         if (AsksSpacing())
         {
-            if (auto stop = AskSpacing("Electrodes XY Step", "SURFACE FILE", smallest))
+            if (auto stop = AskSpacing("Electrodes XY Step", "SURFACE FILE",
+                                       OfferedStep(fields_, smallest, ds_.OrigineX)))
             {
                 return *stop;
             }
@@ -501,6 +625,10 @@ private:
                             std::abs(static_cast<double>(At(r.X, e)) - ds_.OrigineX);
                         number = ToInt16(Divide(offset, ds_.PassoOriginale) + 1.0 +
                                          options_.RollAlongCount);
+                        if (auto stop = OneElectrodePerNumber(number, At(r.X, e), i))
+                        {
+                            return *stop;
+                        }
                     }
                     NumberOf(q, e) = number;
                     range.Widen(number);
@@ -547,7 +675,16 @@ private:
             return Refused("no record names a present electrode");
         }
         // The table grows to the highest number met, then takes the elevations in record
-        // order: a later record that names the same electrode overwrites it.
+        // order: a later record that names the same electrode overwrites it. A file of water
+        // depths puts each electrode on the water bottom, its depth below the surface.
+        const bool depths = HoldsWaterDepths(fields_);
+        const float sign = depths ? -1.0f : 1.0f;
+        if (depths && before_ == 0)
+        {
+            // The cable was measured floating, along itself: its factors are those of its
+            // positions in plan, whatever the bottom does below it.
+            ds_.DistanzeFattore = FactorDistances::InPlan;
+        }
         ds_.ResizeElectrodes(
             MaxVar<std::int32_t>(static_cast<std::int32_t>(ds_.Elettrodi.Upper()), range.highest),
             Contents::Keep);
@@ -559,12 +696,13 @@ private:
                 const std::int16_t number = NumberOf(q, e);
                 if (number > 0)
                 {
-                    ds_.Elettrodi.At(number).Z = At(Record(i).Z, e);
+                    ds_.Elettrodi.At(number).Z = sign * At(Record(i).Z, e);
                 }
             }
         }
         TakeInRange(range);
         const std::int32_t firstNumber = static_cast<std::int32_t>(options_.RollAlongCount) + 1;
+        std::vector<std::int32_t> between;
         for (std::int32_t e = range.lowest; e <= range.highest; ++e)
         {
             DatiElettrodo& electrode = ds_.Elettrodi.At(e);
@@ -585,8 +723,32 @@ private:
             }
             else if (e > range.lowest && e < range.highest)
             {
-                electrode.Z = (ds_.Elettrodi.At(e - 1).Z + ds_.Elettrodi.At(e + 1).Z) / 2.0f;
+                between.push_back(e);
             }
+        }
+        // An electrode that no record places (or places at 0) lies on the straight line
+        // between the nearest placed electrodes on either side, and so does the ground under
+        // it; without a placed electrode on a side it takes the mean of its neighbours.
+        for (const std::int32_t e : between)
+        {
+            const auto placed = [&](std::int32_t k) { return ds_.Elettrodi.At(k).Z != 0.0f; };
+            std::int32_t a = e - 1;
+            while (a > range.lowest && !placed(a))
+            {
+                --a;
+            }
+            std::int32_t b = e + 1;
+            while (b < range.highest && !placed(b))
+            {
+                ++b;
+            }
+            const float za = ds_.Elettrodi.At(a).Z;
+            const float zb = ds_.Elettrodi.At(b).Z;
+            DatiElettrodo& electrode = ds_.Elettrodi.At(e);
+            electrode.Z = placed(a) && placed(b)
+                              ? ToSingle(za + (static_cast<double>(zb) - za) * (e - a) / (b - a))
+                              : (ds_.Elettrodi.At(e - 1).Z + ds_.Elettrodi.At(e + 1).Z) / 2.0f;
+            electrode.ZTerreno = electrode.Z;
         }
         return std::nullopt;
     }
@@ -597,6 +759,16 @@ private:
     std::vector<SyscalRecordFields> fields_;
     std::int32_t before_;
     std::int32_t count_;
+    // The least and greatest position that gave each electrode number of this file, and
+    // their records.
+    struct Placed
+    {
+        float Least;
+        std::int32_t LeastRecord;
+        float Greatest;
+        std::int32_t GreatestRecord;
+    };
+    std::map<std::int16_t, Placed> placed_;
 };
 
 // Why a file's decoded records cannot be read, or "" when they can.

@@ -3,9 +3,11 @@
 #include "dataset/RecordSort.h"
 #include "import/ImportTestSupport.h"
 #include "import/SyscalBinLayout.h"
+#include "support/Samples.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -142,9 +144,9 @@ TEST(SyscalBinReaderTest, AppendedFileRollsAlong)
 TEST(SyscalBinReaderTest, ElectrodeNumbersRoundHalfToEvenAndTheTableGrowsToTheHighest)
 {
     TempFolder folder;
-    // Spacing 2: X 3 gives 2.5 -> 2, X 5 gives 3.5 -> 4, X 7 gives 4.5 -> 4.
+    // Spacing 2: X 3 gives 2.5 -> 2, X 5 gives 3.5 -> 4, X 9 gives 5.5 -> 6.
     const std::string halves =
-        folder.Write("halves.bin", SyscalFixture({SurfaceRecord(0.0f, 3.0f, 5.0f, 7.0f)}));
+        folder.Write("halves.bin", SyscalFixture({SurfaceRecord(0.0f, 3.0f, 5.0f, 9.0f)}));
     DataSet ds(0);
     ScriptedPrompts prompts;
     prompts.AnswerInput("2");
@@ -152,7 +154,7 @@ TEST(SyscalBinReaderTest, ElectrodeNumbersRoundHalfToEvenAndTheTableGrowsToTheHi
     EXPECT_EQ(ds.Quadripoli(1).A, 1);
     EXPECT_EQ(ds.Quadripoli(1).B, 2);
     EXPECT_EQ(ds.Quadripoli(1).M, 4);
-    EXPECT_EQ(ds.Quadripoli(1).N, 4);
+    EXPECT_EQ(ds.Quadripoli(1).N, 6);
 
     // Numbers beyond the 4096 of a fixed table are fine: the table grows to the highest.
     const std::string far =
@@ -183,12 +185,134 @@ TEST(SyscalBinReaderTest, UnmarkedElectrodesTakeTheMeanOfTheirNeighbours)
     EXPECT_EQ(el(1).ZTerreno, 10.0f);
     EXPECT_EQ(el(2).Z, 11.0f);
     EXPECT_EQ(el(2).Mark, 0);
-    EXPECT_EQ(el(2).ZTerreno, 0.0f);
+    EXPECT_EQ(el(2).ZTerreno, 11.0f);
     EXPECT_EQ(el(4).Z, 13.0f);
     // Electrode 6 lies between 14 and the highest electrode, whose Z of 0 stays 0.
     EXPECT_EQ(el(6).Z, 7.0f);
     EXPECT_EQ(el(7).Z, 0.0f);
     EXPECT_EQ(el(7).Mark, 0);
+}
+
+TEST(SyscalBinReaderTest, UnplacedElectrodesLieOnTheLineBetweenThePlacedOnes)
+{
+    // Spacing 1: electrodes 1 and 5 at 8.1, 6 at 9.1, 7 at 10.1; 2 to 4 are named by no record.
+    FixtureRecord r = SurfaceRecord(0.0f, 4.0f, 5.0f, 6.0f);
+    r.Z = {8.1f, 8.1f, 9.1f, 10.1f};
+    TempFolder folder;
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    ASSERT_EQ(Read(ds, prompts, folder.Write("gap.bin", SyscalFixture({r}))).Status,
+              LoadStatus::Loaded);
+    for (int e = 1; e <= 5; ++e)
+    {
+        EXPECT_FLOAT_EQ(ds.Elettrodi(e).Z, 8.1f) << e;
+    }
+    EXPECT_EQ(ds.Elettrodi(3).Mark, 0);
+}
+
+// A cable whose current dipole is 5 m and whose potential dipoles are 2 m: its electrodes lie
+// on a 1 m grid, which is the step to offer; a step that gives two of them one number is
+// refused.
+TEST(SyscalBinReaderTest, TheStepOfferedPlacesEveryElectrodeAndAStepThatMergesThemIsRefused)
+{
+    TempFolder folder;
+    const std::string path =
+        folder.Write("cable.bin", SyscalFixture({SurfaceRecord(0.0f, 5.0f, 10.0f, 12.0f),
+                                                 SurfaceRecord(0.0f, 5.0f, 12.0f, 14.0f),
+                                                 SurfaceRecord(0.0f, 5.0f, 9.0f, 11.0f)}));
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    ASSERT_EQ(Read(ds, prompts, path).Status, LoadStatus::Loaded);
+    ASSERT_FALSE(prompts.History().empty());
+    EXPECT_EQ(prompts.History()[0].defaultText, " 1");
+    EXPECT_EQ(ds.Quadripoli(1).B, 6);
+    EXPECT_EQ(ds.Quadripoli(3).M, 10);
+    EXPECT_EQ(ds.Quadripoli(3).N, 12);
+
+    // With 2, x 9 (5.5) and x 11 (6.5) both round to electrode 6.
+    DataSet typed(0);
+    prompts.AnswerInput("2");
+    const LoadResult refused = Read(typed, prompts, path);
+    EXPECT_EQ(refused.Status, LoadStatus::Failed);
+    EXPECT_EQ(refused.Reason, "the electrodes at x 9 (record 3) and x 11 (record 3) both get "
+                              "number 6 with the step 2 m: the step is larger than the distance "
+                              "between electrodes");
+    EXPECT_EQ(typed.NumMisure, 0);
+
+    // The smallest separation stays the offer where every electrode lies on its grid.
+    DataSet even(0);
+    prompts.ClearHistory();
+    ASSERT_EQ(Read(even, prompts, folder.Write("even.bin", SyscalFixture(SurfaceLine(12)))).Status,
+              LoadStatus::Loaded);
+    EXPECT_EQ(prompts.History()[0].defaultText, " 2");
+}
+
+// The records the marine program writes: array code 9, no self potential, the datum's map
+// position, and the water depth under each electrode in its Z.
+TEST(SyscalBinReaderTest, WaterDepthsPutTheElectrodesOnTheBottomBelowTheSurface)
+{
+    const auto marine = [](float a, float b, float m, float n, std::array<float, 4> depth)
+    {
+        FixtureRecord r = SurfaceRecord(a, b, m, n);
+        r.Code = 9;
+        r.SP = 0.0f;
+        r.Z = depth;
+        r.YGeo = 4983000.0f;
+        r.XGeo = 508000.0f;
+        return r;
+    };
+    TempFolder folder;
+    const std::string path = folder.Write(
+        "towed.bin",
+        SyscalFixture({marine(0.0f, 5.0f, 10.0f, 15.0f, {8.0f, 8.5f, 9.0f, 9.5f}),
+                       marine(20.0f, 25.0f, 30.0f, 35.0f, {10.0f, 10.5f, 11.0f, 11.5f})}));
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    ASSERT_EQ(Read(ds, prompts, path).Status, LoadStatus::Loaded);
+    ASSERT_EQ(ds.UltimoElettrodo, 8);
+    for (int e = 1; e <= 8; ++e)
+    {
+        EXPECT_FLOAT_EQ(ds.Elettrodi(e).Z, -(8.0f + 0.5f * static_cast<float>(e - 1))) << e;
+        EXPECT_EQ(ds.Elettrodi(e).ZTerreno, ds.Elettrodi(e).Z) << e;
+        EXPECT_EQ(ds.Elettrodi(e).X, 5.0 * (e - 1)) << e;
+    }
+
+    // The same depths written by another program, with a self potential: elevations.
+    FixtureRecord land = marine(0.0f, 5.0f, 10.0f, 15.0f, {8.0f, 8.5f, 9.0f, 9.5f});
+    land.SP = 12.5f;
+    DataSet elevations(0);
+    ASSERT_EQ(Read(elevations, prompts, folder.Write("land.bin", SyscalFixture({land}))).Status,
+              LoadStatus::Loaded);
+    EXPECT_EQ(elevations.Elettrodi(2).Z, 8.5f);
+    EXPECT_EQ(elevations.Elettrodi(2).ZTerreno, 8.5f);
+}
+
+// Every real line keeps the step it was offered (its smallest separation, on which all its
+// electrodes lie) and reads its elevations as elevations.
+TEST(SyscalBinReaderTest, RealLinesKeepTheirOfferedStep)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    const std::vector<std::pair<const char*, const char*>> lines = {
+        {"syscal-bin/reda-02_data_normal_thinned/data.bin", " 1"},
+        {"syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin", " 1"},
+        {"syscal-bin/reda-data_syscal_rollalong/profile_1.bin", " 1"},
+        {"syscal-bin/reda-data_syscal_rollalong/profile_2.bin", " 1"},
+        {"syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin", " 3"},
+        {"syscal-bin/resipy-parser/syscal-bin.bin", " 1"},
+    };
+    for (const auto& [file, offered] : lines)
+    {
+        SCOPED_TRACE(file);
+        DataSet ds(0);
+        ScriptedPrompts prompts;
+        ASSERT_EQ(Read(ds, prompts, (test::SamplesFolder() / file).string()).Status,
+                  LoadStatus::Loaded);
+        EXPECT_EQ(prompts.History().at(0).defaultText, offered);
+        for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+        {
+            EXPECT_EQ(ds.Elettrodi(e).ZTerreno, ds.Elettrodi(e).Z) << e;
+        }
+    }
 }
 
 TEST(SyscalBinReaderTest, ComparedPairsDecideBetweenSurfaceAndCrossHole)

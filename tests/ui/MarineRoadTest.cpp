@@ -94,10 +94,52 @@ double Factor(double a, double b, double m, double n)
             1.0 / std::fabs(b - n));
 }
 
+// Every datum of the line resivo opened against the table pelagix wrote beside it: the same
+// electrode positions (from the first), V, I and apparent resistivity, a K computed here from
+// the positions, and the ground's own resistivity, 20 + 2 x datum + channel.
+void ExpectPelagixRows(const DataSet& ds, const std::vector<Row>& table)
+{
+    ASSERT_EQ(static_cast<std::size_t>(ds.NumMisure), table.size());
+    for (int i = 1; i <= ds.NumMisure; ++i)
+    {
+        SCOPED_TRACE(i);
+        const DatiQuadripolo& q = ds.Quadripoli.At(i);
+        const DatiMisura& m = ds.Misure.At(i);
+        const Row& r = table[static_cast<std::size_t>(i - 1)];
+        const std::array<std::int16_t, 4> numbers = {q.A, q.B, q.M, q.N};
+        for (std::size_t e = 0; e < 4; ++e)
+        {
+            ASSERT_GT(numbers[e], 0);
+            EXPECT_NEAR(ds.Elettrodi.At(numbers[e]).X - ds.Elettrodi.At(ds.PrimoElettrodo).X,
+                        r.X[e] - table[0].X[0], 1e-3);
+        }
+        EXPECT_NE(q.M, q.N);
+        EXPECT_NEAR(m.V, r.V, 5e-3);
+        EXPECT_NEAR(m.I, r.I, 5e-3);
+        const double k = Factor(r.X[0], r.X[1], r.X[2], r.X[3]);
+        EXPECT_NEAR(q.K, k, std::fabs(k) * 1e-4);
+        EXPECT_NEAR(m.Rho, r.Rho, std::fabs(r.Rho) * 1e-3);
+        EXPECT_NEAR(m.Rho, k * m.V / m.I, std::fabs(m.Rho) * 1e-4);
+        EXPECT_NEAR(m.Rho, 20 + 2 * ((i - 1) / 10 + 1) + (i - 1) % 10 + 1, 0.01);
+    }
+}
+
 class MarineRoadTest : public test::ProgramWindowTest
 {
 protected:
     MarineRoadTest() : ProgramWindowTest("marineroad") {}
+
+    // Shows pelagix and reads one of the marine fixtures in decimal degrees.
+    static void ReadInPelagix(SysMar& s, const char* file)
+    {
+        s.show();
+        QApplication::processEvents();
+        s.LoadFiles_Click();
+        s.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
+        s.SelectFiles({file});
+        s.LatLonCmbx->setCurrentIndex(2);
+        s.ConvertAsciiCmd_Click();
+    }
 
     ScriptedPrompts prompts_;
     ScriptedFileDialog dialogs_;
@@ -106,13 +148,7 @@ protected:
 TEST_F(MarineRoadTest, AStretchPelagixWritesOpensInResivoAsASurfaceLine)
 {
     SysMar s(prompts_, dialogs_, kClock);
-    s.show();
-    QApplication::processEvents();
-    s.LoadFiles_Click();
-    s.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
-    s.SelectFiles({"even_cable_6_data.bin"});
-    s.LatLonCmbx->setCurrentIndex(2);
-    s.ConvertAsciiCmd_Click();
+    ReadInPelagix(s, "even_cable_6_data.bin");
     ASSERT_EQ(s.State().NumDati, 6);
     EXPECT_EQ(s.StatusSB->currentMessage(), "Read 6 data from 1 file");
     EXPECT_EQ(s.State().StringaCavo, "C1  0 C2  5 E1  10 E2  15 E3  20 E4  25 E5  30 E6  35 "
@@ -163,27 +199,10 @@ TEST_F(MarineRoadTest, AStretchPelagixWritesOpensInResivoAsASurfaceLine)
     ASSERT_FALSE(platform_.Ask.History().empty());
     EXPECT_EQ(platform_.Ask.History().back().title, "SURFACE FILE");
     EXPECT_EQ(platform_.Ask.History().back().defaultText, " 5");
+    ExpectPelagixRows(ds, table);
     for (int i = 1; i <= 60; ++i)
     {
-        SCOPED_TRACE(i);
-        const DatiQuadripolo& q = ds.Quadripoli.At(i);
-        const DatiMisura& m = ds.Misure.At(i);
-        const Row& r = table[static_cast<std::size_t>(i - 1)];
-        const std::array<std::int16_t, 4> numbers = {q.A, q.B, q.M, q.N};
-        for (std::size_t e = 0; e < 4; ++e)
-        {
-            ASSERT_GT(numbers[e], 0);
-            EXPECT_NEAR(ds.Elettrodi.At(numbers[e]).X - ds.Elettrodi.At(ds.PrimoElettrodo).X,
-                        r.X[e] - table[0].X[0], 1e-3);
-        }
-        EXPECT_EQ(q.TipoArray, kArrayDipoleDipole);
-        EXPECT_NEAR(m.V, r.V, 5e-3);
-        EXPECT_NEAR(m.I, r.I, 5e-3);
-        EXPECT_NEAR(m.Rho, r.Rho, 5e-3);
-        EXPECT_GT(m.Rho, 0.0f);
-        const double k = Factor(r.X[0], r.X[1], r.X[2], r.X[3]);
-        EXPECT_NEAR(q.K, k, std::fabs(k) * 1e-4);
-        EXPECT_NEAR(m.Rho, k * m.V / m.I, 0.02 * m.Rho);
+        EXPECT_EQ(ds.Quadripoli.At(i).TipoArray, kArrayDipoleDipole) << i;
     }
 
     w.ImpostaArray(kArrayDipoleDipole);
@@ -195,15 +214,72 @@ TEST_F(MarineRoadTest, AStretchPelagixWritesOpensInResivoAsASurfaceLine)
     test::SavePng(w, "marine-road-pseudosection.png");
 }
 
+// A cable whose potential dipoles (2 m) are not whole multiples of its current dipole (5 m),
+// written with the echo sounder's depths: resivo offers the 1 m grid pelagix wrote, every
+// electrode keeps its own number, K and the apparent resistivities are pelagix's, and the
+// electrodes lie on the water bottom below the surface.
+TEST_F(MarineRoadTest, AnUnevenCableWithWaterDepthsKeepsItsPositionsAndFactors)
+{
+    SysMar s(prompts_, dialogs_, kClock);
+    ReadInPelagix(s, "uneven_cable_6_data.bin");
+    ASSERT_EQ(s.State().NumDati, 6);
+    EXPECT_EQ(s.State().StringaCavo, "C1  0 C2  5 E1  10 E2  12 E3  14 E4  16 E5  18 E6  20 "
+                                     "E7  22 E8  24 E9  26 E10  28 E11  30");
+    // Channel 1 measures between E1 and E2 with C1 and C2: 2 pi / (1/10 - 1/12 - 1/5 + 1/7).
+    const double k1 = 2.0 * std::numbers::pi / (1.0 / 10 - 1.0 / 12 - 1.0 / 5 + 1.0 / 7);
+    EXPECT_NEAR(k1, -155.23, 0.005);
+    EXPECT_NEAR(s.State().FattoreK[1], k1, 1e-3 * std::fabs(k1));
+
+    std::ofstream(root_ / "track.txt", std::ios::binary) << Track(0, 9);
+    dialogs_.Choose({(root_ / "track.txt").string()});
+    s.LoadGPS_Click();
+    s.LinkToGPST_Click();
+    s.SelFirst_Click();
+    s.E1Txt->setText("1");
+    s.E2txt->setText("6");
+    s.SaveFileOut_Click();
+    s.TxtChk->setChecked(true);
+    s.EchoZChk->setChecked(true);
+    s.FileOutTxt->setText(QString::fromStdString((root_ / "uneven").string()));
+    prompts_.AnswerInput("0");
+    prompts_.AnswerInput("0");
+    s.SaveOutCmd_Click();
+    const std::vector<Row> table = ReadTable(root_ / "uneven.txt");
+    ASSERT_EQ(table.size(), 60u);
+
+    ArrayEl& w = Open(root_ / "uneven.bin");
+    const DataSet& ds = w.Data();
+    ASSERT_EQ(ds.NumMisure, 60);
+    ASSERT_FALSE(platform_.Ask.History().empty());
+    EXPECT_EQ(platform_.Ask.History().back().defaultText, " 1");
+    ExpectPelagixRows(ds, table);
+    EXPECT_NEAR(ds.Quadripoli.At(1).K, k1, 1e-4 * std::fabs(k1));
+    // The track's water is 12 to 16 m deep and deepens along it: each electrode lies on the
+    // bottom, no higher than the one before it.
+    for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+    {
+        const DatiElettrodo& el = ds.Elettrodi.At(e);
+        EXPECT_LE(el.Z, -12.0f) << e;
+        EXPECT_GE(el.Z, -16.0f) << e;
+        EXPECT_EQ(el.ZTerreno, el.Z) << e;
+        if (e > ds.PrimoElettrodo)
+        {
+            EXPECT_LE(el.Z, ds.Elettrodi.At(e - 1).Z + 1e-4f) << e;
+        }
+    }
+
+    w.ImpostaArray(kArrayDipoleDipole);
+    w.CreaDatiPseudoSezione();
+    w.DisegnaPseudoSezione(0);
+    EXPECT_NE(window_->InfoSB->Text(1), "Error on Plot");
+    QApplication::processEvents();
+    test::SavePng(w, "marine-road-uneven-cable.png");
+}
+
 TEST_F(MarineRoadTest, ATrackOutsideTheDataTimesLinksNothingAndSaysSo)
 {
     SysMar s(prompts_, dialogs_, kClock);
-    s.show();
-    s.LoadFiles_Click();
-    s.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
-    s.SelectFiles({"even_cable_6_data.bin"});
-    s.LatLonCmbx->setCurrentIndex(2);
-    s.ConvertAsciiCmd_Click();
+    ReadInPelagix(s, "even_cable_6_data.bin");
     ASSERT_EQ(s.State().NumDati, 6);
     const double before = s.State().Dati[3].UTMx;
 
@@ -238,12 +314,7 @@ TEST_F(MarineRoadTest, ATrackOutsideTheDataTimesLinksNothingAndSaysSo)
 TEST_F(MarineRoadTest, FramesStandApartAndExitAsksWhileDataAreUnsaved)
 {
     SysMar s(prompts_, dialogs_, kClock);
-    s.show();
-    s.LoadFiles_Click();
-    s.ShowFolder(QString::fromStdString(test::FixturePath("marine-bin").string()));
-    s.SelectFiles({"even_cable_6_data.bin"});
-    s.LatLonCmbx->setCurrentIndex(2);
-    s.ConvertAsciiCmd_Click();
+    ReadInPelagix(s, "even_cable_6_data.bin");
 
     s.SelFirst_Click();
     s.SaveFileOut_Click();
