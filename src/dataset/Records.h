@@ -115,6 +115,10 @@ struct DatiMisura
     /// Geographic coordinates recorded with the measurement; 0 when absent.
     double YGeo = 0.0;
     double XGeo = 0.0;
+    /// V and I were not measured: the file gave an apparent resistivity or a resistance, which
+    /// they carry as their ratio (a Res2DInv-style file), so the data filter's limits on the
+    /// voltage and the current do not apply to them.
+    bool ResistanceOnly = false;
 };
 
 } // namespace resivo

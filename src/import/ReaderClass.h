@@ -37,6 +37,9 @@ struct ReaderTables
     /// Horizontal position [m] of electrodes EleMin..EleMax from electrode EleMin; empty
     /// when they lie AVGstep apart.
     Array1<double> Ascisse;
+    /// The file gives no voltages and currents: V and I of Valori carry its apparent
+    /// resistivity or resistance as a ratio at I = 1000.
+    bool WithoutVoltages = false;
 };
 
 /// The common ground of the reader classes of text field files: the file to read, the

@@ -60,6 +60,7 @@ void Pour(DataSet& work, const ReaderTables& t, const ReadOptions& options, bool
         m.V = t.Valori.At(i, 1);
         m.I = t.Valori.At(i, 2);
         m.Q = t.Valori.At(i, 3);
+        m.ResistanceOnly = t.WithoutVoltages;
         if (chargeability)
         {
             m.M = t.Valori.At(i, 4);
@@ -181,12 +182,20 @@ LoadResult LeggiRes2(DataSet& ds, Prompts& /*prompts*/, const ReadOptions& optio
 {
     try
     {
-        if (HasSignature(ds.FileDati))
+        // Both layouts hold apparent resistivities or resistances, never voltages.
+        const bool signature = HasSignature(ds.FileDati);
+        ReaderTables tables;
+        if (signature)
         {
             fileDAT reader;
-            return CaricaTabelleLettore(ds, ReadWith(reader, ds), options, false, true);
+            tables = ReadWith(reader, ds);
         }
-        return CaricaTabelleLettore(ds, ReadRes2DInvLayout(ds.FileDati), options, true, true);
+        else
+        {
+            tables = ReadRes2DInvLayout(ds.FileDati);
+        }
+        tables.WithoutVoltages = true;
+        return CaricaTabelleLettore(ds, tables, options, !signature, true);
     }
     catch (const RuntimeError& e)
     {

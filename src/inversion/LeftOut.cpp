@@ -50,11 +50,12 @@ std::optional<FilterLimit> FailedFilterLimit(const DatiMisura& m, const DatiQuad
 {
     const float v = std::abs(m.V);
     const float i = std::abs(m.I);
-    if (!(f.VMin <= v && v <= f.VMax))
+    // A datum without a measured voltage and current has none to check.
+    if (!m.ResistanceOnly && !(f.VMin <= v && v <= f.VMax))
     {
         return FilterLimit::V;
     }
-    if (!(f.IMin < i && i <= f.IMax))
+    if (!m.ResistanceOnly && !(f.IMin < i && i <= f.IMax))
     {
         return FilterLimit::I;
     }

@@ -42,7 +42,8 @@ enum class FilterLimit
 
 /// The first filter limit the measurement fails (lower <= |V| <= upper, lower < |I| <=
 /// upper, lower <= Q <= upper, lower <= M <= upper, lower < Rho <= upper, lower <= K <=
-/// upper); none when it passes them all.
+/// upper); none when it passes them all. A measurement without a measured voltage and
+/// current (ResistanceOnly) is not held to the limits of |V| and |I|.
 std::optional<FilterLimit> FailedFilterLimit(const DatiMisura& m, const DatiQuadripolo& q,
                                              const LimitiFiltro& f);
 

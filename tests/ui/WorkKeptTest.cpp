@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -41,6 +42,9 @@ class WorkKeptTest : public test::ProgramWindowTest
 {
 protected:
     WorkKeptTest() : ProgramWindowTest("workkept") {}
+
+    /// The "QP. " panel of each line's own binary file after its control file was made.
+    std::map<std::string, std::string> binWritten_;
 
     void Command(const std::string& name)
     {
@@ -266,20 +270,16 @@ TEST_F(WorkKeptTest, ThePanelOffersTheSameDefaultsWhateverPseudosectionIsDrawn)
     }
 }
 
-// The program's own Res2DInv export of a Syscal line, made into a control file: the warning
-// says how many measurements were left out, for which reason, and which they are by their
-// number in the data table.
+// A Syscal line made into a control file with the data filter's voltage limit lowered to
+// 100 mV: the warning says how many measurements were left out, for which reason, and which
+// they are by their number in the data table.
 TEST_F(WorkKeptTest, TheControlFileSaysWhatItLeftOutAndWhy)
 {
     RESIVO_REQUIRE_SAMPLES();
-    OpenShared(kProfile, "profile_1.bin", "1");
-    const fs::path dat = root_ / "profile_1.DAT";
-    platform_.FileDialogs.Choose({dat.string()});
-    Command("ExpRs2DInv");
-    ASSERT_TRUE(fs::exists(dat)) << Status();
-    ArrayEl& w = Open(dat);
+    ArrayEl& w = OpenShared(kProfile, "profile_1.bin", "1");
     const DataSet& ds = w.Data();
     ASSERT_GT(ds.NumMisure, 1000);
+    context_.LimitiFiltro.VMax = 100.0f;
 
     // Counted here from the filter limits of the configuration, one limit after the other.
     const LimitiFiltro& f = context_.LimitiFiltro;
@@ -343,6 +343,72 @@ TEST_F(WorkKeptTest, TheControlFileSaysWhatItLeftOutAndWhy)
               std::to_string(kept) + " of " + std::to_string(ds.NumMisure) +
                   " measurements written to " + (root_ / "profile_1.CTL").string() + "; " +
                   std::to_string(ds.NumMisure - kept) + " left out");
+}
+
+// Res2DInv-style files hold apparent resistivities, not voltages: their control files leave
+// out no datum for its |V| or |I|. A Syscal line exported by the program and opened again
+// writes as many data as its binary file; every datum the other limits keep is written.
+TEST_F(WorkKeptTest, ResistivityFilesLeaveOutNoDatumForAVoltageTheyDoNotHold)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    struct Line
+    {
+        std::string name;
+        std::function<ArrayEl&()> open;
+    };
+    const auto exported = [this](const char* bin, const char* name, const char* step)
+    {
+        return [this, bin, name, step]() -> ArrayEl&
+        {
+            ArrayEl& own = OpenShared(bin, std::string(name) + ".bin", step);
+            test::MakeControlFile(*window_, own);
+            binWritten_[name] = own.Data().AStBarPanel.At(2);
+            const fs::path dat = root_ / (std::string(name) + "_export.DAT");
+            platform_.FileDialogs.Choose({dat.string()});
+            Command("ExpRs2DInv");
+            return Open(dat);
+        };
+    };
+    const auto shared = [this](const char* file)
+    {
+        return [this, file]() -> ArrayEl&
+        { return OpenShared(file, fs::path(file).filename().string()); };
+    };
+    const std::vector<Line> lines = {
+        {"profile_1", exported(kProfile, "profile_1", "1")},
+        {"RB2", exported(kRb2, "RB2", "3")},
+        {"res2dinv-dd", shared(kLineSpacedAlongTheGround)},
+        {"res2dinv-ga", shared("res2dinv-dat/resipy-parser/res2dinv-ga.dat")},
+        {"res2dinv-ipgeneral", shared("res2dinv-dat/resipy-parser/res2dinv-ipgeneral.dat")},
+        {"data.Dat", shared("res2dinv-dat/reda-02_data_normal_thinned/data.Dat")},
+        {"PolePole", shared("res2dinv-dat/resipy-parser/res2dinv_PolePole.DAT")},
+    };
+    const LimitiFiltro& f = context_.LimitiFiltro;
+    for (const Line& line : lines)
+    {
+        SCOPED_TRACE(line.name);
+        ArrayEl& w = line.open();
+        const DataSet& ds = w.Data();
+        ASSERT_GT(ds.NumMisure, 0) << Status();
+        // Kept here by the limits a resistivity file can be held to.
+        std::int32_t kept = 0;
+        for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+        {
+            const DatiMisura& m = ds.Misure.At(i);
+            const float k = ds.Quadripoli.At(i).K;
+            kept += m.Q >= f.QMin && m.Q <= f.QMax && m.M >= f.MMin && m.M <= f.MMax &&
+                            m.Rho > f.RhoMin && m.Rho <= f.RhoMax && k >= f.KMin && k <= f.KMax
+                        ? 1
+                        : 0;
+        }
+        test::MakeControlFile(*window_, w);
+        EXPECT_EQ(ds.AStBarPanel.At(2), "QP. " + std::to_string(kept)) << Status();
+        EXPECT_EQ(Status().find("|V|"), std::string::npos) << Status();
+        if (binWritten_.count(line.name) != 0)
+        {
+            EXPECT_EQ(ds.AStBarPanel.At(2), binWritten_[line.name]);
+        }
+    }
 }
 
 // Two data files of one root in one folder: the control file made for the first is not
