@@ -371,6 +371,35 @@ std::string SalvaFile_rsvx(const std::string& path, const DataSet& ds, const std
     return {};
 }
 
+namespace
+{
+
+// Field k of a project's electrode line: the number the program wrote, whole. A word, a lone
+// sign, "nan", "inf" or a number beyond the double range would put the electrode at 0 m
+// unseen: it raises the typed error naming the electrode line and the field.
+double ElectrodeField(const std::string& line, int k, const char* name, std::int32_t lineNumber)
+{
+    const std::string text(TrimSpaces(CampoTesto(line, ";", k)));
+    const std::string where = "electrode line " + std::to_string(lineNumber) + ", " + name;
+    if (!IsNumberField(text))
+    {
+        const std::string shown = text.size() > 24 ? text.substr(0, 24) + "..." : text;
+        Raise(ErrorKind::InvalidArgument, where + " \"" + shown + "\" is not a number");
+    }
+    double value = 0.0;
+    try
+    {
+        value = LeadingNumber(text);
+    }
+    catch (const RuntimeError&)
+    {
+        Raise(ErrorKind::Overflow, where + " is beyond the range of a number");
+    }
+    return CheckFinite(value, where.c_str());
+}
+
+} // namespace
+
 ElectrodesRestored RestoreElectrodes(const std::string& path, DataSet& ds)
 {
     std::vector<std::string> lines;
@@ -417,14 +446,14 @@ ElectrodesRestored RestoreElectrodes(const std::string& path, DataSet& ds)
                                    " does not name electrode " + std::to_string(e) + " of" + shown};
             }
             DatiElettrodo& el = electrodes.At(e);
-            el.X = CheckFinite(CampoNumerico(line, ";", 2), "X");
+            el.X = ElectrodeField(line, 2, "X", k);
             // The line's extents take X at single precision: one beyond it does not read, and
             // nothing has changed yet.
             static_cast<void>(ToSingle(el.X));
-            el.Y = CheckFinite(CampoNumerico(line, ";", 3), "Y");
-            el.Z = ToSingle(CampoNumerico(line, ";", 4));
-            el.ZTerreno = ToSingle(CampoNumerico(line, ";", 5));
-            el.ZB = ToSingle(CampoNumerico(line, ";", 6));
+            el.Y = ElectrodeField(line, 3, "Y", k);
+            el.Z = ToSingle(ElectrodeField(line, 4, "Z", k));
+            el.ZTerreno = ToSingle(ElectrodeField(line, 5, "Z(t)", k));
+            el.ZB = ToSingle(ElectrodeField(line, 6, "Z(b)", k));
         }
         ds.Elettrodi = std::move(electrodes);
         // The extents of the line (LimitiDati items 7..10) follow its electrodes.

@@ -272,11 +272,12 @@ TEST(ProjectFileTest, TheElectrodesComeBackOntoTheSameElectrodesOnly)
         EXPECT_EQ(back.Elettrodi.At(e).ZB, saved.Elettrodi.At(e).ZB) << e;
     }
 
+    int written = 0;
     const auto replaced = [&](const std::string& from, const std::string& to)
     {
         std::string changed = text;
         changed.replace(changed.find(from), from.size(), to);
-        return folder.Write(std::to_string(changed.size()) + ".RSVX", changed);
+        return folder.Write("changed" + std::to_string(++written) + ".RSVX", changed);
     };
     struct Case
     {
@@ -299,6 +300,18 @@ TEST(ProjectFileTest, TheElectrodesComeBackOntoTheSameElectrodesOnly)
         // Finite, but beyond the single precision the line's extents take it at.
         {"a position beyond single precision", replaced("\r\n4;0.25;", "\r\n4;1e39;"), Line(3, 4),
          "the project's electrodes do not read: value does not fit single precision"},
+        // Fields that are not the numbers the program writes: none moves an electrode to 0 m.
+        {"a word", replaced("\r\n4;0.25;", "\r\n4;x;"), Line(3, 4),
+         "the project's electrodes do not read: electrode line 2, X \"x\" is not a number"},
+        {"a lone minus", replaced("\r\n4;0.25;-1.5;", "\r\n4;0.25;-;"), Line(3, 4),
+         "the project's electrodes do not read: electrode line 2, Y \"-\" is not a number"},
+        {"nan", replaced(";96.25;96.25;", ";nan;96.25;"), Line(3, 4),
+         "the project's electrodes do not read: electrode line 2, Z \"nan\" is not a number"},
+        {"inf", replaced(";96.25;84.25", ";96.25;inf"), Line(3, 4),
+         "the project's electrodes do not read: electrode line 2, Z(b) \"inf\" is not a number"},
+        {"5000 nines", replaced("\r\n4;0.25;", "\r\n4;" + std::string(5000, '9') + ";"), Line(3, 4),
+         "the project's electrodes do not read: electrode line 2, X is beyond the range of a "
+         "number"},
     };
     for (Case c : cases)
     {
