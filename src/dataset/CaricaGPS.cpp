@@ -73,6 +73,17 @@ void CaricaGPS(EditWindow& window, const FileAccess& files)
     const std::vector<float> before = ElectrodeElevations(ds);
     AppendiTopografiaSuElettrodi(ds);
     InterpolaTopografia(ds);
+    if (ds.Topografia.At(0, 0) == 4.0f)
+    {
+        // A GPS file gives the easting before the northing, and the electrodes stand at those
+        // map positions: the easting is XGeo and the northing YGeo, as everywhere else.
+        for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+        {
+            DatiElettrodo& electrode = ds.Elettrodi.At(e);
+            electrode.XGeo = electrode.X;
+            electrode.YGeo = electrode.Y;
+        }
+    }
     // The bottoms follow the surveyed elevations, as with a topography file.
     BottomsFollowElevations(ds, before);
     window.AnalisiFile();

@@ -19,7 +19,9 @@ Array2<float> ReadGpsPoints(std::string_view text);
 /// Puts the surveyed positions of a GPS file on the electrodes: asks for the file through
 /// DialogoFile ("Open GPS File (n., UTMx, UTMy, Z, ....)", filter 17), reads it whole into
 /// Topografia, clears Mark of the electrodes strictly between PrimoElettrodo and
-/// UltimoElettrodo, applies the points by electrode number, interpolates the rest, moves the
+/// UltimoElettrodo, applies the points by electrode number, interpolates the rest, gives every
+/// electrode of a file of four numbers a line (number, easting, northing, elevation) its easting
+/// as XGeo and its northing as YGeo, moves the
 /// bottoms with the elevations (BottomsFollowElevations), analyses and draws the strip and the
 /// section. No file chosen: nothing. A file that cannot be read,
 /// or holds a number beyond the single range, changes nothing but InfoSB ("Error Loading "

@@ -1,11 +1,14 @@
 #include "dataset/CaricaGPS.h"
 
 #include "FakeEditWindow.h"
+#include "common/NumberText.h"
 #include "import/SyscalStandardReader.h"
 #include "support/Samples.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,37 @@ TEST(CaricaGPSTest, SurveyedElectrodesAndTheRestInterpolated)
         EXPECT_LT(z36, 33.07f);
         EXPECT_GT(w.ds.Elettrodi(30).X, w.ds.Elettrodi(24).X);
         EXPECT_LT(w.ds.Elettrodi(30).X, w.ds.Elettrodi(48).X);
+    }
+}
+
+// RB2's electrodes surveyed 2.5 m apart on a bearing of 30 degrees north of east from
+// (500000, 5000000): each electrode's map position is its easting and its northing, in that
+// order, as the exports offer and read them.
+TEST(CaricaGPSTest, EastingsAndNorthingsAreTheElectrodesMapPositions)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    test::FakeEditWindow w;
+    LoadRB2(w);
+    const double east = 2.5 * std::cos(std::numbers::pi / 6.0);
+    const double north = 2.5 * std::sin(std::numbers::pi / 6.0);
+    std::string text;
+    for (int e = 1; e <= 72; ++e)
+    {
+        text += std::to_string(e) + " " + FormatPattern(500000.0 + east * (e - 1), "0.00") + " " +
+                FormatPattern(5000000.0 + north * (e - 1), "0.00") + " 100.00\r\n";
+    }
+    MemoryFiles files;
+    files.Files["/gps/rb2.txt"] = text;
+    w.files.Choose({"/gps/rb2.txt"});
+    CaricaGPS(w, files);
+    for (const int e : {1, 36, 72})
+    {
+        SCOPED_TRACE(e);
+        const DatiElettrodo& el = w.ds.Elettrodi(e);
+        // The points are held in single precision: 1/32 m at an easting of 500 km, half a
+        // metre at a northing of 5000 km.
+        EXPECT_NEAR(el.XGeo, 500000.0 + east * (e - 1), 0.02);
+        EXPECT_NEAR(el.YGeo, 5000000.0 + north * (e - 1), 0.26);
     }
 }
 
