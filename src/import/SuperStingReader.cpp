@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -290,11 +291,18 @@ private:
                     reason = "two electrodes share a number on the grid: " + both +
                              "; the row length or the origin of the answer does not fit the file";
                 }
-                else if (before_ == 0)
+                else if (before_ == 0 && OnAGridOfTheSpacing())
                 {
                     reason = "the electrodes are not one line: " + both +
                              "; a grid of lines is read with the answer "
                              "\"spacing;grid;row length;X0;Y0\"";
+                }
+                else if (before_ == 0)
+                {
+                    reason = "the line bends too much to be numbered: " + both +
+                             " (each electrode is numbered by its distance from the first, and "
+                             "these electrodes lie on no grid of the spacing that the grid "
+                             "answer could number)";
                 }
                 else
                 {
@@ -303,6 +311,42 @@ private:
                 RefuseFile(reason);
             }
         }
+    }
+
+    // Whether the moving electrodes stand on a square grid of the spacing, its rows along x,
+    // from their least x and y: only such electrodes can the grid answer number.
+    bool OnAGridOfTheSpacing() const
+    {
+        const double step = ds_.PassoOriginale;
+        double x0 = std::numeric_limits<double>::max();
+        double y0 = std::numeric_limits<double>::max();
+        for (const StingLine& s : data_)
+        {
+            for (std::size_t r = 0; r < 4; ++r)
+            {
+                if (!fixed_[r])
+                {
+                    x0 = std::min(x0, static_cast<double>(s.Roles[r].X));
+                    y0 = std::min(y0, static_cast<double>(s.Roles[r].Y));
+                }
+            }
+        }
+        const auto whole = [step](double d)
+        {
+            const double steps = d / step;
+            return std::abs(steps - std::round(steps)) <= 0.1;
+        };
+        for (const StingLine& s : data_)
+        {
+            for (std::size_t r = 0; r < 4; ++r)
+            {
+                if (!fixed_[r] && (!whole(s.Roles[r].X - x0) || !whole(s.Roles[r].Y - y0)))
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     // A remote electrode the file places at a finite distance counts in the geometric
@@ -439,6 +483,13 @@ private:
             }
         }
         CheckOneElectrodePerNumber(numbers, numbering);
+        if (before_ == 0)
+        {
+            // On a grid the electrodes stand where the file puts them, not on one line: each
+            // datum's factor comes from its electrodes' own positions, as the instrument's.
+            ds_.DistanzeFattore =
+                numbering.Grid() ? FactorDistances::Straight : FactorDistances::AlongTheGround;
+        }
 
         ds_.ResizeMeasurements(AddInt32(before_, n), Contents::Keep);
         ds_.ResizeElectrodes(

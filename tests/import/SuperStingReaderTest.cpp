@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -556,6 +557,106 @@ TEST(SuperStingReaderTest, GridAnswerNumbersFourLinesRowByRow)
     EXPECT_EQ(ds.NumElettrodi, 24);
 }
 
+// Dipole-dipole lines over 48 electrodes placed by `electrode` (0..47), read with the
+// spacing 5.
+LoadResult ReadDipolesOver48(const std::function<Point(int)>& electrode, DataSet& ds)
+{
+    std::vector<StgLine> lines;
+    for (int k = 0; k + 3 < 48; ++k)
+    {
+        lines.push_back({{electrode(k), electrode(k + 1), electrode(k + 2), electrode(k + 3)}});
+    }
+    TempFolder folder;
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("5");
+    return Read(ds, prompts, folder.Write("line.stg", StgText(lines)));
+}
+
+// A grid of 28 x 4 electrodes 0.5 m apart read with the grid answer: each datum's factor
+// comes from its four electrodes' positions, as the instrument's does, so the apparent
+// resistivities are the file's own (R x K of the positions).
+TEST(SuperStingReaderTest, GridDataTakeTheirFactorsFromTheElectrodesPositions)
+{
+    // The file's resistivity of each datum and its four electrodes.
+    struct Datum
+    {
+        std::array<Point, 4> roles;
+        double rho;
+    };
+    const std::vector<Datum> data = {
+        // Across two rows: K = 2 pi / (2 / sqrt(2.5) - 4 / 3) = -91.8.
+        {{At(0.0f, 0.0f), At(0.5f, 0.0f), At(0.5f, 1.5f), At(0.0f, 1.5f)}, 143.8},
+        // Along a row, a dipole-dipole of n = 1: K = -3 pi.
+        {{At(1.0f, 0.5f), At(1.5f, 0.5f), At(2.0f, 0.5f), At(2.5f, 0.5f)}, 97.5},
+        // Down a column at the end of the rows.
+        {{At(13.5f, 0.0f), At(13.5f, 0.5f), At(13.5f, 1.0f), At(13.5f, 1.5f)}, 120.0},
+        // Corner to corner of the grid.
+        {{At(0.0f, 1.5f), At(13.5f, 1.5f), At(0.0f, 0.0f), At(13.5f, 0.0f)}, 88.0},
+    };
+    const auto factor = [](const std::array<Point, 4>& p)
+    {
+        const auto d = [&](std::size_t a, std::size_t b)
+        { return std::hypot(p[a].x - p[b].x, p[a].y - p[b].y, p[a].z - p[b].z); };
+        return 2.0 * std::numbers::pi /
+               (1.0 / d(0, 2) - 1.0 / d(0, 3) - 1.0 / d(1, 2) + 1.0 / d(1, 3));
+    };
+    EXPECT_NEAR(factor(data[0].roles), -91.83, 0.005);
+    EXPECT_NEAR(factor(data[1].roles), -3.0 * std::numbers::pi, 1e-9);
+    std::vector<StgLine> lines;
+    for (const Datum& d : data)
+    {
+        lines.push_back({d.roles, static_cast<float>(d.rho / factor(d.roles)), 0.0f, 100.0f});
+    }
+    TempFolder folder;
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("0.5;1;28;0;0");
+    ASSERT_EQ(Read(ds, prompts, folder.Write("grid.stg", StgText(lines))).Status,
+              LoadStatus::Loaded);
+    FattoriProfondita tables;
+    ImpostaValoriArray(tables);
+    ASSERT_TRUE(AnalisiFile(ds, tables)) << ds.InfoSBPanel1;
+    for (std::size_t i = 0; i < data.size(); ++i)
+    {
+        SCOPED_TRACE(i + 1);
+        const double k = factor(data[i].roles);
+        const auto at = static_cast<std::int32_t>(i + 1);
+        EXPECT_NEAR(ds.Quadripoli(at).K, k, 1e-5 * std::abs(k));
+        EXPECT_NEAR(ds.Misure(at).Rho, data[i].rho, 1e-4 * data[i].rho);
+    }
+    // The electrodes stand where the file puts them, numbered row by row: (0.5, 1.5) is the
+    // second of row 4, (1, 0.5) the third of row 2.
+    EXPECT_EQ(ds.Quadripoli(1).M, 3 * 28 + 2);
+    EXPECT_EQ(ds.Quadripoli(2).A, 28 + 3);
+    EXPECT_EQ(ds.Elettrodi(31).X, 1.0);
+    EXPECT_EQ(ds.Elettrodi(31).Y, 0.5);
+}
+
+// A line of 48 electrodes 5 m apart that turns by 30 degrees at its middle cannot be numbered
+// by distance from its first electrode; its electrodes lie on no grid either, so the refusal
+// does not send the user to the grid answer.
+TEST(SuperStingReaderTest, ALineBentBeyondNumberingIsRefusedWithoutTheGridAnswer)
+{
+    const auto electrode = [](int e)
+    {
+        if (e < 24)
+        {
+            return At(5.0f * static_cast<float>(e));
+        }
+        const double turn = std::numbers::pi / 6.0;
+        const double along = 5.0 * (e - 23);
+        return At(static_cast<float>(115.0 + along * std::cos(turn)),
+                  static_cast<float>(along * std::sin(turn)));
+    };
+    DataSet ds(0);
+    const LoadResult result = ReadDipolesOver48(electrode, ds);
+    EXPECT_EQ(result.Status, LoadStatus::Failed);
+    EXPECT_EQ(result.Reason.rfind("the line bends too much to be numbered: ", 0), 0u)
+        << result.Reason;
+    EXPECT_EQ(result.Reason.find("spacing;grid"), std::string::npos) << result.Reason;
+    EXPECT_EQ(ds.NumMisure, 0);
+}
+
 TEST(SuperStingReaderTest, BentLineOpensWithEveryElectrode)
 {
     // 48 electrodes 5 m apart in x along a road that bows 5 m sideways at its middle.
@@ -565,16 +666,8 @@ TEST(SuperStingReaderTest, BentLineOpensWithEveryElectrode)
         return At(static_cast<float>(x),
                   static_cast<float>(5.0 * std::sin(std::numbers::pi * e / 47.0)));
     };
-    std::vector<StgLine> lines;
-    for (int k = 0; k + 3 < 48; ++k)
-    {
-        lines.push_back({{electrode(k), electrode(k + 1), electrode(k + 2), electrode(k + 3)}});
-    }
-    TempFolder folder;
     DataSet ds(0);
-    ScriptedPrompts prompts;
-    prompts.AnswerInput("5");
-    const LoadResult result = Read(ds, prompts, folder.Write("bent.stg", StgText(lines)));
+    const LoadResult result = ReadDipolesOver48(electrode, ds);
     ASSERT_EQ(result.Status, LoadStatus::Loaded) << result.Reason;
     EXPECT_EQ(ds.NumElettrodi, 48);
     EXPECT_EQ(ds.PrimoElettrodo, 1);
