@@ -6,6 +6,7 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "common/TextInput.h"
+#include "inversion/ControlFileReader.h"
 #include "platform/BusyCursor.h"
 #include "pseudo/PuntiPseudo.h"
 
@@ -484,6 +485,16 @@ bool CaricaRisultati(ResultsWindow& w)
     try
     {
         file = ds.GrandezzaVisualizzata == kQuantityResistivity ? ds.FileIMARho : ds.FileIMAIP;
+        if (ds.NumNodiXInversione < 2)
+        {
+            // A window opened from its data file has no mesh of its own: the control file
+            // written for it gives the mesh its results were computed on.
+            const std::string why = MeshFromControlFile(ds);
+            if (!why.empty())
+            {
+                Raise(ErrorKind::InvalidArgument, "no model region: " + why);
+            }
+        }
         const Region r = ModelRegion(ds);
         ResultTable t = ReadResultFile(file, r);
         ds.GrigliaSezione.RedimPreserve(-3, 2, 0, r.Colonne, 0, r.Righe);

@@ -47,7 +47,9 @@ public:
 /// of the echo file beside it ("ECH" or "ech" in place of the extension ".IMA", matched
 /// without regard to case) into the pseudosection points. Each echo line goes to the next
 /// unfilled measurement with its electrodes. The model region is ModFNX..ModTNX by
-/// 1..ModTNZ of an inversion mesh of NumNodiXInversione node columns. A failure writes
+/// 1..ModTNZ of an inversion mesh of NumNodiXInversione node columns; a data set without a
+/// mesh (a window opened from its data file) first takes the mesh of the control file written
+/// for it (MeshFromControlFile), and one without such a file fails, saying why. A failure writes
 /// "Error Loading Results File" & the file & why, keeps what was loaded before and returns false;
 /// the echo warnings leave the iterations loaded (true).
 bool CaricaRisultati(ResultsWindow& w);

@@ -172,6 +172,36 @@ TEST_F(WorkKeptTest, AProjectBringsBackTheTopographyItsSectionStandsOn)
     EXPECT_GT(HighestNode(older), 40.0f);
 }
 
+// A line inverted, its window closed and its data file opened again (F2): "Load Results"
+// takes the mesh of the control file lying beside the data, and the section comes back as the
+// run left it.
+TEST_F(WorkKeptTest, LoadResultsInAWindowOpenedFromItsDataFileTakesItsControlFile)
+{
+    ArrayEl& first = OpenSample("line.bin");
+    Invert(first);
+    const std::int16_t columns = first.Data().NumColonne;
+    const std::int16_t rows = first.Data().NumRighe;
+    ASSERT_GT(columns, 0);
+    qobject_cast<QMdiSubWindow*>(first.parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ArrayEl& again = Open(root_ / "line.bin");
+    ASSERT_LT(again.Data().NumNodiXInversione, 2);
+    Command("LoadResults");
+    EXPECT_TRUE(again.Data().RisultatiPresenti) << Status();
+    EXPECT_EQ(Status(), "Results Loaded");
+    EXPECT_EQ(again.Data().NumColonne, columns);
+    EXPECT_EQ(again.Data().NumRighe, rows);
+
+    // Without a control file beside the data the status bar names the file it looked for.
+    fs::remove(root_ / "line.CTL");
+    ArrayEl& bare = Open(root_ / "line.bin");
+    Command("LoadResults");
+    EXPECT_FALSE(bare.Data().RisultatiPresenti);
+    EXPECT_NE(Status().find("no control file " + (root_ / "line.CTL").string()), std::string::npos)
+        << Status();
+}
+
 TEST_F(WorkKeptTest, AProjectBringsBackTheElectrodeStepItsResultsWereMadeWith)
 {
     RESIVO_REQUIRE_SAMPLES();
