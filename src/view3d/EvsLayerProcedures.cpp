@@ -362,19 +362,48 @@ EvsDepthRule::Node EvsDepthRule::Read(std::string_view line)
     return node;
 }
 
-void EvsDepthRule::Add(const Node& node)
+void EvsDepthRule::Add(const Node& node, int column, int row)
 {
     if (!node.Ground)
     {
+        auto [it, added] = columns_.try_emplace(column, Column{row, node.Z, row, node.Z});
+        Column& c = it->second;
+        if (row < c.TopRow)
+        {
+            c.TopRow = row;
+            c.TopZ = node.Z;
+        }
+        if (row > c.BottomRow)
+        {
+            c.BottomRow = row;
+            c.BottomZ = node.Z;
+        }
         return;
     }
     above_ = above_ || node.Z > *node.Ground;
     below_ = below_ || node.Z < *node.Ground;
 }
 
+bool EvsDepthRule::DepthsDownTheRows() const
+{
+    int down = 0;
+    int up = 0;
+    for (const auto& [column, c] : columns_)
+    {
+        down += c.BottomRow > c.TopRow && c.BottomZ > c.TopZ ? 1 : 0;
+        up += c.BottomRow > c.TopRow && c.BottomZ < c.TopZ ? 1 : 0;
+    }
+    return down > up;
+}
+
 float EvsDepthRule::Elevation(const Node& node) const
 {
-    if (!node.Ground || !Depths())
+    if (!node.Ground)
+    {
+        // Rows run down from the top: a Z that grows down them is a depth below 0.
+        return DepthsDownTheRows() ? -std::abs(node.Z) : node.Z;
+    }
+    if (!Depths())
     {
         return node.Z;
     }
@@ -399,8 +428,8 @@ bool EvsLayerProcedures::CaricaFileEVS(const std::string& path)
                     [&](std::string_view line)
                     {
                         ++nodi;
-                        depthRule.Add(EvsDepthRule::Read(line));
                         const Indici ij = LeggiEtichetta(CampoTesto(line, "", 5), p);
+                        depthRule.Add(EvsDepthRule::Read(line), ij.I, ij.J);
                         minI = std::min<int>(minI, ij.I);
                         maxI = std::max<int>(maxI, ij.I);
                         minJ = std::min<int>(minJ, ij.J);
@@ -532,9 +561,11 @@ bool EvsLayerProcedures::CaricaFileEVS(const std::string& path)
         corner(2, nI);
         corner(3, nI + 1);
         corner(4, 2 * nI);
-        const double punti = 2.0 * numColonne3D + 1.0;
-        work.VerticiSlice.At(s, 0) = NodoSlice{static_cast<float>(numColonne3D),
-                                               static_cast<float>(numRighe3D), 0.0f, punti};
+        // The slice's own columns and rows: a file smaller than the store is placed, outlined
+        // and saved over its own nodes, not stretched by the store's empty ones.
+        const double punti = 2.0 * nI + 1.0;
+        work.VerticiSlice.At(s, 0) =
+            NodoSlice{static_cast<float>(nI), static_cast<float>(nJ), 0.0f, punti};
         work.ContornoSlice.At(s, 0).V = punti;
 
         // The row of the new slice.

@@ -6,6 +6,7 @@
 #include "view3d/ViewerState.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,11 @@ namespace resivo
 /// How the Z of an EVS file's nodes is read. The writers give elevations, upwards, at or below
 /// the ground of the node's column (item 6), and those are kept as they stand. A file whose
 /// nodes all lie at or above their ground, some of them above it, gives depths instead (positive
-/// depths on a ground of 0): each node lies its |Z| below its ground. A node without item 6
-/// keeps its Z and takes no part in the choice. The choice is made for the whole file, so that
-/// a top cell of a steep line that stands a little above its column's ground stays in place.
+/// depths on a ground of 0): each node lies its |Z| below its ground. The choice is made for the
+/// whole file, so that a top cell of a steep line that stands a little above its column's ground
+/// stays in place. Nodes without item 6 are told apart by their rows, which run down from the
+/// top: where Z grows down the rows of most columns it is a depth and the node lies |Z| below 0;
+/// otherwise Z is an elevation and stays.
 class EvsDepthRule
 {
 public:
@@ -32,16 +35,27 @@ public:
     };
     static Node Read(std::string_view line);
 
-    /// One node of the file takes part in the choice.
-    void Add(const Node& node);
+    /// One node of the file, in the column and row of its tag, takes part in the choice.
+    void Add(const Node& node, int column, int row);
     /// True when the file gives depths below the ground.
     bool Depths() const { return above_ && !below_; }
+    /// True when the nodes without a ground give depths: Z grows down the rows.
+    bool DepthsDownTheRows() const;
     /// The node's elevation under the file's reading.
     float Elevation(const Node& node) const;
 
 private:
+    // The top and bottom row of a column of nodes without a ground, and their Z.
+    struct Column
+    {
+        int TopRow;
+        float TopZ;
+        int BottomRow;
+        float BottomZ;
+    };
     bool above_ = false;
     bool below_ = false;
+    std::map<int, Column> columns_;
 };
 
 /// What the viewer's core asks of the rest of the window: each hook is optional and does
@@ -102,7 +116,8 @@ public:
     void AggiungiSezione();
     /// Reads one EVS point file into a new slice and appends its row to the section list.
     /// A node's Z is its elevation by EvsDepthRule, so that sections written with elevations or
-    /// with positive depths on a ground of 0 hang below their ground.
+    /// with positive depths hang below their ground. The slice's header gives its own columns
+    /// and rows (X, Y) and outline points (V), however large the store.
     /// The file is read into a copy of the store, which replaces it together with the new row
     /// only when the read succeeded and placed at least one node; otherwise nothing changes
     /// but status panel 1, "Error Loading " & path. Returns whether the slice was added.

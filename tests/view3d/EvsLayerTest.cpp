@@ -336,6 +336,7 @@ TEST_F(EvsLayerTest, DepthsStayBelowTheGroundOfTheirLine)
         {"no ground given, elevations 250 m up", "250", "246.5", "", 250.0f, 246.5f},
         {"steep line, top cell above its column's ground", "100.25", "96", "100", 100.25f, 96.0f},
         {"ground below sea level, depths written positive", "0.5", "3", "-10", -10.5f, -13.0f},
+        {"no ground given, depths written positive", "0.25", "3.5", "", -0.25f, -3.5f},
     };
     LoadWith({});
     for (const Case& c : cases)
@@ -498,9 +499,11 @@ TEST_F(EvsLayerTest, AddingAFileKeepsEveryEarlierSlice)
         }
         EXPECT_EQ(store_.NomiSlice.At(s), before.NomiSlice.At(s));
     }
-    // The smaller file's slice reports the store's extents and is 0 beyond its own nodes.
-    EXPECT_EQ(store_.VerticiSlice.At(3, 0).X, 35.0f);
-    EXPECT_EQ(store_.VerticiSlice.At(3, 0).Y, 10.0f);
+    // The smaller file's slice reports its own columns and rows, and is 0 beyond its own nodes.
+    EXPECT_EQ(store_.VerticiSlice.At(3, 0).X, 11.0f);
+    EXPECT_EQ(store_.VerticiSlice.At(3, 0).Y, 5.0f);
+    EXPECT_EQ(store_.VerticiSlice.At(3, 0).V, 23.0);
+    EXPECT_EQ(store_.ContornoSlice.At(3, 0).V, 23.0);
     EXPECT_FLOAT_EQ(store_.ValoriSlice.At(3, 5, 11), static_cast<float>(std::log(115.0)));
     EXPECT_EQ(store_.ValoriSlice.At(3, 5, 12), 0.0f);
     EXPECT_EQ(store_.ValoriSlice.At(3, 6, 1), 0.0f);
@@ -508,8 +511,9 @@ TEST_F(EvsLayerTest, AddingAFileKeepsEveryEarlierSlice)
 
     // A larger file widens the store; the earlier slices' new cells are 0.
     Add(Fixture("tags_30x12.evs"));
-    EXPECT_EQ(store_.VerticiSlice.At(4, 0).X, 35.0f);
+    EXPECT_EQ(store_.VerticiSlice.At(4, 0).X, 30.0f);
     EXPECT_EQ(store_.VerticiSlice.At(4, 0).Y, 12.0f);
+    EXPECT_EQ(state_.NumRighe3D, 12);
     EXPECT_EQ(store_.ValoriSlice.At(1, 10, 35), before.ValoriSlice.At(1, 10, 35));
     EXPECT_EQ(store_.ValoriSlice.At(1, 12, 35), 0.0f);
     EXPECT_EQ(state_.GridFile.Rows(), 5);

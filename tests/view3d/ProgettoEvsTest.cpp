@@ -5,11 +5,13 @@
 #include "view3d/Progetto3D.h"
 
 #include "common/Error.h"
+#include "common/NumberText.h"
 #include "export/ExportFixture.h"
 #include "platform/RecordingPicture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -318,6 +320,46 @@ TEST_F(ProgettoEvsTest, EvsSceneRoundTripsThroughTheLoadStep)
                        w.state.ColMaxSlice,
                        {}});
     EXPECT_EQ(mesh.NumeroQuadrilateri, 88);
+}
+
+// A section of 11 columns added to a viewer already holding one of 30: it is placed over its
+// own 11 columns between its two ends, and its outline, on screen and in the saved project,
+// holds its own nodes only, none dropped to 0.
+TEST_F(ProgettoEvsTest, ASmallerSectionKeepsItsOwnColumnsOnScreenAndInTheProject)
+{
+    Viewer v(context_);
+    v.procs.Form_Load({});
+    for (const char* name : {"tags_30x12.evs", "line_a.evs"})
+    {
+        platform_.FileDialogs.Choose({Fixture(std::string("evs/") + name)}, 7);
+        v.procs.AggiungiSezione();
+    }
+    ASSERT_EQ(v.store.NumSlice, 2);
+    v.Genera();
+    const NodoSlice& first = v.store.VerticiSlice.At(2, 1);
+    const NodoSlice& last = v.store.VerticiSlice.At(2, 2);
+    EXPECT_FLOAT_EQ(last.X - first.X, 100.0f);
+    for (int i = 1; i <= 11; ++i)
+    {
+        const NodoSlice& top = v.store.ContornoSlice.At(2, i);
+        EXPECT_FLOAT_EQ(top.X, first.X + 10.0f * static_cast<float>(i - 1)) << i;
+        EXPECT_FLOAT_EQ(top.Z, first.Z) << i;
+        const NodoSlice& bottom = v.store.ContornoSlice.At(2, 23 - i);
+        EXPECT_FLOAT_EQ(bottom.X, top.X) << i;
+        EXPECT_FLOAT_EQ(bottom.Z, first.Z - 20.0f) << i;
+    }
+
+    const std::vector<std::string> lines = Lines(Save(v, "smaller.3DG"));
+    const auto at = std::find(lines.begin(), lines.end(), Fixture("evs/line_a.evs"));
+    ASSERT_NE(at, lines.end());
+    // Its counts, 5 rows of 11 columns, then 4 corners and 2 x 11 + 1 outline points.
+    EXPECT_EQ(LeadingNumber(at[1].substr(0, 14)), 5.0);
+    EXPECT_EQ(LeadingNumber(at[1].substr(14)), 11.0);
+    for (int k = 2; k < 2 + 4 + 23; ++k)
+    {
+        const std::string& point = at[k];
+        EXPECT_GE(LeadingNumber(point.substr(28)), 80.0) << k << ": " << point;
+    }
 }
 
 TEST_F(ProgettoEvsTest, ReaderKeepsWhatItCouldReadOfBadFiles)
