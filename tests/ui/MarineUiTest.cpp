@@ -227,11 +227,12 @@ TEST(MarineUiTest, ReadFileThenSaveABinaryFileThatResivoOpens)
     EXPECT_TRUE(s.FrameFileOut->isHidden());
     EXPECT_EQ(std::filesystem::file_size(folder.File("root.bin")), 1029u + 60u * 280u);
 
+    // The cable's 2 m dipoles lie on the 1 m grid written, which is offered and taken.
     DataSet ds(0);
     ds.FileDati = folder.File("root.bin");
     ScriptedPrompts spacing;
-    spacing.AnswerInput("5");
     ASSERT_EQ(LeggiSyscalPro3(ds, spacing).Status, LoadStatus::Loaded);
+    EXPECT_EQ(spacing.History().at(0).defaultText, " 1");
     EXPECT_EQ(ds.NumMisure, 60);
 }
 

@@ -17,9 +17,17 @@ namespace
 class ArrayElProject : public ProjectWindow
 {
 public:
-    explicit ArrayElProject(ArrayEl& window) : window_(window) {}
+    /// `results`: whether the project's results may be drawn on the line as it stands.
+    ArrayElProject(ArrayEl& window, bool results) : window_(window), results_(results) {}
 
-    void CaricaRisultatoIMA(const std::string& mode) override { window_.CaricaRisultatoIMA(mode); }
+    void CaricaRisultatoIMA(const std::string& mode) override
+    {
+        // Results made on other electrodes are not drawn on these; the project says why.
+        if (results_)
+        {
+            window_.CaricaRisultatoIMA(mode);
+        }
+    }
     void CaricaIterazione(std::int16_t& iterazione) override
     {
         iterazione = window_.CaricaIterazione(iterazione);
@@ -29,6 +37,7 @@ public:
 
 private:
     ArrayEl& window_;
+    bool results_;
 };
 
 /// The window's active colour scale; null when ScalaAttiva names none of the six.
@@ -106,7 +115,7 @@ void ArrayEl::CaricaFile_rsvx(const std::string& path)
     {
         why = MeshFromControlFile(ds_);
     }
-    ArrayElProject window(*this);
+    ArrayElProject window(*this, why.empty());
     resivo::CaricaFile_rsvx(path, ds_, ScaleColori, window);
     // The section drawn on the line as it was kept takes the line's own length: the strip
     // placed before it took the data file's, and is placed again at the section's scale.
