@@ -333,7 +333,7 @@ Inversione2D::RunEnd Inversione2D::EndWith(std::string failure)
 }
 
 Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKernels& kernels,
-                                                         std::int16_t& last)
+                                                         std::int16_t& last, std::int16_t& endedAt)
 {
     // Work arrays and the histories.
     s.Full = full_;
@@ -348,6 +348,7 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
     s.RipesaturaConclusa = 0;
 
     const std::function<void()> checkpoint = [this] { Checkpoint(); };
+    LimitaParametri(s);
     std::string where;
     for (std::int16_t niter = 1; niter <= s.IterazioniRho; ++niter)
     {
@@ -388,6 +389,8 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         }
         RequireFinite(s.Alfa, "Lagrange multiplier", where);
 
+        const Array1<double> before = s.Parametri;
+        const double misfitBefore = s.MisfitCorrente;
         AggiornaModello(
             s, [&](RunState& state) { CheckedForward(state, kernels, where, checkpoint); },
             kernels);
@@ -395,6 +398,19 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         RequireFinite(s.Parametri, s.NumParametri, "parameter of block", where);
         RequireFinite(s.StoriaMisfit(5), "misfit of the chosen model", where);
         RequireFinite(s.StoriaMisfit(1), "objective of the chosen model", where);
+
+        // A model that gains too little fit for what it roughens is given up: the stage
+        // ends with the iteration before, already saved. (The first has none before it.)
+        if (niter > 1 && GainsTooLittle(misfitBefore, s.StoriaMisfit(5), LogRoughness(s, before),
+                                        LogRoughness(s, s.Parametri)))
+        {
+            s.Parametri = before;
+            s.ParametriPrecedenti = before;
+            s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, -1);
+            last = static_cast<std::int16_t>(niter - 1);
+            endedAt = last;
+            break;
+        }
 
         Events().NuovoChi(s.StoriaMisfit(5));
         Events().NuovoAlpha(s.Alfa);
@@ -432,10 +448,16 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
 
 Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKernels& kernels)
 {
+    std::int32_t withReading = 0;
     if (s.IterazioniIP > 0)
     {
         std::copy(s.PesiIP.begin(), s.PesiIP.end(), s.PesiOriginali.begin());
         PreparaIP(s);
+        // The stage aims at the data it has: a datum without a reading weighs nothing and
+        // cannot be fitted, so it does not count in the target.
+        withReading = static_cast<std::int32_t>(
+            std::count_if(s.PesiIP.begin(), s.PesiIP.end(), [](double w) { return w > 0; }));
+        s.MisfitObiettivo = std::max<std::int32_t>(withReading, 1);
     }
     s.RipesaturaConclusa = 0;
 
@@ -505,7 +527,10 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
     }
     if (s.IterazioniIP > 0)
     {
-        fits_.push_back(ChargeabilityStageFit(s));
+        StageFit fit = ChargeabilityStageFit(s);
+        fit.Tolerance = s.TolleranzaOccam;
+        fit.WithoutReading = s.NumDati - withReading;
+        fits_.push_back(fit);
     }
     s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     return RunEnd::Ended;
@@ -642,7 +667,8 @@ Inversione2D::RunEnd Inversione2D::Run()
         earlier_ = &*earlier;
     }
     std::int16_t last = 0;
-    if (ResistivityIterations(s, *kernels, last) == RunEnd::Stopped)
+    std::int16_t endedAt = 0;
+    if (ResistivityIterations(s, *kernels, last, endedAt) == RunEnd::Stopped)
     {
         return RunEnd::Stopped;
     }
@@ -659,8 +685,11 @@ Inversione2D::RunEnd Inversione2D::Run()
     LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
     // The stage's fit against the stated errors, before the chargeability pass takes the
     // starting weights for its own.
-    fits_.push_back(ResistivityFit(s.NumDati, s.Dati.Data(), s.RispostaCalcolata.Data(),
-                                   s.PesiOriginali.Data()));
+    StageFit fit = ResistivityFit(s.NumDati, s.Dati.Data(), s.RispostaCalcolata.Data(),
+                                  s.PesiOriginali.Data());
+    fit.Tolerance = s.TolleranzaOccam;
+    fit.EndedAt = endedAt;
+    fits_.push_back(fit);
 
     const RunEnd end = ChargeabilityIterations(s, *kernels);
     if (end == RunEnd::Ended && failure_.empty() && earlier)

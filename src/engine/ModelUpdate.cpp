@@ -1,6 +1,8 @@
 #include "engine/ModelUpdate.h"
 
+#include "engine/Forward.h"
 #include "engine/NormalEquations.h"
+#include "engine/Parameters.h"
 #include "engine/RunTables.h"
 #include "engine/Sensitivities.h"
 
@@ -99,13 +101,114 @@ void ApplicaPasso(RunState& s)
     const double length = s.LunghezzePasso(s.IndicePasso);
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
     {
-        const double t = std::clamp(length * s.Soluzione(p), -35.0, 35.0);
+        // One step moves a parameter by a bounded factor: a step of many decades, which a
+        // datum far off the others asks of a block the data hardly see, would leave that
+        // block where no later step can see it either.
+        static const double kLargestLog = std::log(kLargestStepFactor);
+        const double t = std::clamp(length * s.Soluzione(p), -kLargestLog, kLargestLog);
         s.Parametri(p) = std::exp(t) * s.ParametriPrecedenti(p);
         if (s.Parametri(p) > 1e15)
         {
             s.Parametri(p) = 1e15;
         }
+        // Nor may it leave the resistivities the data can support: a block the data hardly
+        // see would otherwise follow a datum far off the others without end.
+        if (s.ParametriMinimi.Size() > 0)
+        {
+            s.Parametri(p) =
+                std::clamp(s.Parametri(p), s.ParametriMinimi(p), s.ParametriMassimi(p));
+        }
     }
+}
+
+double LogRoughness(const RunState& s, const Array1<double>& parameters)
+{
+    const std::int32_t rows = s.RigheParametri;
+    double sum = 0;
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        const double here = std::log(parameters(p));
+        // The block below in the same block column, and the block to the right.
+        if (rows > 0 && (p - 1) % rows + 1 < rows)
+        {
+            const double d = here - std::log(parameters(p + 1));
+            sum += d * d;
+        }
+        if (p + rows <= s.NumParametri)
+        {
+            const double d = here - std::log(parameters(p + rows));
+            sum += d * d;
+        }
+    }
+    return sum;
+}
+
+bool GainsTooLittle(double before, double after, double roughBefore, double roughAfter)
+{
+    constexpr double kLeastGain = 0.02;
+    constexpr double kSmallGain = 0.2;
+    constexpr double kRoughnessPerGain = 10;
+    if (!(before > 0))
+    {
+        return false;
+    }
+    const double gain = 1 - after / before;
+    if (gain < kLeastGain && roughAfter > roughBefore)
+    {
+        return true;
+    }
+    const double roughening = roughBefore > 0 ? roughAfter / roughBefore - 1 : 0;
+    return gain < kSmallGain && roughening > 0 && roughening > kRoughnessPerGain * gain;
+}
+
+void LimitaParametri(RunState& s)
+{
+    s.ParametriMinimi = Array1<double>();
+    s.ParametriMassimi = Array1<double>();
+    double lowest = 0;
+    double highest = 0;
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        const double apparent = s.Dati(i) * FattoreGeometrico(s, i);
+        if (apparent > 0 && std::isfinite(apparent))
+        {
+            lowest = lowest > 0 ? std::min(lowest, apparent) : apparent;
+            highest = std::max(highest, apparent);
+        }
+    }
+    if (!(lowest > 0))
+    {
+        return;
+    }
+    const double least = lowest / kPlausibleFactor;
+    const double greatest = highest * kPlausibleFactor;
+    Array1<double> minima(1, s.NumParametri);
+    Array1<double> maxima(1, s.NumParametri);
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        // A cell's resistivity is 1 / (its reference conductivity x the block's parameter).
+        double low = 0;
+        double high = 1e300;
+        ForEachCellOfBlock(s, p,
+                           [&](std::int32_t cell)
+                           {
+                               const double reference = s.ModelloRiferimento(cell);
+                               low = std::max(low, 1 / (reference * greatest));
+                               high = std::min(high, 1 / (reference * least));
+                           });
+        // A block whose cells already span more than the range, or that starts outside it,
+        // keeps the limits of its own start.
+        const double start = s.Parametri(p);
+        minima(p) = std::min(low, start);
+        maxima(p) = std::max(high, start);
+        if (!(minima(p) <= maxima(p)))
+        {
+            minima(p) = 0;
+            maxima(p) = 1e300;
+        }
+    }
+    s.ParametriMinimi = std::move(minima);
+    s.ParametriMassimi = std::move(maxima);
 }
 
 void PassoParabolico(RunState& s)

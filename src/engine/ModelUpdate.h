@@ -20,14 +20,41 @@ using ForwardCalculation = std::function<void(RunState&)>;
 void AggiornaModello(RunState& s, const ForwardCalculation& forward,
                      EngineKernels& kernels = ReferenceKernels());
 
+/// The largest factor by which one step may change a block's parameter, up or down.
+inline constexpr double kLargestStepFactor = 100;
+
 /// `Parametri`(p) := e^t `ParametriPrecedenti`(p), t = `LunghezzePasso`(`IndicePasso`) x
-/// `Soluzione`(p) limited to -35 .. 35; a result above 1e15 becomes 1e15.
+/// `Soluzione`(p) limited to +-ln kLargestStepFactor; a result above 1e15 becomes 1e15, and
+/// one outside `ParametriMinimi`(p) .. `ParametriMassimi`(p), when set, the nearer limit.
 void ApplicaPasso(RunState& s);
 
 /// `LunghezzePasso`(3) := the step at the vertex of the parabola through the objectives
 /// `StoriaMisfit`(1), (3) and (2) at 0, 1/2 and 1 (times `LunghezzePasso`(1)), with the
 /// limits for a line, a vertex at or below 0 and one beyond 2; never below 0.01.
 void PassoParabolico(RunState& s);
+
+/// The roughness of `parameters` (one per block): the sum, over the pairs of neighbouring
+/// blocks of the parameter grid, of the squared difference of their natural logarithms.
+double LogRoughness(const RunState& s, const Array1<double>& parameters);
+
+/// Whether a resistivity iteration gained too little fit for what it did to the model: its
+/// misfit went from `before` to `after` while the roughness went from `roughBefore` to
+/// `roughAfter`. True when the misfit fell by less than 2 % while the model grew rougher, or
+/// by less than 20 % while the roughness grew by more than ten times that fraction: the
+/// data can be fitted no better than that, and further iterations would only roughen the
+/// model (with growing resistivities where the data see little).
+bool GainsTooLittle(double before, double after, double roughBefore, double roughAfter);
+
+/// How far beyond the data's apparent resistivities a model may go: a resistivity more than
+/// this many times above the highest or below the lowest positive apparent resistivity of the
+/// data cannot be told from the data.
+inline constexpr double kPlausibleFactor = 100;
+
+/// Sets `ParametriMinimi` and `ParametriMassimi` so that every cell of a block keeps a
+/// resistivity within kPlausibleFactor of the range of the positive apparent resistivities
+/// (transfer resistance x geometric factor) of the converted data, and the start model within
+/// them; leaves both empty when no datum has a positive apparent resistivity.
+void LimitaParametri(RunState& s);
 
 /// Puts the chargeability pass in place: `Alfa`, `AlfaMinimo`, `ProveOccam` and
 /// `TolleranzaOccam` take the IP record's values, `Smorzamento` becomes 0, and every entry of

@@ -129,6 +129,10 @@ struct RunState
     Array1<double> PesiVerticali;   ///< smoothness weight of the pair (p, p + 1)
     Array1<double> PesiOrizzontali; ///< smoothness weight of the pair (p, p + RigheParametri)
     Array1<double> PesiBase;
+    /// The least and the greatest value each block's parameter may take, so that its cells'
+    /// resistivities stay within what the data can support; empty: no limits beyond the step.
+    Array1<double> ParametriMinimi;
+    Array1<double> ParametriMassimi;
 
     // Run tables.
     Array1<double> NumeriOnda;

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,39 +25,79 @@ struct StageFit
     /// resistance (the data lines hold R x M / 100).
     double Rms = 0;
 
+    /// The relative misfit within which the stage's search aims at its target, a chi-squared
+    /// equal to Data (the Occam tolerance of the control file for that stage).
+    double Tolerance = 0;
+    /// Chargeability: the data of the file that carry no reading (their stated weight is 0)
+    /// and so take no part in the stage.
+    std::int32_t WithoutReading = 0;
+    /// Resistivity: 0, or the iteration the stage ended at because the next one gained too
+    /// little fit for what it roughened the model (that one was given up).
+    std::int16_t EndedAt = 0;
+
     /// ChiSquare / Data; 0 without data.
     double PerDatum() const { return Data > 0 ? ChiSquare / Data : 0; }
+    /// Whether the model fits the data within their errors: a chi-squared at most Data, give or
+    /// take the stage's tolerance. A stage without data has nothing to fit.
+    bool Fitted() const { return ChiSquare <= Data * (1 + Tolerance); }
 };
 
-/// A stage whose chi-squared per datum is above this is not fitted within its errors.
-inline constexpr double kFittedChiSquare = 2.0;
-
-/// "Rho χ²/N 1.02, RMS 2.1 %" or "IP χ²/N 0.98, RMS 0.41 mV/V".
+/// "Rho χ²/N 1.02, RMS 2.1 %" or "IP χ²/N 0.98, RMS 0.41 mV/V", followed by the iteration a
+/// resistivity stage ended at early and the count of chargeability data without a reading.
 inline std::string StageFitText(const StageFit& fit)
 {
-    const std::string digits = fit.PerDatum() < 10 ? "##0.0#" : "#######0.0";
-    return std::string(fit.Chargeability ? "IP" : "Rho") + " \u03c7\u00b2/N " +
-           FormatPattern(fit.PerDatum(), digits) + ", RMS " +
-           (fit.Chargeability ? FormatPattern(fit.Rms, "##0.0#") + " mV/V"
-                              : FormatPattern(fit.Rms, "##0.0#") + " %");
+    const std::string name = fit.Chargeability ? "IP" : "Rho";
+    std::string text;
+    if (fit.Data == 0)
+    {
+        text = name + " without data";
+    }
+    else
+    {
+        const std::string digits = fit.PerDatum() < 10 ? "##0.0#" : "#######0.0";
+        text = name + " \u03c7\u00b2/N " + FormatPattern(fit.PerDatum(), digits) + ", RMS " +
+               FormatPattern(fit.Rms, "##0.0#") + (fit.Chargeability ? " mV/V" : " %");
+    }
+    if (fit.EndedAt > 0)
+    {
+        text +=
+            ", ended at iteration " + std::to_string(fit.EndedAt) + ": the next gained too little";
+    }
+    if (fit.WithoutReading > 0)
+    {
+        text += ", " + std::to_string(fit.WithoutReading) + " data without IP left out";
+    }
+    return text;
 }
 
-/// What follows the end word of a run: "" without stages, else " (" & the stages & ")", with
-/// "not fitted: " in front when a stage's chi-squared per datum is above kFittedChiSquare.
-inline std::string FitNote(const std::vector<StageFit>& fits)
+/// Whether every stage fits its data within their errors.
+inline bool AllFitted(const std::vector<StageFit>& fits)
 {
-    if (fits.empty())
-    {
-        return {};
-    }
-    bool fitted = true;
+    return std::all_of(fits.begin(), fits.end(), [](const StageFit& f) { return f.Fitted(); });
+}
+
+/// The stages' texts, separated by "; "; "" without stages.
+inline std::string StagesText(const std::vector<StageFit>& fits)
+{
     std::string stages;
     for (const StageFit& fit : fits)
     {
-        fitted = fitted && fit.PerDatum() <= kFittedChiSquare;
         stages += (stages.empty() ? "" : "; ") + StageFitText(fit);
     }
-    return std::string(" (") + (fitted ? "" : "not fitted: ") + stages + ")";
+    return stages;
+}
+
+/// StagesText with "not fitted: " in front when a stage is not fitted; "" without stages.
+inline std::string FitText(const std::vector<StageFit>& fits)
+{
+    const std::string stages = StagesText(fits);
+    return stages.empty() || AllFitted(fits) ? stages : "not fitted: " + stages;
+}
+
+/// What follows the end word of a run: "" without stages, else " (" & FitText & ")".
+inline std::string FitNote(const std::vector<StageFit>& fits)
+{
+    return fits.empty() ? std::string() : " (" + FitText(fits) + ")";
 }
 
 /// The fit of resistivity data d with responses F and stated weights w0, data 1..n.

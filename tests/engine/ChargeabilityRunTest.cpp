@@ -580,6 +580,166 @@ INSTANTIATE_TEST_SUITE_P(BothSolutions, ChargeabilityRecoveryTest, ::testing::Va
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Direct" : "Iterative"; });
 
+/// SmallInversion's data, each datum twice, once 10 % high and once 10 % low, while the file
+/// states errors of 1 %: data no model fits within their errors, whose best fit is soon found.
+ControlDescription UnderstatedErrors(int iterations)
+{
+    ControlDescription d = SmallInversion(iterations);
+    d.inversionRecord =
+        "1 0.00005 5 0.001 11 " + std::to_string(iterations) + " 1 1 2 0 5 0.25 1 1 0 0";
+    d.coefficienteErrore = 0.01f;
+    std::vector<Datum> twice;
+    for (const Datum& datum : d.data)
+    {
+        for (double factor : {1.1, 0.9})
+        {
+            twice.push_back(datum);
+            twice.back().value *= factor;
+        }
+    }
+    d.data = twice;
+    return d;
+}
+
+// The resistivity stage ends when an iteration gains too little fit for what it roughens the
+// model: that iteration is given up (neither reported nor saved) and the stage ends with the
+// one before, which the result file ends with and the fit names.
+TEST(RunEndTest, AnIterationThatGainsTooLittleEndsTheStageBeforeIt)
+{
+    RecordedEngine run;
+    const std::string ima = ScratchPath("little_gain.ima");
+    run.engine->IMAfile(ima);
+    const std::vector<std::string> log =
+        run.Run(ControlFileAt("little_gain.ctl", UnderstatedErrors(10)));
+    ASSERT_EQ(log.back(), "TempoFine");
+    ASSERT_EQ(run.engine->Fits().size(), 1u);
+    const StageFit fit = run.engine->Fits()[0];
+    ASSERT_GT(fit.EndedAt, 1);
+    ASSERT_LT(fit.EndedAt, 10);
+    const auto begun =
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& line) { return line.starts_with("NuovaIterazione "); });
+    EXPECT_EQ(begun, fit.EndedAt + 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Informazione Save Iteration"), fit.EndedAt);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "NuovoChi"), fit.EndedAt);
+    EXPECT_EQ(ReadResultFile(ima).back().iteration, fit.EndedAt);
+    EXPECT_FALSE(fit.Fitted());
+    EXPECT_THAT(FitNote(run.engine->Fits()),
+                HasSubstr("ended at iteration " + std::to_string(fit.EndedAt) +
+                          ": the next gained too little"));
+    // The final model is the one of that iteration: its response is that of the file's last
+    // block, whose misfit the stage reports.
+    const RunState s = FinalModelResponses(run.engine->State());
+    double chi = 0;
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        chi += std::pow(
+            (s.Dati(i) - s.RispostaCalcolata(i)) / std::hypot(0.00001, 0.01 * s.Dati(i)), 2);
+    }
+    EXPECT_NEAR(fit.ChiSquare, chi, 1e-6 * chi);
+}
+
+// A datum ten thousand times below the others asks for a block of next to no resistivity; the
+// model stays within a hundred times the range of the data's apparent resistivities.
+TEST(RunEndTest, TheModelStaysWithinAHundredTimesTheDataRange)
+{
+    ControlDescription d = SmallInversion(6);
+    d.inversionRecord = "1 0.00005 5 0.001 11 6 1 1 2 0 5 0.25 1 1 0 0";
+    d.data[7].value *= 1e-4;
+    const auto run = RunDescription(d, "outlier.ctl");
+    const RunState& s = run->engine->State();
+    ASSERT_GT(run->engine->Fits().size(), 0u);
+    double lowest = 1e300;
+    double highest = 0;
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        const double apparent = s.Dati(i) * FattoreGeometrico(s, i);
+        lowest = std::min(lowest, apparent);
+        highest = std::max(highest, apparent);
+    }
+    double least = 1e300;
+    double greatest = 0;
+    for (std::int32_t cell = 1; cell <= s.NumCelle; ++cell)
+    {
+        least = std::min(least, 1 / s.Conducibilita(cell));
+        greatest = std::max(greatest, 1 / s.Conducibilita(cell));
+    }
+    EXPECT_GE(least, lowest / 100 * (1 - 1e-9));
+    EXPECT_LE(greatest, highest * 100 * (1 + 1e-9));
+}
+
+// The chargeability stage aims at the data that carry a reading. The same 24-electrode line,
+// once as it is and once with every datum written three times, two of them without a
+// chargeability (no reading: an error so large that it weighs nothing), gives the same
+// chargeability model. No resistivity iteration runs, so both stages start from the same
+// resistivity model; had the stage counted the data without a reading in its target, the
+// second would have been smoothed until its misfit reached three times the first's.
+TEST(ChargeabilityRunTest, DataWithoutAReadingTakeNoPartInTheTarget)
+{
+    ControlDescription d;
+    d.electrodes = 24;
+    d.data = DipoleDipole(24, 4);
+    d.start = ModelBlock::Uniform(100, {ModelRectangle{30, 20, 30, 3, 8}});
+    d.reference = d.start;
+    {
+        ControlDescription forward = d;
+        forward.flagInversione = 0;
+        forward.iterazioniIP = 1;
+        forward.chargeability = ModelBlock::Uniform(0, {ModelRectangle{0.4, 20, 30, 3, 8}});
+        const auto run = RunDescription(forward, "reading_forward.ctl");
+        const RunState& s = run->engine->State();
+        for (std::size_t i = 0; i < d.data.size(); ++i)
+        {
+            const std::int32_t datum = static_cast<std::int32_t>(i) + 1;
+            d.data[i].value = s.RispostaModello(datum);
+            // 2 % and a floor of 0.5 mV/V, in the unit of the data line (R x M / 100).
+            d.data[i].ip = s.RispostaIP(datum);
+            d.data[i].ipError =
+                std::hypot(0.005 * s.RispostaModello(datum), 0.02 * s.RispostaIP(datum));
+            d.data[i].error = 0.01 * s.RispostaModello(datum);
+        }
+    }
+    d.flagErrori = 0;
+    d.iterazioniIP = 3;
+    d.chargeability = ModelBlock::Uniform(0);
+    d.inversionRecord = "1 0.00005 5 0.001 11 0 1 1 2 0 5 0.25 1 1 0 0";
+    ControlDescription tripled = d;
+    tripled.data.clear();
+    for (const Datum& datum : d.data)
+    {
+        tripled.data.push_back(datum);
+        Datum without = datum;
+        without.ip = 0;
+        without.ipError = 1e200;
+        tripled.data.push_back(without);
+        tripled.data.push_back(without);
+    }
+
+    const auto single = RunDescription(d, "reading_single.ctl");
+    const auto three = RunDescription(tripled, "reading_tripled.ctl");
+    const RunState& a = single->engine->State();
+    const RunState& b = three->engine->State();
+    ASSERT_EQ(b.NumDati, 3 * a.NumDati);
+    double peak = 0;
+    double worst = 0;
+    for (std::int32_t cell = 1; cell <= a.NumCelle; ++cell)
+    {
+        peak = std::max(peak, std::abs(a.Caricabilita(cell)));
+        worst = std::max(worst, std::abs(a.Caricabilita(cell) - b.Caricabilita(cell)));
+    }
+    ASSERT_GT(peak, 0.1);
+    EXPECT_LE(worst, 0.05 * peak);
+    // Both fits count the data with a reading, and the second says how many it left out.
+    const StageFit ipSingle = single->engine->Fits().at(1);
+    const StageFit ipTripled = three->engine->Fits().at(1);
+    EXPECT_EQ(ipTripled.Data, a.NumDati);
+    EXPECT_EQ(ipTripled.WithoutReading, 2 * a.NumDati);
+    EXPECT_EQ(ipSingle.WithoutReading, 0);
+    EXPECT_NEAR(ipTripled.PerDatum(), ipSingle.PerDatum(), 0.01 * ipSingle.PerDatum());
+    EXPECT_THAT(StageFitText(ipTripled),
+                HasSubstr(std::to_string(2 * a.NumDati) + " data without IP left out"));
+}
+
 /// The writer's inversion record with `iterations` resistivity iterations and `passes`
 /// reweighting passes per iteration, reweighting from the second iteration.
 std::string RecordWithPasses(int iterations, int passes)

@@ -114,15 +114,19 @@ inline RunState PreparedInversion(const ControlDescription& d, const std::string
     return s;
 }
 
-/// A copy of the state a run left, with the responses of its final models (RispostaCalcolata
-/// and RispostaIP) from a forward calculation of their own.
+/// A copy of the state a run left, with the responses of its final models (RispostaCalcolata,
+/// and RispostaIP after a chargeability stage) from a forward calculation of their own.
 inline RunState FinalModelResponses(const RunState& s)
 {
     RunState again = s;
     AllocateForwardArrays(again);
-    std::copy(s.Caricabilita.begin(), s.Caricabilita.end(), again.CaricabilitaIniziale.begin());
+    const bool chargeability = s.IterazioniIP > 0;
+    if (chargeability)
+    {
+        std::copy(s.Caricabilita.begin(), s.Caricabilita.end(), again.CaricabilitaIniziale.begin());
+    }
     again.FlagSensibilita = 0;
-    again.FlagRispostaIP = 1;
+    again.FlagRispostaIP = chargeability ? 1 : 0;
     CalcoloDiretto(again);
     return again;
 }

@@ -42,16 +42,18 @@ TEST(ModelUpdateTest, ParabolicStepFromTheObjectivesAtZeroHalfAndOne)
     }
 }
 
+// A step moves each parameter by at most a factor of 100 either way, never above 1e15, and,
+// where limits are set, never beyond them.
 TEST(ModelUpdateTest, StepMovesTheLogarithmWithinLimits)
 {
     RunState s;
-    s.NumParametri = 4;
-    s.Parametri.Redim(1, 4);
-    s.ParametriPrecedenti.Redim(1, 4);
-    s.Soluzione.Redim(1, 4);
-    const double previous[] = {0.01, 2, 1e3, 0.5};
-    const double solution[] = {100, -100, 30, 0.4};
-    for (int p = 1; p <= 4; ++p)
+    s.NumParametri = 5;
+    s.Parametri.Redim(1, 5);
+    s.ParametriPrecedenti.Redim(1, 5);
+    s.Soluzione.Redim(1, 5);
+    const double previous[] = {0.01, 2, 1e14, 0.5, 1};
+    const double solution[] = {100, -100, 3, 0.4, 2};
+    for (int p = 1; p <= 5; ++p)
     {
         s.ParametriPrecedenti(p) = previous[p - 1];
         s.Soluzione(p) = solution[p - 1];
@@ -60,10 +62,71 @@ TEST(ModelUpdateTest, StepMovesTheLogarithmWithinLimits)
     s.LunghezzePasso(1) = 7;
     s.LunghezzePasso(2) = 1;
     ApplicaPasso(s);
-    EXPECT_EQ(s.Parametri(1), std::exp(35.0) * 0.01);
-    EXPECT_EQ(s.Parametri(2), std::exp(-35.0) * 2);
-    EXPECT_EQ(s.Parametri(3), 1e15); // e^30 x 1000 is cut
+    EXPECT_NEAR(s.Parametri(1), 100 * 0.01, 1e-12);
+    EXPECT_NEAR(s.Parametri(2), 2 / 100.0, 1e-14);
+    EXPECT_EQ(s.Parametri(3), 1e15); // e^3 x 1e14 is cut
     EXPECT_EQ(s.Parametri(4), std::exp(0.4) * 0.5);
+    EXPECT_EQ(s.Parametri(5), std::exp(2.0));
+
+    // Limits of the data's range: the fifth block may not go above 4, the first below 0.5.
+    s.ParametriMinimi.Redim(1, 5);
+    s.ParametriMassimi.Redim(1, 5);
+    for (int p = 1; p <= 5; ++p)
+    {
+        s.ParametriMinimi(p) = 1e-300;
+        s.ParametriMassimi(p) = 1e300;
+    }
+    s.ParametriMassimi(5) = 4;
+    s.Soluzione(1) = -5;
+    s.ParametriMinimi(1) = 0.005;
+    ApplicaPasso(s);
+    EXPECT_EQ(s.Parametri(5), 4);
+    EXPECT_EQ(s.Parametri(1), 0.005);
+    EXPECT_EQ(s.Parametri(4), std::exp(0.4) * 0.5);
+}
+
+// The roughness of a 2 x 2 grid of blocks (two block columns of two rows): the squared
+// differences of the logarithms of the vertical pairs (1, 2), (3, 4) and of the horizontal
+// pairs (1, 3), (2, 4).
+TEST(ModelUpdateTest, RoughnessSumsTheSquaredLogDifferencesOfNeighbours)
+{
+    RunState s;
+    s.NumParametri = 4;
+    s.RigheParametri = 2;
+    s.ColonneParametri = 2;
+    Array1<double> p(1, 4);
+    const double logs[] = {0, 1, 2, 4};
+    for (int k = 1; k <= 4; ++k)
+    {
+        p(k) = std::exp(logs[k - 1]);
+    }
+    EXPECT_NEAR(LogRoughness(s, p), 1 + 4 + 4 + 9, 1e-12);
+}
+
+TEST(ModelUpdateTest, AnIterationGainsTooLittleWhenItRoughensForNoFit)
+{
+    struct Case
+    {
+        double before, after, roughBefore, roughAfter;
+        bool tooLittle;
+        const char* why;
+    };
+    const Case cases[] = {
+        {100, 99, 10, 11, true, "1 % gained, rougher"},
+        {100, 99, 10, 9, false, "1 % gained, smoother"},
+        {100, 101, 10, 10.1, true, "misfit up, rougher"},
+        {100, 101, 10, 8, false, "misfit up, smoother"},
+        {100, 85, 10, 30, true, "15 % gained, roughness tripled"},
+        {100, 85, 10, 20, false, "15 % gained, roughness doubled"},
+        {100, 50, 10, 1000, false, "half the misfit gained"},
+        {100, 99, 0, 5, true, "from a flat model, 1 % gained"},
+        {0, 0, 10, 20, false, "no misfit to gain"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GainsTooLittle(c.before, c.after, c.roughBefore, c.roughAfter), c.tooLittle)
+            << c.why;
+    }
 }
 
 /// One block, one datum with weight 1 and value 1, no roughness (Alfa 0): the forward gives

@@ -38,11 +38,17 @@ TEST(StageFitTest, SumsOverTheDataThatWeigh)
     EXPECT_DOUBLE_EQ(ip.Rms, std::sqrt(5.0 / 3));
 }
 
+// A stage is fitted when its chi-squared is at most the number of its data, give or take its
+// search's tolerance; the note says so, and says where a stage ended early and what data it
+// had no reading of.
 TEST(StageFitTest, TheNoteSaysWhenAStageIsNotFitted)
 {
-    const StageFit rho{false, 100, 104, 2.13};
-    const StageFit ip{true, 90, 1944, 0.6};
-    const StageFit edge{false, 100, 200, 5};
+    const StageFit rho{false, 100, 100.05, 2.13, 0.001};
+    const StageFit ip{true, 90, 1944, 0.6, 0.01};
+    const StageFit aboveTolerance{false, 100, 100.2, 5, 0.001};
+    const StageFit ended{false, 100, 161, 3.1, 0.001, 0, 4};
+    const StageFit withoutReading{true, 288, 285, 1.1, 0.01, 576};
+    const StageFit noData{true, 0, 0, 0, 0.01, 30};
     struct Case
     {
         std::vector<StageFit> fits;
@@ -50,17 +56,30 @@ TEST(StageFitTest, TheNoteSaysWhenAStageIsNotFitted)
     };
     const std::vector<Case> cases = {
         {{}, ""},
-        {{rho}, " (Rho \u03c7\u00b2/N 1.04, RMS 2.13 %)"},
+        {{rho}, " (Rho \u03c7\u00b2/N 1.0, RMS 2.13 %)"},
         {{rho, ip},
-         " (not fitted: Rho \u03c7\u00b2/N 1.04, RMS 2.13 %; IP \u03c7\u00b2/N 21.6, RMS "
+         " (not fitted: Rho \u03c7\u00b2/N 1.0, RMS 2.13 %; IP \u03c7\u00b2/N 21.6, RMS "
          "0.6 mV/V)"},
-        // 2 itself is still fitted.
-        {{edge}, " (Rho \u03c7\u00b2/N 2.0, RMS 5.0 %)"},
+        // Above its target by more than the search aims within: not fitted, however close.
+        {{aboveTolerance}, " (not fitted: Rho \u03c7\u00b2/N 1.0, RMS 5.0 %)"},
+        {{ended},
+         " (not fitted: Rho \u03c7\u00b2/N 1.61, RMS 3.1 %, ended at iteration 4: the next "
+         "gained too little)"},
+        {{rho, withoutReading},
+         " (Rho \u03c7\u00b2/N 1.0, RMS 2.13 %; IP \u03c7\u00b2/N 0.99, RMS 1.1 mV/V, 576 data "
+         "without IP left out)"},
+        {{rho, noData},
+         " (Rho \u03c7\u00b2/N 1.0, RMS 2.13 %; IP without data, 30 data without IP "
+         "left out)"},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(FitNote(c.fits), c.note);
     }
+    EXPECT_EQ(FitText({rho, ip}), "not fitted: Rho \u03c7\u00b2/N 1.0, RMS 2.13 %; IP "
+                                  "\u03c7\u00b2/N 21.6, RMS 0.6 mV/V");
+    EXPECT_EQ(StagesText({rho, ip}),
+              "Rho \u03c7\u00b2/N 1.0, RMS 2.13 %; IP \u03c7\u00b2/N 21.6, RMS 0.6 mV/V");
 }
 
 // The engine reports each stage's fit against the errors the file states, before any
