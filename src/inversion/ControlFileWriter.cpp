@@ -186,15 +186,15 @@ constexpr const char* kInversionRecord = "1 0.00005 5 0.001 11 10 1 1 2 0 5 0.25
 constexpr const char* kOwnErrorsColumnLine = "2 3 4 5 6 7 8 9 10 11 12 13";
 
 // A datum's chargeability error in the unit of its data line (R x M / 100, M in mV/V):
-// sqrt(floor^2 + (relative x M)^2) mV/V, with the floor kChargeabilityErrorFloor. A datum
+// sqrt(floor^2 + (relative x M)^2) mV/V, with the configuration's floor in mV/V. A datum
 // without a reading (M = 0) gets an error so large that its weight, 1 / error^2, is 0.
-double ChargeabilityError(float r, const DatiMisura& m, float relative)
+double ChargeabilityError(float r, const DatiMisura& m, float relative, float floorMilli)
 {
     if (m.M == 0)
     {
         return kNoChargeabilityError;
     }
-    const double floor = kChargeabilityErrorFloor * std::abs(static_cast<double>(r)) / 100.0;
+    const double floor = static_cast<double>(floorMilli) * std::abs(static_cast<double>(r)) / 100.0;
     const double proportional = static_cast<double>(relative) * std::abs(m.IPUsato);
     return std::sqrt(floor * floor + proportional * proportional);
 }
@@ -332,6 +332,13 @@ void ControlFileWriter::Defaults(std::int16_t electrodes)
         ds.CelleXPasso = model ? cfg.NCellXSpace : std::int16_t(polePole ? 1 : 2);
         ds.CelleZPrimoPiano =
             model ? cfg.CellZForeg : ToInt16(Divide(ds.ProfonditaEsplorazione, ds.PassoMedio));
+        // A foreground of fewer rows cannot follow the data's levels in depth (a shallow
+        // line of eight levels got two rows of a whole electrode step each, and both stages
+        // fitted it with models far beyond its data).
+        if (!model && ds.CelleZPrimoPiano >= 1 && ds.CelleZPrimoPiano < kLeastForegroundRows)
+        {
+            ds.CelleZPrimoPiano = kLeastForegroundRows;
+        }
         ds.CelleZBkg = model ? cfg.CellZBkg : std::int16_t(5);
         ds.CelleBkgSinistra = model ? cfg.CellsBkgLft : std::int16_t(polePole ? 14 : 9);
         ds.CelleBkgDestra = model ? cfg.CellsBkgRgt : std::int16_t(polePole ? 14 : 9);
@@ -577,6 +584,9 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
     DataSet& ds = panel_.ds;
     const PanelControls& c = panel_.c;
     const LimitiFiltro& filtro = panel_.settings.LimitiFiltro;
+    const float floorIP = panel_.settings.DefaultInversione.ErrIPFloor > 0
+                              ? panel_.settings.DefaultInversione.ErrIPFloor
+                              : kDefaultChargeabilityFloor;
     const std::int32_t n = static_cast<std::int32_t>(ultimo) - primo + 1;
     const std::int16_t nx = ds.NodiFMesh.At(1, ds.NumColonneFMesh).Colonna;
     const std::int16_t nz = ds.NodiFMesh.At(ds.NumStratiFMesh, ds.NumColonneFMesh).Riga;
@@ -781,7 +791,7 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
             data += " " + FormatPattern(g * r, "##0.0#######") + " 0";
             data += " " + (m.M != 0 ? FormatPattern(g * m.IPUsato, "####0.0#######")
                                     : std::string("0.0"));
-            data += " " + PlainText(ChargeabilityError(r, m, ds.CoefficienteErroreIP));
+            data += " " + PlainText(ChargeabilityError(r, m, ds.CoefficienteErroreIP, floorIP));
             data += " " + FormatPattern(g * m.V, "###0.0####");
             withoutChargeability += m.M == 0 ? 1 : 0;
         }

@@ -34,9 +34,9 @@ public:
     virtual PanelWaitEnd Wait() = 0;
 };
 
-/// The smallest error of a chargeability datum [mV/V]; each datum's error is
-/// sqrt(floor^2 + ("Err. IP" x M)^2).
-inline constexpr double kChargeabilityErrorFloor = 1.0;
+/// The fewest foreground cell rows the writer's defaults give a data set whose exploration
+/// depth holds at least one.
+inline constexpr std::int16_t kLeastForegroundRows = 4;
 /// The error written for a datum without a chargeability reading: its weight 1 / error^2 is 0
 /// in double precision, so it takes no part in the chargeability stage.
 inline constexpr double kNoChargeabilityError = 1e200;

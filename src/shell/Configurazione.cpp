@@ -7,6 +7,7 @@
 #include "common/TextInput.h"
 #include "common/TextWriter.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -104,6 +105,10 @@ void ReadSettings(const SettingsLines& in, SharedSettings& settings)
     d.BkgIP = in.Single(30);
     d.ErrRho = in.Single(31);
     d.ErrIP = in.Single(32);
+    // The chargeability floor follows on the same line after a ";" (the number reading takes
+    // no blanks as an end); older files have none.
+    const float floor = ToSingle(CampoNumerico(in.Line(32), ";", 2));
+    d.ErrIPFloor = floor > 0 && std::isfinite(floor) ? floor : kDefaultChargeabilityFloor;
 
     settings.PuntiPerCella = in.Integer(33);
     settings.TestoContour = in.Line(34);
@@ -218,7 +223,7 @@ std::vector<std::string> ConfigurationLines(const SharedSettings& settings,
     lines.push_back(NumberLine(d.BkgRho));
     lines.push_back(NumberLine(d.BkgIP));
     lines.push_back(NumberLine(d.ErrRho));
-    lines.push_back(NumberLine(d.ErrIP));
+    lines.push_back(NumberLine(d.ErrIP) + ";" + NumberLine(d.ErrIPFloor));
 
     lines.push_back(NumberLine(settings.PuntiPerCella));
     lines.push_back(settings.TestoContour);

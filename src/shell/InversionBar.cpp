@@ -28,9 +28,8 @@ constexpr LongestText kLongestTexts[] = {
     {5, "Rho Iter. n.  99"},
     {6, "Alpha: 999999.9999"},
     {7, "Chi Sqr. :99999999.99"},
-    // The end word with the fit of both stages.
-    {8, "Inv. Done (not fitted: Rho \xCF\x87\xC2\xB2/N 9999.9, RMS 999.99 %; IP "
-        "\xCF\x87\xC2\xB2/N 9999.9, RMS 99.99 mV/V)"},
+    // The end word with the fit of the stages; how well each fits goes to the status bar.
+    {8, "Inv. Done (not fitted)"},
     {10, "00:00:00"},
     {11, "00:00:00"},
 };

@@ -41,6 +41,7 @@ void ImpostaUnitaDefault(SharedSettings& settings)
     d.BkgIP = 1;
     d.ErrRho = 0.01f;
     d.ErrIP = 0.05f;
+    d.ErrIPFloor = kDefaultChargeabilityFloor;
 
     settings.PuntiPerCella = 5;
     settings.UnitaGrandezze = {{

@@ -33,6 +33,9 @@ inline constexpr std::array<float LimitiFiltro::*, 12> kFilterLimitOrder = {
     &LimitiFiltro::RhoMin, &LimitiFiltro::RhoMax, &LimitiFiltro::KMin, &LimitiFiltro::KMax};
 
 /// The defaults of the mesh and inversion panel ("Resivo.cnf" lines 12..32).
+/// The smallest chargeability error [mV/V] when the configuration names none.
+inline constexpr float kDefaultChargeabilityFloor = 1.0f;
+
 struct DefaultInversione
 {
     bool UserModel = false;
@@ -57,6 +60,10 @@ struct DefaultInversione
     float BkgIP = 0;
     float ErrRho = 0;
     float ErrIP = 0;
+    /// The smallest error of a chargeability datum [mV/V]: each datum's is
+    /// sqrt(ErrIPFloor^2 + (ErrIP x M)^2). The second number of the "Err. IP" line; a file
+    /// without it, or with one not above 0, keeps kDefaultChargeabilityFloor.
+    float ErrIPFloor = kDefaultChargeabilityFloor;
 };
 
 /// Name and unit of a shown quantity, as the colour-scale legends write them.

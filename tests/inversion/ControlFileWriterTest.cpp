@@ -632,6 +632,78 @@ TEST(ControlFileWriterTest, BadRangesAndCellCountsEndWithoutAFile)
     }
 }
 
+// Each chargeability datum carries its error sqrt(floor^2 + ("Err. IP" x M)^2) mV/V, in the
+// data line's unit R x M / 100: the floor is the configuration's, 1 mV/V unless it says
+// otherwise. A datum without a reading weighs nothing.
+TEST(ControlFileWriterTest, ChargeabilityErrorsTakeTheConfigurationsFloor)
+{
+    for (const float floor : {1.0f, 0.4f})
+    {
+        SCOPED_TRACE(floor);
+        TempFolder folder;
+        WriterHarness h;
+        h.settings.DefaultInversione.ErrIPFloor = floor;
+        FlatLine(h.ds, 12);
+        Measure(h.ds, DipoleDipole(12, 2));
+        for (std::int32_t i = 1; i <= h.ds.NumMisure; ++i)
+        {
+            DatiMisura& m = h.ds.Misure.At(i);
+            m.M = i == 1 ? 0.0f : 2.0f * static_cast<float>(i);
+            m.IPUsato = m.V / m.I * m.M / 100.0f;
+        }
+        h.ds.DatiIP = 1;
+        const std::vector<std::string> lines = WriteConfirmed(h, folder);
+        const std::vector<std::string> data = DataLines(lines);
+        ASSERT_EQ(data.size(), static_cast<std::size_t>(h.ds.NumMisure));
+        for (std::size_t k = 0; k < data.size(); ++k)
+        {
+            const std::vector<std::string> f = Fields(data[k]);
+            ASSERT_EQ(f.size(), 14u) << data[k];
+            const double r = LeadingNumber(f[9]);
+            const double ip = LeadingNumber(f[11]);
+            const double sigma = LeadingNumber(f[12]);
+            if (k == 0)
+            {
+                EXPECT_EQ(f[11], "0.0");
+                EXPECT_EQ(sigma, 1e200);
+                continue;
+            }
+            const double m = 100 * ip / r;
+            EXPECT_NEAR(m, 2.0 * static_cast<double>(k + 1), 1e-4);
+            const double expected = std::hypot(floor * r / 100, 0.05 * ip);
+            EXPECT_NEAR(sigma, expected, 1e-6 * expected) << data[k];
+        }
+    }
+}
+
+// The default foreground has as many cell rows as the exploration depth holds electrode steps,
+// but at least four; a depth of less than half a step still gets none (refused above).
+TEST(ControlFileWriterTest, TheDefaultForegroundHasAtLeastFourRows)
+{
+    struct Case
+    {
+        double depth;
+        std::int16_t rows;
+    };
+    for (const Case c : {Case{2.5, 4}, Case{1.0, 4}, Case{4.5, 4}, Case{5.0, 5}, Case{7.5, 8}})
+    {
+        SCOPED_TRACE(c.depth);
+        TempFolder folder;
+        WriterHarness h;
+        FlatLine(h.ds, 12);
+        Measure(h.ds, DipoleDipole(12, 2));
+        Place(h, folder);
+        // The widest aperture sets the depth without a pseudosection: aperture x step / 6.
+        h.ds.TipoAcquisizione = static_cast<std::int16_t>(std::lround(6 * c.depth));
+        h.ConfirmWith();
+        h.writer.CreaCtlArray();
+        ASSERT_TRUE(h.writer.Written());
+        EXPECT_FLOAT_EQ(h.ds.ProfonditaEsplorazione, static_cast<float>(c.depth));
+        EXPECT_EQ(h.ds.CelleZPrimoPiano, c.rows);
+        EXPECT_NEAR(h.ds.AltezzaCelleZ, c.depth / c.rows, 1e-6);
+    }
+}
+
 TEST(ControlFileWriterTest, EmptyDataSetWritesNoDataLineAndNoWarning)
 {
     TempFolder folder;

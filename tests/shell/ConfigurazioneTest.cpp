@@ -62,6 +62,8 @@ TEST(ConfigurazioneTest, ResetDefaultsAndSaveWritesTheReferenceBytes)
     EXPECT_EQ(pieces[12], " 0 ");
     EXPECT_EQ(pieces[16], "-100 ");
     EXPECT_EQ(pieces[31], " .01 ");
+    // "Err. IP", then the chargeability floor in mV/V.
+    EXPECT_EQ(pieces[32], " .05 ; 1 ");
     EXPECT_EQ(pieces[34], "10 ; 20 ; 50");
     EXPECT_EQ(pieces[35], " 40 " + std::string(10, ' ') + " 128 ");
     EXPECT_EQ(pieces[36], " 0 " + std::string(11, ' ') + " 255 ");
@@ -151,6 +153,29 @@ TEST_F(ConfigurazioneReadTest, IntegersRoundHalfToEvenAndFlagsAreAnyNonZero)
     EXPECT_TRUE(settings_.DefaultInversione.UserModel);
     EXPECT_FALSE(settings_.DefaultInversione.Flat);
     EXPECT_EQ(ConfigurationLines(settings_, strips_)[12], " 1 ");
+}
+
+// The "Err. IP" line holds the chargeability floor after a ";"; a file of an earlier version
+// has none and keeps the floor of 1 mV/V, as does a floor that cannot weigh a datum.
+TEST_F(ConfigurazioneReadTest, TheErrIPLineCarriesTheChargeabilityFloor)
+{
+    struct Case
+    {
+        const char* line;
+        float errIP;
+        float floor;
+    };
+    for (const Case c : {Case{" .05 ", 0.05f, 1.0f}, Case{" .05 ; .7 ", 0.05f, 0.7f},
+                         Case{".02;2.5", 0.02f, 2.5f}, Case{" .05 ; 0 ", 0.05f, 1.0f},
+                         Case{" .05 ; -3 ", 0.05f, 1.0f}, Case{" .05 ; x ", 0.05f, 1.0f}})
+    {
+        lines_[32] = c.line;
+        Read(Join(lines_));
+        EXPECT_FLOAT_EQ(settings_.DefaultInversione.ErrIP, c.errIP) << c.line;
+        EXPECT_FLOAT_EQ(settings_.DefaultInversione.ErrIPFloor, c.floor) << c.line;
+        // The lines after it are read on.
+        EXPECT_EQ(settings_.ScalaColoriCorrente, 2) << c.line;
+    }
 }
 
 TEST_F(ConfigurazioneReadTest, UnitLinesTakeTheFirstTwoFieldsAtSemicolons)
