@@ -163,7 +163,7 @@ EntryOutcome BatchRunner::RunEntry()
     {
         return {EntryResult::Failed, *failure_, {}, engine_.KeptResult()};
     }
-    return {EntryResult::Completed, {}, FitNote(engine_.Fits()), {}};
+    return {EntryResult::Completed, {}, FitNote(engine_.Fits()), {}, engine_.Fits()};
 }
 
 void BatchRunner::Stop()

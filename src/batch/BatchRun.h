@@ -31,6 +31,8 @@ struct EntryOutcome
     /// Stopped or Failed: where the earlier result that the run began to replace is kept;
     /// empty when none is.
     std::string Kept;
+    /// Completed: the fit of each stage of the run; empty when it has none.
+    std::vector<StageFit> Fits;
 };
 
 /// The switches every entry of a batch runs with, read once at Start.

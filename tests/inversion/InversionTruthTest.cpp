@@ -119,13 +119,14 @@ double Normal(std::mt19937& random)
     return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.14159265358979 * u2);
 }
 
-// 96 electrodes at 2 m, dipole-dipole a = 2, 4, 6 m and n = 1 .. 6 over 100 ohm m without
-// chargeability, with a 20 ohm m, 50 mV/V block at x 90 - 100 m, z 3 - 8 m. The data come from
-// the engine's forward calculation on a mesh of 2/3 m by 0.5 m cells, finer than the window's
-// (1 m by 2 m), with noise of a fixed seed: 2 % on the resistance, sqrt(0.5^2 + (0.02 M)^2)
-// mV/V on the chargeability. Inverted with the window's defaults and "Err. Rho" 0.02, both
-// models find the block where it is, and both stages fit the data within their errors.
-TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
+/// A line of 96 electrodes at 2 m, dipole-dipole a = 2, 4, 6 m and n = 1 .. 6 (1,530 data),
+/// over 100 ohm m without chargeability with the `resistive` and `chargeable` rectangles of a
+/// mesh of 2/3 m by 0.5 m cells, finer than the window's (1 m by 2 m): node column
+/// 3 (i - 1) + 10 lies under electrode i, node row 2 z + 1 at depth z. The data come from the
+/// engine's forward calculation on that mesh, with noise of a fixed seed: `rhoNoise`
+/// relative on the resistance, sqrt(ipNoise^2 + (0.02 M)^2) mV/V on the chargeability M.
+void SyntheticLine(WriterHarness& h, const std::vector<ModelRectangle>& resistive,
+                   const std::vector<ModelRectangle>& chargeable, double rhoNoise, double ipNoise)
 {
     ControlDescription fine;
     fine.flagInversione = 0;
@@ -135,15 +136,8 @@ TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
     fine.celleXPasso = 3;
     fine.celleZPrimoPiano = 32;
     fine.profonditaEsplorazione = 16;
-    // Node columns 3 (i - 1) + 10 of electrodes 46 and 51 (x 90 and 100 m), node rows 7 and
-    // 17 (z 3 and 8 m).
-    const ModelRectangle block{0, 145, 160, 7, 17};
-    ModelRectangle resistive = block;
-    resistive.value = 20;
-    ModelRectangle chargeable = block;
-    chargeable.value = 0.5;
-    fine.start = ModelBlock::Uniform(100, {resistive});
-    fine.chargeability = ModelBlock::Uniform(0, {chargeable});
+    fine.start = ModelBlock::Uniform(100, resistive);
+    fine.chargeability = ModelBlock::Uniform(0, chargeable);
     fine.data = Quadrupoles(ArrayKind::DipoleDipole, 96, 3, 6);
     ASSERT_EQ(fine.data.size(), 1530u);
 
@@ -156,7 +150,6 @@ TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
     const RunState& f = forward.State();
     ASSERT_EQ(f.NumDati, 1530);
 
-    WriterHarness h;
     FlatLine(h.ds, 96, 2.0);
     const auto n = static_cast<std::int32_t>(fine.data.size());
     h.ds.ResizeMeasurements(n, Contents::Clear);
@@ -176,8 +169,8 @@ TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
         DatiMisura& m = h.ds.Misure.At(i);
         m.Numero = i;
         m.I = 1.0f;
-        m.V = static_cast<float>(r * (1 + 0.02 * Normal(random)));
-        m.M = static_cast<float>(charge + std::hypot(0.5, 0.02 * charge) * Normal(random));
+        m.V = static_cast<float>(r * (1 + rhoNoise * Normal(random)));
+        m.M = static_cast<float>(charge + std::hypot(ipNoise, 0.02 * charge) * Normal(random));
     }
     FattoriProfondita tables;
     ImpostaValoriArray(tables);
@@ -185,7 +178,29 @@ TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
     ASSERT_TRUE(AnalisiFile(h.ds, tables));
     ASSERT_EQ(h.ds.DatiIP, 1);
     ASSERT_TRUE(CreaDatiPseudoSezione(h.ds, true));
+}
 
+/// The block of x 90 - 100 m, z 3 - 8 m (under electrodes 46 to 51).
+constexpr ModelRectangle kBlock{0, 145, 160, 7, 17};
+
+ModelRectangle Valued(ModelRectangle r, double value)
+{
+    r.value = value;
+    return r;
+}
+
+// A 20 ohm m, 50 mV/V block, 2 % noise on the resistance, sqrt(0.5^2 + (0.02 M)^2) mV/V on
+// the chargeability, inverted with the window's defaults and "Err. Rho" 0.02: both models
+// find the block where it is, and both stages fit the data within their errors.
+TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
+{
+    WriterHarness h;
+    SyntheticLine(h, {Valued(kBlock, 20)}, {Valued(kBlock, 0.5)}, 0.02, 0.5);
+    if (HasFatalFailure())
+    {
+        return;
+    }
+    TempFolder folder;
     Inversione2D engine;
     WriteAndInvert(h, folder, engine, [](PanelControls& c) { c.ErrCTxt = "0.02"; });
     Print("block", engine);
@@ -214,6 +229,43 @@ TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
     ASSERT_EQ(engine.Fits().size(), 2u);
     EXPECT_LT(engine.Fits()[0].PerDatum(), 2);
     EXPECT_LT(engine.Fits()[1].PerDatum(), 2);
+}
+
+// The block above and, deeper under x 130 - 150 m, z 7 - 12 m, a body of the background's
+// resistivity and 50 mV/V, with chargeability noise of 0.7 mV/V: stated as it is (the
+// configuration's floor 0.7 mV/V in place of 1), the error lets the deeper body show nearer
+// its chargeability than the default floor does, the data fitted as well within them.
+TEST(InversionTruthTest, TheStatedChargeabilityFloorShowsADeeperBody)
+{
+    const ModelRectangle deeper{0.5, 205, 235, 15, 25};
+    double peaks[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+    {
+        WriterHarness h;
+        h.settings.DefaultInversione.ErrIPFloor = k == 0 ? 1.0f : 0.7f;
+        SyntheticLine(h, {Valued(kBlock, 20)}, {Valued(kBlock, 0.5), deeper}, 0.02, 0.7);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        TempFolder folder;
+        Inversione2D engine;
+        WriteAndInvert(h, folder, engine, [](PanelControls& c) { c.ErrCTxt = "0.02"; });
+        Print(k == 0 ? "two bodies, floor 1" : "two bodies, floor 0.7", engine);
+        for (const Cell& c : FinalCells(engine.State()))
+        {
+            if (c.x >= 130 && c.x <= 150 && c.z >= 5)
+            {
+                peaks[k] = std::max(peaks[k], c.charge);
+            }
+        }
+        ASSERT_EQ(engine.Fits().size(), 2u);
+        EXPECT_TRUE(engine.Fits()[1].Fitted());
+    }
+    std::cout << "deeper body's peak: " << peaks[0] << " mV/V with the floor of 1 mV/V, "
+              << peaks[1] << " with 0.7\n";
+    EXPECT_GE(peaks[1], peaks[0] + 5);
+    EXPECT_LE(peaks[1], 55);
 }
 
 /// Reads a Syscal binary file into the harness's data set, answering the spacing question, and

@@ -410,7 +410,16 @@ TEST(BatchOrvintaRealRunTest, RunsTheGoodEntriesOfTheListLocation)
     EXPECT_TRUE(ask.History().empty());
     EXPECT_TRUE(window.Label6->isVisible());
     EXPECT_EQ(Caption(window.Label7), "File n. 2 of  2");
-    EXPECT_EQ(window.Text1->text(), "");
+    // The box ends with each file's fit, in the words orvinta writes after its "Done".
+    const std::string fits = ToUtf8(window.Text1->text());
+    const std::string first = fs::path(copies[0]).filename().string();
+    const std::size_t second = fits.find(" | " + fs::path(copies[1]).filename().string() + ": ");
+    ASSERT_NE(second, std::string::npos) << fits;
+    EXPECT_TRUE(fits.starts_with(first + ": ")) << fits;
+    for (const std::string& part : {fits.substr(0, second), fits.substr(second)})
+    {
+        EXPECT_NE(part.find("fitted: Rho \u03c7\u00b2/N "), std::string::npos) << part;
+    }
     test::SavePng(window, "batch.png");
 
     for (const std::string& ctl : copies)

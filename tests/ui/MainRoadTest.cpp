@@ -369,9 +369,10 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     emit window_->InvSB->PanelClick(InversionBar::kEchoFile);
     emit window_->InvSB->PanelClick(InversionBar::kStart);
     test::WaitForRun(*window_);
-    ExpectTheGuideQuotes(window_->InvSB->Text(8),
-                         "Inv. Done (not fitted: Rho χ²/N 6.82, RMS 2.61 %; IP χ²/N 6.99, RMS "
-                         "4.06 mV/V)");
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done (not fitted)");
+    ExpectTheGuideQuotes(window_->InfoSB->Text(1),
+                         "Inversion done, not fitted: Rho χ²/N 6.95, RMS 2.64 %, ended at "
+                         "iteration 9: the next gained too little; IP χ²/N 8.2, RMS 4.2 mV/V");
     ASSERT_TRUE(ds.RisultatoIPCaricato);
     test::SavePng(w, "worked-ip.png");
     w.AStBar_PanelClick(13);
@@ -390,9 +391,10 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
           });
     emit window_->InvSB->PanelClick(InversionBar::kStart);
     test::WaitForRun(*window_);
-    ExpectTheGuideQuotes(window_->InvSB->Text(8),
-                         "Inv. Done (not fitted: Rho χ²/N 1.0, RMS 3.0 %; IP χ²/N 7.01, RMS "
-                         "4.06 mV/V)");
+    EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done (not fitted)");
+    ExpectTheGuideQuotes(window_->InfoSB->Text(1),
+                         "Inversion done, not fitted: Rho χ²/N 1.0, RMS 3.0 %; IP χ²/N 7.01, "
+                         "RMS 4.06 mV/V");
     w.AStBar_PanelClick(13);
     test::SavePng(*window_, "worked-section-refit.png");
 }
@@ -571,10 +573,14 @@ TEST_F(MainRoadTest, NoRunStartsOnAFailedControlFileOrOnAResultInUse)
     w.mOrvinta()->SetLockCall(nullptr);
     EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     EXPECT_TRUE(fs::exists(ima));
-    EXPECT_EQ(window_->InfoSB->Text(1), "No lock on the result file " + ima.string() + " (" +
-                                            std::strerror(ENOLCK) +
-                                            "): the run goes on without one, and cannot tell "
-                                            "whether another run writes the same result");
+    // After the fit of the run.
+    EXPECT_TRUE(window_->InfoSB->Text(1).starts_with("Inversion done, "))
+        << window_->InfoSB->Text(1);
+    EXPECT_TRUE(window_->InfoSB->Text(1).ends_with(
+        ". No lock on the result file " + ima.string() + " (" + std::strerror(ENOLCK) +
+        "): the run goes on without one, and cannot tell whether another run writes the same "
+        "result"))
+        << window_->InfoSB->Text(1);
 }
 
 TEST_F(MainRoadTest, RhoBkgModelPutsTheBackgroundIntoTheControlFileWhenTicked)

@@ -119,6 +119,10 @@ TEST_F(OffLoopDrawingTest, TheRunsSectionEqualsTheOneDrawnOnTheWindowsThread)
     test::InvertActiveWindow(*window_);
     ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
     ASSERT_TRUE(w.Data().RisultatiPresenti);
+    // The run's fit stays in the status bar until the user acts, as here.
+    EXPECT_TRUE(window_->InfoSB->Text(1).starts_with("Inversion done, "))
+        << window_->InfoSB->Text(1);
+    window_->InfoSB->ReleaseNotices();
 
     SameNudges();
     w.DisegnaSezioneFuoriLoop();

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace resivo
@@ -187,6 +188,7 @@ void BatchOrvinta::Command1_Click()
     Label5->hide();
     Label6->hide();
     stopSeen_ = false;
+    fitLines_.clear();
     TStartLbl->hide();
     TstopLbl->hide();
     OpzioneFull = FullChk->checkState() == Qt::Checked;
@@ -222,14 +224,19 @@ void BatchOrvinta::Command1_Click()
                            ? BatchEndText(summary->Completed, summary->Count, summary->Stopped > 0)
                            : std::string("Inversion Done"));
     Label6->show();
-    // A clean batch ends with the box empty; failures stay visible.
+    // A clean batch ends with the fit of each entry in the box; failures take its place.
     // A list whose count is negative, or that holds more than its count, runs what the count
     // says, and the box says so.
     const std::string mismatch = ListCountMismatch(list);
+    std::string fits;
+    for (const std::string& line : fitLines_)
+    {
+        fits += (fits.empty() ? "" : " | ") + line;
+    }
     std::string last = summary && summary->Failed > 0
                            ? FailedEntriesText(summary->Failed, summary->FirstFailure)
                        : !mismatch.empty() ? std::string(BatchListError(listPath_, mismatch).what())
-                                           : std::string();
+                                           : fits;
     // An entry that did not complete says where the result it began to replace is kept.
     if (summary && !summary->FirstKept.empty())
     {
@@ -269,14 +276,28 @@ void BatchOrvinta::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void BatchOrvinta::EntryStarting(std::int32_t i, std::int32_t count, const BatchEntry&)
+void BatchOrvinta::EntryStarting(std::int32_t i, std::int32_t count, const BatchEntry& entry)
 {
+    entryFile_ = entry.CTLfile;
     // After a stop the later entries end at once without running: the counter stays on the
     // entry that was stopped.
     if (!stopSeen_)
     {
         SetCaption(Label7, FileCounterText(i, count));
     }
+}
+
+void BatchOrvinta::EntryEnded(std::int32_t, const EntryOutcome& outcome)
+{
+    if (outcome.Result != EntryResult::Completed || outcome.Fits.empty())
+    {
+        return;
+    }
+    const std::string line = std::filesystem::path(entryFile_).filename().string() + ": " +
+                             (AllFitted(outcome.Fits) ? "fitted: " : "not fitted: ") +
+                             StagesText(outcome.Fits);
+    fitLines_.push_back(line);
+    Text1->setText(ToQString(line));
 }
 
 void BatchOrvinta::LockNotice(const std::string& notice)

@@ -88,6 +88,8 @@ public:
 
 private:
     void EntryStarting(std::int32_t i, std::int32_t count, const BatchEntry& entry) override;
+    /// A completed entry's fit goes to the box, as the command-line batch writes it.
+    void EntryEnded(std::int32_t i, const EntryOutcome& outcome) override;
     void NuovoFile(const std::string& nfile, const TimeOfDay& tempo) override
     {
         mOrvinta_NuovoFile(nfile, tempo);
@@ -115,6 +117,10 @@ private:
     bool exitRequested_ = false;
     /// A run of the current batch ended on the stop request.
     bool stopSeen_ = false;
+    /// The control file of the entry that runs.
+    std::string entryFile_;
+    /// "file: fit" of each completed entry of the current batch.
+    std::vector<std::string> fitLines_;
 };
 
 } // namespace resivo

@@ -235,17 +235,27 @@ void ArrayEl::RunFinished()
     }
     else if (runEnded_)
     {
-        // The end word says how each stage fits the errors the control file states.
+        // The end word says whether the stages fit the errors the control file states; the
+        // status bar, which has the room, says how well each does.
+        std::string notice;
         if (mOrvinta_ && !mOrvinta_->Fits().empty())
         {
-            SetRunPanel(8, "Inv. Done" + FitNote(mOrvinta_->Fits()));
+            const std::vector<StageFit>& fits = mOrvinta_->Fits();
+            SetRunPanel(8, AllFitted(fits) ? "Inv. Done (fitted)" : "Inv. Done (not fitted)");
+            notice = std::string(AllFitted(fits) ? "Inversion done, fitted: "
+                                                 : "Inversion done, not fitted: ") +
+                     StagesText(fits);
         }
         RicaricaRisultati();
-        // A result written without a lock (the file system takes none): the run's last word,
-        // kept over the words of the last drawing, which ends later.
-        if (mOrvinta_ && !mOrvinta_->LockNotice().empty() && infoSB_ != nullptr)
+        // A result written without a lock (the file system takes none) is said too. Both are
+        // the run's last words, kept over those of the last drawing, which ends later.
+        if (mOrvinta_ && !mOrvinta_->LockNotice().empty())
         {
-            infoSB_->SetNotice(1, mOrvinta_->LockNotice());
+            notice += (notice.empty() ? "" : ". ") + mOrvinta_->LockNotice();
+        }
+        if (!notice.empty() && infoSB_ != nullptr)
+        {
+            infoSB_->SetNotice(1, notice);
         }
     }
     // A run that began to replace an earlier result and did not complete says where that
