@@ -45,6 +45,8 @@ InversionBar::InversionBar(StatusPanels& invSB, StatusPanels& infoSB, Timer& tim
     {
         invSB_.SetLongestText(longest.Panel, longest.Text);
     }
+    // The run's end word is read whole at any width of the window.
+    invSB_.SetKeptWhole(8);
 }
 
 void InversionBar::InvertiDatiInt()

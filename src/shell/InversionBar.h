@@ -34,6 +34,8 @@ public:
     /// The panel keeps the width that `longest` needs (at least its design width) whatever it
     /// shows, so that the panels after it do not move as its text changes. By default nothing.
     virtual void SetLongestText(int /*index*/, const std::string& /*longest*/) {}
+    /// The panel's text is never cut short when the bar is short of room. By default nothing.
+    virtual void SetKeptWhole(int /*index*/) {}
 };
 
 /// The inversion bar `InvSB` of the main window and its run clock `Timer1`: START, STOP,

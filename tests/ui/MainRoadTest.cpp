@@ -11,6 +11,7 @@
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
 #include "support/ScopedEnvironment.h"
+#include "ui/AxisLabels.h"
 #include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
@@ -397,6 +398,91 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
                          "RMS 4.06 mV/V");
     w.AStBar_PanelClick(13);
     test::SavePng(*window_, "worked-section-refit.png");
+}
+
+// The roll-along pair joined (24 electrodes of roll, 0.2 m) and a published dipole-dipole line,
+// each through the window with the panel's defaults: the run ends within ten times the line's
+// apparent resistivities, and the section's colours span the model it shows, its labels
+// apart.
+TEST_F(MainRoadTest, TheRollAlongAndADipoleDipoleLineEndWithinTheirData)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    struct Line
+    {
+        const char* name;
+        const char* file;
+        const char* answer;
+        bool joined;
+    };
+    for (const Line& line :
+         {Line{"roll-along", kProfile, "1", true},
+          Line{"res2dinv-dd", "res2dinv-dat/resipy-parser/res2dinv-dd.dat", "", false}})
+    {
+        SCOPED_TRACE(line.name);
+        ArrayEl& w =
+            OpenShared(line.file, std::string(line.name) + fs::path(line.file).extension().string(),
+                       line.answer);
+        if (line.joined)
+        {
+            const fs::path second = root_ / "profile_2.bin";
+            fs::copy_file(test::SamplesFolder() /
+                              "syscal-bin/reda-data_syscal_rollalong/profile_2.bin",
+                          second);
+            platform_.FileDialogs.Choose({second.string()});
+            platform_.Ask.AnswerInput("24");
+            platform_.Ask.AnswerInput("24");
+            window_->MenuAction("Aggiungi")->trigger();
+            ASSERT_EQ(w.Data().NumMisure, 2920);
+            platform_.Ask.AnswerInput("0.2");
+            w.AStBar_PanelClick(3);
+            ASSERT_FLOAT_EQ(w.Data().PassoMedio, 0.2f);
+        }
+        const DataSet& ds = w.Data();
+        double lowest = 1e300;
+        double highest = 0;
+        for (std::int32_t i = 1; i <= ds.NumMisure; ++i)
+        {
+            if (ds.Misure(i).Rho > 0)
+            {
+                lowest = std::min(lowest, static_cast<double>(ds.Misure(i).Rho));
+                highest = std::max(highest, static_cast<double>(ds.Misure(i).Rho));
+            }
+        }
+        Pseudosection(w);
+        Panel(w, [](InversionPages& p) { p.OkCmd->click(); });
+        // "Inversion" -> "Single Inversion (Resivo)" shows the bar with its options off.
+        window_->InvertiDatiInt();
+        emit window_->InvSB->PanelClick(InversionBar::kStart);
+        test::WaitForRun(*window_);
+        EXPECT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
+        ASSERT_TRUE(ds.RisultatiPresenti);
+        // A run with chargeability ends showing it: "Rho" brings the resistivity section.
+        if (ds.GrandezzaVisualizzata != kQuantityResistivity)
+        {
+            w.AStBar_PanelClick(13);
+        }
+        ASSERT_EQ(ds.GrandezzaVisualizzata, kQuantityResistivity);
+
+        // The model of the cells the section shows, and the colour limits it is drawn with.
+        double least = 1e300;
+        double greatest = 0;
+        for (std::int32_t cell = 1; cell <= w.mOrvinta()->State().NumCelle; ++cell)
+        {
+            const double rho = 1 / w.mOrvinta()->State().Conducibilita(cell);
+            least = std::min(least, rho);
+            greatest = std::max(greatest, rho);
+        }
+        EXPECT_GE(least, lowest / 10);
+        EXPECT_LE(greatest, highest * 10);
+        // The limits are kept as natural logarithms of resistivities.
+        const UpperLower limits = ds.LimitiScala.At(kQuantityResistivity);
+        EXPECT_LT(limits.Lower, limits.Upper);
+        EXPECT_GE(std::exp(limits.Lower), least * 0.999);
+        EXPECT_LE(std::exp(limits.Upper), greatest * 1.001);
+        test::ExpectAxisLabelsWhole(w);
+        test::SavePng(*window_, std::string("defaults-") + line.name + ".png");
+        Close(w);
+    }
 }
 
 TEST_F(MainRoadTest, EveryDefaultGivesAChargeabilityModelWithinBounds)

@@ -92,7 +92,12 @@ TEST_P(PicturesAndLayoutTest, TheInversionBarKeepsWithinTheMainWindow)
         "File: " + (root_ / "a folder with a long name" / "another one" / "line_01.CTL").string();
     window_->InvSB->SetText(4, file);
     window_->InvSB->SetText(5, "Rho Iter. n.  7");
+    window_->InvSB->SetText(6, "Alpha: 105729.1234");
+    window_->InvSB->SetText(7, "Chi Sqr. :67349.25");
+    // The end word is read whole at every width; the others give up room first.
+    window_->InvSB->SetText(8, "Inv. Done (not fitted)");
     QCoreApplication::processEvents();
+    EXPECT_FALSE(window_->InvSB->Elided(8));
 
     EXPECT_EQ(window_->width(), GetParam().Width);
     EXPECT_LE(window_->minimumSizeHint().width(), 1024);

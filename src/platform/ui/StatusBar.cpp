@@ -270,6 +270,11 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
         const QLabel* label = panels_[static_cast<std::size_t>(i)].Label;
         widths.push_back(label->sizeHint().width());
         least.push_back(label->minimumSizeHint().width());
+        if (panels_[static_cast<std::size_t>(i)].KeptWhole)
+        {
+            least.back() =
+                std::min(widths.back(), std::max(least.back(), AsPanel(label)->TextWidthNeeded()));
+        }
         texts.push_back(std::clamp(AsPanel(label)->TextRoom(), least.back(), widths.back()));
         total += widths.back();
     }
@@ -552,6 +557,12 @@ void StatusBar::SetLongestText(int index, const std::string& text)
 std::string StatusBar::ToolTip(int index) const
 {
     return ToUtf8(At(index).Label->toolTip());
+}
+
+void StatusBar::SetKeptWhole(int index, bool whole)
+{
+    At(index).KeptWhole = whole;
+    Changed();
 }
 
 void StatusBar::SetToolTip(int index, const std::string& toolTip)

@@ -64,6 +64,9 @@ public:
     /// whatever text it shows, so that the panels beside it keep their place as its text
     /// changes; a longer text is cut short with an ellipsis.
     void SetLongestText(int index, const std::string& longest);
+    /// The panel's text is never cut short when the bar is short of room: the other panels
+    /// give up theirs first.
+    void SetKeptWhole(int index, bool whole);
     std::string ToolTip(int index) const;
     void SetToolTip(int index, const std::string& toolTip);
     int WidthTwips(int index) const;
@@ -119,6 +122,8 @@ private:
         /// The last text set while the notice was held.
         std::optional<QString> Deferred;
         bool Toggle = false;
+        /// The panel's text is never cut short: the others give up room first.
+        bool KeptWhole = false;
     };
 
     Panel& At(int index);

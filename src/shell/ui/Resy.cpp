@@ -101,6 +101,7 @@ public:
     bool Visible() const override { return !bar_.isHidden(); }
     void SetVisible(bool visible) override { bar_.setVisible(visible); }
     void SetNotice(int index, const std::string& text) override { bar_.SetNotice(index, text); }
+    void SetKeptWhole(int index) override { bar_.SetKeptWhole(index, true); }
     void SetLongestText(int index, const std::string& longest) override
     {
         bar_.SetLongestText(index, longest);
