@@ -243,6 +243,14 @@ void BatchOrvinta::Command1_Click()
         last += (last.empty() ? "" : " ") + KeptResultText(summary->FirstKept);
     }
     Text1->setText(ToQString(last));
+    // The box shows the beginning of a long text; its tooltip, each file's fit on a line.
+    Text1->setCursorPosition(0);
+    std::string each;
+    for (const std::string& line : fitLines_)
+    {
+        each += (each.empty() ? "" : "\n") + line;
+    }
+    Text1->setToolTip(ToQString(last == fits ? each : last));
     if (exitRequested_)
     {
         close();
@@ -298,6 +306,7 @@ void BatchOrvinta::EntryEnded(std::int32_t, const EntryOutcome& outcome)
                              StagesText(outcome.Fits);
     fitLines_.push_back(line);
     Text1->setText(ToQString(line));
+    Text1->setCursorPosition(0);
 }
 
 void BatchOrvinta::LockNotice(const std::string& notice)
