@@ -399,10 +399,10 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         RequireFinite(s.StoriaMisfit(5), "misfit of the chosen model", where);
         RequireFinite(s.StoriaMisfit(1), "objective of the chosen model", where);
 
-        // A model that gains too little fit for what it roughens is given up: the stage
-        // ends with the iteration before, already saved. (The first has none before it.)
-        if (niter > 1 && GainsTooLittle(misfitBefore, s.StoriaMisfit(5), LogRoughness(s, before),
-                                        LogRoughness(s, s.Parametri)))
+        // A model that gains too little fit for how far it widens is given up: the stage ends
+        // with the iteration before, already saved. (The first has none before it.)
+        if (niter > 1 && GainsTooLittle(misfitBefore, s.StoriaMisfit(5), LogRange(s, before),
+                                        LogRange(s, s.Parametri)))
         {
             s.Parametri = before;
             s.ParametriPrecedenti = before;

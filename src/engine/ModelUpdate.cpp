@@ -121,44 +121,34 @@ void ApplicaPasso(RunState& s)
     }
 }
 
-double LogRoughness(const RunState& s, const Array1<double>& parameters)
+double LogRange(const RunState& s, const Array1<double>& parameters)
 {
-    const std::int32_t rows = s.RigheParametri;
-    double sum = 0;
+    double lowest = 0;
+    double highest = 0;
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
     {
-        const double here = std::log(parameters(p));
-        // The block below in the same block column, and the block to the right.
-        if (rows > 0 && (p - 1) % rows + 1 < rows)
-        {
-            const double d = here - std::log(parameters(p + 1));
-            sum += d * d;
-        }
-        if (p + rows <= s.NumParametri)
-        {
-            const double d = here - std::log(parameters(p + rows));
-            sum += d * d;
-        }
+        ForEachCellOfBlock(s, p,
+                           [&](std::int32_t cell)
+                           {
+                               const double rho = 1 / (s.ModelloRiferimento(cell) * parameters(p));
+                               lowest = lowest > 0 ? std::min(lowest, rho) : rho;
+                               highest = std::max(highest, rho);
+                           });
     }
-    return sum;
+    return lowest > 0 ? std::log(highest / lowest) : 0;
 }
 
-bool GainsTooLittle(double before, double after, double roughBefore, double roughAfter)
+bool GainsTooLittle(double before, double after, double rangeBefore, double rangeAfter)
 {
     constexpr double kLeastGain = 0.02;
     constexpr double kSmallGain = 0.2;
-    constexpr double kRoughnessPerGain = 10;
     if (!(before > 0))
     {
         return false;
     }
     const double gain = 1 - after / before;
-    if (gain < kLeastGain && roughAfter > roughBefore)
-    {
-        return true;
-    }
-    const double roughening = roughBefore > 0 ? roughAfter / roughBefore - 1 : 0;
-    return gain < kSmallGain && roughening > 0 && roughening > kRoughnessPerGain * gain;
+    const double widened = rangeAfter - rangeBefore;
+    return (gain < kLeastGain && widened > 0) || (gain < kSmallGain && widened > std::log(2.0));
 }
 
 void LimitaParametri(RunState& s)

@@ -33,17 +33,16 @@ void ApplicaPasso(RunState& s);
 /// limits for a line, a vertex at or below 0 and one beyond 2; never below 0.01.
 void PassoParabolico(RunState& s);
 
-/// The roughness of `parameters` (one per block): the sum, over the pairs of neighbouring
-/// blocks of the parameter grid, of the squared difference of their natural logarithms.
-double LogRoughness(const RunState& s, const Array1<double>& parameters);
+/// The range of the model of `parameters` (one per block): the natural logarithm of the ratio
+/// of its highest to its lowest cell resistivity.
+double LogRange(const RunState& s, const Array1<double>& parameters);
 
 /// Whether a resistivity iteration gained too little fit for what it did to the model: its
-/// misfit went from `before` to `after` while the roughness went from `roughBefore` to
-/// `roughAfter`. True when the misfit fell by less than 2 % while the model grew rougher, or
-/// by less than 20 % while the roughness grew by more than ten times that fraction: the
-/// data can be fitted no better than that, and further iterations would only roughen the
-/// model (with growing resistivities where the data see little).
-bool GainsTooLittle(double before, double after, double roughBefore, double roughAfter);
+/// misfit went from `before` to `after` while the model's LogRange went from `rangeBefore` to
+/// `rangeAfter`. True when the misfit fell by less than 2 % while the range widened, or by
+/// less than 20 % while the range more than doubled: the data can be fitted no better than
+/// that, and further iterations would only widen the model where the data see little.
+bool GainsTooLittle(double before, double after, double rangeBefore, double rangeAfter);
 
 /// How far beyond the data's apparent resistivities a model may go: a resistivity more than
 /// this many times above the highest or below the lowest positive apparent resistivity of the

@@ -32,7 +32,7 @@ struct StageFit
     /// and so take no part in the stage.
     std::int32_t WithoutReading = 0;
     /// Resistivity: 0, or the iteration the stage ended at because the next one gained too
-    /// little fit for what it roughened the model (that one was given up).
+    /// little fit for how far it widened the model's range (that one was given up).
     std::int16_t EndedAt = 0;
 
     /// ChiSquare / Data; 0 without data.

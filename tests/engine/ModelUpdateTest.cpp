@@ -85,46 +85,60 @@ TEST(ModelUpdateTest, StepMovesTheLogarithmWithinLimits)
     EXPECT_EQ(s.Parametri(4), std::exp(0.4) * 0.5);
 }
 
-// The roughness of a 2 x 2 grid of blocks (two block columns of two rows): the squared
-// differences of the logarithms of the vertical pairs (1, 2), (3, 4) and of the horizontal
-// pairs (1, 3), (2, 4).
-TEST(ModelUpdateTest, RoughnessSumsTheSquaredLogDifferencesOfNeighbours)
+// The range of a model of two blocks of two cells each, over a reference of 1 / 100 and
+// 1 / 50 ohm m: cells of 100 / 2, 50 / 2, 100 / 0.5 and 50 / 0.5 ohm m, a range of 200 / 25.
+TEST(ModelUpdateTest, RangeIsTheLogOfTheHighestOverTheLowestResistivity)
 {
     RunState s;
-    s.NumParametri = 4;
-    s.RigheParametri = 2;
-    s.ColonneParametri = 2;
-    Array1<double> p(1, 4);
-    const double logs[] = {0, 1, 2, 4};
-    for (int k = 1; k <= 4; ++k)
+    s.NX = 3;
+    s.NZ = 3;
+    s.NumCelle = 4;
+    s.NumParametri = 2;
+    s.ModelloRiferimento.Redim(1, 4);
+    s.ModelloRiferimento(1) = 0.01;
+    s.ModelloRiferimento(2) = 0.02;
+    s.ModelloRiferimento(3) = 0.01;
+    s.ModelloRiferimento(4) = 0.02;
+    // Block 1 the first cell column, block 2 the second.
+    s.PrimaColonnaBlocco.Redim(1, 2);
+    s.UltimaColonnaBlocco.Redim(1, 2);
+    s.PrimaRigaBlocco.Redim(1, 2);
+    s.UltimaRigaBlocco.Redim(1, 2);
+    for (std::int16_t p = 1; p <= 2; ++p)
     {
-        p(k) = std::exp(logs[k - 1]);
+        s.PrimaColonnaBlocco(p) = p;
+        s.UltimaColonnaBlocco(p) = p;
+        s.PrimaRigaBlocco(p) = 1;
+        s.UltimaRigaBlocco(p) = 2;
     }
-    EXPECT_NEAR(LogRoughness(s, p), 1 + 4 + 4 + 9, 1e-12);
+    Array1<double> p(1, 2);
+    p(1) = 2;
+    p(2) = 0.5;
+    EXPECT_NEAR(LogRange(s, p), std::log(200.0 / 25.0), 1e-12);
 }
 
-TEST(ModelUpdateTest, AnIterationGainsTooLittleWhenItRoughensForNoFit)
+TEST(ModelUpdateTest, AnIterationGainsTooLittleWhenItWidensTheModelForNoFit)
 {
     struct Case
     {
-        double before, after, roughBefore, roughAfter;
+        double before, after, rangeBefore, rangeAfter;
         bool tooLittle;
         const char* why;
     };
+    const double ln2 = std::log(2.0);
     const Case cases[] = {
-        {100, 99, 10, 11, true, "1 % gained, rougher"},
-        {100, 99, 10, 9, false, "1 % gained, smoother"},
-        {100, 101, 10, 10.1, true, "misfit up, rougher"},
-        {100, 101, 10, 8, false, "misfit up, smoother"},
-        {100, 85, 10, 30, true, "15 % gained, roughness tripled"},
-        {100, 85, 10, 20, false, "15 % gained, roughness doubled"},
-        {100, 50, 10, 1000, false, "half the misfit gained"},
-        {100, 99, 0, 5, true, "from a flat model, 1 % gained"},
-        {0, 0, 10, 20, false, "no misfit to gain"},
+        {100, 99, 3, 3.1, true, "1 % gained, wider"},
+        {100, 99, 3, 2.9, false, "1 % gained, narrower"},
+        {100, 101, 3, 3.01, true, "misfit up, wider"},
+        {100, 101, 3, 2.5, false, "misfit up, narrower"},
+        {100, 85, 3, 3 + ln2 + 0.01, true, "15 % gained, range more than doubled"},
+        {100, 85, 3, 3 + ln2 - 0.01, false, "15 % gained, range not doubled"},
+        {100, 50, 3, 9, false, "half the misfit gained"},
+        {0, 0, 3, 9, false, "no misfit to gain"},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(GainsTooLittle(c.before, c.after, c.roughBefore, c.roughAfter), c.tooLittle)
+        EXPECT_EQ(GainsTooLittle(c.before, c.after, c.rangeBefore, c.rangeAfter), c.tooLittle)
             << c.why;
     }
 }
