@@ -97,7 +97,8 @@ bool HoldsWaterDepths(const std::vector<SyscalRecordFields>& fields)
 }
 
 // Whether every present electrode of the file lies a whole number of `step` from `origin`
-// along X (single-precision positions: a thousandth of a step of rounding).
+// along X: within a thousandth of a step, and what a single-precision position carries of
+// rounding.
 bool OnGrid(const std::vector<SyscalRecordFields>& fields, double step, float origin)
 {
     for (const SyscalRecordFields& r : fields)
@@ -109,7 +110,7 @@ bool OnGrid(const std::vector<SyscalRecordFields>& fields, double step, float or
                 continue;
             }
             const double steps = std::abs(static_cast<double>(x) - origin) / step;
-            if (std::abs(steps - std::round(steps)) > 1e-3 * std::max(1.0, steps))
+            if (std::abs(steps - std::round(steps)) > 1e-3 + 1e-6 * steps)
             {
                 return false;
             }
@@ -728,20 +729,42 @@ private:
         }
         // An electrode that no record places (or places at 0) lies on the straight line
         // between the nearest placed electrodes on either side, and so does the ground under
-        // it; without a placed electrode on a side it takes the mean of its neighbours.
-        for (const std::int32_t e : between)
+        // it; without a placed electrode on a side it takes the mean of its neighbours. The
+        // placed neighbours are found in one pass each way.
+        const auto placed = [&](std::int32_t k) { return ds_.Elettrodi.At(k).Z != 0.0f; };
+        std::vector<std::int32_t> left(between.size());
+        std::vector<std::int32_t> right(between.size());
+        std::int32_t last = range.lowest;
+        std::size_t k = 0;
+        for (std::int32_t e = range.lowest; e <= range.highest && k < between.size(); ++e)
         {
-            const auto placed = [&](std::int32_t k) { return ds_.Elettrodi.At(k).Z != 0.0f; };
-            std::int32_t a = e - 1;
-            while (a > range.lowest && !placed(a))
+            if (e == between[k])
             {
-                --a;
+                left[k++] = last;
             }
-            std::int32_t b = e + 1;
-            while (b < range.highest && !placed(b))
+            else if (placed(e))
             {
-                ++b;
+                last = e;
             }
+        }
+        last = range.highest;
+        k = between.size();
+        for (std::int32_t e = range.highest; e >= range.lowest && k > 0; --e)
+        {
+            if (e == between[k - 1])
+            {
+                right[--k] = last;
+            }
+            else if (placed(e))
+            {
+                last = e;
+            }
+        }
+        for (std::size_t i = 0; i < between.size(); ++i)
+        {
+            const std::int32_t e = between[i];
+            const std::int32_t a = left[i];
+            const std::int32_t b = right[i];
             const float za = ds_.Elettrodi.At(a).Z;
             const float zb = ds_.Elettrodi.At(b).Z;
             DatiElettrodo& electrode = ds_.Elettrodi.At(e);

@@ -239,6 +239,16 @@ TEST(SyscalBinReaderTest, TheStepOfferedPlacesEveryElectrodeAndAStepThatMergesTh
                               "between electrodes");
     EXPECT_EQ(typed.NumMisure, 0);
 
+    // An electrode a kilometre away at an odd metre lies off the 2 m grid too.
+    DataSet far(0);
+    prompts.ClearHistory();
+    ASSERT_EQ(
+        Read(far, prompts,
+             folder.Write("far.bin", SyscalFixture({SurfaceRecord(0.0f, 2.0f, 4.0f, 1001.0f)})))
+            .Status,
+        LoadStatus::Loaded);
+    EXPECT_EQ(prompts.History()[0].defaultText, " 1");
+
     // The smallest separation stays the offer where every electrode lies on its grid.
     DataSet even(0);
     prompts.ClearHistory();
