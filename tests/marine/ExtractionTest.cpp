@@ -222,7 +222,8 @@ TEST(ExtractionTest, ElectrodeGridFromTheCableAndTheDistance)
 
 // Data 20 m apart on the ground are 19.99 m apart in UTM (the projection's scale): each moves
 // the cable by four 5 m steps, so C1 of datum k stands at 20 (k - 1) m and the line ends 160 m
-// along, where E11 of datum 6 is.
+// along, where E11 of datum 6 is. The map position each record carries lies as far from the
+// first datum's as its C1 from the first C1, within half a step.
 TEST(ExtractionTest, ADistanceJustShortOfWholeStepsMovesTheCableByTheNearestSteps)
 {
     Survey s;
@@ -232,11 +233,16 @@ TEST(ExtractionTest, ADistanceJustShortOfWholeStepsMovesTheCableByTheNearestStep
     }
     s.Select(1, 6);
     ASSERT_TRUE(s.Save("0", "0").Message.empty());
+    const SyscalRecordFields& first = s.state.DatiEstratti.At(1);
     for (int k = 1; k <= 6; ++k)
     {
         const SyscalRecordFields& channel1 = s.state.DatiEstratti.At((k - 1) * 10 + 1);
         EXPECT_EQ(channel1.X[0], 20.0f * static_cast<float>(k - 1)) << k;
         EXPECT_EQ(channel1.X[2], 20.0f * static_cast<float>(k - 1) + 10.0f) << k;
+        const double onTheMap = std::hypot(static_cast<double>(channel1.XGeo) - first.XGeo,
+                                           static_cast<double>(channel1.YGeo) - first.YGeo);
+        EXPECT_NEAR(onTheMap, 19.99 * (k - 1), 0.5) << k;
+        EXPECT_NEAR(channel1.X[0] - first.X[0], onTheMap, 2.5) << k;
     }
     EXPECT_EQ(s.state.DatiEstratti.At(60).X[3], 160.0f);
 }
