@@ -403,6 +403,21 @@ void LimitsFromRange(DataSet& ds, std::int16_t quantity)
     }
 }
 
+// Chargeability limits from the range found when both are 0, reaching 0 on the side the
+// values do not: from 0 to the highest, or from the lowest when some are negative (a model
+// may hold negative chargeabilities, which must not take the colour of 0).
+void ChargeabilityLimitsFromRange(DataSet& ds)
+{
+    UpperLower& limits = ds.LimitiScala.At(kQuantityChargeability);
+    if (limits.Upper != 0.0f || limits.Lower != 0.0f)
+    {
+        return;
+    }
+    LimitsFromRange(ds, kQuantityChargeability);
+    limits.Lower = std::min(limits.Lower, 0.0f);
+    limits.Upper = std::max(limits.Upper, 0.0f);
+}
+
 void StartRange(DataSet& ds, std::int16_t quantity)
 {
     ds.IntervalloValori.At(quantity) = {kStartMax, kStartMin};
@@ -590,7 +605,6 @@ void CaricaIterazione(ResultsWindow& w, std::int16_t& n)
                 }
                 else
                 {
-                    v = std::max(v, 0.0f);
                     ds.GrigliaSezione.At(-1, c, r) = v;
                     if (v != 0.0f)
                     {
@@ -600,8 +614,7 @@ void CaricaIterazione(ResultsWindow& w, std::int16_t& n)
             }
         }
         LimitsFromRange(ds, kQuantityResistivity);
-        LimitsFromRange(ds, kQuantityChargeability);
-        ds.LimitiScala.At(kQuantityChargeability).Lower = 0.0f;
+        ChargeabilityLimitsFromRange(ds);
         if (rho)
         {
             ds.IterazioneRho = n;
@@ -821,7 +834,6 @@ void CaricaRisultatoNuovo(ResultsWindow& w, std::int16_t& n)
                 const std::int32_t column = c - r.Shift;
                 if (!rho)
                 {
-                    v = std::max(v, 0.0f);
                     ds.GrigliaSezione.At(-1, column, row) = v;
                     if (v != 0.0f)
                     {
@@ -846,8 +858,7 @@ void CaricaRisultatoNuovo(ResultsWindow& w, std::int16_t& n)
             }
         }
         LimitsFromRange(ds, kQuantityResistivity);
-        LimitsFromRange(ds, kQuantityChargeability);
-        ds.LimitiScala.At(kQuantityChargeability).Lower = 0.0f;
+        ChargeabilityLimitsFromRange(ds);
         ShowLimitsAndIteration(w, rho ? kQuantityResistivity : kQuantityChargeability, n,
                                rho ? ds.IterazioneRhoMax : ds.IterazioneIPMax);
         w.Ask().Beep();

@@ -634,18 +634,30 @@ void DisegnaAssiSezione(SectionWindow& window, bool pseudoLayout)
 
 UpperLower LimitiMostrati(const DataSet& ds)
 {
+    UpperLower limits;
     if (GridHoldsMisfit(ds))
     {
-        return LimitiScarti(ds);
+        limits = LimitiScarti(ds);
     }
-    const int q = QuantitaScala(ds.GrandezzaVisualizzata);
-    UpperLower limits = ds.LimitiScala.At(q);
-    const UpperLower& user = ds.UserScaleLimits.At(q);
-    if (q == kQuantityChargeability && (limits.Upper != user.Upper || limits.Lower != user.Lower))
+    else
     {
-        // Limits the program chose start at 0: the bar reaches down to the most negative
-        // chargeability drawn, so that no negative cell takes the colour of 0.
-        limits.Lower = std::min(limits.Lower, MinimoNegativo(ds, PianoValori(q)));
+        const int q = QuantitaScala(ds.GrandezzaVisualizzata);
+        limits = ds.LimitiScala.At(q);
+        const UpperLower& user = ds.UserScaleLimits.At(q);
+        if (q == kQuantityChargeability &&
+            (limits.Upper != user.Upper || limits.Lower != user.Lower))
+        {
+            // Limits the program chose start at 0: the bar reaches down to the most negative
+            // chargeability drawn, so that no negative cell takes the colour of 0.
+            limits.Lower = std::min(limits.Lower, MinimoNegativo(ds, PianoValori(q)));
+        }
+    }
+    if (limits.Upper == limits.Lower)
+    {
+        // A scale of one value would paint every cell black under five equal labels: the
+        // bar spans half the value on either side of it (1 about 0), the value in its middle.
+        const float half = limits.Upper != 0.0f ? std::abs(limits.Upper) / 2.0f : 1.0f;
+        limits = {limits.Upper + half, limits.Lower - half};
     }
     return limits;
 }

@@ -196,6 +196,53 @@ TEST_F(ResultsTest, IterationsAreClampedAndShownWithTheirFigures)
     EXPECT_EQ(w_.infoSB, "");
 }
 
+// A model's chargeabilities are kept as the file holds them, negative ones too: the limits
+// the program chooses reach from the lowest value (0 when none is negative) to the highest
+// (0 when every value is negative), and limits the user set stay whole.
+TEST_F(ResultsTest, NegativeChargeabilitiesAreKeptAndTheLimitsReachThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> values; // cells (1,1), (1,2), (2,1), (2,2)
+        UpperLower user;                 // {0, 0}: not set
+        UpperLower limits;
+        const char* panel8;
+    };
+    const std::vector<Case> cases = {
+        {"mixed", {"-14", "-0.39", "2.5", "23"}, {}, {23.0f, -14.0f}, "R: -14. ; 23."},
+        {"all negative", {"-18.5", "-1.09", "-0.39", "-2"}, {}, {0.0f, -18.5f}, "R: -18.5 ; ."},
+        {"all positive", {"4", "1", "2.5", "9"}, {}, {9.0f, 0.0f}, "R: . ; 9."},
+        {"user's limits",
+         {"-14", "-0.39", "2.5", "23"},
+         {7.0f, -1.0f},
+         {7.0f, -1.0f},
+         "R: -1. ; 7."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // File columns 2 and 3 of rows 1 and 2 are the model's cells.
+        Rows ip = {{"0", c.values[0], c.values[1], "0"},
+                   {"0", c.values[2], c.values[3], "0"},
+                   {"0", "0", "0", "0"}};
+        Write(ima_, Block(1, Uniform("10")) + Block(2, ip, true, "1.500E-02", "3.000E+01"));
+        DataSet& ds = w_.ds;
+        ds.GrandezzaVisualizzata = kQuantityChargeability;
+        CaricaRisultati(w_);
+        ds.LimitiScala.At(kQuantityChargeability) = c.user;
+        std::int16_t n = -1;
+        CaricaIterazione(w_, n);
+        EXPECT_FLOAT_EQ(Cell(-1, 1, 1), std::stof(c.values[0]));
+        EXPECT_FLOAT_EQ(Cell(-1, 2, 1), std::stof(c.values[1]));
+        EXPECT_FLOAT_EQ(Cell(-1, 1, 2), std::stof(c.values[2]));
+        EXPECT_FLOAT_EQ(Cell(-1, 2, 2), std::stof(c.values[3]));
+        EXPECT_FLOAT_EQ(ds.LimitiScala.At(kQuantityChargeability).Upper, c.limits.Upper);
+        EXPECT_FLOAT_EQ(ds.LimitiScala.At(kQuantityChargeability).Lower, c.limits.Lower);
+        EXPECT_EQ(w_.astBar[8], c.panel8);
+    }
+}
+
 TEST_F(ResultsTest, LoadCommandRecomputesTheLimitsAndChargeabilityStartsAtZero)
 {
     std::string text = Block(1, Uniform("10"));
@@ -217,10 +264,10 @@ TEST_F(ResultsTest, LoadCommandRecomputesTheLimitsAndChargeabilityStartsAtZero)
     std::int16_t n = -1;
     CaricaIterazione(w_, n);
     EXPECT_EQ(n, 2);
-    EXPECT_FLOAT_EQ(Cell(-1, 1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(Cell(-1, 1, 1), -0.5f);
     EXPECT_FLOAT_EQ(Cell(-1, 2, 1), 2.5f);
-    EXPECT_FLOAT_EQ(ds.IntervalloValori.At(kQuantityChargeability).Lower, 2.5f);
-    EXPECT_FLOAT_EQ(ds.LimitiScala.At(kQuantityChargeability).Lower, 0.0f);
+    EXPECT_FLOAT_EQ(ds.IntervalloValori.At(kQuantityChargeability).Lower, -0.5f);
+    EXPECT_FLOAT_EQ(ds.LimitiScala.At(kQuantityChargeability).Lower, -0.5f);
     EXPECT_FLOAT_EQ(ds.LimitiScala.At(kQuantityChargeability).Upper, 2.5f);
     EXPECT_EQ(w_.astBar[6], "Alpha 0.015");
     EXPECT_EQ(w_.astBar[5], "Sq. Er. 30.");

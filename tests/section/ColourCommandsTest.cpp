@@ -96,7 +96,12 @@ TEST(ColourLimitsTest, ResistivityAsksWithTheMeasuredRangeAndStoresLogarithms)
             EXPECT_FLOAT_EQ(w.ds.LimitiScala(0).Lower, c.Lower) << c.Answer;
             EXPECT_FLOAT_EQ(w.ds.LimitiScala(0).Upper, c.Upper) << c.Answer;
             const bool stored = !c.Panel.empty();
-            EXPECT_EQ(w.astBar.count(8) ? w.astBar[8] : "", stored ? c.Panel : "") << c.Answer;
+            // Limits of 0 and 0 are drawn from -1 to 1 (logarithms, for a resistivity): panel
+            // 8 says what the bar spans.
+            const bool single = stored && c.Lower == c.Upper;
+            EXPECT_EQ(w.astBar.count(8) ? w.astBar[8] : "",
+                      stored ? (single ? std::string("R(1): -1. ; 1.") : c.Panel) : "")
+                << c.Answer;
             EXPECT_EQ(Redrawn(w), stored && shown) << c.Answer << " shown " << shown;
         }
     }

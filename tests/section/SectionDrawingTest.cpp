@@ -302,13 +302,13 @@ TEST(SectionDrawingTest, BadInputNeverCrashes)
         EXPECT_EQ(w.infoSB, std::vector<std::string>{c.status}) << c.name;
         EXPECT_TRUE(w.picBlockVisible) << c.name;
     }
-    // Limits both 0: one colour and equal labels.
+    // Limits both 0: the bar spans a logarithm either side of 1 ohm m.
     test::FakeSectionWindow w;
     ModelSection(w);
     w.ds.LimitiScala(0) = {0, 0};
     DisegnaSezione(w);
-    EXPECT_EQ(w.scales[0].colmin(), 1.0);
-    EXPECT_EQ(w.scales[0].colmax(), 1.0);
+    EXPECT_DOUBLE_EQ(w.scales[0].colmin(), 0.1);
+    EXPECT_DOUBLE_EQ(w.scales[0].colmax(), 10.0);
     // A zero column count is raised to 1.
     w.ds.NumColonne = 0;
     DisegnaSezione(w);
@@ -519,6 +519,36 @@ TEST(SectionDrawingTest, AMisfitPseudosectionHasItsOwnLegendAndLimits)
     DisegnaSezione(w);
     EXPECT_EQ(scale.LegendR(), w.settings.UnitaGrandezze[0].Unita);
     EXPECT_NEAR(scale.colmax(), *AntiLogScala(data.Upper, base10), 1e-3);
+}
+
+// Limits of one value would map every cell to black under five equal labels: the bar spans
+// half the value on either side of it (1 about 0), so that the value stands in its middle.
+TEST(SectionDrawingTest, ARangeOfOneValueIsWidenedAboutIt)
+{
+    struct Case
+    {
+        std::int16_t quantity;
+        float value;
+        double colmin;
+        double colmax;
+        std::string text;
+    };
+    for (const Case& c :
+         {Case{1, 0.0f, -1.0, 1.0, "R(0): -1. ; 1."}, Case{1, -4.0f, -6.0, -2.0, "R(0): -6. ; -2."},
+          Case{2, 5.0f, 2.5, 7.5, "R(0): 2.5 ; 7.5"}, Case{0, 2.0f, 10.0, 1000.0, "R(0): 1. ; 3."}})
+    {
+        SCOPED_TRACE(c.text);
+        test::FakeSectionWindow w;
+        ModelSection(w);
+        w.ds.GrandezzaVisualizzata = c.quantity;
+        w.ds.ScalaAttiva = 0;
+        w.ds.LimitiScala(c.quantity) = {c.value, c.value};
+        DisegnaSezione(w);
+        EXPECT_EQ(w.astBar[8], c.text);
+        EXPECT_NEAR(w.scales[0].colmin(), c.colmin, 1e-3 * std::abs(c.colmin));
+        EXPECT_NEAR(w.scales[0].colmax(), c.colmax, 1e-3 * std::abs(c.colmax));
+        EXPECT_LT(w.scales[0].colmin(), w.scales[0].colmax());
+    }
 }
 
 TEST(SectionDrawingTest, TheChargeabilityBarReachesTheNegativeCellsDrawn)
