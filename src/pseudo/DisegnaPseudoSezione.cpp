@@ -134,9 +134,23 @@ void Fill(DataSet& ds, std::int16_t k, bool base10)
 void DrawIteration(PseudoWindow& window, bool misfit)
 {
     DataSet& ds = window.Data();
+    const char* refused = nullptr;
     if (DatiSenzaValori(ds))
     {
-        window.Ask().MessageBox(kMessaggioSenzaValori, "Pseudosection", MessageButtons::Ok,
+        refused = kMessaggioSenzaValori;
+    }
+    else if (!ds.EcoCaricato)
+    {
+        refused = kMessaggioSenzaEco;
+    }
+    else if (ds.GrandezzaVisualizzata != kQuantityResistivity)
+    {
+        // The echo file carries the modelled apparent resistivities only.
+        refused = kMessaggioEcoSoloRho;
+    }
+    if (refused != nullptr)
+    {
+        window.Ask().MessageBox(refused, "Pseudosection", MessageButtons::Ok,
                                 MessageIcon::Information);
         return;
     }

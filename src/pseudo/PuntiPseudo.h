@@ -31,6 +31,17 @@ bool DatiSenzaValori(const DataSet& ds);
 inline constexpr const char* kMessaggioSenzaValori =
     "The data hold no values (V is 0 in every measurement): there is no pseudosection to draw.";
 
+/// What the modelled and misfit pseudosection commands say when no echo file was loaded.
+inline constexpr const char* kMessaggioSenzaEco =
+    "No modelled data: the results shown were loaded without their echo file (.ECH), which "
+    "holds the modelled apparent resistivities.";
+
+/// What the modelled and misfit pseudosection commands say while another quantity than the
+/// resistivity is shown.
+inline constexpr const char* kMessaggioEcoSoloRho =
+    "The echo file holds modelled apparent resistivities only: there is no modelled or misfit "
+    "chargeability to draw. Show Rho to draw the resistivity's.";
+
 /// Exchanges two point records.
 void ScambiaPuntiPseudo(PuntoPseudo& a, PuntoPseudo& b);
 

@@ -207,10 +207,45 @@ TEST(DisegnaPseudoSezioneTest, ZeroSpacingEndsTheFillWithoutDrawing)
     EXPECT_EQ(window.drawings, 0);
 }
 
-TEST(DisegnaPseudoErrorTest, WithoutResultsWritesZeros)
+// The modelled and misfit pseudosections need the echo file's modelled resistivities: without
+// them, or with another quantity shown, the commands say why and draw nothing.
+TEST(DisegnaPseudoErrorTest, WithoutModelledValuesOfTheQuantityShownSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        bool echo;
+        std::int16_t quantity;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no echo file", false, kQuantityResistivity, kMessaggioSenzaEco},
+        {"chargeability shown", true, kQuantityChargeability, kMessaggioEcoSoloRho},
+        {"normalised IP shown", true, kQuantityNormalisedIP, kMessaggioEcoSoloRho},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool misfit : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.name) + (misfit ? ", misfit" : ", modelled"));
+            DataSet ds = TwoLevels();
+            ds.EcoCaricato = c.echo;
+            ds.GrandezzaVisualizzata = c.quantity;
+            FakePseudoWindow window(ds);
+            window.prompts.AnswerInput("3");
+            misfit ? DisegnaPseudoError(window) : DisegnaPseudoMod(window);
+            ASSERT_EQ(window.prompts.History().size(), 1u);
+            EXPECT_EQ(window.prompts.History()[0].text, c.message);
+            EXPECT_EQ(window.drawings, 0);
+        }
+    }
+}
+
+TEST(DisegnaPseudoErrorTest, DrawsTheMisfitWordsOfTheEcho)
 {
     DataSet ds = TwoLevels();
     ds.TipiArrayPresenti = "3";
+    ds.EcoCaricato = true;
     FakePseudoWindow window(ds);
     window.prompts.AnswerInput("3");
     DisegnaPseudoError(window);
@@ -230,6 +265,7 @@ TEST(DisegnaPseudoErrorTest, WithoutResultsWritesZeros)
 TEST(DisegnaPseudoModTest, DrawsTheIterationShownAndBuildsWhenNotReady)
 {
     DataSet ds = TwoLevels();
+    ds.EcoCaricato = true;
     ds.PuntiPseudo(3).RhoCalcolata[2] = 100.0f;
     ds.IterazioneRho = 2;
     ds.DatiPseudoPronti = false;
@@ -261,6 +297,7 @@ TEST(DisegnaPseudoModTest, AnswersSetTypeAndQuantityCode)
     {
         SCOPED_TRACE(c.answer);
         DataSet ds = TwoLevels();
+        ds.EcoCaricato = true;
         ds.CodiceGrandezzaPseudo = "OLD";
         FakePseudoWindow window(ds);
         window.prompts.AnswerInput(c.answer);
@@ -274,6 +311,7 @@ TEST(DisegnaPseudoModTest, AnswersSetTypeAndQuantityCode)
 TEST(DisegnaPseudoModTest, CancelChangesNothing)
 {
     DataSet ds = TwoLevels();
+    ds.EcoCaricato = true;
     ds.CodiceGrandezzaPseudo = "OLD";
     ds.PseudoInterattivaVisibile = true;
     FakePseudoWindow window(ds);
@@ -289,6 +327,7 @@ TEST(DisegnaPseudoModTest, CancelChangesNothing)
 TEST(DisegnaPseudoModTest, OverflowingAnswerPutsThePointerBack)
 {
     DataSet ds = TwoLevels();
+    ds.EcoCaricato = true;
     FakePseudoWindow window(ds);
     window.prompts.AnswerInput("99999");
     try

@@ -48,6 +48,8 @@ TEST(PseudoRealFilesTest, WennerFamilyOfTheSixteenElectrodeLine)
     EXPECT_EQ(ds.PrimoPuntoPseudo, 1);
     EXPECT_EQ(ds.UltimoPuntoPseudo, 68);
 
+    // As after results loaded with their echo file.
+    ds.EcoCaricato = true;
     window.prompts.AnswerInput("7");
     DisegnaPseudoMod(window);
     ASSERT_EQ(window.prompts.History().size(), 1u);
