@@ -36,6 +36,7 @@ constexpr std::int16_t kContourRoom = 100;
 constexpr std::array<int, 4> kSavedLimits = {kQuantityResistivity, 1, 2, 4};
 
 constexpr std::string_view kElectrodesTag = "<ELECTRODES>";
+constexpr std::string_view kQuantityTag = "<QUANTITY SHOWN>";
 
 /// The shortest text that reads back as the same value ("." as decimal point).
 template <class T> std::string ExactText(T x)
@@ -199,7 +200,12 @@ void RestoreLimits(const ProjectLines& lines, DataSet& ds)
     {
         const float first = ToSingle(CampoNumerico(line, ";", field++));
         const float second = ToSingle(CampoNumerico(line, ";", field++));
-        ds.LimitiScala[quantity] = {first, second};
+        // A pair of two 0 is limits never set (a quantity not shown before the save): the
+        // limits the loaded results gave stay, rather than a scale of one value.
+        if (first != 0.0f || second != 0.0f)
+        {
+            ds.LimitiScala[quantity] = {first, second};
+        }
     }
 }
 
@@ -228,6 +234,26 @@ void RestoreScale(const ProjectLines& lines, DataSet& ds, std::span<ScalaColori>
     scale.SetTotalColours(announced);
     scale.SetColours(scale.TotalColours(), colours);
     window.ProcessEvents();
+}
+
+// The quantity the window showed when it was saved; a project without it (an older one)
+// shows what its results loaded.
+void RestoreQuantity(const ProjectLines& lines, DataSet& ds, ProjectWindow& window)
+{
+    std::size_t at = 0;
+    try
+    {
+        at = lines.Find(kQuantityTag);
+    }
+    catch (const StopReading&)
+    {
+        return;
+    }
+    const std::int16_t quantity = ToInt16(LeadingNumber(TrimSpaces(lines.Line(at + 1))));
+    if (quantity != ds.GrandezzaVisualizzata)
+    {
+        window.MostraGrandezza(quantity);
+    }
 }
 
 } // namespace
@@ -305,6 +331,8 @@ std::string TestoProgetto(const DataSet& ds, const std::string& caption,
     {
         line(ListText(activeScale.Colour(i)));
     }
+    line(kQuantityTag);
+    line(ListText(ds.GrandezzaVisualizzata));
     // The data file gives the electrodes as measured; the window may have moved them (the
     // step, a topography), and its results were computed where it shows them.
     if (HasElectrodes(ds))
@@ -491,6 +519,7 @@ void CaricaFile_rsvx(const std::string& path, DataSet& ds, std::span<ScalaColori
         RestoreLabels(*lines, ds, window);
         RestoreLimits(*lines, ds);
         RestoreScale(*lines, ds, scales, window);
+        RestoreQuantity(*lines, ds, window);
         window.DisegnaSezione();
     }
     catch (const StopReading&)

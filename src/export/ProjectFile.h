@@ -25,6 +25,9 @@ public:
     virtual void DisegnaSezione() = 0;
     /// Lets pending window events run once.
     virtual void ProcessEvents() = 0;
+    /// Shows `quantity` (GrandezzaVisualizzata) at its iteration, as the window's quantity
+    /// panels do.
+    virtual void MostraGrandezza(std::int16_t /*quantity*/) {}
 };
 
 /// Path of the project file of a data set: CartellaDati & RadiceFile & ".RSVX".

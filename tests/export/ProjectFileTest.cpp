@@ -33,6 +33,10 @@ public:
     }
     void DisegnaSezione() override { calls.push_back("DisegnaSezione"); }
     void ProcessEvents() override { calls.push_back("pump"); }
+    void MostraGrandezza(std::int16_t quantity) override
+    {
+        calls.push_back("MostraGrandezza(" + std::to_string(quantity) + ")");
+    }
 
     std::vector<std::string> calls;
 };
@@ -155,6 +159,41 @@ TEST(ProjectFileTest, ReaderRestoresTheWindowInOrder)
     EXPECT_EQ(ds.ScalaAttiva, 1);
     EXPECT_EQ(scales[1].TotalColours(), 256);
     EXPECT_EQ(scales[1].Colour(256), 256000);
+}
+
+// A project saved while the chargeability was shown holds limits of 0 and 0 for the
+// resistivity, never set in that window: the reopened window keeps the resistivity limits its
+// results gave, takes the chargeability's, and shows the chargeability again.
+TEST(ProjectFileTest, TheQuantityShownAndTheLimitsOfBothQuantitiesComeBack)
+{
+    std::string text = ReadFileBytes(FixturePath("export/project.RSVX").string());
+    const auto replace = [&text](std::string_view what, std::string_view with)
+    {
+        ASSERT_NE(text.find(what), std::string::npos) << what;
+        text.replace(text.find(what), what.size(), with);
+    };
+    replace("<COLOUR LIMITS>\r\n 2  ;  1 ", "<COLOUR LIMITS>\r\n 0  ;  0 ");
+    replace("<QUANTITY SHOWN>\r\n 0 ", "<QUANTITY SHOWN>\r\n 1 ");
+    TempFolder folder;
+    DataSet ds(0);
+    ds.LimitiScala[0] = {2.5f, 1.5f};
+    std::array<ScalaColori, 6> scales;
+    SpyWindow window;
+    CaricaFile_rsvx(folder.Write("L1.RSVX", text), ds, scales, window);
+    EXPECT_EQ(ds.LimitiScala[0].Upper, 2.5f);
+    EXPECT_EQ(ds.LimitiScala[0].Lower, 1.5f);
+    EXPECT_EQ(ds.LimitiScala[1].Upper, 10.0f);
+    EXPECT_EQ(ds.LimitiScala[1].Lower, 0.0f);
+    ASSERT_GE(window.calls.size(), 2u);
+    EXPECT_EQ(window.calls[window.calls.size() - 2], "MostraGrandezza(1)");
+    EXPECT_EQ(window.calls.back(), "DisegnaSezione");
+
+    // The writer keeps the quantity shown.
+    ScalaColori scale;
+    DataSet saved = SavedWindow(scale);
+    saved.GrandezzaVisualizzata = 1;
+    EXPECT_NE(TestoProgetto(saved, "x", scale).find("<QUANTITY SHOWN>\r\n 1 \r\n"),
+              std::string::npos);
 }
 
 TEST(ProjectFileTest, PartialProjectsKeepWhatWasRestored)

@@ -7,6 +7,8 @@
 #include "inversion/ControlFileReader.h"
 #include "platform/MessagePump.h"
 
+#include <array>
+
 namespace resivo
 {
 
@@ -34,6 +36,17 @@ public:
     }
     void DisegnaSezione() override { window_.DisegnaSezione(); }
     void ProcessEvents() override { PumpMessages(); }
+    void MostraGrandezza(std::int16_t quantity) override
+    {
+        // The quantity panels 13 to 16: resistivity, chargeability, normalised IP and
+        // conductivity; the parameter has none.
+        static constexpr std::array<int, 5> kPanels = {13, 14, 15, 0, 16};
+        if (results_ && quantity >= 0 && quantity < static_cast<std::int16_t>(kPanels.size()) &&
+            kPanels[static_cast<std::size_t>(quantity)] != 0)
+        {
+            window_.AStBar_PanelClick(kPanels[static_cast<std::size_t>(quantity)]);
+        }
+    }
 
 private:
     ArrayEl& window_;
@@ -125,6 +138,8 @@ void ArrayEl::CaricaFile_rsvx(const std::string& path)
     }
     // The project opened is this window's own: saving writes it again without a question.
     progetto_ = RecordProjectFile(ProjectFilePath(ds_), path);
+    // The electrodes it put back are those a file holds: nothing is left to save.
+    DataWritten();
     if (!ds_.RisultatiPresenti && infoSB_)
     {
         infoSB_->SetText(
