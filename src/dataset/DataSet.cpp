@@ -1,6 +1,7 @@
 #include "dataset/DataSet.h"
 
 #include "common/Error.h"
+#include "common/NumberText.h"
 
 #include <string>
 
@@ -63,6 +64,11 @@ bool GridHoldsPseudosection(const DataSet& ds)
 bool GridHoldsMisfit(const DataSet& ds)
 {
     return GridHoldsPseudosection(ds) && ds.PseudoMisfit;
+}
+
+std::string TestoCoefficienteErrore(float coefficiente)
+{
+    return "ErC. " + FormatPattern(coefficiente, "##0.0###");
 }
 
 float SectionBottom(const DataSet& ds, const DatiElettrodo& e)

@@ -657,6 +657,9 @@ bool GridHoldsPseudosection(const DataSet& ds);
 /// Whether the section grid holds the misfit pseudosection of the loaded results.
 bool GridHoldsMisfit(const DataSet& ds);
 
+/// The status-bar text of an error coefficient (panel 4): "ErC. " and the value.
+std::string TestoCoefficienteErrore(float coefficiente);
+
 /// The bottom elevation of an electrode's column as the grid shown places its rows: Z less
 /// PseudoDepth while the grid holds the pseudosection, else the electrode's ZB.
 float SectionBottom(const DataSet& ds, const DatiElettrodo& e);

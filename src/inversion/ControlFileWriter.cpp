@@ -519,6 +519,8 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         CreaIMesh(ds, primo, ultimo);
         WriteFile(primo, ultimo);
         written_ = true;
+        // The status bar's error coefficient is the one of the control file in use.
+        ds.AStBarPanel.At(4) = TestoCoefficienteErrore(ds.CoefficienteErrore);
         failedFile_.clear();
         // The panel shows what the file holds from now on.
         ds.PannelloImpostato = true;
