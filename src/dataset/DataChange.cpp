@@ -51,21 +51,26 @@ ConteggioDati ContaDati(const DataSet& ds)
     const std::int32_t last = static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
         {static_cast<std::ptrdiff_t>(ds.NumMisure), ds.Misure.Upper(), ds.Quadripoli.Upper()}));
     impronta.Add(ds.NumMisure);
+    // The records' own prints are summed: the pseudosections sort the records by array type
+    // and position, which changes no datum.
+    std::uint64_t records = 0;
     for (std::int32_t i = 1; i <= last; ++i)
     {
         const DatiMisura& m = ds.Misure.At(i);
         const DatiQuadripolo& q = ds.Quadripoli.At(i);
         ++c.Dati;
+        Impronta record;
         for (const std::int32_t e :
              {std::int32_t{q.A}, std::int32_t{q.B}, std::int32_t{q.M}, std::int32_t{q.N}})
         {
-            impronta.Add(e);
+            record.Add(e);
         }
         for (const float v : {m.V, m.I, m.Rho, m.Q, m.M, m.M1, m.M2, m.M3, m.IPUsato})
         {
-            impronta.Add(v);
+            record.Add(v);
         }
-        impronta.Add(std::int32_t{m.Escluso});
+        record.Add(std::int32_t{m.Escluso});
+        records += record.Value();
         if (m.Escluso != 0)
         {
             ++c.Esclusi;
@@ -81,6 +86,7 @@ ConteggioDati ContaDati(const DataSet& ds)
         c.IPMassimo = anyIP ? std::max(c.IPMassimo, m.IPUsato) : m.IPUsato;
         anyIP = true;
     }
+    impronta.Add(records);
     c.Impronta = impronta.Value();
     return c;
 }

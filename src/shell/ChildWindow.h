@@ -36,6 +36,13 @@ public:
     virtual void Call(const std::string& name, const OperationArgs& args) = 0;
     /// Whether the window holds edits of its data that no file has taken since it read them.
     virtual bool EditsNotWritten() const { return false; }
+    /// Called before a menu or toolbar command runs `operation` on the window: the window gets
+    /// ready for it (a data table shown is taken back). False when the command must not run.
+    virtual bool CommandStarts(const std::string& operation)
+    {
+        (void)operation;
+        return true;
+    }
     /// The tag of one of the window's controls ("Rcmd"); nothing when it has no such control.
     virtual std::optional<std::string> ControlTag(const std::string& control) const
     {

@@ -542,7 +542,7 @@ void ArrayEl::Form_Load(const EngineFactory& createEngine)
     context_.InterruttoreLog = false;
     Label->clear();
     ds_.CoefficienteErrore = 0.01f;
-    ds_.AStBarPanel(4) = "ErC. 0.01";
+    ds_.AStBarPanel(4) = TestoCoefficienteErrore(ds_.CoefficienteErrore);
     for (int i = 1; i <= kAStBarPanels; ++i)
     {
         if (ds_.AStBarPanel(i).empty())
@@ -1030,6 +1030,25 @@ bool ArrayEl::EditsNotWritten() const
     return writtenFingerprint_ && *writtenFingerprint_ != ImprontaModifiche(ds_);
 }
 
+bool ArrayEl::CommandStarts(const std::string& operation)
+{
+    if (!TableShown() || operation == "EditaDati" || operation == "EditaElettrodi")
+    {
+        return true;
+    }
+    // The commands draw in the section picture, which the table hides, and may sort or
+    // change the records the table's rows stand for.
+    if (ds_.PannelloTabella)
+    {
+        EditaDati();
+    }
+    else
+    {
+        EditaElettrodi();
+    }
+    return !TableShown();
+}
+
 void ArrayEl::DataWritten()
 {
     writtenFingerprint_ = ImprontaModifiche(ds_);
@@ -1210,6 +1229,10 @@ void ArrayEl::WithPanel(const std::function<void()>& command)
         // The file went under another name (the name of another line's file was declined):
         // the run and its results follow it.
         FollowCTLName();
+    }
+    if (writer_->Written())
+    {
+        AStBar->SetText(4, ds_.AStBarPanel(4));
     }
     ApplyPanel();
 }

@@ -126,6 +126,10 @@ public:
     std::string KindTag() const override;
     std::string Caption() const override;
     bool EditsNotWritten() const override;
+    /// A data or electrode table shown is taken back (as its panel's second click does)
+    /// before any command but the tables' own: the pictures come back, and the command works
+    /// on the data as edited. False when the table's rows cannot be taken back.
+    bool CommandStarts(const std::string& operation) override;
     bool Offers(const std::string& name) const override;
     void Call(const std::string& name, const OperationArgs& args) override;
     std::optional<std::string> ControlTag(const std::string& control) const override;
