@@ -384,26 +384,35 @@ bool GuardHolds(Guard guard, int loadedWindows, const ChildWindow* active)
     return false;
 }
 
-void RunCommand(CommandHost& host, const CommandRoute& route)
+std::string RunCommand(CommandHost& host, const CommandRoute& route)
 {
+    std::optional<Guard> refused;
+    bool acted = false;
     try
     {
         for (const CommandStep& step : route.Steps)
         {
             if (step.Target == StepTarget::MainWindow)
             {
+                acted = true;
                 host.CallProcedure(step.Operation, step.Args);
                 continue;
             }
             if (!GuardHolds(step.Test, host.LoadedWindowCount(), host.ActiveChildWindow()))
             {
+                refused = refused.value_or(step.Test);
                 continue;
             }
             ChildWindow* target = host.ActiveChildWindow();
+            acted = true;
             if (target == nullptr)
             {
                 // The call on a missing active child fails and ends the command.
-                return;
+                return {};
+            }
+            if (!target->CommandStarts(step.Operation))
+            {
+                return {};
             }
             target->Call(step.Operation, step.Args);
         }
@@ -411,7 +420,26 @@ void RunCommand(CommandHost& host, const CommandRoute& route)
     catch (const std::exception&)
     {
         // Commands end quietly at their trap; the operations report their own failures.
+        return {};
     }
+    if (acted || !refused)
+    {
+        return {};
+    }
+    // No step found the window it acts on: the user is told which to make active.
+    switch (*refused)
+    {
+    case Guard::V:
+        return "This command acts on the 3D view: click the 3D view first";
+    case Guard::D:
+        return "This command acts on a data-set window: click one first";
+    case Guard::R:
+        return "This command acts on a data-set window or the 3D view: click one first";
+    case Guard::C:
+    case Guard::None:
+        break;
+    }
+    return {};
 }
 
 void InterpolazioneDati(CommandHost& host, Prompts& ask)
@@ -432,10 +460,11 @@ void InterpolazioneDati(CommandHost& host, Prompts& ask)
             return;
         }
         const std::int16_t type = ToInt16(LeadingNumber(answer));
-        RunCommand(host, {"",
-                          {D("ImpostaArray", Int(type)), D("CreaPseudoSezioneInterpolata", Int(0))},
-                          {},
-                          std::nullopt});
+        static_cast<void>(RunCommand(
+            host, {"",
+                   {D("ImpostaArray", Int(type)), D("CreaPseudoSezioneInterpolata", Int(0))},
+                   {},
+                   std::nullopt}));
     }
     catch (const std::exception&)
     {

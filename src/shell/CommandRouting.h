@@ -95,8 +95,10 @@ bool GuardHolds(Guard guard, int loadedWindows, const ChildWindow* active);
 
 /// Runs the steps of a command in order. Each step tests its own guard on the active child
 /// fetched anew, so a step that activates another child retargets the next one. A failure
-/// (a missing child or operation, or an error inside it) ends the command quietly.
-void RunCommand(CommandHost& host, const CommandRoute& route);
+/// (a missing child or operation, or an error inside it) ends the command quietly. Returns
+/// what the user is told when no step could act because the active window is not of the
+/// kind the command acts on; empty otherwise.
+[[nodiscard]] std::string RunCommand(CommandHost& host, const CommandRoute& route);
 
 /// "Data Interpolation": asks for the array type, proposing the active data-set window's
 /// `Rcmd` tag, then sets that type and builds the interpolated pseudosection. Cancel (an

@@ -6,6 +6,7 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -112,6 +113,9 @@ void DisegnaScalaColori3D(Picture& treDpic, const LegendaEvs& l, float h, float 
                 treDpic.SetCurrentY(yBottom);
                 treDpic.Print(text);
             };
+            // The half widths of the end labels: the unit and the title stand clear of them.
+            double primaMeta = 0.0;
+            double ultimaMeta = 0.0;
             if (SliceEsiste(l))
             {
                 const double minimo = l.ColMinSlice.At(SliceLegenda(l));
@@ -125,11 +129,17 @@ void DisegnaScalaColori3D(Picture& treDpic, const LegendaEvs& l, float h, float 
                                           : f == 0.5 ? (massimo + minimo) * 0.5
                                                      : minimo + f * (massimo - minimo);
                     const std::string text = FormatPattern(InUtente(l, stored), kFormatoEtichetta);
-                    scrivi(text, X(i) - treDpic.TextWidth(text) / 2);
+                    const double meta = treDpic.TextWidth(text) / 2;
+                    primaMeta = i == 1 ? meta : primaMeta;
+                    ultimaMeta = i == kColori ? meta : ultimaMeta;
+                    scrivi(text, X(i) - meta);
                 }
             }
-            scrivi(testi.Unita, X(1) - 1.5 * treDpic.TextWidth(testi.Unita));
-            scrivi(testi.Titolo, X(kColori) + treDpic.TextWidth(testi.Titolo));
+            const double spazio = treDpic.TextWidth(" ");
+            const double unita = treDpic.TextWidth(testi.Unita);
+            scrivi(testi.Unita, std::min(X(1) - 1.5 * unita, X(1) - primaMeta - spazio - unita));
+            const double titolo = treDpic.TextWidth(testi.Titolo);
+            scrivi(testi.Titolo, std::max(X(kColori) + titolo, X(kColori) + ultimaMeta + spazio));
         });
 }
 

@@ -24,7 +24,7 @@ protected:
         EXPECT_NE(route, nullptr) << command;
         if (route != nullptr)
         {
-            RunCommand(host_, *route);
+            why_ = RunCommand(host_, *route);
         }
         return log_;
     }
@@ -62,6 +62,7 @@ protected:
     }
 
     Log log_;
+    std::string why_;
     test::FakeHost host_{log_};
     test::FakeChild data_{"array", "/d/L1.bin", log_};
     test::FakeChild other_{"array", "/d/L2.bin", log_};
@@ -120,6 +121,32 @@ TEST_F(CommandRoutingTest, WithoutADataSetWindowOnlyTheMainWindowsCommandsAct)
     EXPECT_EQ(Run(ToolbarCommand(4)), Log{"main: CaricaCTL_Click"});
     EXPECT_EQ(Run("show3d"), Log{"main: show3d_Click"});
     EXPECT_EQ(Run("CoordList"), Log{"main: CoordList_Click"});
+}
+
+// A command whose window is not the active one does nothing, and says which window it acts on.
+TEST_F(CommandRoutingTest, ACommandForAnotherKindOfWindowSaysWhichItActsOn)
+{
+    struct Case
+    {
+        ChildWindow* active;
+        std::string command;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {&data_, "AddSection", "This command acts on the 3D view: click the 3D view first"},
+        {nullptr, "AddSection", "This command acts on the 3D view: click the 3D view first"},
+        {&viewer_, "dipolodipolo", "This command acts on a data-set window: click one first"},
+        {&viewer_, "AddSection", ""},
+        {&data_, "dipolodipolo", ""},
+        {nullptr, "Apri", ""},
+    };
+    for (const Case& c : cases)
+    {
+        host_.active = c.active;
+        const Log calls = Run(c.command);
+        EXPECT_EQ(why_, c.why) << c.command;
+        EXPECT_EQ(calls.empty(), !c.why.empty()) << c.command;
+    }
 }
 
 TEST_F(CommandRoutingTest, DataSetCommandsRunTheirStepsInOrderOnTheActiveChild)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace resivo
@@ -133,6 +134,31 @@ TEST(LegendaEvsTest, BarTicksAndTextsOfTheRecordedLegend)
         const TestiLegenda t = TestiScalaColori3D(c.Grandezza, c.TimeLapse);
         EXPECT_EQ(t.Unita, c.Unit);
         EXPECT_EQ(t.Titolo, c.Title);
+    }
+}
+
+// The unit left of the bar and the title right of it stand clear of the end labels, however
+// wide they are: "[%]" never covers the sign of a difference of -38.7.
+TEST(LegendaEvsTest, TheUnitAndTheTitleNeverCoverAnEndLabel)
+{
+    for (const auto& [least, greatest] :
+         {std::pair{-38.7f, 7971.1f}, std::pair{1.0f, 3.0f}, std::pair{-123456.7f, -0.5f}})
+    {
+        SCOPED_TRACE(least);
+        Legend g;
+        g.L.ModoTimeLapse = true;
+        g.ColMin(1) = least;
+        g.ColMax(1) = greatest;
+        DisegnaScalaColori3D(g.Picture, g.L, 600, 800);
+        const auto prints = g.Picture.CallsOf(Kind::Print);
+        ASSERT_EQ(prints.size(), 7u);
+        const auto left = [](const auto& call) { return call.Coordinates[0]; };
+        const auto right = [&g](const auto& call)
+        { return call.Coordinates[0] + g.Picture.TextWidth(call.Text); };
+        EXPECT_EQ(prints[5].Text, "[%]");
+        EXPECT_LT(right(prints[5]), left(prints[0])) << prints[0].Text;
+        EXPECT_EQ(prints[6].Text, "Difference");
+        EXPECT_GT(left(prints[6]), right(prints[4])) << prints[4].Text;
     }
 }
 

@@ -319,7 +319,11 @@ void Resy::RunNamedCommand(const std::string& command)
     InfoSB->ReleaseNotices();
     if (const CommandRoute* route = FindRoute(command))
     {
-        RunCommand(*this, *route);
+        const std::string why = RunCommand(*this, *route);
+        if (!why.empty())
+        {
+            InfoSB->SetText(1, why);
+        }
     }
 }
 
@@ -622,9 +626,13 @@ void Resy::Aggiungi_Click()
 
 void Resy::AggiungiFile()
 {
-    RunCommand(
+    const std::string why = RunCommand(
         *this,
         {"", {{Guard::D, "AppendiNuovoFileDati", {}, StepTarget::ActiveChild}}, {}, std::nullopt});
+    if (!why.empty())
+    {
+        InfoSB->SetText(1, why);
+    }
 }
 
 void Resy::OpenRsvx_Click()

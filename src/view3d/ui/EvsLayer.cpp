@@ -233,6 +233,9 @@ EvsLayer* EvsLayer::Open(ProgramContext& context, SliceStore& store, MdiFrame& f
     QMdiSubWindow* sub = frame.AddChild(window, kViewerTag);
     sub->resize(frame.Area()->size() * 3 / 4);
     sub->show();
+    // The area's next free place may lie far to the right and below (after cascaded data-set
+    // windows): the viewer opens at the area's top left, whole.
+    sub->move(0, 0);
     frame.Area()->setActiveSubWindow(sub);
     return window;
 }
@@ -655,11 +658,30 @@ void EvsLayer::AggiungiSezione()
     const std::int16_t before = store_.NumSlice;
     Safely([this] { procedures_.AggiungiSezione(); });
     MostraLista();
-    // The new section waits for the next placement; the status bar says how to get it.
-    if (store_.NumSlice > before)
+    if (store_.NumSlice <= before)
     {
-        Report(kPiazzaSezioni);
+        return;
     }
+    // Time-Lapse compares sections of one grid node by node: a section of another grid ends
+    // it, with the reason, rather than turning its differences into nonsense.
+    if (valori_.ModoTimeLapse)
+    {
+        for (std::int16_t s = before + 1; s <= store_.NumSlice; ++s)
+        {
+            const std::string why = GrigliaDiversa(store_, s, valori_.SliceRiferimento);
+            if (!why.empty())
+            {
+                valori_.ModoTimeLapse = false;
+                state_.ModoTimeLapse = false;
+                LimitiTimeLapse();
+                Report("Time-Lapse off, it compares sections of one grid: " + why + ". " +
+                       kPiazzaSezioni);
+                return;
+            }
+        }
+    }
+    // The new section waits for the next placement; the status bar says how to get it.
+    Report(kPiazzaSezioni);
 }
 
 void EvsLayer::Coordinate()
