@@ -1,6 +1,7 @@
 #include "import/SequenceReader.h"
 
 #include "common/Fields.h"
+#include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 #include "import/FormatRecognition.h"
@@ -39,6 +40,25 @@ std::int16_t SequenceElectrode(std::string_view line, int field, std::int16_t co
     return AddInt16(ToInt16(CampoNumerico(line, "", field)), count);
 }
 
+// Refuses a line whose field is not one number (a word "REM" allowed where `rem`): a file of
+// another layout, or no text at all, would otherwise read as electrodes and quadrupoles at 0.
+void CheckFields(std::string_view line, std::size_t index, int first, int last, bool rem)
+{
+    for (int field = first; field <= last; ++field)
+    {
+        const std::string text(TrimSpaces(CampoTesto(TrimSpaces(line), "", field)));
+        if (IsNumberField(text) || (rem && AsciiUpper(text) == "REM"))
+        {
+            continue;
+        }
+        const std::string shown = text.size() > 24 ? text.substr(0, 24) + "..." : text;
+        RefuseFile("line " + std::to_string(index + 1) + ", field " + std::to_string(field) +
+                   (text.empty() ? " is missing" : " \"" + shown + "\" is not a number") +
+                   ": it is no acquisition sequence (electrodes after a \"#\" line, "
+                   "quadrupoles after a second)");
+    }
+}
+
 LoadResult ReadSequence(DataSet& ds, const ReadOptions& options)
 {
     const std::vector<std::string> lines = ReadTextLines(ds.FileDati);
@@ -75,6 +95,23 @@ LoadResult ReadSequence(DataSet& ds, const ReadOptions& options)
     if (sequenceLines.empty())
     {
         RefuseFile("the file holds no quadrupole after its second \"#\" line");
+    }
+    // An electrode line gives its number and x (y and z when it has them); a sequence line
+    // A, B, M and N after a first field that is not read.
+    for (const std::size_t i : electrodeLines)
+    {
+        CheckFields(lines[i], i, 1, 2, false);
+        for (int field = 3; field <= 4; ++field)
+        {
+            if (!TrimSpaces(CampoTesto(TrimSpaces(lines[i]), "", field)).empty())
+            {
+                CheckFields(lines[i], i, field, field, false);
+            }
+        }
+    }
+    for (const std::size_t i : sequenceLines)
+    {
+        CheckFields(lines[i], i, 2, 5, true);
     }
 
     const std::int16_t count = options.RollAlongCount;

@@ -5,6 +5,9 @@
 #include "dataset/ArrayTypes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
 
 namespace resivo
 {
@@ -216,6 +219,38 @@ SyscalRecordFields DecodeSyscalRecord(const SyscalBinRecPro& record)
         f.Time = r.ReadDouble();
     }
     return f;
+}
+
+std::string SyscalRecordProblem(const SyscalRecordFields& r, std::size_t number)
+{
+    const std::string record = "record " + std::to_string(number);
+    for (const auto* coordinates : {&r.X, &r.Y, &r.Z})
+    {
+        for (const float c : *coordinates)
+        {
+            if (!std::isfinite(c))
+            {
+                return record + " holds an electrode coordinate that is not a number";
+            }
+        }
+    }
+    if (!std::isfinite(r.XGeo) || !std::isfinite(r.YGeo))
+    {
+        return record + " holds a geographic coordinate that is not a number";
+    }
+    // A damaged record (bytes overwritten) would go on into every factor, statistic and
+    // picture of the line.
+    const std::pair<const char*, float> values[] = {{"SP", r.SP},   {"V", r.V},   {"I", r.I},
+                                                    {"Rho", r.Rho}, {"M", r.M},   {"Q", r.Q},
+                                                    {"M1", r.M1},   {"M2", r.M2}, {"M3", r.M3}};
+    for (const auto& [name, value] : values)
+    {
+        if (!std::isfinite(value))
+        {
+            return record + " holds a value of " + name + " that is not a number";
+        }
+    }
+    return {};
 }
 
 std::string EncodeSyscalProRecord(const SyscalBinRecPro& kept, const SyscalRecordFields& fields,

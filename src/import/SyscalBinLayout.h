@@ -120,6 +120,10 @@ struct SyscalRecordFields
 /// Reads the interpreted fields of a Pro-layout record (an empty record reads as zeros).
 SyscalRecordFields DecodeSyscalRecord(const SyscalBinRecPro& record);
 
+/// Why record `number` (1-based) cannot be read: a coordinate or a value that is not a finite
+/// number (a damaged record); "" when it can.
+std::string SyscalRecordProblem(const SyscalRecordFields& record, std::size_t number);
+
 /// The 280 bytes of a Pro record to write as record k (1-based): the given fields with kind
 /// word 1 and the writer's constants, and bytes 88..247 as they stand in `kept`. M1..M3 and
 /// KindWord of `fields` are not used.

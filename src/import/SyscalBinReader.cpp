@@ -15,7 +15,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace resivo
@@ -801,21 +800,9 @@ std::string CheckRecords(const std::vector<SyscalRecordFields>& fields)
     for (std::size_t k = 0; k < fields.size(); ++k)
     {
         const SyscalRecordFields& r = fields[k];
-        for (const auto* coordinates : {&r.X, &r.Y, &r.Z})
+        if (std::string problem = SyscalRecordProblem(r, k + 1); !problem.empty())
         {
-            for (const float c : *coordinates)
-            {
-                if (!std::isfinite(c))
-                {
-                    return "record " + std::to_string(k + 1) +
-                           " holds an electrode coordinate that is not a number";
-                }
-            }
-        }
-        if (!std::isfinite(r.XGeo) || !std::isfinite(r.YGeo))
-        {
-            return "record " + std::to_string(k + 1) +
-                   " holds a geographic coordinate that is not a number";
+            return problem;
         }
         for (const int e : kElectrodes)
         {

@@ -77,6 +77,13 @@ LoadResult ReadStandard(DataSet& ds, Prompts& prompts, const ReadOptions& option
 {
     const std::string file = ReadFileBytes(ds.FileDati);
     const std::vector<SyscalRecordFields> records = StandardRecords(file);
+    for (std::size_t k = 0; k < records.size(); ++k)
+    {
+        if (std::string problem = SyscalRecordProblem(records[k], k + 1); !problem.empty())
+        {
+            RefuseFile(problem);
+        }
+    }
     const std::int32_t n = static_cast<std::int32_t>(records.size());
     const std::int32_t before = ds.NumMisure;
 

@@ -1,8 +1,10 @@
 #include "import/FormatRecognition.h"
 #include "import/SyscalBinReader.h"
 
+#include "common/TextInput.h"
 #include "import/ImportTestSupport.h"
 #include "support/Samples.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,43 @@ TEST(RealSyscalFilesTest, ThinnedFileFirstMeasurementMatchesItsTextExport)
     EXPECT_EQ(ds.Quadripoli(1).B, 2);
     EXPECT_EQ(ds.Quadripoli(1).M, 4);
     EXPECT_EQ(ds.Quadripoli(1).N, 5);
+}
+
+// A record whose bytes were overwritten (64 bytes of 0xFF, read as numbers that are not
+// finite) refuses the file, naming the record, instead of opening a line whose analysis fails
+// and whose pictures draw nothing. The record is counted from the file's size: a header of
+// 1029 bytes, then records of the file's length.
+TEST(RealSyscalFilesTest, AnOverwrittenRecordIsRefusedByItsNumber)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    struct Case
+    {
+        const char* file;
+        std::int32_t records;
+        std::size_t offset; // of the first byte overwritten
+    };
+    for (const Case& c : {Case{"reda-07_tdip-data_syscal_ip/data_normal.bin", 1249, 295678},
+                          Case{"reda_testing-RB2_example/RB2_W3m_ab_raw.bin", 636, 75000}})
+    {
+        SCOPED_TRACE(c.file);
+        std::string bytes = ReadFileBytes(Sample(c.file));
+        const std::size_t length = (bytes.size() - 1029) / static_cast<std::size_t>(c.records);
+        ASSERT_EQ(1029 + length * static_cast<std::size_t>(c.records), bytes.size());
+        bytes.replace(c.offset, 64, std::string(64, '\xFF'));
+        const std::size_t record = (c.offset - 1029) / length + 1;
+        test::TempFolder folder;
+        DataSet ds(0);
+        ds.FileDati = folder.Write("damaged.bin", bytes);
+        ScriptedPrompts prompts;
+        prompts.AnswerInput("1");
+        const LoadResult result = LeggiFile(ds, prompts);
+        EXPECT_EQ(result.Status, LoadStatus::Failed);
+        EXPECT_NE(result.Reason.find("record " + std::to_string(record) + " holds"),
+                  std::string::npos)
+            << result.Reason;
+        EXPECT_NE(result.Reason.find("not a number"), std::string::npos) << result.Reason;
+        EXPECT_EQ(ds.NumMisure, 0);
+    }
 }
 
 TEST(RealSyscalFilesTest, StandardRecordsCarryNoPosition)

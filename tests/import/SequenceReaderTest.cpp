@@ -92,6 +92,14 @@ TEST(SequenceReaderTest, BadFilesAreRefusedAndChangeNothing)
             {"binary", std::string("#\0\x01\xff\r\n\x02", 7), "fewer than two"},
             {"no quadrupole", SequenceText({}, "\r\n  \r\n"), "no quadrupole"},
             {"electrode beyond 16 bits", SequenceText({"1 1 40000 2 3"}), "Overflow"},
+            // Text of no layout of its own: two "#" lines among bytes that are no numbers.
+            {"random bytes",
+             std::string("\x8f\x11q\r\n#\xe3\x02Z\r\n\x7f\x9a;\x04\r\n#\x01\r\n"
+                         "\xc2\xa7 x\x10 \xfe \x03\r\n"),
+             "line 3, field 1 \""},
+            {"a word among the electrodes", SequenceText({"1 1 2 B 4"}),
+             "line 52, field 4 \"B\" is not a number"},
+            {"a missing electrode", SequenceText({"1 1 2 3"}), "line 52, field 5 is missing"},
         },
         "bad.txt", [](DataSet& ds, Prompts& prompts) { return CaricaSequenza(ds, prompts); });
 }

@@ -521,6 +521,10 @@ TEST(SyscalBinReaderTest, BadFilesAndAnswersAreRefusedAndChangeNothing)
     nan[3].Z[2] = std::numeric_limits<float>::quiet_NaN();
     std::vector<FixtureRecord> infinite = SurfaceLine(10);
     infinite[0].Y[0] = std::numeric_limits<float>::infinity();
+    std::vector<FixtureRecord> nanV = SurfaceLine(10);
+    nanV[2].V = std::numeric_limits<float>::quiet_NaN();
+    std::vector<FixtureRecord> infiniteM = SurfaceLine(10);
+    infiniteM[6].M = -std::numeric_limits<float>::infinity();
     const std::vector<FixtureRecord> far = {SurfaceRecord(0.0f, 1.0f, 2.0f, 40000.0f)};
     const std::vector<FixtureRecord> none = {SurfaceRecord(kAbsent, kAbsent, kAbsent, kAbsent),
                                              SurfaceRecord(1e6f, kAbsent, 2e6f, kAbsent)};
@@ -539,6 +543,10 @@ TEST(SyscalBinReaderTest, BadFilesAndAnswersAreRefusedAndChangeNothing)
          "whole records"},
         {"NaN elevation", folder.Write("nan.bin", SyscalFixture(nan)), "1", "not a number"},
         {"infinite Y", folder.Write("inf.bin", SyscalFixture(infinite)), "1", "not a number"},
+        {"NaN V", folder.Write("nanv.bin", SyscalFixture(nanV)), "1",
+         "record 3 holds a value of V that is not a number"},
+        {"infinite M", folder.Write("infm.bin", SyscalFixture(infiniteM)), "1",
+         "record 7 holds a value of M that is not a number"},
         {"number beyond 16 bits", folder.Write("far.bin", SyscalFixture(far)), "1", "Overflow"},
         {"no present electrode", folder.Write("none.bin", SyscalFixture(none)), "1",
          "no record names a present electrode"},
