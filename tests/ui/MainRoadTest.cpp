@@ -7,6 +7,7 @@
 #include "dataset/ui/ArrayEl.h"
 #include "inversion/Results.h"
 #include "platform/BusyCursor.h"
+#include "pseudo/PuntiPseudo.h"
 #include "shell/InversionBar.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
@@ -376,6 +377,60 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
                          "iteration 9: the next gained too little; IP χ²/N 8.2, RMS 4.2 mV/V");
     ASSERT_TRUE(ds.RisultatoIPCaricato);
     test::SavePng(w, "worked-ip.png");
+    {
+        // The model's negative chargeabilities are drawn as they are, under a bar that
+        // reaches the lowest of them: none reads 0 or takes the colour of 0.
+        int negative = 0;
+        float least = 0.0f;
+        for (int r = 1; r <= ds.NumRighe; ++r)
+        {
+            for (int c = 1; c <= ds.NumColonne; ++c)
+            {
+                const float model = ds.RisultatiIterazioni.At(r, c, ds.IterazioneIP);
+                EXPECT_EQ(ds.GrigliaSezione.At(-1, c, r), model) << r << ", " << c;
+                negative += model < 0.0f ? 1 : 0;
+                least = std::min(least, model);
+            }
+        }
+        EXPECT_GT(negative, 0);
+        const ScalaColori& bar = w.ScaleColori[static_cast<std::size_t>(ds.ScalaAttiva)];
+        EXPECT_LE(bar.colmin(), least);
+        EXPECT_LE(ds.LimitiScala.At(kQuantityChargeability).Lower, least);
+    }
+    // The run ends with the chargeability shown; the echo file holds resistivities only, so
+    // the misfit command says so instead of drawing the measured chargeabilities as misfits.
+    platform_.Ask.ClearHistory();
+    w.DisegnaPseudoError();
+    ASSERT_EQ(platform_.Ask.History().size(), 1u);
+    EXPECT_EQ(platform_.Ask.History().back().text, kMessaggioEcoSoloRho);
+    EXPECT_FALSE(ds.PseudoVisibile);
+    EXPECT_TRUE(ds.RisultatoIPCaricato);
+    {
+        // A project saved with the chargeability shown reopens showing it with its limits,
+        // and its resistivity takes the limits of its own values: the window never showed
+        // the resistivity, whose limits it saved as 0 and 0.
+        w.SalvaFile_rsvx();
+        platform_.FileDialogs.Choose({fs::absolute("profile_1.RSVX").string()});
+        window_->MenuAction("OpenRsvx")->trigger();
+        ArrayEl& back = *test::DataSetWindows(*window_).back();
+        ASSERT_NE(&back, &w);
+        const DataSet& reopened = back.Data();
+        ASSERT_TRUE(reopened.RisultatiPresenti) << window_->InfoSB->Text(1);
+        EXPECT_EQ(reopened.GrandezzaVisualizzata, kQuantityChargeability);
+        EXPECT_EQ(reopened.LimitiScala.At(kQuantityChargeability).Upper,
+                  ds.LimitiScala.At(kQuantityChargeability).Upper);
+        EXPECT_EQ(reopened.LimitiScala.At(kQuantityChargeability).Lower,
+                  ds.LimitiScala.At(kQuantityChargeability).Lower);
+        test::SavePng(back, "project-reopened-ip.png");
+        back.AStBar_PanelClick(13);
+        ASSERT_EQ(reopened.GrandezzaVisualizzata, kQuantityResistivity);
+        const UpperLower rho = reopened.LimitiScala.At(kQuantityResistivity);
+        EXPECT_LT(rho.Lower, rho.Upper);
+        test::SavePng(back, "project-reopened-rho.png");
+        qobject_cast<QMdiSubWindow*>(back.parentWidget())->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.parentWidget()));
+    }
     w.AStBar_PanelClick(13);
     ASSERT_EQ(ds.GrandezzaVisualizzata, kQuantityResistivity);
     test::SavePng(*window_, "worked-section.png");
@@ -390,6 +445,8 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
               p.Box("ErrCTxt")->setText("0.03");
               p.OkCmd->click();
           });
+    // The status bar shows the error of the control file just made.
+    EXPECT_EQ(w.AStBar->Text(4), "ErC. 0.03");
     emit window_->InvSB->PanelClick(InversionBar::kStart);
     test::WaitForRun(*window_);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done (not fitted)");
