@@ -3,6 +3,7 @@
 #include "inversion/FakeResultsWindow.h"
 
 #include "common/LogScale.h"
+#include "common/NumberText.h"
 #include "common/TextWriter.h"
 #include "platform/FileDialog.h"
 #include "support/TempFolder.h"
@@ -233,10 +234,10 @@ TEST_F(ResultsTest, NegativeChargeabilitiesAreKeptAndTheLimitsReachThem)
         ds.LimitiScala.At(kQuantityChargeability) = c.user;
         std::int16_t n = -1;
         CaricaIterazione(w_, n);
-        EXPECT_FLOAT_EQ(Cell(-1, 1, 1), std::stof(c.values[0]));
-        EXPECT_FLOAT_EQ(Cell(-1, 2, 1), std::stof(c.values[1]));
-        EXPECT_FLOAT_EQ(Cell(-1, 1, 2), std::stof(c.values[2]));
-        EXPECT_FLOAT_EQ(Cell(-1, 2, 2), std::stof(c.values[3]));
+        EXPECT_FLOAT_EQ(Cell(-1, 1, 1), static_cast<float>(LeadingNumber(c.values[0])));
+        EXPECT_FLOAT_EQ(Cell(-1, 2, 1), static_cast<float>(LeadingNumber(c.values[1])));
+        EXPECT_FLOAT_EQ(Cell(-1, 1, 2), static_cast<float>(LeadingNumber(c.values[2])));
+        EXPECT_FLOAT_EQ(Cell(-1, 2, 2), static_cast<float>(LeadingNumber(c.values[3])));
         EXPECT_FLOAT_EQ(ds.LimitiScala.At(kQuantityChargeability).Upper, c.limits.Upper);
         EXPECT_FLOAT_EQ(ds.LimitiScala.At(kQuantityChargeability).Lower, c.limits.Lower);
         EXPECT_EQ(w_.astBar[8], c.panel8);

@@ -4,6 +4,7 @@
 #include "import/FormatRecognition.h"
 #include "platform/BusyCursor.h"
 #include "platform/Twips.h"
+#include "pseudo/PuntiPseudo.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
 #include "ui/InvertedWindow.h"
@@ -623,23 +624,18 @@ TEST_F(ArrayElTest, PseudosectionMenusBuildFillAndDrawThroughTheWindow)
     EXPECT_EQ(w.Data().UltimoPuntoPseudo, 1249);
     EXPECT_EQ(w.Data().NumRighe, 88);
 
-    // The misfit and modelled commands ask through the program's prompts and draw again.
-    platform_.Ask.ClearHistory();
-    platform_.Ask.AnswerInput("3/vi");
-    window_->MenuAction("PlotPseudosectionError")->trigger();
-    ASSERT_EQ(platform_.Ask.History().size(), 1u);
-    EXPECT_EQ(platform_.Ask.History()[0].title, "Select Array Type");
-    EXPECT_EQ(platform_.Ask.History()[0].text, "2 pp, 3 dd, 5 pd, 6 w, 7 ws, 8 wm. (3)");
-    EXPECT_EQ(w.Data().CodiceGrandezzaPseudo, "VI");
-    EXPECT_EQ(log_.Calls.size(), 2u);
-    platform_.Ask.AnswerInput("99999");
-    window_->MenuAction("PlotPSMOd")->trigger();
-    EXPECT_EQ(log_.Calls.size(), 2u);
-    EXPECT_FALSE(BusyPointer());
-    platform_.Ask.CancelInput();
-    window_->MenuAction("PlotPSMOd")->trigger();
-    EXPECT_EQ(log_.Calls.size(), 2u);
-    EXPECT_EQ(w.Data().CodiceGrandezzaPseudo, "");
+    // Without results and their echo file the misfit and modelled commands say so through
+    // the program's prompts and draw nothing.
+    for (const char* command : {"PlotPseudosectionError", "PlotPSMOd"})
+    {
+        platform_.Ask.ClearHistory();
+        window_->MenuAction(command)->trigger();
+        ASSERT_EQ(platform_.Ask.History().size(), 1u) << command;
+        EXPECT_EQ(platform_.Ask.History()[0].title, "Pseudosection");
+        EXPECT_EQ(platform_.Ask.History()[0].text, kMessaggioSenzaEco);
+        EXPECT_EQ(log_.Calls.size(), 1u);
+        EXPECT_FALSE(BusyPointer());
+    }
 }
 
 /// The elevations of the RB2 topography file, one per line (distance, elevation).
