@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -354,6 +357,39 @@ TEST_F(ConfigUiTest, TheCloseBoxUnloadsAndTheNextUseReadsTheFileAgain)
     EXPECT_TRUE(window_->ConfigWindow()->isVisible());
     EXPECT_EQ(Form().Strips()[0], BuiltInStrip(1)) << "the unsaved colours are lost";
     EXPECT_EQ(Settings().LimitiFiltro.VMax, 10000) << "the file is read again";
+}
+
+TEST_F(ConfigUiTest, OnASmallScreenTheFormScrollsAndItsButtonsStayInView)
+{
+    WriteProgramFile(test::SampleSettings());
+    Start();
+    window_->setWindowState(Qt::WindowNoState);
+    window_->resize(1024, 720);
+    QCoreApplication::processEvents();
+    window_->VisualizzaConfigurazione();
+    QCoreApplication::processEvents();
+    Config& form = Form();
+    const QWidget* viewport = window_->Area()->viewport();
+    ASSERT_LT(viewport->height(), form.sizeHint().height())
+        << "the test needs a form taller than its room";
+    const QRect room = viewport->rect();
+    EXPECT_TRUE(room.contains(QRect(window_->ConfigWindow()->mapTo(viewport, QPoint(0, 0)),
+                                    window_->ConfigWindow()->size())));
+    for (const QPushButton* button : {form.SetDefCmd, form.Command1, form.Command2})
+    {
+        const QRect at(button->mapTo(viewport, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(room.contains(at)) << button->text().toStdString();
+        EXPECT_TRUE(button->isVisible());
+    }
+    test::SavePng(*window_, "config-1024x720.png");
+
+    // With room enough, the whole form shows without scrolling.
+    window_->ConfigWindow()->hide();
+    window_->resize(1600, 1200);
+    QCoreApplication::processEvents();
+    window_->VisualizzaConfigurazione();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->ConfigWindow()->size(), window_->ConfigWindow()->sizeHint());
 }
 
 TEST_F(ConfigUiTest, RendersTheForm)

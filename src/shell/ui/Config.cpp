@@ -9,7 +9,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace resivo
 {
@@ -248,17 +251,28 @@ void Config::BuildControls()
     left->addStretch(1);
     auto* right = new QVBoxLayout;
     right->addWidget(rgb);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(SetDefCmd);
-    buttons->addWidget(Command1);
-    buttons->addWidget(Command2);
     right->addStretch(1);
-    right->addLayout(buttons);
-    auto* top = new QHBoxLayout(this);
+    // The frames scroll inside the form and the buttons stay under them, so that Save and
+    // Exit can be reached in a workspace smaller than the form (a 1024 x 720 screen).
+    body_ = new QWidget;
+    body_->setObjectName("ConfigBody");
+    auto* top = new QHBoxLayout(body_);
     top->addLayout(left);
     top->addWidget(GridFrame, 0, Qt::AlignTop);
     top->addLayout(right);
+    auto* frames = new QScrollArea(this);
+    frames->setObjectName("ConfigScroll");
+    frames->setFrameShape(QFrame::NoFrame);
+    frames->setWidgetResizable(true);
+    frames->setWidget(body_);
+    buttons_ = new QHBoxLayout;
+    buttons_->addStretch(1);
+    buttons_->addWidget(SetDefCmd);
+    buttons_->addWidget(Command1);
+    buttons_->addWidget(Command2);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(frames, 1);
+    outer->addLayout(buttons_);
 
     connect(Command1, &QPushButton::clicked, this, &Config::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Config::Command2_Click);
@@ -289,6 +303,17 @@ void Config::BuildControls()
             [this] { CellBox_Enter(CellsBkgRgtTxt, &DefaultInversione::CellsBkgRgt); });
     connect(ScalaPic, &PictureBox::MouseMove, this,
             [this](int, double x, double y) { ScalaPic_MouseMove(x, y); });
+}
+
+QSize Config::sizeHint() const
+{
+    // The whole form without scrolling: the frames, then the row of buttons.
+    const QSize frames = body_->sizeHint();
+    const QSize row = buttons_->sizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    return {std::max(frames.width(), row.width()) + margins.left() + margins.right(),
+            frames.height() + layout()->spacing() + row.height() + margins.top() +
+                margins.bottom()};
 }
 
 std::array<QLineEdit*, 12> Config::FilterBoxes() const

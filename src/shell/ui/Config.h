@@ -10,6 +10,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,9 @@ public:
 
     /// Loads the form. The context must outlive it.
     explicit Config(ProgramContext& context, QWidget* parent = nullptr);
+
+    /// The size that shows every frame and the buttons without scrolling.
+    QSize sizeHint() const override;
 
     /// The "Inversion Parameters" controls into DefaultInversione. A value that does not fit
     /// its field is refused with a message and nothing changes; false then.
@@ -139,6 +143,9 @@ public:
     QPushButton* SetDefCmd;
 
 private:
+    QWidget* body_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
+
     /// A text box and the member of ConfigFormValues that holds its text.
     struct TextBoxField
     {

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+
+#include <algorithm>
 #include <map>
 
 // The resources of a static library are registered by hand, outside any namespace.
@@ -476,6 +478,16 @@ Config& Resy::ConfigForm()
 void Resy::VisualizzaConfigurazione()
 {
     ConfigForm();
+    // Shown again, the window takes the whole form where the workspace has room for it, and
+    // the workspace's size otherwise (the form then scrolls above its buttons), in view.
+    const QSize room = Area()->viewport()->size();
+    if (configWindow_->isHidden())
+    {
+        configWindow_->resize(configWindow_->sizeHint().boundedTo(room));
+    }
+    const QRect placed = configWindow_->geometry();
+    configWindow_->move(std::clamp(placed.x(), 0, std::max(0, room.width() - placed.width())),
+                        std::clamp(placed.y(), 0, std::max(0, room.height() - placed.height())));
     configWindow_->show();
     Area()->setActiveSubWindow(configWindow_);
 }
