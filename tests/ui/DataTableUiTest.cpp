@@ -6,6 +6,7 @@
 #include "ui/UiTestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,15 @@ TEST_F(DataTableUiTest, PanelTwoShowsTheTableAndTheEditorWritesItsCells)
     EXPECT_FALSE(w_->HSB->isVisible());
     ASSERT_EQ(w_->Grid1->rowCount(), ds.NumMisure + 1);
     EXPECT_EQ(w_->Grid1->item(0, 5)->text().toStdString(), "V [mV] ");
+    // Every heading is read whole ("Rho [Ohm*m]" was cut to "Rho ...").
+    const QFontMetrics metrics = w_->Grid1->fontMetrics();
+    for (int column = 0; column < w_->Grid1->columnCount(); ++column)
+    {
+        const QString heading = w_->Grid1->item(0, column)->text();
+        // The item's text margins take about 3 pixels on each side.
+        EXPECT_GE(w_->Grid1->columnWidth(column), metrics.horizontalAdvance(heading) + 6)
+            << heading.toStdString();
+    }
     test::SavePng(*window_, "data-table.png");
 
     const std::string shown = w_->Grid1Table().Text(1, 5);

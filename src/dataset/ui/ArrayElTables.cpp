@@ -6,6 +6,7 @@
 #include "platform/ui/GridAlignment.h"
 #include "platform/ui/QtText.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -148,9 +149,15 @@ void ArrayEl::ShowGrid1()
     Grid1->verticalHeader()->setDefaultSectionSize(Grid1->fontMetrics().height() + 4);
     Grid1->setRowCount(t.Rows());
     Grid1->setColumnCount(t.Columns());
+    const QFontMetrics metrics = Grid1->fontMetrics();
     for (int column = 0; column < t.Columns(); ++column)
     {
-        Grid1->setColumnWidth(column, TwipsToPixels(t.ColWidth(column)));
+        // A column is at least as wide as its heading, so that no heading is cut ("Rho
+        // [Ohm*m]" is wider than its column's design width in most fonts).
+        const int heading = t.Rows() > 0 ? metrics.horizontalAdvance(ToQString(t.Text(0, column))) +
+                                               2 * metrics.averageCharWidth()
+                                         : 0;
+        Grid1->setColumnWidth(column, std::max(TwipsToPixels(t.ColWidth(column)), heading));
         const Qt::Alignment alignment = GridAlignment(t.ColAlignment(column));
         for (int row = 0; row < t.Rows(); ++row)
         {
