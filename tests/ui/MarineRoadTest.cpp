@@ -322,6 +322,13 @@ TEST_F(MarineRoadTest, FramesStandApartAndExitAsksWhileDataAreUnsaved)
     ASSERT_TRUE(s.FrameExtrema->isVisible());
     ASSERT_TRUE(s.FrameFileOut->isVisible());
     EXPECT_FALSE(s.FrameExtrema->geometry().intersects(s.FrameFileOut->geometry()));
+    // The corner where the View frame appears, and the frame, lie under File Out, never over
+    // its Save button.
+    const auto inWindow = [&s](const QWidget* w)
+    { return QRect(w->mapTo(s.centralWidget(), QPoint(0, 0)), w->size()); };
+    EXPECT_FALSE(inWindow(s.FrameView).intersects(s.FrameFileOut->geometry()));
+    EXPECT_FALSE(inWindow(s.Shape1).intersects(s.FrameFileOut->geometry()));
+    EXPECT_FALSE(inWindow(s.FrameDataMove).intersects(s.FrameFileOut->geometry()));
     test::SavePng(s, "pelagix-extrema-and-file-out.png");
     s.LoadFiles_Click();
     EXPECT_TRUE(s.FrameFileIn->isVisible());

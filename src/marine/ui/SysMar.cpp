@@ -21,6 +21,9 @@
 #include <QResizeEvent>
 #include <QStorageInfo>
 
+#include <algorithm>
+#include <utility>
+
 namespace resivo
 {
 
@@ -83,6 +86,8 @@ SysMar::SysMar(Prompts& ask, FileDialogBackend& dialogs, const Clock& clock, QWi
                            static_cast<QWidget*>(FrameFileOut)})
     {
         frame->setFont(small);
+        // A frame over the picture hides what lies under it rather than showing it through.
+        frame->setAutoFillBackground(true);
     }
 
     // The load step: the defaults, the format list at its first choice, the selection texts.
@@ -316,6 +321,38 @@ void SysMar::BuildFileOut()
     Place(SaveOutCmd, 11220, 195, 1575, 375);
     connect(SaveOutCmd, &QPushButton::clicked, this, &SysMar::SaveOutCmd_Click);
     FrameFileOut->hide();
+    FrameFileOut->installEventFilter(this);
+}
+
+bool SysMar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FrameFileOut && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    {
+        PlaceViewCorner();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void SysMar::PlaceViewCorner()
+{
+    // File Out lies over the top of the picture while shown: the corner where the View frame
+    // appears goes under it, so that the frame never covers the Save button.
+    int below = 0;
+    if (FrameFileOut->isVisible())
+    {
+        const int pictureTop = CoordPic->mapTo(centralWidget(), QPoint(0, 0)).y();
+        below = std::max(0, FrameFileOut->geometry().bottom() + 1 - pictureTop);
+    }
+    const std::pair<QWidget*, const TwipRect*> pieces[] = {
+        {Shape1, &layout_.Shape1},
+        {FrameView, &layout_.FrameView},
+        {FrameDataMove, &layout_.FrameDataMove},
+        {FrameDepthMove, &layout_.FrameDepthMove}};
+    for (const auto& [piece, rect] : pieces)
+    {
+        Place(piece, *rect);
+        piece->move(piece->x(), piece->y() + below);
+    }
 }
 
 void SysMar::ShowFolder(const QString& folder)
@@ -662,10 +699,7 @@ void SysMar::Form_Resize()
     Place(Frame1, layout_.Frame1);
     Place(CoordPic, layout_.CoordPic);
     Place(InfoLbl, layout_.InfoLbl);
-    Place(Shape1, layout_.Shape1);
-    Place(FrameView, layout_.FrameView);
-    Place(FrameDataMove, layout_.FrameDataMove);
-    Place(FrameDepthMove, layout_.FrameDepthMove);
+    PlaceViewCorner();
     scene_->ImpostaArea(layout_.PixelXMin, layout_.PixelXMax, layout_.PixelYMin, layout_.PixelYMax);
 }
 

@@ -206,11 +206,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    /// Places the View corner again when the File Out frame is shown or hidden.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     /// Closing the window (also File > Exit) asks first when data were read or changed and
     /// not saved since.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// The View frame, its outline and the translation panels at their places in the picture,
+    /// moved down under the File Out frame while it is shown over the top of the picture.
+    void PlaceViewCorner();
     void BuildMenus();
     void BuildFileIn();
     void BuildExtrema();
