@@ -1,5 +1,6 @@
 #include "dataset/ui/ArrayEl.h"
 #include "pseudo/PseudoInterattiva.h"
+#include "shell/SharedSettings.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
 #include "ui/AxisLabels.h"
@@ -28,6 +29,13 @@ namespace
 class PseudoInteractiveTest : public ::testing::Test
 {
 protected:
+    // The names, units and colour scale of the configuration the program ships, so that the
+    // picture is the one a user sees.
+    PseudoInteractiveTest()
+    {
+        ImpostaUnitaDefault(context_);
+        context_.ScalaColoriCorrente = 1;
+    }
     ~PseudoInteractiveTest() override
     {
         window_.reset();
