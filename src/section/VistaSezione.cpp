@@ -91,6 +91,24 @@ void ModelLayout(SectionWindow& window, double lunghezza)
         // axis and its frame end there too, not a row height per row further down.
         ds.AmpiezzaZ = ToSingle(std::abs(ze) + ds.PseudoDepth);
     }
+    else if (!GridHoldsPseudosection(ds))
+    {
+        // A model's cells reach down to its electrodes' bottoms (ZB), which a few rows of
+        // cells thinner than the spacing leave deeper than the rows' count says: the frame
+        // reaches the deepest, so that no cell lies below the distance axis or on the bar.
+        const double highest = Elemento(ds, 4);
+        double deepest = 0.0;
+        for (std::int32_t e = std::max<std::int32_t>(ds.PrimoElettrodo, ds.Elettrodi.Lower());
+             e <= std::min<std::int32_t>(ds.UltimoElettrodo, ds.Elettrodi.Upper()); ++e)
+        {
+            const double zb = ds.Elettrodi.At(e).ZB;
+            if (std::isfinite(zb))
+            {
+                deepest = std::max(deepest, highest - zb);
+            }
+        }
+        ds.AmpiezzaZ = ToSingle(std::max<double>(std::abs(ds.AmpiezzaZ), deepest));
+    }
     const double l = ds.AmpiezzaX;
     const double p = std::abs(ds.AmpiezzaZ);
     double largo = ds.RapportiLayout.At(0);

@@ -173,6 +173,33 @@ TEST(PictureLayoutTest, ModelLayoutAndTopographyStrip)
     ExpectScale(w.block, 1, 2, 3, 4);
 }
 
+// A model's cells reach down to its electrodes' bottoms (ZB): the frame reaches the deepest
+// of them whatever the rows' count says, so that no cell lies below the distance axis or on
+// the colour bar under it.
+TEST(PictureLayoutTest, AModelFrameReachesTheDeepestBottomOfItsCells)
+{
+    struct Case
+    {
+        const char* name;
+        float deepest; // ZB of electrode 20; the others stand at 80
+        float extent;  // AmpiezzaZ: the highest elevation (100) less the deepest bottom
+    };
+    for (const Case& c : {Case{"rows deeper than the bottoms", 80.0f, 30.0f},
+                          Case{"one bottom deeper than the rows", 60.0f, 40.0f},
+                          Case{"bottoms far below the rows", 20.0f, 80.0f}})
+    {
+        SCOPED_TRACE(c.name);
+        test::FakeSectionWindow w;
+        DataSet& ds = w.ds;
+        Line48(ds);
+        ds.Elettrodi(20).ZB = c.deepest;
+        ImpostaFinestreGrafiche(w);
+        EXPECT_FLOAT_EQ(ds.AmpiezzaZ, c.extent);
+        // The picture's bottom edge lies below the deepest bottom.
+        EXPECT_LT(w.block.ScaleTop() + w.block.ScaleHeight(), c.deepest);
+    }
+}
+
 TEST(PictureLayoutTest, PseudosectionAndCrossHoleLayouts)
 {
     struct Case

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -97,6 +99,39 @@ TEST_F(NumbersAsTheyAreTest, ExitAsksNothingForWindowsOnlyOpenedPlottedOrRestore
     ASSERT_NE(&project, &w);
     ASSERT_TRUE(project.Data().RisultatiPresenti) << window_->InfoSB->Text(1);
     EXPECT_FALSE(project.EditsNotWritten());
+}
+
+// A shallow model section (a published IP line, four rows of thin cells) stays inside its
+// frame for the resistivity and the chargeability: its deepest cell lies above the distance
+// axis and the colour bar.
+TEST_F(NumbersAsTheyAreTest, AShallowSectionStaysInsideItsFrame)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("res2dinv-dat/resipy-parser/res2dinv-ipgeneral.dat", "ipgeneral.dat");
+    test::MakeControlFile(*window_, w, true);
+    test::LimitIterations(root_ / "ipgeneral.CTL", 2, 2);
+    test::InvertActiveWindow(*window_);
+    const DataSet& ds = w.Data();
+    ASSERT_TRUE(ds.RisultatiPresenti) << window_->InfoSB->Text(1);
+    for (const int panel : {13, 14})
+    {
+        SCOPED_TRACE(panel);
+        w.AStBar_PanelClick(panel);
+        w.DisegnaSezione();
+        const Picture& picture = w.PicBlock->Surface();
+        float lowest = 1e30f;
+        for (int r = 1; r <= ds.NumRighe; ++r)
+        {
+            for (int c = 1; c <= ds.NumColonne; ++c)
+            {
+                lowest = std::min(lowest, ds.GrigliaSezione.At(2, c, r));
+            }
+        }
+        EXPECT_GE(lowest, ds.LimitiDati.At(4) - std::abs(ds.AmpiezzaZ));
+        const ScalaColori& bar = w.ScaleColori[static_cast<std::size_t>(ds.ScalaAttiva)];
+        EXPECT_LT(picture.ToPixelY(lowest), bar.y1());
+        test::SavePng(w, panel == 13 ? "shallow-rho.png" : "shallow-ip.png");
+    }
 }
 
 } // namespace
