@@ -120,6 +120,19 @@ TEST_P(PicturesAndLayoutTest, TheInversionBarKeepsWithinTheMainWindow)
     }
     EXPECT_EQ(bar.ShownToolTip(4).find("Current File"), 0u);
     test::SavePng(*window_, Name("main-window-inversion-bar"));
+
+    // On a wide window the file panel takes the room the other panels leave: a path of some
+    // length reads whole, and no room is left empty at the bar's end.
+    if (GetParam().Width >= 1600)
+    {
+        window_->InvSB->SetText(
+            4,
+            "File: /home/survey/lines/2026/campaign-north/dd480_dipole-dipole_1.25m_line_07.CTL");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(bar.Elided(4)) << bar.PanelWidget(4)->width();
+        EXPECT_GE(bar.PanelWidget(bar.PanelCount())->geometry().right(), bar.width() - 10);
+        test::SavePng(*window_, Name("main-window-inversion-bar-file"));
+    }
 }
 
 TEST_P(PicturesAndLayoutTest, StatusPanelsShowTheirWholeTextAndSayWhatAClickDoes)

@@ -278,6 +278,30 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
         texts.push_back(std::clamp(AsPanel(label)->TextRoom(), least.back(), widths.back()));
         total += widths.back();
     }
+    // The stretching panel, while its text is cut short, takes the room the others hold
+    // beyond their texts.
+    const auto stretched = [&](std::vector<int> w)
+    {
+        for (std::size_t k = 0; k < row.size(); ++k)
+        {
+            if (!panels_[static_cast<std::size_t>(row[k])].Stretch)
+            {
+                continue;
+            }
+            const int wanted =
+                AsPanel(panels_[static_cast<std::size_t>(row[k])].Label)->TextWidthNeeded();
+            if (w[k] < wanted)
+            {
+                std::vector<int> floor = texts;
+                floor[k] = w[k];
+                const int before = std::accumulate(w.begin(), w.end(), 0);
+                Narrow(w, floor, wanted - w[k]);
+                w[k] += before - std::accumulate(w.begin(), w.end(), 0);
+            }
+            break;
+        }
+        return w;
+    };
     const int spare = room - total;
     if (spare >= 0)
     {
@@ -290,7 +314,7 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
                 break;
             }
         }
-        return widths;
+        return stretched(widths);
     }
     // Short of room: the panels give up the room they have beyond their texts first, and
     // only then cut their texts short.
@@ -298,7 +322,7 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
     if (-spare <= beyondTexts)
     {
         Narrow(widths, texts, -spare);
-        return widths;
+        return stretched(widths);
     }
     // The longest texts are cut first: every panel is held to one common width (the most
     // that fits), short texts below it stay whole.

@@ -296,7 +296,10 @@ void Resy::BuildStatusBars()
     InvSB->setObjectName("InvSB");
     for (const InvPanel& panel : kInvPanels)
     {
-        InvSB->AddPanel({panel.Text, panel.ToolTip, panel.Width, PanelBevel::Inset, false});
+        // The file panel (4) takes the room the others leave: a long path is read whole on
+        // a wide window.
+        InvSB->AddPanel(
+            {panel.Text, panel.ToolTip, panel.Width, PanelBevel::Inset, &panel == &kInvPanels[3]});
     }
     InvSB->SetToggle(InversionBar::kFullMatrix, true);
     InvSB->SetToggle(InversionBar::kEchoFile, true);
