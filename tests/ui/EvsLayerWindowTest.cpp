@@ -13,6 +13,9 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -499,9 +502,29 @@ TEST_F(EvsLayerRoutingTest, OneViewerReachedByTheMenusAndTheToolbar)
                              [this] { return EvsLayer::FinestreDi(*window_); });
         });
     window_->AddChildKind(EvsLayer::Kind());
+    // Windows of another kind already open, one active: "Add Section" says where it acts.
+    for (int k = 0; k < 3; ++k)
+    {
+        auto* other = window_->Area()->addSubWindow(new QWidget);
+        other->resize(window_->Area()->size() * 3 / 4);
+        other->show();
+    }
+    window_->RunNamedCommand("AddSection");
+    EXPECT_EQ(window_->InfoSB->Text(1),
+              "This command acts on the 3D view: click the 3D view first");
     platform_.FileDialogs.Cancel();
     window_->RunNamedCommand("show3d");
     window_->RunNamedCommand("show3d");
+    {
+        // The viewer opens whole inside the workspace.
+        ASSERT_TRUE(viewer_);
+        const auto* sub = qobject_cast<QMdiSubWindow*>(viewer_->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(window_->Area()->viewport()->rect().contains(sub->geometry()))
+            << sub->geometry().x() << ", " << sub->geometry().y() << " in "
+            << window_->Area()->viewport()->width() << " x "
+            << window_->Area()->viewport()->height();
+    }
     int viewers = 0;
     for (const MdiFrame::ChildEntry& child : window_->Children())
     {

@@ -283,6 +283,28 @@ TEST_F(EvsTimeLapseUiTest, AFallShowsBelowZeroAndAnotherGridIsRefused)
     EXPECT_EQ(viewer_->Mesh().NumeroQuadrilateri, cells);
 }
 
+// Time-Lapse on, a section of another grid added later: Time-Lapse goes off with the reason,
+// and the sections show their own values again under the limits they had.
+TEST_F(EvsTimeLapseUiTest, ASectionOfAnotherGridAddedLaterEndsTimeLapse)
+{
+    Open();
+    Add(CopiaLineaA(folder_, "first.evs", 1, 0));
+    Add(CopiaLineaA(folder_, "lower.evs", 0.8, 50));
+    viewer_->Reset();
+    platform_.Ask.AnswerInput("1");
+    viewer_->TmLps();
+    ASSERT_TRUE(viewer_->Stato().ModoTimeLapse);
+
+    Add((fs::path(RESIVO_TEST_DATA) / "evs" / "tags_30x12.evs").string());
+    EXPECT_FALSE(viewer_->Stato().ModoTimeLapse);
+    EXPECT_FALSE(viewer_->Valori().ModoTimeLapse);
+    const std::string said = infoSB_.Text(1);
+    EXPECT_EQ(said.rfind("Time-Lapse off, it compares sections of one grid: section 3 (", 0), 0u)
+        << said;
+    // The legend is the plain quantity's again.
+    EXPECT_FALSE(viewer_->Legenda().ModoTimeLapse);
+}
+
 TEST_F(EvsTimeLapseUiTest, ProjectReopensWithItsMapAndTheValueCommands)
 {
     Open();
