@@ -66,6 +66,9 @@ public:
         updateGeometry();
     }
 
+    /// Whether the panel's width no longer follows its texts (SetLongestText).
+    bool Fixed() const { return fixed_; }
+
     /// The room the panel's text asks for when the bar is short of room: the present text,
     /// or the longest expected one for a panel whose width does not follow its texts.
     int TextRoom() const
@@ -278,8 +281,9 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
         texts.push_back(std::clamp(AsPanel(label)->TextRoom(), least.back(), widths.back()));
         total += widths.back();
     }
-    // The stretching panel, while its text is cut short, takes the room the others hold
-    // beyond their texts.
+    // The stretching panel, while its text is cut short, takes the room that the panels of
+    // fixed width right after it hold beyond their longest texts: what it takes they give, so
+    // the panels before and after them keep their places whatever the texts.
     const auto stretched = [&](std::vector<int> w)
     {
         for (std::size_t k = 0; k < row.size(); ++k)
@@ -292,8 +296,14 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
                 AsPanel(panels_[static_cast<std::size_t>(row[k])].Label)->TextWidthNeeded();
             if (w[k] < wanted)
             {
-                std::vector<int> floor = texts;
-                floor[k] = w[k];
+                std::vector<int> floor = w;
+                for (std::size_t j = k + 1;
+                     j < row.size() &&
+                     AsPanel(panels_[static_cast<std::size_t>(row[j])].Label)->Fixed();
+                     ++j)
+                {
+                    floor[j] = std::min(w[j], texts[j]);
+                }
                 const int before = std::accumulate(w.begin(), w.end(), 0);
                 Narrow(w, floor, wanted - w[k]);
                 w[k] += before - std::accumulate(w.begin(), w.end(), 0);
