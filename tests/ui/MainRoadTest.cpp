@@ -405,32 +405,6 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     EXPECT_EQ(platform_.Ask.History().back().text, kMessaggioEcoSoloRho);
     EXPECT_FALSE(ds.PseudoVisibile);
     EXPECT_TRUE(ds.RisultatoIPCaricato);
-    {
-        // A project saved with the chargeability shown reopens showing it with its limits,
-        // and its resistivity takes the limits of its own values: the window never showed
-        // the resistivity, whose limits it saved as 0 and 0.
-        w.SalvaFile_rsvx();
-        platform_.FileDialogs.Choose({fs::absolute("profile_1.RSVX").string()});
-        window_->MenuAction("OpenRsvx")->trigger();
-        ArrayEl& back = *test::DataSetWindows(*window_).back();
-        ASSERT_NE(&back, &w);
-        const DataSet& reopened = back.Data();
-        ASSERT_TRUE(reopened.RisultatiPresenti) << window_->InfoSB->Text(1);
-        EXPECT_EQ(reopened.GrandezzaVisualizzata, kQuantityChargeability);
-        EXPECT_EQ(reopened.LimitiScala.At(kQuantityChargeability).Upper,
-                  ds.LimitiScala.At(kQuantityChargeability).Upper);
-        EXPECT_EQ(reopened.LimitiScala.At(kQuantityChargeability).Lower,
-                  ds.LimitiScala.At(kQuantityChargeability).Lower);
-        test::SavePng(back, "project-reopened-ip.png");
-        back.AStBar_PanelClick(13);
-        ASSERT_EQ(reopened.GrandezzaVisualizzata, kQuantityResistivity);
-        const UpperLower rho = reopened.LimitiScala.At(kQuantityResistivity);
-        EXPECT_LT(rho.Lower, rho.Upper);
-        test::SavePng(back, "project-reopened-rho.png");
-        qobject_cast<QMdiSubWindow*>(back.parentWidget())->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window_->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w.parentWidget()));
-    }
     w.AStBar_PanelClick(13);
     ASSERT_EQ(ds.GrandezzaVisualizzata, kQuantityResistivity);
     test::SavePng(*window_, "worked-section.png");
@@ -438,7 +412,6 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     w.DisegnaPseudoError();
     ASSERT_TRUE(ds.PseudoVisibile);
     test::SavePng(w, "worked-misfit.png");
-
     Panel(w,
           [](InversionPages& p)
           {

@@ -134,5 +134,39 @@ TEST_F(NumbersAsTheyAreTest, AShallowSectionStaysInsideItsFrame)
     }
 }
 
+// A project saved as an inversion with chargeability ends, the chargeability shown and the
+// resistivity never shown (its limits saved as 0 and 0), reopens showing the chargeability
+// with its limits, and its resistivity takes the limits of its own values, not a black
+// section under a bar of one value.
+TEST_F(NumbersAsTheyAreTest, AProjectSavedWithTheChargeabilityShownReopensInIt)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("res2dinv-dat/resipy-parser/res2dinv-ipgeneral.dat", "ipgeneral.dat");
+    test::MakeControlFile(*window_, w, true);
+    test::LimitIterations(root_ / "ipgeneral.CTL", 2, 2);
+    test::InvertActiveWindow(*window_);
+    const DataSet& ds = w.Data();
+    ASSERT_TRUE(ds.RisultatoIPCaricato) << window_->InfoSB->Text(1);
+    ASSERT_EQ(ds.GrandezzaVisualizzata, kQuantityChargeability);
+    w.SalvaFile_rsvx();
+    platform_.FileDialogs.Choose({(root_ / "ipgeneral.RSVX").string()});
+    window_->MenuAction("OpenRsvx")->trigger();
+    ArrayEl& back = *test::DataSetWindows(*window_).back();
+    ASSERT_NE(&back, &w);
+    const DataSet& reopened = back.Data();
+    ASSERT_TRUE(reopened.RisultatiPresenti) << window_->InfoSB->Text(1);
+    EXPECT_EQ(reopened.GrandezzaVisualizzata, kQuantityChargeability);
+    EXPECT_EQ(reopened.LimitiScala.At(kQuantityChargeability).Upper,
+              ds.LimitiScala.At(kQuantityChargeability).Upper);
+    EXPECT_EQ(reopened.LimitiScala.At(kQuantityChargeability).Lower,
+              ds.LimitiScala.At(kQuantityChargeability).Lower);
+    test::SavePng(back, "project-reopened-ip.png");
+    back.AStBar_PanelClick(13);
+    ASSERT_EQ(reopened.GrandezzaVisualizzata, kQuantityResistivity);
+    const UpperLower rho = reopened.LimitiScala.At(kQuantityResistivity);
+    EXPECT_LT(rho.Lower, rho.Upper);
+    test::SavePng(back, "project-reopened-rho.png");
+}
+
 } // namespace
 } // namespace resivo
