@@ -887,7 +887,22 @@ void ArrayEl::DisegnaSezioneFuoriLoop()
 
 void ArrayEl::DisegnaTopografia(bool flag)
 {
+    // Every marker shown in a strip in sight asks the X server where the pointer is (Qt's
+    // enter and leave for the widget appearing under it): hundreds of electrodes held the
+    // window a tenth of a second. The strip is hidden while its markers change and shown
+    // again with them, which asks once.
+    const bool shown = PicTom->isVisible();
+    if (shown)
+    {
+        PicTom->setUpdatesEnabled(false);
+        PicTom->hide();
+    }
     drawing_->DisegnaTopografia(*this, flag);
+    if (shown)
+    {
+        PicTom->show();
+        PicTom->setUpdatesEnabled(true);
+    }
 }
 
 void ArrayEl::ZoomPIA(std::int16_t index)
