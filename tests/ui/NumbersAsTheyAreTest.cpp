@@ -39,6 +39,18 @@ protected:
         EXPECT_TRUE(w.PicCont->isVisible());
         EXPECT_TRUE(w.PicBlock->isVisible());
     }
+
+    /// The published IP line (res2dinv-ipgeneral.dat) opened, its control file made with the
+    /// panel's defaults and chargeability, and inverted in two iterations of each stage.
+    ArrayEl& InvertedIpLine()
+    {
+        ArrayEl& w =
+            OpenShared("res2dinv-dat/resipy-parser/res2dinv-ipgeneral.dat", "ipgeneral.dat");
+        test::MakeControlFile(*window_, w, true);
+        test::LimitIterations(root_ / "ipgeneral.CTL", 2, 2);
+        test::InvertActiveWindow(*window_);
+        return w;
+    }
 };
 
 // The data table open, a pseudosection and a control file made from the menus: each command
@@ -107,10 +119,7 @@ TEST_F(NumbersAsTheyAreTest, ExitAsksNothingForWindowsOnlyOpenedPlottedOrRestore
 TEST_F(NumbersAsTheyAreTest, AShallowSectionStaysInsideItsFrame)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared("res2dinv-dat/resipy-parser/res2dinv-ipgeneral.dat", "ipgeneral.dat");
-    test::MakeControlFile(*window_, w, true);
-    test::LimitIterations(root_ / "ipgeneral.CTL", 2, 2);
-    test::InvertActiveWindow(*window_);
+    ArrayEl& w = InvertedIpLine();
     const DataSet& ds = w.Data();
     ASSERT_TRUE(ds.RisultatiPresenti) << window_->InfoSB->Text(1);
     for (const int panel : {13, 14})
@@ -141,10 +150,7 @@ TEST_F(NumbersAsTheyAreTest, AShallowSectionStaysInsideItsFrame)
 TEST_F(NumbersAsTheyAreTest, AProjectSavedWithTheChargeabilityShownReopensInIt)
 {
     RESIVO_REQUIRE_SAMPLES();
-    ArrayEl& w = OpenShared("res2dinv-dat/resipy-parser/res2dinv-ipgeneral.dat", "ipgeneral.dat");
-    test::MakeControlFile(*window_, w, true);
-    test::LimitIterations(root_ / "ipgeneral.CTL", 2, 2);
-    test::InvertActiveWindow(*window_);
+    ArrayEl& w = InvertedIpLine();
     const DataSet& ds = w.Data();
     ASSERT_TRUE(ds.RisultatoIPCaricato) << window_->InfoSB->Text(1);
     ASSERT_EQ(ds.GrandezzaVisualizzata, kQuantityChargeability);
