@@ -176,11 +176,17 @@ std::string QuotedField(std::string_view field)
 
 std::string DataFieldProblem(std::string_view field, double largest)
 {
+    double value = 0.0;
+    return DataFieldProblem(field, largest, value);
+}
+
+std::string DataFieldProblem(std::string_view field, double largest, double& value)
+{
+    value = 0.0;
     if (!IsNumberField(field))
     {
         return "is not a number (" + QuotedField(field) + ")";
     }
-    double value = 0.0;
     try
     {
         value = LeadingNumber(field);

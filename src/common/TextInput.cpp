@@ -20,7 +20,13 @@ std::string ReadTextFile(const std::string& path)
 
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator)
 {
-    std::vector<std::string> pieces;
+    const std::vector<std::string_view> pieces = SplitTextViews(text, separator);
+    return {pieces.begin(), pieces.end()};
+}
+
+std::vector<std::string_view> SplitTextViews(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string_view> pieces;
     if (separator.empty())
     {
         pieces.emplace_back(text);
@@ -42,11 +48,17 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 
 std::vector<std::string> SplitFileLines(std::string_view text)
 {
+    const std::vector<std::string_view> lines = SplitFileLineViews(text);
+    return {lines.begin(), lines.end()};
+}
+
+std::vector<std::string_view> SplitFileLineViews(std::string_view text)
+{
     if (text.find("\r\n") == std::string_view::npos && text.find('\n') != std::string_view::npos)
     {
-        return SplitText(text, "\n");
+        return SplitTextViews(text, "\n");
     }
-    return SplitText(text, "\r\n");
+    return SplitTextViews(text, "\r\n");
 }
 
 bool LineReader::Next(std::string& line)

@@ -24,10 +24,16 @@ std::string ReadTextFile(const std::string& path);
 /// whole text as one piece.
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
 
+/// SplitText with the pieces as views into `text`, which must outlive them.
+std::vector<std::string_view> SplitTextViews(std::string_view text, std::string_view separator);
+
 /// Text split into lines at every CR LF; a text with no CR LF but with LF is split at LF (a
 /// file saved by an editor that ends lines with LF alone). A final line end gives a last,
 /// empty piece.
 std::vector<std::string> SplitFileLines(std::string_view text);
+
+/// SplitFileLines with the lines as views into `text`, which must outlive them.
+std::vector<std::string_view> SplitFileLineViews(std::string_view text);
 
 /// Reads text line by line; a line ends at CR LF, LF or CR. A final line end does not start
 /// another (empty) line.

@@ -380,7 +380,7 @@ std::int32_t ReadSetUp(DataSet& ds, CtlInput& in, std::size_t lineCount, std::si
 
 // The append path: the file's electrodes from the top two key rows, read by line number up
 // to the column line. Returns the file's electrodes 1..E.
-FileElectrodes ReadAppendHead(const std::vector<std::string>& lines, std::size_t& next,
+FileElectrodes ReadAppendHead(const std::vector<std::string_view>& lines, std::size_t& next,
                               const std::string& file)
 {
     float reference = 0.0f;
@@ -452,7 +452,7 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
 {
     const std::string& file = ds.FileDati;
     const std::string text = ReadTextFile(file);
-    const std::vector<std::string> lines = SplitFileLines(text);
+    const std::vector<std::string_view> lines = SplitFileLineViews(text);
     const bool append = ds.NumMisure >= 1;
     SetUp setUp;
     FileElectrodes fileElectrodes;
@@ -479,15 +479,20 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
                            ContaCampi(TrimSpaces(lines[first - 2]), "") >= 12;
     const int needed = ownErrors ? kDataFields + 2 : kDataFields;
 
-    // Each data line is split into its fields once: the fields of all lines in one list,
-    // and for each line where its fields begin and how many it holds.
+    // Each data line is split into its fields and each field read once: the numbers of all
+    // lines in one list, and for each line where its numbers begin and how many it holds.
     struct DataLine
     {
         std::size_t first = 0;
         std::int16_t held = 0;
     };
-    std::vector<std::string_view> fields;
+    std::vector<double> fields;
     std::vector<DataLine> data;
+    if (first < lines.size())
+    {
+        fields.reserve((lines.size() - first) * static_cast<std::size_t>(kKeptFields));
+        data.reserve(lines.size() - first);
+    }
     for (std::size_t i = first; i < lines.size(); ++i)
     {
         const std::string_view line = TrimSpaces(lines[i]);
@@ -507,7 +512,8 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
         {
             // Electrode positions are 16-bit, the values single precision.
             const double largest = k >= 2 && k <= 9 ? 32767.0 : std::numeric_limits<float>::max();
-            const std::string problem = DataFieldProblem(field, largest);
+            double value = 0.0;
+            const std::string problem = DataFieldProblem(field, largest, value);
             if (!problem.empty())
             {
                 Raise(ErrorKind::InvalidArgument,
@@ -515,6 +521,7 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
                           problem,
                       file);
             }
+            return value;
         };
         ForEachField(line,
                      [&](std::string_view field)
@@ -524,16 +531,15 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
                              check({}, empty);
                          }
                          ++held;
-                         if (held <= kKeptFields)
-                         {
-                             fields.push_back(field);
-                         }
                          if (field.empty())
                          {
                              empty = held;
-                             return;
                          }
-                         check(field, held);
+                         const double value = field.empty() ? 0.0 : check(field, held);
+                         if (held <= kKeptFields)
+                         {
+                             fields.push_back(value);
+                         }
                      });
         if (empty != 0)
         {
@@ -579,11 +585,7 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
     {
         const DataLine& line = data[static_cast<std::size_t>(d - 1)];
         const auto field = [&](int n)
-        {
-            return n <= line.held
-                       ? LeadingNumber(fields[line.first + static_cast<std::size_t>(n - 1)])
-                       : 0.0;
-        };
+        { return n <= line.held ? fields[line.first + static_cast<std::size_t>(n - 1)] : 0.0; };
         DatiQuadripolo& q = ds.Quadripoli.At(before + d);
         DatiMisura& m = ds.Misure.At(before + d);
         q = DatiQuadripolo{};
