@@ -16,8 +16,12 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -27,6 +31,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -250,6 +255,48 @@ TEST_F(ArrayElTest, ImportPathShowsTheSizesAfterTheLayout)
     EXPECT_EQ(limits.At(2), 30.0f);
     EXPECT_EQ(limits.At(3), 8.0f);
     EXPECT_FALSE(w.Data().PseudoVisibile);
+}
+
+TEST_F(ArrayElTest, TheWindowAnswersWhileItsFileIsRead)
+{
+    // The read waits for a timer of the window's thread: it ends only when the window's loop
+    // runs during the read (else it gives up after five seconds).
+    std::atomic<bool> ticked{false};
+    bool tickedDuringRead = false;
+    bool readOffTheWindowThread = false;
+    spyLoader_ = true;
+    spyLoad_ = [&](DataSet& ds)
+    {
+        readOffTheWindowThread = QThread::currentThread() != qApp->thread();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!ticked && std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        tickedDuringRead = ticked;
+        ds.NumElettrodi = 480;
+    };
+    Start();
+    // The window system asks the main window to close during the read.
+    bool closedDuringRead = true;
+    QTimer::singleShot(20,
+                       [&]
+                       {
+                           window_->close();
+                           closedDuringRead = !window_->isVisible();
+                           ticked = true;
+                       });
+    ArrayEl& w = OpenFile("/survey/L1.bin");
+    EXPECT_TRUE(readOffTheWindowThread);
+    EXPECT_TRUE(tickedDuringRead);
+    // The window carries on with what was read, as before.
+    EXPECT_EQ(w.Data().NumElettrodi, 480);
+    const std::vector<std::string> expected = {"load ", "AnalisiFile", "DisegnaTopografia(false)",
+                                               "DisegnaSezione", "DisegnaTopografia(false)"};
+    EXPECT_EQ(log_.Calls, expected);
+    // The main window closed only once the read had ended.
+    EXPECT_FALSE(closedDuringRead);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, 2000));
 }
 
 TEST_F(ArrayElTest, FormatsWithoutAReaderSayNotYetSupported)

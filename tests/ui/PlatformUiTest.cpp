@@ -6,6 +6,7 @@
 #include "platform/ui/ImagePicture.h"
 #include "platform/ui/IndexedToolBar.h"
 #include "platform/ui/MdiFrame.h"
+#include "platform/ui/OffTheLoop.h"
 #include "platform/ui/QtServices.h"
 #include "platform/ui/StatusBar.h"
 #include "ui/UiTestSupport.h"
@@ -18,11 +19,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 
 namespace resivo
 {
@@ -372,6 +378,85 @@ TEST(QtServicesTest, TimersTickAndThePumpRunsPendingWork)
     SetMessagePump({});
     SetBusyPointerHandler({});
     SetLeftButtonQuery({});
+}
+
+// Waits up to five seconds for `flag`, off the window's thread.
+bool WaitFor(const std::atomic<bool>& flag)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!flag && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return flag;
+}
+
+TEST(OffTheLoopTest, TheWindowsLoopRunsWhileTheWorkRunsAndItsPromptsAreShownThere)
+{
+    // A prompt that says on which thread it was shown.
+    class ThreadPrompts : public ScriptedPrompts
+    {
+    public:
+        MessageResult MessageBox(const std::string& text, const std::string& title,
+                                 MessageButtons buttons, MessageIcon icon,
+                                 int defaultButton) override
+        {
+            onWindowThread = QThread::currentThread() == qApp->thread();
+            return ScriptedPrompts::MessageBox(text, title, buttons, icon, defaultButton);
+        }
+        bool onWindowThread = false;
+    } shown;
+    shown.AnswerMessage(MessageResult::No);
+
+    std::atomic<bool> ticked{false};
+    QTimer::singleShot(10, [&] { ticked = true; });
+    bool workOffTheWindowThread = false;
+    bool tickedDuringWork = false;
+    MessageResult answer = MessageResult::Ok;
+    WindowThreadPrompts prompts(shown);
+    RunOffTheLoop(
+        [&]
+        {
+            workOffTheWindowThread = QThread::currentThread() != qApp->thread();
+            tickedDuringWork = WaitFor(ticked);
+            answer = prompts.MessageBox("Go on?", "Reading", MessageButtons::YesNo);
+        });
+    EXPECT_TRUE(workOffTheWindowThread);
+    EXPECT_TRUE(tickedDuringWork);
+    EXPECT_TRUE(shown.onWindowThread);
+    EXPECT_EQ(answer, MessageResult::No);
+    ASSERT_EQ(shown.History().size(), 1u);
+    EXPECT_EQ(shown.History()[0].text, "Go on?");
+}
+
+TEST(OffTheLoopTest, AFailureReachesTheCallerAndAWorkStartedMeanwhileRunsInPlace)
+{
+    EXPECT_THROW(RunOffTheLoop([] { Raise(ErrorKind::InvalidArgument, "cut record"); }),
+                 RuntimeError);
+
+    // A call the loop runs during the work starts a second work: it runs on the window's
+    // thread, as a plain call.
+    std::atomic<bool> innerRan{false};
+    bool innerOnWindowThread = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           RunOffTheLoop(
+                               [&]
+                               {
+                                   innerOnWindowThread = QThread::currentThread() == qApp->thread();
+                                   innerRan = true;
+                               });
+                       });
+    bool innerRanDuringWork = false;
+    RunOffTheLoop([&] { innerRanDuringWork = WaitFor(innerRan); });
+    EXPECT_TRUE(innerRanDuringWork);
+    EXPECT_TRUE(innerOnWindowThread);
+
+    // And once it has ended, the next work runs off the loop again.
+    bool off = false;
+    RunOffTheLoop([&] { off = QThread::currentThread() != qApp->thread(); });
+    EXPECT_TRUE(off);
 }
 
 } // namespace

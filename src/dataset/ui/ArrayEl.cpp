@@ -9,6 +9,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/MessagePump.h"
 #include "platform/Twips.h"
+#include "platform/ui/OffTheLoop.h"
 #include "platform/ui/QtText.h"
 #include "pseudo/PseudoInterattiva.h"
 #include "section/ColourCommands.h"
@@ -623,7 +624,14 @@ void ArrayEl::ReadDataFile()
     fnpathlbl->setText(ToQString(view.fnpathlbl));
 
     const std::string infoSBPanel2Before = ds_.InfoSBPanel2;
-    const LoadResult loaded = loading_.Load(ds_, tipoStrumento_, context_.Platform.Ask);
+    // The file is read off the window's thread, so that the window goes on painting and
+    // answering the window system through the read of a long line; the read fills a copy of
+    // the data set, which takes its place once the read has ended.
+    DataSet read = ds_;
+    LoadResult loaded;
+    WindowThreadPrompts prompts(context_.Platform.Ask);
+    RunOffTheLoop([&] { loaded = loading_.Load(read, tipoStrumento_, prompts); });
+    ds_ = std::move(read);
     const std::string loadFailure = loaded.Status == LoadStatus::Loaded ? "" : ds_.InfoSBPanel1;
     loading_.Analyse(ds_, context_.FattoriProfondita);
     // The analysis of what a failed read left fails too; the reason the user needs is the

@@ -1,6 +1,7 @@
 #include "shell/ui/Resy.h"
 
 #include "platform/MessagePump.h"
+#include "platform/ui/OffTheLoop.h"
 #include "platform/ui/QtText.h"
 #include "shell/FileCommands.h"
 #include "shell/Messaggi.h"
@@ -781,6 +782,14 @@ void Resy::showEvent(QShowEvent* event)
 
 void Resy::closeEvent(QCloseEvent* event)
 {
+    // A window reading its file is not closed under the read: the main window closes once
+    // the read has ended.
+    if (WorkRunsOffTheLoop())
+    {
+        event->ignore();
+        QTimer::singleShot(50, this, &QWidget::close);
+        return;
+    }
     // Closing the main window unloads every child first; nothing asks or saves. A running
     // window stays until its run has stopped, and the program ends then.
     Area()->closeAllSubWindows();
