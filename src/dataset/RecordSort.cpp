@@ -89,16 +89,53 @@ void SortRange(Array1<DatiMisura>& misure, Array1<DatiQuadripolo>& quadripoli,
                                                   " lie outside the raw record arrays");
     }
 
-    std::vector<Datum> range;
-    range.reserve(static_cast<std::size_t>(hi - lo) + 1);
-    for (std::int32_t i = lo; i <= hi; ++i)
+    // The heapsort's steps depend on the keys alone: sorting each key with its record's
+    // position gives the records' order, and each record then moves once, along the cycles
+    // of that order, instead of at every step of the sort.
+    using Key = decltype(key(std::declval<const Datum&>()));
+    struct Keyed
     {
-        range.push_back(Take(misure, quadripoli, riders, i));
+        Key key;
+        std::int32_t from;
+    };
+    const std::size_t n = static_cast<std::size_t>(hi - lo) + 1;
+    std::vector<Keyed> order;
+    order.reserve(n);
+    {
+        Datum probe;
+        for (std::int32_t i = lo; i <= hi; ++i)
+        {
+            probe.misura = misure(i);
+            order.push_back({key(probe), i});
+        }
     }
-    HeapsortSteps(range, key);
-    for (std::int32_t i = lo; i <= hi; ++i)
+    HeapsortSteps(order, [](const Keyed& k) { return k.key; });
+    // Position lo + t takes the record at order[t].from.
+    std::vector<bool> placed(n, false);
+    for (std::size_t t = 0; t < n; ++t)
     {
-        Put(misure, quadripoli, riders, i, range[static_cast<std::size_t>(i - lo)]);
+        if (placed[t] || order[t].from == lo + static_cast<std::int32_t>(t))
+        {
+            placed[t] = true;
+            continue;
+        }
+        const std::int32_t start = lo + static_cast<std::int32_t>(t);
+        Datum held = Take(misure, quadripoli, riders, start);
+        std::size_t at = t;
+        while (true)
+        {
+            placed[at] = true;
+            const std::int32_t from = order[at].from;
+            const std::int32_t to = lo + static_cast<std::int32_t>(at);
+            if (from == start)
+            {
+                Put(misure, quadripoli, riders, to, held);
+                break;
+            }
+            Datum moved = Take(misure, quadripoli, riders, from);
+            Put(misure, quadripoli, riders, to, moved);
+            at = static_cast<std::size_t>(from - lo);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "dataset/RecordSort.h"
 
 #include "common/Error.h"
+#include "common/Heapsort.h"
 #include "dataset/ArrayTypes.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace resivo
@@ -150,6 +152,19 @@ TEST(RecordSortTest, ManyKeysWithRepeatsEndAscending)
             ASSERT_EQ(r.misure(i).Numero, i);
         }
         ExpectRecordsWhole(r);
+        // Equal keys come out in the order of the heap's steps over the whole records.
+        std::vector<std::pair<int, int>> whole;
+        for (std::int32_t i = 3; i <= 900; ++i)
+        {
+            whole.emplace_back(keys[static_cast<std::size_t>(i - 1)], i);
+        }
+        HeapsortSteps(whole, [](const std::pair<int, int>& p) { return p.first; });
+        std::vector<int> expected;
+        for (const auto& p : whole)
+        {
+            expected.push_back(p.second);
+        }
+        EXPECT_EQ(Order(r, 3, 900), expected);
     }
 }
 
