@@ -15,7 +15,7 @@
 // --repeat N       in stage "normal", time each J'WJ kernel N times in turns, keep the shortest
 //
 // Without --surveys the six surveys of 48 to 192 electrodes run; the long lines (DD 288,
-// DD 384, DD 480) run when named.
+// DD 384, DD 480, DD 960) run when named.
 
 #include "StageResults.h"
 #include "Stages.h"

@@ -58,6 +58,7 @@ const std::vector<Survey>& Surveys()
         {"DD 288", ArrayKind::DipoleDipole, 288, Row(6582, 7, 288), true},
         {"DD 384", ArrayKind::DipoleDipole, 384, Row(8886, 7, 384), true},
         {"DD 480", ArrayKind::DipoleDipole, 480, Row(11190, 7, 480), true},
+        {"DD 960", ArrayKind::DipoleDipole, 960, Row(22710, 7, 960), true},
     };
     return surveys;
 }

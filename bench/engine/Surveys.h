@@ -36,7 +36,7 @@ struct Survey
 };
 
 /// The surveys: dipole-dipole and Wenner-Schlumberger on 48, 96 and 192 electrodes 1 m
-/// apart, then the long dipole-dipole lines of 288, 384 and 480 electrodes.
+/// apart, then the long dipole-dipole lines of 288, 384, 480 and 960 electrodes.
 const std::vector<Survey>& Surveys();
 
 /// The exploration depth D in metres: half a metre times the deepest pseudo-depth in half
