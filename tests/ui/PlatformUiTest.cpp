@@ -8,6 +8,7 @@
 #include "platform/ui/MdiFrame.h"
 #include "platform/ui/OffTheLoop.h"
 #include "platform/ui/QtServices.h"
+#include "platform/ui/SplashWindow.h"
 #include "platform/ui/StatusBar.h"
 #include "ui/UiTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -325,6 +327,34 @@ TEST(QtServicesTest, PromptsGiveTheButtonPressedAndCancelGivesEmptyText)
     EXPECT_EQ(prompts.InputBox("Electrodes XY Step", "SURFACE FILE", " 1"), "2.5");
     WhenShown<QInputDialog>([](QInputDialog* box) { box->reject(); });
     EXPECT_EQ(prompts.InputBox("Electrodes XY Step", "SURFACE FILE", " 1"), "");
+}
+
+TEST(QtServicesTest, ABoxAskedWhileTheSplashIsActiveOutlivesTheSplash)
+{
+    // The program's window with its splash in front, active, as at start-up.
+    QWidget main;
+    main.show();
+    ManualTimers timers;
+    auto* splash = new SplashWindow(timers.CreateTimer(), 3000, &main);
+    splash->ShowCentred();
+    QApplication::setActiveWindow(splash);
+    ASSERT_EQ(QApplication::activeWindow(), splash);
+
+    // The splash's time runs out while the question stands: the box stays and is answered.
+    QtPrompts prompts;
+    WhenShown<QInputDialog>(
+        [&](QInputDialog* box)
+        {
+            EXPECT_EQ(box->window()->parentWidget(), &main);
+            const QPointer<QInputDialog> kept = box;
+            splash->Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_FALSE(kept.isNull());
+            EXPECT_TRUE(kept->isVisible());
+            kept->setTextValue("3");
+            kept->accept();
+        });
+    EXPECT_EQ(prompts.InputBox("Distance between electrodes", "Spacing", " 3"), "3");
 }
 
 TEST(QtServicesTest, SaveDialogProposesThePresetWithCaselessFilters)

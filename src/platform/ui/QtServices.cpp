@@ -3,6 +3,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/MessagePump.h"
 #include "platform/ui/QtText.h"
+#include "platform/ui/SplashWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -109,6 +110,19 @@ private:
     bool enabled_ = false;
 };
 
+// The window a box or dialog belongs to: the active one, except the splash, which hides
+// itself after its time and would take a box shown over it away unanswered.
+QWidget* DialogOwner()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (qobject_cast<SplashWindow*>(active) != nullptr)
+    {
+        QWidget* below = active->parentWidget();
+        return below != nullptr ? below->window() : nullptr;
+    }
+    return active;
+}
+
 QStringList Arguments(const ProcessRequest& request)
 {
     QStringList list;
@@ -125,7 +139,7 @@ MessageResult QtPrompts::MessageBox(const std::string& text, const std::string& 
                                     MessageButtons buttons, MessageIcon icon, int defaultButton)
 {
     QMessageBox box(IconOf(icon), DialogTitle(title), ToQString(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+                    DialogOwner());
     const std::vector<MessageResult> results = ButtonResults(buttons);
     for (const MessageResult r : results)
     {
@@ -157,7 +171,7 @@ std::string QtPrompts::InputBox(const std::string& prompt, const std::string& ti
 {
     bool accepted = false;
     const QString answer =
-        QInputDialog::getText(QApplication::activeWindow(), DialogTitle(title), ToQString(prompt),
+        QInputDialog::getText(DialogOwner(), DialogTitle(title), ToQString(prompt),
                               QLineEdit::Normal, ToQString(defaultText), &accepted);
     return accepted ? ToUtf8(answer) : std::string();
 }
@@ -169,7 +183,7 @@ void QtPrompts::Beep()
 
 FileDialogResult QtFileDialogBackend::Show(const FileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), DialogTitle(request.Title));
+    QFileDialog dialog(DialogOwner(), DialogTitle(request.Title));
     QStringList nameFilters;
     for (const FileFilter& f : request.Filters)
     {
