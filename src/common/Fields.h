@@ -73,8 +73,8 @@ std::string QuotedField(std::string_view field);
 /// makes it no number.
 std::string DataFieldProblem(std::string_view field, double largest);
 
-/// DataFieldProblem that also gives the field's number in `value` when it has none, so that a
-/// reader checks and reads each field in one pass.
+/// DataFieldProblem that also gives the field's number in `value` when the field has no
+/// problem (0 when it has one), so that a reader checks and reads each field in one pass.
 std::string DataFieldProblem(std::string_view field, double largest, double& value);
 
 } // namespace resivo

@@ -102,6 +102,19 @@ protected:
         viewer_->AggiungiSezione();
     }
 
+    /// Two inversions of one line, the second 20 % less resistive, with Time-Lapse on over
+    /// section 1.
+    void StartTimeLapseOnAFall()
+    {
+        Open();
+        Add(CopiaLineaA(folder_, "first.evs", 1, 0));
+        Add(CopiaLineaA(folder_, "lower.evs", 0.8, 50));
+        viewer_->Reset();
+        platform_.Ask.AnswerInput("1");
+        viewer_->TmLps();
+        ASSERT_TRUE(viewer_->Stato().ModoTimeLapse);
+    }
+
     void Enter(QLineEdit* box, const char* text)
     {
         box->setText(text);
@@ -251,13 +264,7 @@ TEST_F(EvsTimeLapseUiTest, TheLegendReadsThePercentChangeOfTwoInversions)
 TEST_F(EvsTimeLapseUiTest, AFallShowsBelowZeroAndAnotherGridIsRefused)
 {
     // The second inversion 20 % less resistive: a signed change of -20 %.
-    Open();
-    Add(CopiaLineaA(folder_, "first.evs", 1, 0));
-    Add(CopiaLineaA(folder_, "lower.evs", 0.8, 50));
-    viewer_->Reset();
-    platform_.Ask.AnswerInput("1");
-    viewer_->TmLps();
-    ASSERT_TRUE(viewer_->Stato().ModoTimeLapse);
+    ASSERT_NO_FATAL_FAILURE(StartTimeLapseOnAFall());
     for (std::int32_t c = 1; c <= viewer_->Mesh().NumeroQuadrilateri; ++c)
     {
         const SlicePoint& v = viewer_->Mesh().FourArray.At(c)[1];
@@ -287,13 +294,7 @@ TEST_F(EvsTimeLapseUiTest, AFallShowsBelowZeroAndAnotherGridIsRefused)
 // and the sections show their own values again under the limits they had.
 TEST_F(EvsTimeLapseUiTest, ASectionOfAnotherGridAddedLaterEndsTimeLapse)
 {
-    Open();
-    Add(CopiaLineaA(folder_, "first.evs", 1, 0));
-    Add(CopiaLineaA(folder_, "lower.evs", 0.8, 50));
-    viewer_->Reset();
-    platform_.Ask.AnswerInput("1");
-    viewer_->TmLps();
-    ASSERT_TRUE(viewer_->Stato().ModoTimeLapse);
+    ASSERT_NO_FATAL_FAILURE(StartTimeLapseOnAFall());
 
     Add((fs::path(RESIVO_TEST_DATA) / "evs" / "tags_30x12.evs").string());
     EXPECT_FALSE(viewer_->Stato().ModoTimeLapse);
