@@ -6,10 +6,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <set>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,96 +53,18 @@ bool CanNameUnnamedFiles()
     return can;
 }
 
-LinkOwnerCall linkOwner = nullptr;
+SaveStepCall saveStep = nullptr;
 
 } // namespace
 
-void SetLinkOwnerCall(LinkOwnerCall call)
+void SetSaveStepCall(SaveStepCall call)
 {
-    linkOwner = call;
+    saveStep = call;
 }
-
-namespace
-{
-
-/// Whether a link (its lstat in `st`) was made by the running user or by root.
-bool OwnLink(const std::filesystem::path& link, const struct stat& st)
-{
-    const unsigned owner = linkOwner != nullptr ? linkOwner(link.string()) : st.st_uid;
-    return owner == 0 || owner == static_cast<unsigned>(::geteuid());
-}
-
-/// The path a link names, from the folder it stands in.
-std::filesystem::path LinkTarget(const std::filesystem::path& link, const struct stat& st,
-                                 const std::string& named)
-{
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-    const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
-    if (n < 0)
-    {
-        Raise(ErrorKind::CannotOpen, Reason(errno), named);
-    }
-    target.resize(static_cast<std::size_t>(n));
-    const std::filesystem::path next(target);
-    return next.is_absolute() || !link.has_parent_path() ? next : link.parent_path() / next;
-}
-
-/// Raises the cannot-open error naming `named` when a folder on the way to `folder` (those
-/// its links name included) is a link owned by another user: the folders a save goes through
-/// are held to the rule of the file's own name.
-void CheckFolderLinks(const std::filesystem::path& folder, const std::string& named, int& hops)
-{
-    std::filesystem::path prefix;
-    for (const std::filesystem::path& part : folder)
-    {
-        prefix /= part;
-        struct stat st = {};
-        if (::lstat(prefix.c_str(), &st) != 0)
-        {
-            return;
-        }
-        if (!S_ISLNK(st.st_mode))
-        {
-            continue;
-        }
-        if (!OwnLink(prefix, st))
-        {
-            Raise(ErrorKind::CannotOpen,
-                  "the folder " + prefix.string() + " is a link owned by another user", named);
-        }
-        if (++hops > kMostLinks)
-        {
-            Raise(ErrorKind::CannotOpen, Reason(ELOOP), named);
-        }
-        // The system goes on through the link: the folders of the path it names count too.
-        CheckFolderLinks(LinkTarget(prefix, st, named), named, hops);
-    }
-}
-
-} // namespace
 
 std::string FollowLinks(const std::string& path)
 {
-    std::filesystem::path current = path;
-    int hops = 0;
-    for (int hop = 0; hop < kMostLinks; ++hop)
-    {
-        CheckFolderLinks(current.parent_path(), path, hops);
-        struct stat st = {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        {
-            return current.string();
-        }
-        // A link that another user made (in a shared folder) could point a save at any file
-        // the running user may write: none is followed, wherever it stands (the kernel's
-        // protected links rule holds back only those in sticky folders open to all).
-        if (!OwnLink(current, st))
-        {
-            Raise(ErrorKind::CannotOpen, "the file is a link owned by another user", path);
-        }
-        current = LinkTarget(current, st, path);
-    }
-    Raise(ErrorKind::CannotOpen, Reason(ELOOP), path);
+    return PlaceOf(path).Path();
 }
 
 std::string ResolvedPath(const std::string& path)
@@ -187,24 +109,42 @@ ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path))
     {
         Raise(ErrorKind::CannotOpen, "no file name given");
     }
-    target_ = FollowLinks(path_);
-    const std::filesystem::path target(target_);
-    folder_ = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    place_ = PlaceOf(path_);
+    Open(Kind::Ordinary);
+}
 
+ReplacingFile::ReplacingFile(FilePlace place, std::string shown, Kind kind)
+    : path_(shown.empty() ? place.Path() : std::move(shown)), place_(std::move(place))
+{
+    if (place_.Empty())
+    {
+        Raise(ErrorKind::CannotOpen, "no file name given", path_);
+    }
+    Open(kind);
+}
+
+void ReplacingFile::Open(Kind kind)
+{
     struct stat st = {};
-    if (::stat(target_.c_str(), &st) == 0)
+    const bool exists = place_.Stat(st);
+    if (!exists && errno != ENOENT)
+    {
+        Raise(ErrorKind::CannotOpen, Reason(errno), path_);
+    }
+    if (exists)
     {
         if (S_ISDIR(st.st_mode))
         {
             Raise(ErrorKind::CannotOpen, Reason(EISDIR), path_);
         }
-        if (!S_ISREG(st.st_mode))
+        if (kind == Kind::Ordinary && !S_ISREG(st.st_mode))
         {
             Raise(ErrorKind::CannotOpen, "not a regular file", path_);
         }
         // A file marked read-only is never replaced, even where the superuser could.
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-            ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+        if (kind == Kind::Ordinary &&
+            ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+             ::faccessat(place_.Folder(), place_.Name().c_str(), W_OK, AT_EACCESS) != 0))
         {
             Raise(ErrorKind::CannotOpen, "the file is read-only", path_);
         }
@@ -212,7 +152,7 @@ ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path))
         // the folder may put another file in its place: found here, not at the rename.
         struct stat folder = {};
         const uid_t self = ::geteuid();
-        if (self != 0 && st.st_uid != self && ::stat(folder_.c_str(), &folder) == 0 &&
+        if (self != 0 && st.st_uid != self && ::fstat(place_.Folder(), &folder) == 0 &&
             (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != self)
         {
             Raise(ErrorKind::CannotOpen,
@@ -220,30 +160,38 @@ ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path))
                   "replace it",
                   path_);
         }
-        hadTarget_ = true;
-        mode_ = st.st_mode & 07777;
+        if (kind == Kind::Ordinary)
+        {
+            setMode_ = true;
+            mode_ = st.st_mode & 07777;
+        }
     }
-    else if (errno != ENOENT)
+    if (kind == Kind::Private)
     {
-        Raise(ErrorKind::CannotOpen, Reason(errno), path_);
+        setMode_ = true;
+        mode_ = S_IRUSR | S_IWUSR;
+    }
+    if (saveStep != nullptr)
+    {
+        saveStep(path_);
     }
 
     // An unnamed file leaves nothing behind when the program is killed before it is done.
     if (CanNameUnnamedFiles())
     {
-        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd_ = ::openat(place_.Folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                       kind == Kind::Private ? 0600 : 0666);
         unnamed_ = fd_ >= 0;
     }
     if (fd_ < 0)
     {
-        const std::string name = target.filename().string();
         int error = 0;
         for (int attempt = 0; attempt < kNameAttempts && fd_ < 0; ++attempt)
         {
-            const std::string candidate =
-                (std::filesystem::path(folder_) / RandomName(name)).string();
-            fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         0666);
+            const std::string candidate = RandomName(place_.Name());
+            fd_ = ::openat(place_.Folder(), candidate.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           kind == Kind::Private ? 0600 : 0666);
             error = errno;
             if (fd_ >= 0)
             {
@@ -275,7 +223,7 @@ void ReplacingFile::Discard() noexcept
     }
     if (!temporary_.empty())
     {
-        ::unlink(temporary_.c_str());
+        ::unlinkat(place_.Folder(), temporary_.c_str(), 0);
         temporary_.clear();
     }
 }
@@ -288,7 +236,7 @@ void ReplacingFile::Fail(const std::string& reason)
 
 void ReplacingFile::Write(std::string_view bytes)
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || prepared_)
     {
         Raise(ErrorKind::CannotOpen, "file already closed", path_);
     }
@@ -318,14 +266,14 @@ void ReplacingFile::Flush()
     buffer_.clear();
 }
 
-void ReplacingFile::Commit(Replace replace)
+FileIdentity ReplacingFile::Prepare()
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || prepared_)
     {
         Raise(ErrorKind::CannotOpen, "file already closed", path_);
     }
     Flush();
-    if (hadTarget_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0)
+    if (setMode_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0)
     {
         Fail("cannot keep the permissions of the file: " + Reason(errno));
     }
@@ -337,14 +285,12 @@ void ReplacingFile::Commit(Replace replace)
     if (unnamed_)
     {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-        const std::string name = std::filesystem::path(target_).filename().string();
         int error = EEXIST;
         for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt)
         {
-            const std::string candidate =
-                (std::filesystem::path(folder_) / RandomName(name)).string();
-            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
-                0)
+            const std::string candidate = RandomName(place_.Name());
+            if (::linkat(AT_FDCWD, self.c_str(), place_.Folder(), candidate.c_str(),
+                         AT_SYMLINK_FOLLOW) == 0)
             {
                 temporary_ = candidate;
                 error = 0;
@@ -359,22 +305,46 @@ void ReplacingFile::Commit(Replace replace)
             Fail("cannot name the new file: " + Reason(error));
         }
     }
+    struct stat st = {};
+    if (::fstat(fd_, &st) != 0)
+    {
+        Fail("write failed: " + Reason(errno));
+    }
+    prepared_ = true;
+    return FileIdentity::Of(st);
+}
+
+void ReplacingFile::Commit(Replace replace)
+{
+    if (fd_ < 0)
+    {
+        Raise(ErrorKind::CannotOpen, "file already closed", path_);
+    }
+    if (!prepared_)
+    {
+        Prepare();
+    }
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0)
     {
         Fail("write failed: " + Reason(errno));
     }
+    if (saveStep != nullptr)
+    {
+        saveStep(path_);
+    }
+    const int folder = place_.Folder();
     if (replace == Replace::No)
     {
         // A second name first, made only where none is: then the temporary name goes.
-        if (::link(temporary_.c_str(), target_.c_str()) != 0)
+        if (::linkat(folder, temporary_.c_str(), folder, place_.Name().c_str(), 0) != 0)
         {
             Fail("cannot put the file in place: " + Reason(errno));
         }
-        ::unlink(temporary_.c_str());
+        ::unlinkat(folder, temporary_.c_str(), 0);
     }
-    else if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+    else if (::renameat(folder, temporary_.c_str(), folder, place_.Name().c_str()) != 0)
     {
         Fail("cannot replace the file: " + Reason(errno));
     }
@@ -382,7 +352,7 @@ void ReplacingFile::Commit(Replace replace)
     // A save killed before it was done leaves its named temporary file; one that nothing has
     // written for a long while is no save under way.
     constexpr int kLeftoverSeconds = 60;
-    RemoveLeftoverParts({target_}, kLeftoverSeconds);
+    RemoveLeftoverParts(place_, {place_.Name()}, kLeftoverSeconds);
 }
 
 void RemoveLeftoverParts(const std::string& path)
@@ -392,49 +362,57 @@ void RemoveLeftoverParts(const std::string& path)
 
 void RemoveLeftoverParts(const std::vector<std::string>& paths, int olderThanSeconds)
 {
-    namespace fs = std::filesystem;
-    // The names RandomName gives: "." + name + "." + twelve letters or digits + ".part", by folder.
-    std::map<fs::path, std::set<std::string>> heads;
     for (const std::string& path : paths)
     {
-        fs::path target;
         try
         {
-            target = FollowLinks(path);
+            const FilePlace place = PlaceOf(path);
+            RemoveLeftoverParts(place, {place.Name()}, olderThanSeconds);
         }
         catch (const RuntimeError&)
         {
-            continue;
         }
-        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        heads[folder].insert("." + target.filename().string() + ".");
+    }
+}
+
+void RemoveLeftoverParts(const FilePlace& place, const std::vector<std::string>& names,
+                         int olderThanSeconds)
+{
+    // The names RandomName gives: "." + name + "." + twelve letters or digits + ".part".
+    std::set<std::string> heads;
+    for (const std::string& name : names)
+    {
+        heads.insert("." + name + ".");
+    }
+    const int listed = ::openat(place.Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
+    {
+        return;
+    }
+    DIR* folder = ::fdopendir(listed);
+    if (folder == nullptr)
+    {
+        ::close(listed);
+        return;
     }
     const std::string tail = ".part";
     const auto now = std::time(nullptr);
-    for (const auto& [folder, names] : heads)
+    while (const dirent* entry = ::readdir(folder))
     {
-        std::error_code error;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end;
-             it.increment(error))
+        const std::string name = entry->d_name;
+        if (name.size() < 12 + tail.size() || !name.ends_with(tail) ||
+            !heads.contains(name.substr(0, name.size() - 12 - tail.size())))
         {
-            const std::string entry = it->path().filename().string();
-            if (entry.size() < 12 + tail.size() || !entry.ends_with(tail))
-            {
-                continue;
-            }
-            const std::string head = entry.substr(0, entry.size() - 12 - tail.size());
-            if (!names.contains(head))
-            {
-                continue;
-            }
-            struct stat st = {};
-            if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                st.st_uid == ::geteuid() && now - st.st_mtime >= olderThanSeconds)
-            {
-                ::unlink(it->path().c_str());
-            }
+            continue;
+        }
+        struct stat st = {};
+        if (::fstatat(listed, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && now - st.st_mtime >= olderThanSeconds)
+        {
+            ::unlinkat(listed, name.c_str(), 0);
         }
     }
+    ::closedir(folder);
 }
 
 void WriteFileReplacing(const std::string& path, std::string_view bytes)
@@ -448,6 +426,11 @@ void CheckReplaceable(const std::string& path)
 {
     // The checks of a save and its temporary file, made and discarded.
     ReplacingFile probe(path);
+}
+
+void CheckReplaceable(const FilePlace& place, const std::string& shown)
+{
+    ReplacingFile probe(place, shown);
 }
 
 } // namespace resivo

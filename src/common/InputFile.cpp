@@ -39,20 +39,33 @@ InputFile::InputFile(std::string path) : path_(std::move(path))
     // Looked at before it is opened, so that a device is never opened at all; then the file
     // that was opened is looked at again, in case the name changed hands in between.
     struct stat st = {};
-    if (::stat(path_.c_str(), &st) != 0)
+    Take(::stat(path_.c_str(), &st) == 0, st,
+         [&] { return ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+}
+
+InputFile::InputFile(const FilePlace& place, std::string shown) : path_(std::move(shown))
+{
+    struct stat st = {};
+    Take(place.Stat(st), st, [&] { return place.Open(O_RDONLY | O_NONBLOCK | O_NOCTTY); });
+}
+
+void InputFile::Take(bool looked, const struct stat& before, const std::function<int()>& open)
+{
+    if (!looked)
     {
         Raise(ErrorKind::CannotOpen, std::strerror(errno), path_);
     }
-    RequireRegular(st, path_);
+    RequireRegular(before, path_);
     // Without O_NONBLOCK a FIFO put in the file's place would block here until a writer came.
     do
     {
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd_ = open();
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0)
     {
         Raise(ErrorKind::CannotOpen, std::strerror(errno), path_);
     }
+    struct stat st = {};
     try
     {
         if (::fstat(fd_, &st) != 0)
@@ -64,6 +77,7 @@ InputFile::InputFile(std::string path) : path_(std::move(path))
     catch (...)
     {
         ::close(fd_);
+        fd_ = -1;
         throw;
     }
     size_ = static_cast<std::uintmax_t>(st.st_size);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "common/FilePlace.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace resivo
 {
@@ -20,6 +25,9 @@ public:
     /// reason: the system's for a missing or unreadable file and a folder, "not a regular
     /// file" for anything else that is not a plain file.
     explicit InputFile(std::string path);
+    /// The same for a name in a folder opened already (a link there is not followed); errors
+    /// name `shown`.
+    InputFile(const FilePlace& place, std::string shown);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -35,6 +43,9 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    /// Opens the file through `open` once `before` (when `looked`) shows a plain file, and
+    /// looks at the file opened again.
+    void Take(bool looked, const struct stat& before, const std::function<int()>& open);
     [[noreturn]] void TooLarge(std::uintmax_t mostBytes, bool bySize) const;
 
     std::string path_;

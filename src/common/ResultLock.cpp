@@ -1,7 +1,6 @@
 #include "common/ResultLock.h"
 
 #include "common/Error.h"
-#include "common/FileSave.h"
 #include "common/TextInput.h"
 
 #include <cerrno>
@@ -123,7 +122,18 @@ std::string Holder(int fd)
 } // namespace
 
 ResultLock::ResultLock(const std::string& resultPath, const std::string& holder, LockCall lockCall)
-    : path_(FollowLinks(resultPath) + ".lock")
+    : ResultLock(PlaceOf(resultPath), resultPath, holder, lockCall)
+{
+}
+
+ResultLock::ResultLock(const FilePlace& result, const std::string& resultPath,
+                       const std::string& holder, LockCall lockCall)
+    : place_(result.Beside(result.Name() + ".lock")), path_(place_.Path())
+{
+    Take(resultPath, holder, lockCall);
+}
+
+void ResultLock::Take(const std::string& resultPath, const std::string& holder, LockCall lockCall)
 {
     if (lockCall == nullptr)
     {
@@ -134,14 +144,14 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
         // Never through a link planted under the lock file's name. Made for everyone the
         // umask lets write (a group folder): whoever may replace the result may take its lock.
         // Never waiting in the open: a FIFO planted under the name would hold it for ever.
-        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-        int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+        constexpr int kFlags = O_NONBLOCK;
+        int fd = place_.Open(O_RDWR | O_CREAT | kFlags, 0666);
         // A lock file another user made and this one may not write still takes the lock, on
         // a descriptor open for reading.
         const bool readOnly = fd < 0 && errno == EACCES;
         if (readOnly)
         {
-            fd = ::open(path_.c_str(), O_RDONLY | kFlags);
+            fd = place_.Open(O_RDONLY | kFlags);
         }
         if (fd < 0 && errno == EACCES && TakeOverUnreadable(resultPath))
         {
@@ -180,10 +190,9 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
             if (::fstat(fd, &now) == 0 && now.st_size == 0)
             {
                 struct stat named = {};
-                if (::stat(path_.c_str(), &named) == 0 && named.st_dev == now.st_dev &&
-                    named.st_ino == now.st_ino)
+                if (place_.Stat(named) && named.st_dev == now.st_dev && named.st_ino == now.st_ino)
                 {
-                    ::unlink(path_.c_str());
+                    ::unlinkat(place_.Folder(), place_.Name().c_str(), 0);
                 }
             }
             ::close(fd);
@@ -195,8 +204,7 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
         // The run that held the lock removes its file before it lets go: a file no longer
         // under its name is not the lock, and the lock is taken again on the new one.
         struct stat named = {};
-        if (::stat(path_.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
-            named.st_ino != opened.st_ino)
+        if (!place_.Stat(named) || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
         {
             ::close(fd);
             continue;
@@ -206,7 +214,7 @@ ResultLock::ResultLock(const std::string& resultPath, const std::string& holder,
         // holder from the kernel).
         if (readOnly)
         {
-            if (::unlink(path_.c_str()) == 0)
+            if (::unlinkat(place_.Folder(), place_.Name().c_str(), 0) == 0)
             {
                 ::close(fd);
                 continue;
@@ -232,7 +240,7 @@ bool ResultLock::TakeOverUnreadable(const std::string& resultPath) const
     // tells whether a run holds it. Held, the run is refused naming that process; a dead run's
     // goes, where the folder lets this user remove it.
     struct stat st = {};
-    if (::lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)
+    if (!place_.Stat(st) || !S_ISREG(st.st_mode) || st.st_nlink > 1)
     {
         Raise(ErrorKind::CannotOpen, "not a plain lock file", path_);
     }
@@ -247,7 +255,7 @@ bool ResultLock::TakeOverUnreadable(const std::string& resultPath) const
     {
         return false;
     }
-    if (::unlink(path_.c_str()) != 0)
+    if (::unlinkat(place_.Folder(), place_.Name().c_str(), 0) != 0)
     {
         Raise(ErrorKind::CannotOpen,
               "the lock file of an ended run, which this user may not read, cannot be removed (" +
@@ -264,7 +272,7 @@ ResultLock::~ResultLock()
         return;
     }
     // Removed while still held, so no other run can take the lock on a file that goes.
-    ::unlink(path_.c_str());
+    ::unlinkat(place_.Folder(), place_.Name().c_str(), 0);
     ::close(fd_);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FilePlace.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +41,10 @@ public:
     /// none, and Notice says so.
     ResultLock(const std::string& resultPath, const std::string& holder,
                LockCall lockCall = nullptr);
+    /// The same for a result file whose folder is open already: the lock file is made, read
+    /// and removed in that folder. `resultPath` names the result in messages.
+    ResultLock(const FilePlace& result, const std::string& resultPath, const std::string& holder,
+               LockCall lockCall = nullptr);
     ~ResultLock();
     ResultLock(const ResultLock&) = delete;
     ResultLock& operator=(const ResultLock&) = delete;
@@ -55,7 +61,9 @@ private:
     /// Removes a lock file this user may not open when no process holds it; raises
     /// ResultLockRefused naming the process that does. False when that cannot be told.
     bool TakeOverUnreadable(const std::string& resultPath) const;
+    void Take(const std::string& resultPath, const std::string& holder, LockCall lockCall);
 
+    FilePlace place_;
     std::string path_;
     std::string notice_;
     int fd_ = -1;

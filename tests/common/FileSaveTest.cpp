@@ -4,6 +4,7 @@
 #include "common/TextInput.h"
 #include "common/TextWriter.h"
 #include "support/AnotherUser.h"
+#include "support/FolderSwap.h"
 #include "support/FullDisk.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
@@ -403,6 +404,89 @@ TEST(ReplacingFileTest, AProcessKilledWhileItWritesLeavesNoTemporaryFile)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(ReadFileBytes(path), "old");
     EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"line.IMA"});
+}
+
+// A folder of the path swapped for a link to another folder between the save's check and its
+// write (another user does it in a shared folder): the save writes into the folder it checked,
+// and nothing in the other folder changes. The path was resolved again for each step.
+TEST(ReplacingFileTest, AFolderSwappedForALinkAfterTheCheckIsNotWrittenThrough)
+{
+    TempFolder folder;
+    fs::create_directories(folder.File("private"));
+    fs::create_directories(folder.File("shared/out"));
+    const std::string victim = folder.Write("private/line.IMA", "private");
+    fs::create_directory_symlink(folder.File("private"), folder.File("shared/link"));
+    const std::string path = folder.File("shared/out/line.IMA");
+    {
+        const test::SwapAtTheFirstSaveStep swap(folder.File("shared"));
+        WriteFileReplacing(path, "new");
+        ASSERT_EQ(swap.Steps(), 2) << "the save's two steps";
+    }
+    EXPECT_TRUE(fs::is_symlink(folder.File("shared/out")));
+    EXPECT_EQ(ReadFileBytes(victim), "private");
+    EXPECT_EQ(Names(folder.File("private")), std::set<std::string>{"line.IMA"});
+    // The file went into the folder that was checked, now under the other name.
+    EXPECT_EQ(ReadFileBytes(folder.File("shared/link/line.IMA")), "new");
+}
+
+// The attack itself: another user swaps a folder of the result path with a link to the
+// victim's private folder every few microseconds while the victim saves there again and again.
+// Saves are refused or go into the shared folder; the victim's folder never changes.
+TEST(ReplacingFileTest, AFolderSwappedAgainAndAgainByAnotherUserNeverLeadsASaveElsewhere)
+{
+    if (::geteuid() != 0)
+    {
+        GTEST_SKIP() << "needs root to run as another user";
+    }
+    TempFolder folder;
+    fs::create_directories(folder.File("private"));
+    fs::permissions(folder.File("private"), fs::perms::owner_all);
+    const std::string victim = folder.Write("private/line.IMA", "private");
+    fs::create_directories(folder.File("shared/out"));
+    fs::permissions(folder.File("shared"), fs::perms::all);
+    fs::permissions(folder.File("shared/out"), fs::perms::all);
+    ASSERT_EQ(::chown(folder.File("shared").c_str(), test::kAnotherUser, test::kAnotherUser), 0);
+    ASSERT_EQ(::chown(folder.File("shared/out").c_str(), test::kAnotherUser, test::kAnotherUser),
+              0);
+    fs::create_directory_symlink(folder.File("private"), folder.File("shared/link"));
+    ASSERT_EQ(::lchown(folder.File("shared/link").c_str(), test::kAnotherUser, test::kAnotherUser),
+              0);
+    const std::string shared = folder.File("shared");
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0)
+    {
+        if (::setgid(test::kAnotherUser) != 0 || ::setuid(test::kAnotherUser) != 0)
+        {
+            ::_exit(90);
+        }
+        const int at = ::open(shared.c_str(), O_PATH | O_DIRECTORY);
+        for (;;)
+        {
+            ::renameat2(at, "out", at, "link", RENAME_EXCHANGE);
+            ::usleep(20);
+        }
+    }
+    int saved = 0;
+    int refused = 0;
+    for (int k = 0; k < 400; ++k)
+    {
+        try
+        {
+            WriteFileReplacing(shared + "/out/line.IMA", "save " + std::to_string(k));
+            ++saved;
+        }
+        catch (const RuntimeError&)
+        {
+            ++refused;
+        }
+    }
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(ReadFileBytes(victim), "private");
+    EXPECT_EQ(Names(folder.File("private")), std::set<std::string>{"line.IMA"});
+    EXPECT_EQ(saved + refused, 400);
+    EXPECT_GT(saved, 0);
 }
 
 TEST(InputFileTest, SpecialFilesAreRefusedBeforeAnythingIsRead)
