@@ -1,5 +1,6 @@
 #include "engine/EchoFile.h"
 
+#include "common/FileSave.h"
 #include "common/NumberText.h"
 #include "common/TextWriter.h"
 #include "engine/Parameters.h"
@@ -46,23 +47,33 @@ std::string EchoQuadrupoleLine(const RunState& s, std::int32_t i, double K)
     return line;
 }
 
-void ScriviEco(const RunState& s, const std::string& path)
+std::string EchoText(const RunState& s)
 {
-    TextFileWriter file(path, TextFileWriter::Mode::Replace);
-    file.WriteLine("< Electrodes >");
-    file.WriteLine("N.     X(m)        Z(m)");
+    std::string text;
+    const auto line = [&text](const std::string& content = {})
+    {
+        text += content;
+        text += "\r\n";
+    };
+    line("< Electrodes >");
+    line("N.     X(m)        Z(m)");
     for (std::int32_t e = 1; e <= s.NumElettrodi; ++e)
     {
-        file.WriteLine(EchoElectrodeLine(s, e));
+        line(EchoElectrodeLine(s, e));
     }
-    file.WriteLine();
-    file.WriteLine("< Quadrupoles >");
-    file.WriteLine("N.\tC.\tRM\tC.\tRN\tC.\tTA\tC.\tTB\tField Rho\tMod. Rho");
+    line();
+    line("< Quadrupoles >");
+    line("N.\tC.\tRM\tC.\tRN\tC.\tTA\tC.\tTB\tField Rho\tMod. Rho");
     for (std::int32_t i = 1; i <= s.NumDati; ++i)
     {
-        file.WriteLine(EchoQuadrupoleLine(s, i, FattoreGeometrico(s, i)));
+        line(EchoQuadrupoleLine(s, i, FattoreGeometrico(s, i)));
     }
-    file.Commit();
+    return text;
+}
+
+void ScriviEco(const RunState& s, const std::string& path)
+{
+    WriteFileReplacing(path, EchoText(s));
 }
 
 } // namespace resivo

@@ -18,6 +18,9 @@ std::string EchoElectrodeLine(const RunState& s, std::int32_t e);
 /// sqrt(1 / `Pesi`(i)) x K, all separated by TABs. No line end.
 std::string EchoQuadrupoleLine(const RunState& s, std::int32_t i, double K);
 
+/// The whole text of the echo file, CR LF line ends, as ScriviEco writes it.
+std::string EchoText(const RunState& s);
+
 /// Writes the echo file at `path` whole: the electrodes with their positions and every datum
 /// with its field value, its model value of every iteration so far and its error. The file is
 /// written beside `path` and renamed over it, so a failure leaves the previous file as it

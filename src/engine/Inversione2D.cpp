@@ -1,11 +1,8 @@
 #include "engine/Inversione2D.h"
 
 #include "common/Error.h"
-#include "common/Fields.h"
-#include "common/FileSave.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
-#include "common/ResultLock.h"
 #include "engine/ControlFile.h"
 #include "engine/EarlierResult.h"
 #include "engine/EchoFile.h"
@@ -17,6 +14,7 @@
 #include "engine/OccamSearch.h"
 #include "engine/Parameters.h"
 #include "engine/ResultFile.h"
+#include "engine/RunFiles.h"
 #include "engine/RunReport.h"
 #include "engine/RunTables.h"
 #include "engine/Sensitivities.h"
@@ -26,7 +24,6 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -106,39 +103,6 @@ void ChargeabilityOfCells(RunState& s)
     {
         ForEachCellOfBlock(s, p,
                            [&](std::int32_t cell) { s.Caricabilita(cell) += s.Soluzione(p); });
-    }
-}
-
-/// Takes away the echo files that a loader would pair with the result file `ima` (its name
-/// with "ECH" or "ech" in place of the extension ".IMA", any case), except `written`, the one
-/// this run writes itself (empty when it writes none). Called as the first iteration replaces
-/// the result: an echo file left beside it would answer the older result. Raises the
-/// cannot-open error naming a file that cannot be removed, before the result is touched.
-void RemoveStaleEchoFiles(const std::string& ima, const std::string& written)
-{
-    if (ima.size() < 4 || AsciiUpper(std::string_view(ima).substr(ima.size() - 4)) != ".IMA")
-    {
-        return;
-    }
-    const std::string stem = ima.substr(0, ima.size() - 3);
-    for (const char* extension : {"ECH", "ech"})
-    {
-        const std::string echo = stem + extension;
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(echo, ec)))
-        {
-            continue;
-        }
-        if (!written.empty() && std::filesystem::equivalent(echo, written, ec))
-        {
-            continue;
-        }
-        std::filesystem::remove(echo, ec);
-        if (ec)
-        {
-            Raise(ErrorKind::CannotOpen,
-                  "the old echo file cannot be removed (" + ec.message() + ")", echo);
-        }
     }
 }
 
@@ -318,14 +282,6 @@ std::function<double()> Inversione2D::CheckedTrials(std::function<double()> tria
     };
 }
 
-void Inversione2D::ResultWritten(bool last)
-{
-    if (earlier_ != nullptr)
-    {
-        earlier_->Wrote(last);
-    }
-}
-
 Inversione2D::RunEnd Inversione2D::EndWith(std::string failure)
 {
     failure_ = std::move(failure);
@@ -428,15 +384,14 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         YieldPoint(); // Y7
         if (s.ContatoreIterazioni == 1)
         {
-            RemoveStaleEchoFiles(imaFile_, echo_ != 0 ? echFile_ : std::string());
+            files_->RemovePairedEchoes();
         }
         const bool ended = s.StoriaMisfit(5) < s.NumDati || s.RipesaturaConclusa == 1;
-        SalvaIterazione(s, s.ContatoreIterazioni, s.TipoUscita, s.Conducibilita, imaFile_);
-        if (echo_ != 0)
-        {
-            ScriviEco(s, echFile_);
-        }
-        ResultWritten(s.IterazioniIP == 0 && (ended || niter == s.IterazioniRho));
+        files_->SaveIteration(
+            ResistivityBlock(s, s.ContatoreIterazioni, s.TipoUscita, s.Conducibilita),
+            s.ContatoreIterazioni == 1,
+            echo_ != 0 ? std::optional<std::string>(EchoText(s)) : std::nullopt,
+            s.IterazioniIP == 0 && (ended || niter == s.IterazioniRho));
 
         if (ended)
         {
@@ -518,8 +473,8 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
 
         Events().Informazione("Save IP Iteration");
         YieldPoint(); // Y11
-        SalvaIterazioneIP(s, s.ContatoreIterazioni, s.Caricabilita, imaFile_);
-        ResultWritten(count == s.IterazioniIP);
+        files_->SaveIteration(ChargeabilityBlock(s, s.ContatoreIterazioni, s.Caricabilita), false,
+                              std::nullopt, count == s.IterazioniIP);
 
         Events().NuovoChi(s.StoriaMisfit(5));
         Events().NuovoAlpha(s.Alfa);
@@ -580,44 +535,28 @@ Inversione2D::RunEnd Inversione2D::Run()
     CalcolaPassoMinimo(s);
 
     // One run per result: an inversion takes the lock of its result file before it computes
-    // anything, and finds at once a result or echo file that it could not save.
-    std::unique_ptr<ResultLock> lock;
-    std::optional<EarlierResult> earlier;
-    if (s.FlagInversione != 0 && imaFile_.empty())
-    {
-        Raise(ErrorKind::CannotOpen, "no output file given");
-    }
+    // anything, and finds at once a result or echo file that it could not save. Its files'
+    // folders are opened here, once, and every later step of the run acts in them.
+    std::unique_ptr<RunFiles> files;
     if (s.FlagInversione != 0)
     {
-        CheckReplaceable(imaFile_);
-        if (echo_ != 0)
-        {
-            CheckReplaceable(echFile_);
-        }
         try
         {
-            lock = std::make_unique<ResultLock>(
-                imaFile_, "process " + std::to_string(::getpid()) + ", control file " + runPath_,
-                lockCall_);
-            lockNotice_ = lock->Notice();
+            files = std::make_unique<RunFiles>(
+                imaFile_, echFile_, echo_ != 0,
+                "process " + std::to_string(::getpid()) + ", control file " + runPath_, lockCall_);
+            lockNotice_ = files->LockNotice();
         }
         catch (const ResultLockRefused& e)
         {
             return EndWith(e.what());
         }
-        // What a save killed half-way left beside the files is no other run's.
-        RemoveLeftoverParts(imaFile_);
-        if (!echFile_.empty())
-        {
-            RemoveLeftoverParts(echFile_);
-        }
-        earlier.emplace(imaFile_, echFile_);
     }
     struct Watched
     {
-        EarlierResult*& watched;
+        RunFiles*& watched;
         ~Watched() { watched = nullptr; }
-    } watched{earlier_};
+    } watched{files_};
 
     if (s.FlagInversione == 1)
     {
@@ -660,11 +599,11 @@ Inversione2D::RunEnd Inversione2D::Run()
     }
 
     // The earlier result stays whole beside the new one until this run completes.
-    if (earlier)
+    if (files)
     {
-        earlier->Keep();
-        keptResult_ = earlier->KeptPath();
-        earlier_ = &*earlier;
+        files_ = files.get();
+        files->KeepEarlierResult();
+        keptResult_ = files->KeptPath();
     }
     std::int16_t last = 0;
     std::int16_t endedAt = 0;
@@ -692,9 +631,9 @@ Inversione2D::RunEnd Inversione2D::Run()
     fits_.push_back(fit);
 
     const RunEnd end = ChargeabilityIterations(s, *kernels);
-    if (end == RunEnd::Ended && failure_.empty() && earlier)
+    if (end == RunEnd::Ended && failure_.empty() && files)
     {
-        earlier->Discard();
+        files->Completed();
         keptResult_.clear();
     }
     return end;

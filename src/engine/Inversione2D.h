@@ -17,7 +17,7 @@
 namespace resivo
 {
 
-class EarlierResult;
+class RunFiles;
 class EngineKernels;
 
 /// A time of day, local time.
@@ -156,9 +156,6 @@ private:
     /// for chargeability iterations, then counts the run's last iteration number.
     RunEnd ChargeabilityIterations(RunState& s, EngineKernels& kernels);
     RunEnd EndWith(std::string failure);
-    /// The run has saved an iteration's files (`last`: its last iteration): the record of the
-    /// earlier result's copies says so.
-    void ResultWritten(bool last);
     void YieldPoint();
     /// Calls the poll, then ends the run (by throwing to Modeling2D) on a stop request.
     void Checkpoint();
@@ -187,7 +184,7 @@ private:
     std::string lockNotice_;
     std::vector<StageFit> fits_;
     std::string keptResult_;
-    EarlierResult* earlier_ = nullptr; ///< the copies of the running inversion's earlier result
+    RunFiles* files_ = nullptr; ///< the files of the running inversion, while it runs
     std::unique_ptr<RunState> state_;
 };
 

@@ -74,7 +74,7 @@ void WriteTitle(Block& file, std::string_view title, std::int16_t iteration)
 /// Puts the file in place with the block added to what it holds, or as the block alone when
 /// it starts the file anew: the whole file is written and renamed over the old one, so that a
 /// failed or killed save leaves the file as the last save left it.
-void Save(const std::string& path, const Block& block, bool anew)
+void Save(const std::string& path, const std::string& block, bool anew)
 {
     if (path.empty())
     {
@@ -85,7 +85,7 @@ void Save(const std::string& path, const Block& block, bool anew)
     {
         text = ReadFileBytes(path);
     }
-    text += block.Str();
+    text += block;
     WriteFileReplacing(path, text);
 }
 
@@ -108,8 +108,8 @@ std::string ValuesLine(const RunState& s, const Array1<double>& cells, Format fo
 
 } // namespace
 
-void SalvaIterazione(const RunState& s, std::int16_t iteration, double kind,
-                     const Array1<double>& cells, const std::string& path)
+std::string ResistivityBlock(const RunState& s, std::int16_t iteration, double kind,
+                             const Array1<double>& cells)
 {
     Block file;
     // The first empty line also ends the values line of the block before.
@@ -124,11 +124,11 @@ void SalvaIterazione(const RunState& s, std::int16_t iteration, double kind,
                              const double value = kind < 0 ? 1 / cell : cell;
                              return FormatPattern(value, value >= 1 ? "######0.0#" : "#0.00##");
                          }));
-    Save(path, file, iteration == 1);
+    return file.Str();
 }
 
-void SalvaIterazioneIP(const RunState& s, std::int16_t iteration, const Array1<double>& cells,
-                       const std::string& path)
+std::string ChargeabilityBlock(const RunState& s, std::int16_t iteration,
+                               const Array1<double>& cells)
 {
     Block file;
     file.Line();
@@ -142,7 +142,19 @@ void SalvaIterazioneIP(const RunState& s, std::int16_t iteration, const Array1<d
     WriteTitle(file, " Results-IP response", iteration);
     file.Text(
         ValuesLine(s, cells, [](double cell) { return FormatPattern(100 * cell, "####0.####"); }));
-    Save(path, file, false);
+    return file.Str();
+}
+
+void SalvaIterazione(const RunState& s, std::int16_t iteration, double kind,
+                     const Array1<double>& cells, const std::string& path)
+{
+    Save(path, ResistivityBlock(s, iteration, kind, cells), iteration == 1);
+}
+
+void SalvaIterazioneIP(const RunState& s, std::int16_t iteration, const Array1<double>& cells,
+                       const std::string& path)
+{
+    Save(path, ChargeabilityBlock(s, iteration, cells), false);
 }
 
 } // namespace resivo

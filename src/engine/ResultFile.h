@@ -8,6 +8,14 @@
 namespace resivo
 {
 
+/// The block of resistivity iteration `iteration` as SalvaIterazione adds it.
+std::string ResistivityBlock(const RunState& s, std::int16_t iteration, double kind,
+                             const Array1<double>& cells);
+
+/// The block of chargeability iteration `iteration` as SalvaIterazioneIP adds it.
+std::string ChargeabilityBlock(const RunState& s, std::int16_t iteration,
+                               const Array1<double>& cells);
+
 /// Adds the block of resistivity iteration `iteration` to the result file at `path`: a header
 /// with `Alfa`, `StoriaMisfit`(5) and the iteration number, then one line of the cells row by
 /// row, 1 / the cell value when `kind` is below 0, else the value. Iteration 1 starts the
