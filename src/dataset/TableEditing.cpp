@@ -106,7 +106,11 @@ DataRowTexts DataRow(const DataSet& ds, std::int32_t i)
 {
     const DatiQuadripolo& q = ds.Quadripoli.At(i);
     const DatiMisura& ms = ds.Misure.At(i);
-    const float k = KGeom(q.A, q.B, q.M, q.N, q.TipoArray, ds.PassoMedio, ds.Elettrodi);
+    // Electrodes on a grid, or a floating cable measured in plan, have factors that no
+    // electrode numbers give: the table shows the factor the data set uses.
+    const float k = ds.DistanzeFattore == FactorDistances::AlongTheGround
+                        ? KGeom(q.A, q.B, q.M, q.N, q.TipoArray, ds.PassoMedio, ds.Elettrodi)
+                        : q.K;
     DataRowTexts t;
     t[0] = std::to_string(i);
     t[1] = ElectrodeCell(q.A);

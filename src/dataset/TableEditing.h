@@ -36,6 +36,8 @@ struct DataSetCommands
 /// header text in row 0 and its width in twips.
 void ConfiguraEditData(GridTable& grid);
 /// Writes the data table: NumMisure + 1 rows, row i showing record i (and remembering it).
+/// K is KGeom of the electrode numbers and PassoMedio, or the record's own K where the data
+/// set's factors come from the electrodes' positions (a grid, a floating cable).
 void ScriviGrid(const DataSet& ds, GridTable& grid);
 /// Reads the data table back: the records the rows remember are gathered in row order (rows
 /// deleted drop theirs), then every shown field is read; a cell left as ScriviGrid wrote it

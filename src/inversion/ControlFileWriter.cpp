@@ -199,6 +199,34 @@ double ChargeabilityError(float r, const DatiMisura& m, float relative, float fl
     return std::sqrt(floor * floor + proportional * proportional);
 }
 
+// The mesh lays electrodes primo..ultimo side by side by their X: each must stand beyond the
+// one before it. Electrodes placed on a grid of rows hold no such line.
+void CheckOneLine(const DataSet& ds, std::int16_t primo, std::int16_t ultimo)
+{
+    if (!ds.DatiSuperficie || ds.DatiCrossHole)
+    {
+        return;
+    }
+    const auto where = [&](int e)
+    {
+        const DatiElettrodo& el = ds.Elettrodi.At(e);
+        return "electrode " + std::to_string(e) + " (X " + FormatPattern(el.X, "####0.0#") +
+               ", Y " + FormatPattern(el.Y, "####0.0#") + ")";
+    };
+    const int first = std::max(primo, ds.PrimoElettrodo);
+    const int last = std::min(ultimo, ds.UltimoElettrodo);
+    for (int e = first + 1; e <= last; ++e)
+    {
+        if (!(ds.Elettrodi.At(e).X > ds.Elettrodi.At(e - 1).X))
+        {
+            Raise(ErrorKind::InvalidArgument,
+                  where(e) + " does not stand beyond " + where(e - 1) +
+                      ": the electrodes lie on no one 2-D line (a grid of rows?), and a control "
+                      "file lays them side by side along it");
+        }
+    }
+}
+
 std::string PositionText(double position)
 {
     return PlainText(position);
@@ -459,6 +487,7 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
             ds.DimCellaZ = ds.PassoMedio / 2.0f;
         }
         Defaults(AddInt16(SubInt16(ultimo, primo), 1));
+        CheckOneLine(ds, primo, ultimo);
 
         root = parte == 0 ? ds.RadiceFile : ds.RadiceFile + std::to_string(parte);
         ds.FileCTL = ds.CartellaDati + root + ".CTL";
@@ -515,6 +544,7 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
             return root;
         }
         target = ds.FileCTL;
+        CheckOneLine(ds, primo, ultimo);
         CreaFMesh(ds, primo, ultimo);
         CreaIMesh(ds, primo, ultimo);
         WriteFile(primo, ultimo);
