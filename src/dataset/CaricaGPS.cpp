@@ -7,6 +7,7 @@
 #include "common/TextInput.h"
 #include "dataset/Topografia.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,11 @@ constexpr std::int16_t kFiltroGPS = 17;
 
 } // namespace
 
-Array2<float> ReadGpsPoints(std::string_view text)
+Array2<double> ReadGpsPoints(std::string_view text)
 {
     const std::vector<std::string> lines = SplitFileLines(text);
     const auto n = static_cast<int>(lines.size());
-    Array2<float> points(0, n, 0, 4);
+    Array2<double> points(0, n, 0, 4);
     for (int j = 1; j <= n; ++j)
     {
         const std::string& line = lines[static_cast<std::size_t>(j - 1)];
@@ -35,7 +36,11 @@ Array2<float> ReadGpsPoints(std::string_view text)
         {
             for (int k = 1; k <= values; ++k)
             {
-                points.At(j, k) = ToSingle(CampoNumerico(line, "", k));
+                // Kept whole: a northing of 5000 km keeps its centimetres. A number beyond
+                // the single range fits no elevation and refuses the file.
+                const double value = CampoNumerico(line, "", k);
+                static_cast<void>(ToSingle(value));
+                points.At(j, k) = value;
             }
             points.At(0, 0) = static_cast<float>(values);
         }
@@ -70,25 +75,20 @@ void CaricaGPS(EditWindow& window, const FileAccess& files)
     {
         ds.Elettrodi.At(e).Mark = 0;
     }
+    ds.TopografiaLetta.clear();
     const std::vector<float> before = ElectrodeElevations(ds);
+    // A track of eastings and northings gives the electrodes their map positions and lays
+    // them along the line as far apart as those positions (TopographyUse::MapPositions).
     AppendiTopografiaSuElettrodi(ds);
     InterpolaTopografia(ds);
-    if (ds.Topografia.At(0, 0) == 4.0f)
-    {
-        // A GPS file gives the easting before the northing, and the electrodes stand at those
-        // map positions: the easting is XGeo and the northing YGeo, as everywhere else.
-        for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
-        {
-            DatiElettrodo& electrode = ds.Elettrodi.At(e);
-            electrode.XGeo = electrode.X;
-            electrode.YGeo = electrode.Y;
-        }
-    }
     // The bottoms follow the surveyed elevations, as with a topography file.
     BottomsFollowElevations(ds, before);
+    const std::string reading =
+        TopographyUseText(ds, std::filesystem::path(path).filename().string());
     window.AnalisiFile();
     window.DisegnaTopografia(false);
     window.DisegnaSezione();
+    window.SetInfoSBPanel1(reading);
 }
 
 } // namespace resivo

@@ -215,8 +215,9 @@ struct DataSet
     Array3<float> GrigliaSezione{-3, 2, 0, 0, 0, 0};
     /// Work copy of the section grid, same shape.
     Array3<float> GrigliaSezioneCopia{-3, 2, 0, 0, 0, 0};
-    /// Topography points; readers redimension it to 3 or 5 values per point.
-    Array2<float> Topografia{0, 1, 0, 1};
+    /// Topography points; readers redimension it to 3 or 5 values per point. Doubles, so that
+    /// map coordinates keep their centimetres.
+    Array2<double> Topografia{0, 1, 0, 1};
     /// Per point 0..n of Topografia as the topography loader last read it: true where its
     /// line held numbers (not a blank line or a heading). Empty when another operation filled
     /// Topografia.

@@ -31,7 +31,15 @@ constexpr std::int16_t kFiltroTesto = 11;
 // The value count C of the points in Topografia.
 float ValueCount(const DataSet& ds)
 {
-    return ds.Topografia.At(0, 0);
+    return static_cast<float>(ds.Topografia.At(0, 0));
+}
+
+// A number of a topography line: kept whole (map coordinates need their centimetres), but
+// one beyond the single range, which no elevation or distance can hold, raises the overflow.
+double PointValue(double value)
+{
+    static_cast<void>(ToSingle(value));
+    return value;
 }
 
 // Asks for a topography file; "" when none was chosen.
@@ -58,12 +66,12 @@ void ClearInnerMarks(Array1<DatiElettrodo>& electrodes, int first, int last)
 bool Given(const DataSet& ds, int i)
 {
     const std::vector<bool>& read = ds.TopografiaLetta;
-    const Array2<float>& T = ds.Topografia;
+    const Array2<double>& T = ds.Topografia;
     if (read.size() == static_cast<std::size_t>(T.Upper(0)) + 1)
     {
         return read[static_cast<std::size_t>(i)];
     }
-    return i == 1 || T.At(i, 1) != 0.0f || T.At(i, 2) != 0.0f;
+    return i == 1 || T.At(i, 1) != 0.0 || T.At(i, 2) != 0.0;
 }
 
 class Application
@@ -81,10 +89,11 @@ public:
         {
             return;
         }
-        switch (TopographyUseOf(ds_).Reading)
+        const TopographyUse use = TopographyUseOf(ds_);
+        switch (use.Reading)
         {
         case TopographyReading::ElectrodeNumbers:
-            ByElectrodeNumber(ValueCount(ds_));
+            ByElectrodeNumber(ValueCount(ds_), use.MapPositions);
             break;
         case TopographyReading::DistancesAlongTheGround:
             ByDistanceAlongTheGround();
@@ -100,12 +109,12 @@ public:
 private:
     DatiElettrodo& E(int e) { return ds_.Elettrodi.At(e); }
 
-    void ByElectrodeNumber(float c)
+    void ByElectrodeNumber(float c, bool mapPositions)
     {
         for (int i = 1; i <= n; ++i)
         {
             // Compared as a number: 0.6 names no electrode of 1..U although it rounds to 1.
-            const float number = T.At(i, 1);
+            const double number = T.At(i, 1);
             if (!(number >= P && number <= U))
             {
                 continue;
@@ -113,15 +122,24 @@ private:
             DatiElettrodo& e = E(ToInt16(number));
             if (c == 2.0f)
             {
-                e.Z = T.At(i, 2);
+                e.Z = ToSingle(T.At(i, 2));
                 e.Mark = 2;
             }
             else if (c == 3.0f)
             {
                 e.X = T.At(i, 2);
-                e.Z = T.At(i, 3);
+                e.Z = ToSingle(T.At(i, 3));
                 e.Y = 0.0;
                 e.Mark = 3;
+            }
+            else if (mapPositions)
+            {
+                // Easting and northing are the electrode's map position; its place along the
+                // line follows from them once every electrode has one (LayAlongTheMap).
+                e.XGeo = T.At(i, 2);
+                e.YGeo = T.At(i, 3);
+                e.Z = ToSingle(T.At(i, 4));
+                e.Mark = 4;
             }
             else
             {
@@ -129,7 +147,7 @@ private:
                 e.YGeo = T.At(i, 2);
                 e.Y = T.At(i, 3);
                 e.XGeo = T.At(i, 3);
-                e.Z = T.At(i, 4);
+                e.Z = ToSingle(T.At(i, 4));
                 e.Mark = 4;
             }
         }
@@ -151,7 +169,7 @@ private:
         {
             if (Given(ds_, i))
             {
-                profile.push_back({T.At(i, 1), T.At(i, 2)});
+                profile.push_back({static_cast<float>(T.At(i, 1)), static_cast<float>(T.At(i, 2))});
             }
         }
         if (profile.empty())
@@ -207,7 +225,7 @@ private:
         }
     }
 
-    float D(int j) const { return T.At(j, 0); }
+    float D(int j) const { return static_cast<float>(T.At(j, 0)); }
 
     void Assign(int electrode, int j)
     {
@@ -216,7 +234,7 @@ private:
         e.YGeo = T.At(j, 2);
         e.Y = T.At(j, 3);
         e.XGeo = T.At(j, 3);
-        e.ZTerreno = T.At(j, 4);
+        e.ZTerreno = ToSingle(T.At(j, 4));
         e.Z = e.NodoTopografia == e.NodoElettrodo ? e.ZTerreno : 0.0f;
         e.Mark = 5;
     }
@@ -291,7 +309,7 @@ private:
     bool HasPoint(int j) const { return j >= 1 && j <= n; }
 
     DataSet& ds_;
-    const Array2<float>& T;
+    const Array2<double>& T;
     const int P;
     const int U;
     const int n;
@@ -301,7 +319,8 @@ class Interpolation
 {
 public:
     Interpolation(DataSet& ds, const std::vector<double>& ground)
-        : ds_(ds), P(ds.PrimoElettrodo), U(ds.UltimoElettrodo), c_(ValueCount(ds)), ground_(ground)
+        : ds_(ds), P(ds.PrimoElettrodo), U(ds.UltimoElettrodo), c_(ValueCount(ds)),
+          map_(c_ == 4.0f && TopographyUseOf(ds).MapPositions), ground_(ground)
     {
     }
 
@@ -311,6 +330,10 @@ public:
         if (U < 1 || U <= P)
         {
             return;
+        }
+        if (map_)
+        {
+            LayAlongTheMap();
         }
         int a = P;
         int b = P;
@@ -367,6 +390,13 @@ private:
                 e.Z = ToSingle(start.Z + static_cast<double>(dz) * (i - a));
             }
         }
+        else if (map_)
+        {
+            for (int i = a + 1; i <= b; ++i)
+            {
+                E(i).Z = ToSingle(start.Z + static_cast<double>(dz) * (i - a));
+            }
+        }
         else if (c_ == 4.0f || c_ == 5.0f)
         {
             const float dx = ToSingle((end.X - start.X) / steps);
@@ -381,10 +411,73 @@ private:
         }
     }
 
+    // Map positions of a four-number file: the electrodes between two surveyed ones take the
+    // map positions on the straight line between them, those beyond the outermost surveyed
+    // ones the positions on from them at the same steps; then each electrode stands along the
+    // line as far from electrode P as the surveyed points lead in plan (X from P's own X, Y
+    // 0), as the strip draws it. With fewer than two surveyed electrodes the line keeps its
+    // places.
+    void LayAlongTheMap()
+    {
+        std::vector<int> surveyed;
+        for (int e = P; e <= U; ++e)
+        {
+            if (E(e).Mark == 4)
+            {
+                surveyed.push_back(e);
+            }
+        }
+        if (surveyed.size() < 2)
+        {
+            return;
+        }
+        const auto between = [&](int a, int b, int e)
+        {
+            const double t = static_cast<double>(e - a) / (b - a);
+            DatiElettrodo& el = E(e);
+            el.XGeo = CheckFinite(E(a).XGeo + t * (E(b).XGeo - E(a).XGeo), "map X");
+            el.YGeo = CheckFinite(E(a).YGeo + t * (E(b).YGeo - E(a).YGeo), "map Y");
+        };
+        for (int e = P; e <= U; ++e)
+        {
+            if (E(e).Mark == 4)
+            {
+                continue;
+            }
+            const auto next = std::upper_bound(surveyed.begin(), surveyed.end(), e);
+            if (next == surveyed.begin())
+            {
+                between(surveyed[0], surveyed[1], e);
+            }
+            else if (next == surveyed.end())
+            {
+                between(surveyed[surveyed.size() - 2], surveyed.back(), e);
+            }
+            else
+            {
+                between(*(next - 1), *next, e);
+            }
+        }
+        for (int e = P + 1; e <= U; ++e)
+        {
+            const DatiElettrodo& before = E(e - 1);
+            DatiElettrodo& el = E(e);
+            el.X = CheckFinite(before.X + std::hypot(el.XGeo - before.XGeo, el.YGeo - before.YGeo),
+                               "X");
+        }
+        for (int e = P; e <= U; ++e)
+        {
+            E(e).Y = 0.0;
+        }
+        ds_.CoordinateGeo = true;
+    }
+
     DataSet& ds_;
     const int P;
     const int U;
     const float c_;
+    // A four-number file of map positions (TopographyUse::MapPositions).
+    const bool map_;
     const std::vector<double>& ground_;
 };
 
@@ -453,6 +546,41 @@ std::string SteepStep(const DataSet& ds, const std::vector<double>& ground)
     return {};
 }
 
+// Whether the horizontal coordinates of a four-number file are map positions rather than
+// the line's own X and Y: every point that names an electrode of the window lies farther
+// from that electrode than the whole line is long (an easting or northing lies hundreds of
+// kilometres from a line's metres, a surveyed local X and Y within its length).
+bool MapPositions(const DataSet& ds)
+{
+    const int P = ds.PrimoElettrodo;
+    const int U = ds.UltimoElettrodo;
+    if (U < 1 || U < P)
+    {
+        return false;
+    }
+    const DatiElettrodo& first = ds.Elettrodi.At(P);
+    const DatiElettrodo& last = ds.Elettrodi.At(U);
+    const double length = std::max({static_cast<double>(ds.PassoMedio) * (U - P),
+                                    std::hypot(last.X - first.X, last.Y - first.Y), 1.0});
+    const Array2<double>& T = ds.Topografia;
+    int named = 0;
+    for (int i = 1; i <= static_cast<int>(T.Upper(0)); ++i)
+    {
+        const double number = T.At(i, 1);
+        if (!Given(ds, i) || !(number >= P && number <= U))
+        {
+            continue;
+        }
+        const DatiElettrodo& e = ds.Elettrodi.At(ToInt16(number));
+        if (!(std::hypot(T.At(i, 2) - e.X, T.At(i, 3) - e.Y) > length))
+        {
+            return false;
+        }
+        ++named;
+    }
+    return named > 0;
+}
+
 } // namespace
 
 TopographyUse TopographyUseOf(const DataSet& ds)
@@ -501,6 +629,7 @@ TopographyUse TopographyUseOf(const DataSet& ds)
     else if (c == 3.0f || c == 4.0f)
     {
         use.Reading = TopographyReading::ElectrodeNumbers;
+        use.MapPositions = c == 4.0f && MapPositions(ds);
     }
     else if (c == 5.0f)
     {
@@ -528,12 +657,18 @@ std::string TopographyUseText(const DataSet& ds, const std::string& file)
     {
     case TopographyReading::ElectrodeNumbers:
     {
-        std::string text = "Topography " + file + " read by electrode number: " +
+        std::string text = "Topography " + file +
+                           (use.MapPositions ? " read as map positions by electrode number: "
+                                             : " read by electrode number: ") +
                            std::to_string(use.Points - use.Outside) + " of " + points +
                            " on electrodes " + window;
         if (use.Outside > 0)
         {
             text += ", " + std::to_string(use.Outside) + " outside them skipped";
+        }
+        if (use.MapPositions)
+        {
+            text += "; the electrodes lie along the line as far apart as their map positions";
         }
         return text;
     }
@@ -555,11 +690,11 @@ std::string TopographyUseText(const DataSet& ds, const std::string& file)
     return "Topography " + file + ": no line of 2 to 5 numbers";
 }
 
-Array2<float> ReadTopographyPoints(std::string_view text, std::vector<bool>* numbers)
+Array2<double> ReadTopographyPoints(std::string_view text, std::vector<bool>* numbers)
 {
     const std::vector<std::string> lines = SplitFileLines(text);
     const auto n = static_cast<int>(lines.size());
-    Array2<float> points(0, n, 0, 4);
+    Array2<double> points(0, n, 0, 4);
     if (numbers != nullptr)
     {
         numbers->assign(static_cast<std::size_t>(n) + 1, false);
@@ -578,22 +713,22 @@ Array2<float> ReadTopographyPoints(std::string_view text, std::vector<bool>* num
         }
         for (int k = 1; k <= std::min<int>(fields, 4); ++k)
         {
-            points.At(j, k) = ToSingle(CampoNumerico(line, "", k));
+            points.At(j, k) = PointValue(CampoNumerico(line, "", k));
         }
         if (fields == 5)
         {
-            points.At(j, 0) = ToSingle(CampoNumerico(line, "", 5));
+            points.At(j, 0) = PointValue(CampoNumerico(line, "", 5));
         }
         points.At(0, 0) = fields;
     }
     return points;
 }
 
-Array2<float> ReadOlderTopographyPoints(std::string_view text)
+Array2<double> ReadOlderTopographyPoints(std::string_view text)
 {
     const std::vector<std::string> lines = SplitFileLines(text);
     const auto n = static_cast<int>(lines.size());
-    Array2<float> points(0, n, 0, 2);
+    Array2<double> points(0, n, 0, 2);
     int k = 0;
     for (const std::string& line : lines)
     {
@@ -602,8 +737,8 @@ Array2<float> ReadOlderTopographyPoints(std::string_view text)
             continue;
         }
         ++k;
-        points.At(k, 1) = ToSingle(CampoNumerico(line, "", 1));
-        points.At(k, 2) = ToSingle(CampoNumerico(line, "", 2));
+        points.At(k, 1) = PointValue(CampoNumerico(line, "", 1));
+        points.At(k, 2) = PointValue(CampoNumerico(line, "", 2));
     }
     return points;
 }
@@ -674,7 +809,7 @@ void CaricaTopoG(EditWindow& window)
     const bool read = PassOver(
         [&]
         {
-            Array2<float> points = ReadOlderTopographyPoints(ReadTextFile(path));
+            Array2<double> points = ReadOlderTopographyPoints(ReadTextFile(path));
             ds.Topografia = std::move(points);
             ds.TopografiaLetta.clear();
             ClearInnerMarks(ds.Elettrodi, ds.PrimoElettrodo, ds.UltimoElettrodo);

@@ -42,6 +42,10 @@ struct TopographyUse
     int Outside = 0;
     /// For DistancesAlongTheGround, the first column's value that decided it.
     Because Why = Because::Numbers;
+    /// Four numbers a line whose horizontal coordinates are map positions (easting,
+    /// northing), not the line's X and Y: every point naming an electrode lies farther from it
+    /// than the line is long.
+    bool MapPositions = false;
 };
 
 /// The reading of Topografia by its value count C: 3 and 4 by electrode number, 5 by distance
@@ -64,12 +68,12 @@ std::string TopographyUseText(const DataSet& ds, const std::string& file);
 /// that is not wholly one number ("1,2") raises the invalid-argument error naming the line
 /// (a line of words alone is a heading, all 0). `numbers`, when given, gets one entry per
 /// point: true where the line held numbers.
-Array2<float> ReadTopographyPoints(std::string_view text, std::vector<bool>* numbers = nullptr);
+Array2<double> ReadTopographyPoints(std::string_view text, std::vector<bool>* numbers = nullptr);
 
 /// The points of an older topography file: every line that is not blank gives the next
 /// point (1, 2, ... without gaps) with its first two numbers as values 1 and 2; the table has
 /// one point per line and values 0..2, and C stays 0.
-Array2<float> ReadOlderTopographyPoints(std::string_view text);
+Array2<double> ReadOlderTopographyPoints(std::string_view text);
 
 /// "Load a Topography File": asks for the file through DialogoFile ("Open Topography
 /// Coordinate File (El, Z, ....)", filter 11), reads its points into Topografia, clears Mark
@@ -100,8 +104,9 @@ void BottomsFollowElevations(DataSet& ds, const std::vector<float>& before);
 /// surveyed copy and CoordinateGeo. With C = 2 read as distances by TopographyUseOf (blank lines
 /// and headings, TopografiaLetta, take no part) the points draw the ground's profile and each
 /// electrode takes its elevation (Mark 2) at its own distance along the ground from electrode
-/// P. Other C: nothing. Only points 1..n are read. Returns
-/// false when a run-time fault ended it, keeping what it did.
+/// P. With C = 4 of map positions (TopographyUse::MapPositions) value 2 is XGeo and value 3
+/// YGeo, and X and Y wait for InterpolaTopografia. Other C: nothing. Only points 1..n are
+/// read. Returns false when a run-time fault ended it, keeping what it did.
 bool AppendiTopografiaSuElettrodi(DataSet& ds);
 
 /// Sets the extents of the electrodes PrimoElettrodo..UltimoElettrodo (which must exist) in
@@ -110,7 +115,9 @@ bool AppendiTopografiaSuElettrodi(DataSet& ds);
 void SetElectrodeExtents(DataSet& ds);
 
 /// Fills the electrodes between those with Mark above 0 (and the line's ends) on straight
-/// lines by the rule of C, then sets the extents (LimitiDati items 7..10), ZTerreno = Z and
+/// lines by the rule of C (with C = 4 of map positions: XGeo and YGeo between and beyond the
+/// surveyed electrodes, then X the distance in plan along them from PrimoElettrodo's X, Y 0,
+/// CoordinateGeo set), then sets the extents (LimitiDati items 7..10), ZTerreno = Z and
 /// QuotaMassima. A segment whose elevation change exceeds its length keeps its X and takes
 /// Z on the straight line. Fewer than two electrodes: nothing. Returns false when a run-time
 /// fault ended it, keeping what it did.

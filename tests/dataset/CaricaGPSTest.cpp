@@ -67,10 +67,12 @@ TEST(CaricaGPSTest, SurveyedElectrodesAndTheRestInterpolated)
         EXPECT_EQ(request.FilterIndex, static_cast<int>(request.Filters.size()));
         EXPECT_EQ(w.calls, (std::vector<std::string>{"AnalisiFile", "DisegnaTopografia(0)",
                                                      "DisegnaSezione"}));
+        // The easting and northing are the map position; the line runs along the surveyed
+        // points from electrode 1's X (0), so X is the easting less 500000 on this track.
         struct Surveyed
         {
             int e;
-            double x;
+            double east;
             float z;
         };
         for (const Surveyed& s : {Surveyed{1, 500000.0, 0.0f}, Surveyed{24, 500068.15, 7.3f},
@@ -78,8 +80,10 @@ TEST(CaricaGPSTest, SurveyedElectrodesAndTheRestInterpolated)
         {
             SCOPED_TRACE(s.e);
             const DatiElettrodo& el = w.ds.Elettrodi(s.e);
-            EXPECT_NEAR(el.X, s.x, 0.05);
-            EXPECT_NEAR(el.Y, 4980000.0, 0.5);
+            EXPECT_NEAR(el.XGeo, s.east, 1e-6);
+            EXPECT_NEAR(el.YGeo, 4980000.0, 1e-6);
+            EXPECT_NEAR(el.X, s.east - 500000.0, 1e-6);
+            EXPECT_EQ(el.Y, 0.0);
             EXPECT_NEAR(el.Z, s.z, 1e-4);
             EXPECT_EQ(el.Mark, 4);
         }
@@ -90,8 +94,13 @@ TEST(CaricaGPSTest, SurveyedElectrodesAndTheRestInterpolated)
         const float z36 = w.ds.Elettrodi(36).Z;
         EXPECT_GT(z36, 7.3f);
         EXPECT_LT(z36, 33.07f);
-        EXPECT_GT(w.ds.Elettrodi(30).X, w.ds.Elettrodi(24).X);
-        EXPECT_LT(w.ds.Elettrodi(30).X, w.ds.Elettrodi(48).X);
+        // Between two surveyed electrodes the map positions lie evenly on the straight line.
+        EXPECT_NEAR(w.ds.Elettrodi(30).XGeo, 500068.15 + (500135.14 - 500068.15) / 4.0, 1e-6);
+        EXPECT_NEAR(w.ds.Elettrodi(30).X, 68.15 + (135.14 - 68.15) / 4.0, 1e-6);
+        EXPECT_EQ(w.infoSB.back(), "Topography line.txt read as map positions by electrode "
+                                   "number: 4 of 5 points on electrodes 1 to 72, 1 outside them "
+                                   "skipped; the electrodes lie along the line as far apart as "
+                                   "their map positions");
     }
 }
 
@@ -119,10 +128,11 @@ TEST(CaricaGPSTest, EastingsAndNorthingsAreTheElectrodesMapPositions)
     {
         SCOPED_TRACE(e);
         const DatiElettrodo& el = w.ds.Elettrodi(e);
-        // The points are held in single precision: 1/32 m at an easting of 500 km, half a
-        // metre at a northing of 5000 km.
-        EXPECT_NEAR(el.XGeo, 500000.0 + east * (e - 1), 0.02);
-        EXPECT_NEAR(el.YGeo, 5000000.0 + north * (e - 1), 0.26);
+        // Written to the centimetre, kept to the centimetre.
+        EXPECT_NEAR(el.XGeo, 500000.0 + east * (e - 1), 0.0051);
+        EXPECT_NEAR(el.YGeo, 5000000.0 + north * (e - 1), 0.0051);
+        EXPECT_NEAR(el.X, 2.5 * (e - 1), 0.011);
+        EXPECT_EQ(el.Y, 0.0);
     }
 }
 
@@ -157,7 +167,7 @@ TEST(CaricaGPSTest, TheBottomsFollowTheSurveyedElevations)
 
 TEST(CaricaGPSTest, OnlyLinesOfTwoToFourFieldsArePoints)
 {
-    const Array2<float> points = ReadGpsPoints(Joined("\n"));
+    const Array2<double> points = ReadGpsPoints(Joined("\n"));
     ASSERT_EQ(points.Upper(0), 7);
     EXPECT_FLOAT_EQ(points.At(0, 0), 4.0f);
     EXPECT_FLOAT_EQ(points.At(1, 1), 0.0f);

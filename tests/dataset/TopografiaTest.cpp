@@ -103,15 +103,36 @@ TEST(TopografiaTest, TopographyFilesOnALineOfTwentyElectrodes)
              EXPECT_EQ(ds.Elettrodi(3).Mark, 2);
              EXPECT_EQ(ds.Elettrodi(5).Mark, 0);
          }},
-        {"point numbers round half to even, the last one counting",
+        {"point numbers round half to even, the last one counting; the line's own X and Y",
          {"3.5;15;0;1", "4.5;20;0;2", "5.5;25;0;3"},
          [](const DataSet& ds)
          {
+             // Points where the line lies are its own coordinates, read as they stand.
+             EXPECT_FALSE(TopographyUseOf(ds).MapPositions);
+             EXPECT_EQ(ds.Elettrodi(6).X, 25.0);
+             EXPECT_EQ(ds.Elettrodi(6).YGeo, 25.0);
              EXPECT_EQ(ds.Elettrodi(4).Mark, 4);
              EXPECT_EQ(ds.Elettrodi(4).Z, 2.0f);
              EXPECT_EQ(ds.Elettrodi(5).Mark, 0);
              EXPECT_EQ(ds.Elettrodi(6).Mark, 4);
              EXPECT_EQ(ds.Elettrodi(6).Z, 3.0f);
+         }},
+        {"four numbers of map positions: the line lies along them",
+         {"1;500000;5000000.66;100", "20;500057;5000076.66;119"},
+         [](const DataSet& ds)
+         {
+             // 95 m in plan (57 east, 76 north) over 19 steps: 5 m each, as before.
+             for (int e = 1; e <= 20; ++e)
+             {
+                 const DatiElettrodo& el = ds.Elettrodi(e);
+                 EXPECT_NEAR(el.XGeo, 500000.0 + 3.0 * (e - 1), 1e-6) << e;
+                 EXPECT_NEAR(el.YGeo, 5000000.66 + 4.0 * (e - 1), 1e-6) << e;
+                 EXPECT_NEAR(el.X, 5.0 * (e - 1), 1e-6) << e;
+                 EXPECT_EQ(el.Y, 0.0) << e;
+                 EXPECT_FLOAT_EQ(el.Z, 100.0f + static_cast<float>(e - 1)) << e;
+             }
+             EXPECT_TRUE(ds.CoordinateGeo);
+             EXPECT_TRUE(TopographyUseOf(ds).MapPositions);
          }},
         {"distances along the line: a 0 and a number not whole",
          {"0;100", "47.5;100", "95;109", "120;109"},

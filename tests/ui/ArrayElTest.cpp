@@ -1412,7 +1412,9 @@ TEST_F(ArrayElTest, GpsTrackPutsTheSurveyedElectrodesOnTheLine)
     log_.Calls.clear();
     platform_.FileDialogs.Choose({gps});
     window_->MenuAction("LoadGPS")->trigger();
-    EXPECT_NEAR(w.Data().Elettrodi(72).X, 500213.0, 0.05);
+    // The easting is the map position; the line runs along the surveyed points.
+    EXPECT_EQ(w.Data().Elettrodi(72).XGeo, 500213.0);
+    EXPECT_NEAR(w.Data().Elettrodi(72).X, 213.0, 1e-9);
     EXPECT_EQ(w.Data().Elettrodi(72).Mark, 4);
     EXPECT_NEAR(w.Data().Elettrodi(36).Z, 21.3f * 35.0f / 71.0f, 0.1f);
     EXPECT_EQ(log_.Calls, (std::vector<std::string>{"DisegnaTopografia(false)", "DisegnaSezione"}));

@@ -16,8 +16,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace resivo
 {
@@ -78,6 +80,71 @@ TEST_F(PositionsTest, AGridOfRowsKeepsItsFactorsInTheTableAndNoControlFileStacks
                             "Y 0.0): the electrodes lie on no one 2-D line"),
               std::string::npos)
         << Status();
+}
+
+// RB2 (72 electrodes, opened at 3 m) given a GPS track of its electrodes 2.89 m apart, "n
+// easting northing elevation" to the centimetre, on a bearing of 30 degrees north of east and
+// on one due north: each electrode's X is its distance along the surveyed points from
+// electrode 1, the map position is the track's, and the control file's electrode nodes follow X.
+TEST_F(PositionsTest, AGpsTrackLaysTheLineAlongItsPointsAndTheControlFileFollows)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    for (const double bearing : {30.0, 90.0})
+    {
+        SCOPED_TRACE(bearing);
+        const std::string name = "rb2_" + std::to_string(static_cast<int>(bearing));
+        ArrayEl& w = OpenShared("syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin",
+                                name + ".bin", "3");
+        const DataSet& ds = w.Data();
+        ASSERT_EQ(ds.UltimoElettrodo, 72) << Status();
+        const double angle = bearing * std::numbers::pi / 180.0;
+        std::vector<double> east;
+        std::vector<double> north;
+        std::string track;
+        for (int e = 1; e <= 72; ++e)
+        {
+            const std::string x =
+                FormatPattern(500000.0 + 2.89 * (e - 1) * std::cos(angle), "0.00");
+            const std::string y =
+                FormatPattern(5000101.66 + 2.89 * (e - 1) * std::sin(angle), "0.00");
+            east.push_back(LeadingNumber(x));
+            north.push_back(LeadingNumber(y));
+            track += std::to_string(e) + " " + x + " " + y + " " +
+                     FormatPattern(100.0 + 0.1 * e, "0.0") + "\r\n";
+        }
+        const fs::path file = root_ / (name + "_gps.txt");
+        std::ofstream(file, std::ios::binary) << track;
+        platform_.FileDialogs.Choose({file.string()});
+        window_->MenuAction("LoadGPS")->trigger();
+        QCoreApplication::processEvents();
+
+        double along = 0.0;
+        for (int e = 1; e <= 72; ++e)
+        {
+            SCOPED_TRACE(e);
+            const std::size_t k = static_cast<std::size_t>(e - 1);
+            if (e > 1)
+            {
+                along += std::hypot(east[k] - east[k - 1], north[k] - north[k - 1]);
+            }
+            const DatiElettrodo& el = ds.Elettrodi.At(e);
+            EXPECT_NEAR(el.X, along, 1e-6);
+            EXPECT_EQ(el.Y, 0.0);
+            EXPECT_NEAR(el.Progressiva, along, 1e-3);
+            EXPECT_NEAR(el.XGeo, east[k], 1e-6);
+            EXPECT_NEAR(el.YGeo, north[k], 1e-6);
+            EXPECT_NEAR(el.Z, 100.0 + 0.1 * e, 1e-4);
+        }
+        EXPECT_NEAR(along, 71 * 2.89, 0.1);
+        EXPECT_NE(Status().find("read as map positions"), std::string::npos) << Status();
+
+        test::MakeControlFile(*window_, w);
+        ASSERT_TRUE(fs::exists(root_ / (name + ".CTL"))) << Status();
+        for (int e = 1; e <= 72; ++e)
+        {
+            EXPECT_NEAR(ds.NodiFMesh.At(1, e + 2).X, ds.Elettrodi.At(e).X, 1e-4) << e;
+        }
+    }
 }
 
 } // namespace
