@@ -218,8 +218,10 @@ EsitoEsportazione EsportaRS2DInv(const DataSet& ds, ProgramContext& context)
                 line.Zone().Text(SchemaFinito(ds.Misure.At(i).Rho, "######0.##"));
                 out.WriteLine(line);
             }
+            // Flag 1: the list's x, as the data's, are horizontal distances (2 would make
+            // them distances along the ground).
             out.WriteLine("Topography in separate list");
-            out.WriteLine("2");
+            out.WriteLine("1");
             out.WriteLine(ListText(ds.NumElettrodi));
             // The electrodes of the line, numbered from PrimoElettrodo.
             for (std::int32_t k = 0; k < ds.NumElettrodi; ++k)

@@ -2,8 +2,10 @@
 
 #include "common/BoundedArray.h"
 #include "common/Error.h"
+#include "dataset/Records.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,12 @@ struct ReaderTables
     /// Horizontal position [m] of electrodes EleMin..EleMax from electrode EleMin; empty
     /// when they lie AVGstep apart.
     Array1<double> Ascisse;
+    /// Position [m] along the line that the file gives electrode EleMin, where Ascisse
+    /// count from.
+    double FirstPosition = 0.0;
+    /// The distances the data set's geometric factors are to be computed from, when the file
+    /// says (Res2DInv files: those of the positions they state); empty: the default.
+    std::optional<FactorDistances> Distanze;
     /// The file gives no voltages and currents: V and I of Valori carry its apparent
     /// resistivity or resistance as a ratio at I = 1000.
     bool WithoutVoltages = false;

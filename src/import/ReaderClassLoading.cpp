@@ -96,12 +96,18 @@ void Pour(DataSet& work, const ReaderTables& t, const ReadOptions& options, bool
     }
     if (t.Ascisse.Size() > 0)
     {
-        const double start = static_cast<double>(work.PassoMedio) * AddInt16(t.EleMin, c - 1);
+        // A first file stands where it says; an appended one follows the roll-along count.
+        const double start = static_cast<double>(work.PassoMedio) * AddInt16(t.EleMin, c - 1) +
+                             (before == 0 ? t.FirstPosition : 0.0);
         for (std::int32_t e = t.EleMin; e <= t.EleMax; ++e)
         {
             work.Elettrodi.At(AddInt16(static_cast<std::int16_t>(e), c)).X =
                 start + t.Ascisse.At(e);
         }
+    }
+    if (before == 0 && t.Distanze)
+    {
+        work.DistanzeFattore = *t.Distanze;
     }
     work.PrimoElettrodo = std::min(work.PrimoElettrodo, first);
     work.UltimoElettrodo = std::max(work.UltimoElettrodo, last);

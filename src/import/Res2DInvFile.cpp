@@ -31,6 +31,10 @@ constexpr std::int16_t kGeneralArray = 11;
 constexpr std::streamsize kRecognitionHead = 65536;
 // How far off the electrode grid a position may lie, in spacings.
 constexpr double kGridTolerance = 0.01;
+// Positions of a general array off the grid closer than this, in spacings, are one
+// electrode; so are positions within a centimetre's rounding of each other.
+constexpr double kSamePlace = 0.01;
+constexpr double kRoundedCentimetre = 0.0051;
 
 // Electrodes C1, C2, P1, P2 of a datum, in the order A, B, M, N.
 enum Pole
@@ -157,12 +161,17 @@ public:
         {
             data_.push_back(code_ == kGeneralArray ? GeneralDatum(Next()) : IndexDatum(Next()));
         }
-        // A general array gives its elevations in its data lines; a list after them is not
-        // read (this program's own general-array files end with one of their electrodes'
-        // horizontal positions).
+        // A general array gives its elevations in its data lines; the list after them counts
+        // only where those are all 0, and a list it cannot read is passed over, as it always
+        // was.
         if (code_ != kGeneralArray)
         {
             ReadTopography();
+        }
+        else if (!PassOver([&] { ReadTopography(); }))
+        {
+            topographyFlag_ = 0;
+            topography_.clear();
         }
         return Tables();
     }
@@ -444,18 +453,24 @@ private:
         {
             return t;
         }
-        double xmin = std::numeric_limits<double>::max();
+        bool inlineZ = false;
         for (const Datum& d : data_)
         {
-            for (const auto& position : d.X)
+            for (std::size_t pole = 0; pole < 4; ++pole)
             {
-                if (position)
-                {
-                    xmin = std::min(xmin, *position);
-                }
+                inlineZ = inlineZ || (d.X[pole] && d.Z[pole] != 0.0);
             }
         }
-        std::vector<std::optional<float>> inline_;
+        // The list gives the elevations, and with flag 2 says that every x is a distance along
+        // the ground; a general array whose data lines carry elevations keeps its own.
+        const bool list = !topography_.empty() && !(code_ == kGeneralArray && inlineZ);
+        const bool alongTheGround = list && topographyFlag_ == 2;
+        // A list of horizontal x (flag 1) names electrodes of a general array, also those no
+        // datum uses, whatever gives the elevations.
+        const bool listStations =
+            list || (code_ == kGeneralArray && topographyFlag_ == 1 && !topography_.empty());
+        std::vector<double> stations = Stations(listStations);
+        std::vector<std::optional<float>> inline_(stations.size() + 1);
         for (std::int32_t i = 1; i <= t.Nquadrupoles; ++i)
         {
             const Datum& d = data_[static_cast<std::size_t>(i - 1)];
@@ -469,21 +484,8 @@ private:
                                 {
                                     continue;
                                 }
-                                const double steps = RoundHalfEven((*position - xmin) / spacing_);
-                                const std::int16_t e = ToInt16(steps + 1.0);
-                                if (std::abs(*position - (xmin + steps * spacing_)) >
-                                    kGridTolerance * spacing_)
-                                {
-                                    Raise(ErrorKind::InvalidArgument,
-                                          "the electrode at x " + PlainText(*position) +
-                                              " lies off the grid of spacing " +
-                                              PlainText(spacing_) + " from x " + PlainText(xmin));
-                                }
+                                const std::int16_t e = ElectrodeAt(stations, *position);
                                 t.Quadripoli.At(i, pole + 1) = e;
-                                if (static_cast<std::size_t>(e) >= inline_.size())
-                                {
-                                    inline_.resize(static_cast<std::size_t>(e) + 1);
-                                }
                                 if (!inline_[static_cast<std::size_t>(e)])
                                 {
                                     inline_[static_cast<std::size_t>(e)] =
@@ -503,61 +505,215 @@ private:
                         });
         }
         t.EleMin = 1;
+        // Electrodes of the list beyond the data's last one are electrodes of the line too.
+        if (rank_)
+        {
+            t.EleMax = std::max(t.EleMax, ToInt16(static_cast<double>(stations.size())));
+        }
+        stations.resize(static_cast<std::size_t>(t.EleMax));
 
         std::vector<Point> points;
-        if (code_ == kGeneralArray)
-        {
-            bool any = false;
-            for (std::size_t e = 1; e < inline_.size(); ++e)
-            {
-                if (inline_[e])
-                {
-                    points.push_back({xmin + static_cast<double>(e - 1) * spacing_, *inline_[e]});
-                    any = any || *inline_[e] != 0.0f;
-                }
-            }
-            if (!any)
-            {
-                points.clear();
-            }
-        }
-        else
+        if (list)
         {
             points = topography_;
             std::stable_sort(points.begin(), points.end(),
                              [](const Point& p, const Point& q) { return p.X < q.X; });
+            // A general array of a flat line may end with a list of zeros: no elevations.
+            if (code_ == kGeneralArray && std::all_of(points.begin(), points.end(),
+                                                      [](const Point& p) { return p.Z == 0.0; }))
+            {
+                points.clear();
+            }
+        }
+        else if (code_ == kGeneralArray && inlineZ)
+        {
+            for (std::size_t e = 1; e < inline_.size() && e <= stations.size(); ++e)
+            {
+                if (inline_[e])
+                {
+                    points.push_back({stations[e - 1], *inline_[e]});
+                }
+            }
+            if (listStations)
+            {
+                points.insert(points.end(), topography_.begin(), topography_.end());
+                std::stable_sort(points.begin(), points.end(),
+                                 [](const Point& p, const Point& q) { return p.X < q.X; });
+            }
         }
         if (!points.empty())
         {
             t.Quote.Redim(t.EleMin, t.EleMax);
             for (std::int32_t e = t.EleMin; e <= t.EleMax; ++e)
             {
-                t.Quote.At(e) = ToSingle(ElevationAt(points, xmin + (e - 1) * spacing_));
-            }
-            if (topographyFlag_ == 2)
-            {
-                t.Ascisse = HorizontalPositions(t);
+                const double x = stations[static_cast<std::size_t>(e - 1)];
+                std::optional<float> own;
+                if (!list && static_cast<std::size_t>(e) < inline_.size())
+                {
+                    own = inline_[static_cast<std::size_t>(e)];
+                }
+                t.Quote.At(e) = own ? *own : ToSingle(ElevationAt(points, x));
             }
         }
+        t.Ascisse.Redim(t.EleMin, t.EleMax);
+        const double first = stations.front();
+        for (std::int32_t e = t.EleMin; e <= t.EleMax; ++e)
+        {
+            t.Ascisse.At(e) = stations[static_cast<std::size_t>(e - 1)] - first;
+        }
+        t.FirstPosition = first;
+        if (alongTheGround && t.Quote.Size() > 0)
+        {
+            t.Ascisse = HorizontalPositions(t, stations);
+        }
+        // The file's apparent resistivities are those of the positions it states: along the
+        // ground where it says so, otherwise the x as given, in plan.
+        t.Distanze = alongTheGround ? FactorDistances::AlongTheGround : FactorDistances::InPlan;
         return t;
     }
 
+    // The position along the line of every electrode, electrode 1 first: one spacing apart
+    // from the data's least x when every position of the data lies on that grid; otherwise
+    // (a general array, where each datum gives its own positions) each distinct position of
+    // the data, and of the list when it counts, is one electrode, in order. An index array's
+    // position off the grid is refused.
+    std::vector<double> Stations(bool list)
+    {
+        double xmin = std::numeric_limits<double>::max();
+        std::vector<double> positions;
+        for (const Datum& d : data_)
+        {
+            for (const auto& position : d.X)
+            {
+                if (position)
+                {
+                    xmin = std::min(xmin, *position);
+                    positions.push_back(*position);
+                }
+            }
+        }
+        double xmax = xmin;
+        const Datum* farthest = &data_.front();
+        const Datum* offGrid = nullptr;
+        double offPosition = 0.0;
+        for (const Datum& d : data_)
+        {
+            for (const auto& position : d.X)
+            {
+                if (!position)
+                {
+                    continue;
+                }
+                if (*position > xmax)
+                {
+                    xmax = *position;
+                    farthest = &d;
+                }
+                const double steps = RoundHalfEven((*position - xmin) / spacing_);
+                if (offGrid == nullptr &&
+                    std::abs(*position - (xmin + steps * spacing_)) > kGridTolerance * spacing_)
+                {
+                    offGrid = &d;
+                    offPosition = *position;
+                }
+            }
+        }
+        if (offGrid == nullptr)
+        {
+            std::vector<double> grid;
+            const double count = RoundHalfEven((xmax - xmin) / spacing_) + 1.0;
+            ReadingLine(farthest->Line, path_, [&] { static_cast<void>(ToInt16(count)); });
+            for (double k = 0.0; k < count; k += 1.0)
+            {
+                grid.push_back(xmin + k * spacing_);
+            }
+            return grid;
+        }
+        if (code_ != kGeneralArray)
+        {
+            ReadingLine(offGrid->Line, path_,
+                        [&]
+                        {
+                            Raise(ErrorKind::InvalidArgument,
+                                  "the electrode at x " + PlainText(offPosition) +
+                                      " lies off the grid of spacing " + PlainText(spacing_) +
+                                      " from x " + PlainText(xmin));
+                        });
+        }
+        const double samePlace = std::max(kSamePlace * spacing_, kRoundedCentimetre);
+        const auto distinct = [&](std::vector<double> all)
+        {
+            std::sort(all.begin(), all.end());
+            std::vector<double> kept;
+            for (const double x : all)
+            {
+                // Positions written to the centimetre name one electrode.
+                if (kept.empty() || x - kept.back() > samePlace)
+                {
+                    kept.push_back(x);
+                }
+            }
+            return kept;
+        };
+        std::vector<double> stations = distinct(positions);
+        if (list)
+        {
+            // The list adds the electrodes no datum uses; one where a datum's electrode
+            // stands is that electrode, at the datum's position.
+            std::vector<double> more = stations;
+            for (const Point& p : topography_)
+            {
+                const auto at = std::lower_bound(stations.begin(), stations.end(), p.X);
+                const bool near = (at != stations.end() && *at - p.X <= samePlace) ||
+                                  (at != stations.begin() && p.X - *(at - 1) <= samePlace);
+                if (!near)
+                {
+                    more.push_back(p.X);
+                }
+            }
+            stations = distinct(more);
+        }
+        ReadingLine(data_.front().Line, path_,
+                    [&] { static_cast<void>(ToInt16(static_cast<double>(stations.size()))); });
+        rank_ = true;
+        return stations;
+    }
+
+    // The electrode number of a position of the data among the stations (1 first).
+    std::int16_t ElectrodeAt(const std::vector<double>& stations, double x) const
+    {
+        if (!rank_)
+        {
+            return ToInt16(RoundHalfEven((x - stations.front()) / spacing_) + 1.0);
+        }
+        const auto next = std::lower_bound(stations.begin(), stations.end(), x);
+        std::size_t k = static_cast<std::size_t>(next - stations.begin());
+        if (k == stations.size() || (k > 0 && x - stations[k - 1] < stations[k] - x))
+        {
+            --k;
+        }
+        return ToInt16(static_cast<double>(k + 1));
+    }
+
     // Topography flag 2 gives every x, of the data and of the list, as a distance measured
-    // along the ground (flag 1 as a horizontal distance): neighbours lie one spacing apart
-    // along the slope, so each step across is what the spacing leaves beside the rise.
-    Array1<double> HorizontalPositions(const ReaderTables& t) const
+    // along the ground (flag 1 as a horizontal distance): each step across between two
+    // neighbours is what their distance along the ground leaves beside the rise.
+    Array1<double> HorizontalPositions(const ReaderTables& t,
+                                       const std::vector<double>& stations) const
     {
         Array1<double> x(t.EleMin, t.EleMax);
         for (std::int32_t e = t.EleMin + 1; e <= t.EleMax; ++e)
         {
+            const double along = stations[static_cast<std::size_t>(e - 1)] -
+                                 stations[static_cast<std::size_t>(e - 2)];
             const double rise = static_cast<double>(t.Quote.At(e)) - t.Quote.At(e - 1);
-            const double across = spacing_ * spacing_ - rise * rise;
+            const double across = along * along - rise * rise;
             if (across < 0.0)
             {
                 Raise(ErrorKind::InvalidArgument,
                       "electrodes " + std::to_string(e - 1) + " and " + std::to_string(e) +
-                          " rise " + PlainText(std::abs(rise)) + " m, more than the spacing " +
-                          PlainText(spacing_) + " between them along the ground");
+                          " rise " + PlainText(std::abs(rise)) + " m, more than the " +
+                          PlainText(along) + " m between them along the ground");
             }
             x.At(e) = x.At(e - 1) + std::sqrt(across);
         }
@@ -593,6 +749,8 @@ private:
     bool resistance_ = false;
     bool errors_ = false;
     std::int16_t topographyFlag_ = 0;
+    // The electrodes are the distinct positions of a general array off the spacing's grid.
+    bool rank_ = false;
     std::int32_t count_ = 0;
     std::int64_t countLine_ = 0;
     std::vector<Datum> data_;

@@ -300,6 +300,104 @@ TEST_F(MeasurementExportTest, Res2DInvMatchesThePublishedLayoutAndReopens)
     }
 }
 
+/// A data set read from `path` (the file recognised as the program opens it) and analysed.
+void OpenAnalysed(DataSet& ds, const std::string& path, const FattoriProfondita& fattori,
+                  const std::string& answer = "")
+{
+    ds.FileDati = path;
+    ds.EstensioneDati = AsciiUpper(fs::path(path).extension().string().substr(1));
+    ScriptedPrompts prompts;
+    if (!answer.empty())
+    {
+        prompts.AnswerInput(answer);
+    }
+    const LoadResult loaded = CaricaFileDati(ds, "", prompts);
+    ASSERT_EQ(loaded.Status, LoadStatus::Loaded) << loaded.Reason;
+    ASSERT_TRUE(AnalisiFile(ds, fattori)) << ds.InfoSBPanel1;
+}
+
+// Every line the program writes as a .dat, with topography or without, opens again with its
+// electrodes where they stood, their elevations and the apparent resistivities written, to
+// the digits written (x and z to the centimetre, the resistivity to two decimals): the
+// shared .dat files (a published dipole-dipole with its topography list, a general array
+// with elevations in its data lines, IP, pole-pole) and lines of other formats given a
+// topography.
+TEST_F(MeasurementExportTest, EveryLineExportedAsDatOpensAgainWhereItStood)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    struct Line
+    {
+        const char* file;
+        const char* answer;
+        // A topography file of distances and elevations to load first, or none.
+        const char* topography;
+    };
+    const std::vector<Line> lines = {
+        {"res2dinv-dat/resipy-parser/res2dinv-dd.dat", "", nullptr},
+        {"res2dinv-dat/resipy-parser/res2dinv-ga.dat", "", nullptr},
+        {"res2dinv-dat/resipy-parser/res2dinv-ipgeneral.dat", "", nullptr},
+        {"res2dinv-dat/reda-02_data_normal_thinned/data.Dat", "", nullptr},
+        {"syscal-bin/reda_testing-RB2_example/RB2_W3m_ab_raw.bin", "3",
+         "syscal-bin/reda_testing-RB2_example/RB2_topo.txt"},
+        {"syscal-bin/reda-data_syscal_rollalong/profile_1.bin", "1", nullptr},
+        {"supersting-stg/resipy-parser/sting_2D_noIP.stg", "3", nullptr},
+    };
+    for (const Line& l : lines)
+    {
+        SCOPED_TRACE(l.file);
+        DataSet before{0};
+        ASSERT_NO_FATAL_FAILURE(OpenAnalysed(before, (SamplesFolder() / l.file).string(),
+                                             context_.FattoriProfondita, l.answer));
+        if (l.topography != nullptr)
+        {
+            const std::vector<double> ground = GroundDistances(before);
+            std::vector<bool> numbers;
+            before.Topografia = ReadTopographyPoints(
+                ReadBytes((SamplesFolder() / l.topography).string()), &numbers);
+            before.TopografiaLetta = numbers;
+            ASSERT_TRUE(AppendiTopografiaSuElettrodi(before));
+            ASSERT_TRUE(InterpolaTopografia(before, ground));
+            ASSERT_TRUE(AnalisiFile(before, context_.FattoriProfondita));
+        }
+        before.CartellaDati = folder_.Path().string() + "/";
+        before.RadiceFile = "line";
+        const std::string file = folder_.File("line_again.dat");
+        Choose(file);
+        ASSERT_EQ(EsportaRS2DInv(before, context_).InfoSBPanel1, file + " Saved");
+
+        DataSet back{0};
+        ASSERT_NO_FATAL_FAILURE(OpenAnalysed(back, file, context_.FattoriProfondita));
+        std::vector<std::int32_t> written;
+        for (std::int32_t i = 1; i <= before.NumMisure; ++i)
+        {
+            const std::int16_t type = before.Quadripoli(i).TipoArray;
+            if (type == 3 || type == 6 || type == 7 || type == 8)
+            {
+                written.push_back(i);
+            }
+        }
+        ASSERT_EQ(back.NumMisure, static_cast<std::int32_t>(written.size()));
+        ASSERT_GT(back.NumMisure, 0);
+        for (std::int32_t k = 1; k <= back.NumMisure; ++k)
+        {
+            SCOPED_TRACE(k);
+            const DatiQuadripolo& a = before.Quadripoli(written[static_cast<std::size_t>(k - 1)]);
+            const DatiQuadripolo& b = back.Quadripoli(k);
+            const std::int16_t was[] = {a.A, a.B, a.M, a.N};
+            const std::int16_t is[] = {b.A, b.B, b.M, b.N};
+            for (int r = 0; r < 4; ++r)
+            {
+                const DatiElettrodo& e = before.Elettrodi(was[r]);
+                const DatiElettrodo& f = back.Elettrodi(is[r]);
+                ASSERT_NEAR(f.X, e.X, 0.0051);
+                ASSERT_NEAR(f.Z, e.Z, 0.0051);
+            }
+            const double rho = before.Misure(written[static_cast<std::size_t>(k - 1)]).Rho;
+            ASSERT_NEAR(back.Misure(k).Rho, rho, 0.0051 + 2e-6 * std::abs(rho));
+        }
+    }
+}
+
 TEST_F(MeasurementExportTest, TopographyFiles)
 {
     // Dialog titles, filter and preset; Cancel writes nothing.

@@ -59,42 +59,6 @@ struct RealFile
     float analysedStep;
 };
 
-// How much the analysed factor of datum i exceeds the flat-line factor of the file's x: the
-// analysis takes each pair of electrodes as far apart as the ground between them (neighbour
-// to neighbour in X and Z), the file gave the factor of the horizontal x. 1 on flat ground
-// and where the file's x were measured along the ground.
-double GroundOverFlat(const DataSet& ds, std::int32_t i)
-{
-    const DatiQuadripolo& q = ds.Quadripoli.At(i);
-    std::vector<double> ground(static_cast<std::size_t>(ds.UltimoElettrodo) + 1, 0.0);
-    for (std::int16_t e = 2; e <= ds.UltimoElettrodo; ++e)
-    {
-        const DatiElettrodo& a = ds.Elettrodi.At(e - 1);
-        const DatiElettrodo& b = ds.Elettrodi.At(e);
-        ground[static_cast<std::size_t>(e)] = ground[static_cast<std::size_t>(e - 1)] +
-                                              std::hypot(b.X - a.X, static_cast<double>(b.Z - a.Z));
-    }
-    const auto factor = [&](const auto& position)
-    {
-        double g = 0.0;
-        const std::int16_t poles[4] = {q.A, q.B, q.M, q.N};
-        for (int c = 0; c < 2; ++c)
-        {
-            for (int p = 2; p < 4; ++p)
-            {
-                if (poles[c] > 0 && poles[p] > 0)
-                {
-                    g += (c == p - 2 ? 1.0 : -1.0) /
-                         std::abs(position(poles[c]) - position(poles[p]));
-                }
-            }
-        }
-        return 1.0 / g;
-    };
-    return factor([&](std::int16_t e) { return ground[static_cast<std::size_t>(e)]; }) /
-           factor([&](std::int16_t e) { return (e - 1) * ds.PassoOriginale; });
-}
-
 // The value column of the file for every datum: the resistivity, or the resistance x 1000.
 std::vector<double> FileValues(const std::string& path, std::size_t firstLine, std::size_t column,
                                std::int32_t count)
@@ -234,9 +198,9 @@ TEST(RealRes2DInvFilesTest, EachFileLoadsThroughRecognitionAndAnalyses)
             EXPECT_EQ(q.N, c.q.n);
             EXPECT_EQ(m.I, 1000.0f);
             EXPECT_EQ(m.Q, 0.0f);
+            // Every file keeps the apparent resistivities it states, on slopes too.
             const bool isV = std::string(c.quantity) == "V";
-            const double expected = isV ? c.value : c.value * GroundOverFlat(ds, c.index);
-            EXPECT_NEAR(isV ? m.V : m.Rho, expected, std::abs(expected) * 1e-5);
+            EXPECT_NEAR(isV ? m.V : m.Rho, c.value, std::abs(c.value) * 1e-5);
             EXPECT_FLOAT_EQ(m.M, static_cast<float>(c.m));
         }
         if (f.firstLine != 0)
@@ -247,8 +211,7 @@ TEST(RealRes2DInvFilesTest, EachFileLoadsThroughRecognitionAndAnalyses)
             std::int32_t differing = 0;
             for (std::int32_t i = 1; i <= f.measurements; ++i)
             {
-                const double expected =
-                    rho[static_cast<std::size_t>(i - 1)] * GroundOverFlat(ds, i);
+                const double expected = rho[static_cast<std::size_t>(i - 1)];
                 differing += std::abs(ds.Misure.At(i).Rho - expected) > std::abs(expected) * 1e-5;
             }
             EXPECT_EQ(differing, 0);

@@ -147,5 +147,42 @@ TEST_F(PositionsTest, AGpsTrackLaysTheLineAlongItsPointsAndTheControlFileFollows
     }
 }
 
+// The published dipole-dipole line, 61 electrodes 3 m apart along the ground with its
+// topography list (flag 2: distances along the ground), opens with each electrode at its
+// listed elevation and the file's apparent resistivities; the program's own .dat of it opens
+// again in a window with the same positions, elevations and resistivities.
+TEST_F(PositionsTest, APublishedLineAndTheProgramsOwnDatOfItOpenWhereTheyStand)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    ArrayEl& w = OpenShared("res2dinv-dat/resipy-parser/res2dinv-dd.dat", "dd.dat");
+    const DataSet& a = w.Data();
+    ASSERT_EQ(a.UltimoElettrodo, 61) << Status();
+    // Electrode 2 stands 3 m from electrode 1 along a slope falling 2.092 m.
+    EXPECT_FLOAT_EQ(a.Elettrodi.At(2).Z, 172.908f);
+    EXPECT_NEAR(a.Elettrodi.At(2).X, std::sqrt(9.0 - 2.092 * 2.092), 1e-4);
+    EXPECT_FLOAT_EQ(a.Elettrodi.At(61).Z, 114.488f);
+    EXPECT_NEAR(a.Misure.At(1).Rho, 1264.926766, 1e-2);
+    EXPECT_NEAR(a.Misure.At(591).Rho, 1204.414423, 1e-2);
+
+    const fs::path file = root_ / "dd_again.dat";
+    platform_.FileDialogs.Choose({file.string()});
+    window_->MenuAction("ExpRs2DInv")->trigger();
+    ASSERT_TRUE(fs::exists(file)) << Status();
+    ArrayEl& again = Open(file);
+    const DataSet& b = again.Data();
+    ASSERT_EQ(b.NumMisure, a.NumMisure) << Status();
+    ASSERT_EQ(b.UltimoElettrodo, a.UltimoElettrodo);
+    for (std::int16_t e = 1; e <= a.UltimoElettrodo; ++e)
+    {
+        EXPECT_NEAR(b.Elettrodi.At(e).X, a.Elettrodi.At(e).X, 0.0051) << e;
+        EXPECT_NEAR(b.Elettrodi.At(e).Z, a.Elettrodi.At(e).Z, 0.0051) << e;
+    }
+    for (std::int32_t i = 1; i <= a.NumMisure; ++i)
+    {
+        EXPECT_NEAR(b.Misure.At(i).Rho, a.Misure.At(i).Rho, 0.0051 + 2e-6 * a.Misure.At(i).Rho)
+            << i;
+    }
+}
+
 } // namespace
 } // namespace resivo
