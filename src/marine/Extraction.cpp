@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace resivo
 {
@@ -154,6 +155,89 @@ float TrueCoordinate(double value)
     return ToSingle(LeadingNumber(FormatPattern(value, "#######0.00")));
 }
 
+// The fix belongs to the instrument, and the cable trails behind it along the track. The
+// track of all the data in the order measured, fix to fix: the point some metres before a
+// datum's fix lies on it, and beyond its ends on the straight line through the first or the
+// last two fixes that stand apart.
+class Track
+{
+public:
+    struct Point
+    {
+        double x = 0.0;
+        double y = 0.0;
+    };
+
+    explicit Track(const MarineState& state)
+        : state_(state), n_(state.NumDati), along_(static_cast<std::size_t>(n_) + 1, 0.0)
+    {
+        for (std::int32_t i = 2; i <= n_; ++i)
+        {
+            const DatoMisura& a = state.Dati[i - 1];
+            const DatoMisura& b = state.Dati[i];
+            Along(i) = Along(i - 1) + dist(a.UTMx, a.UTMy, b.UTMx, b.UTMy);
+        }
+        // The first and the last fix that stand apart from their neighbours.
+        low_ = 1;
+        while (low_ < n_ && !(Along(low_ + 1) > Along(1)))
+        {
+            ++low_;
+        }
+        high_ = n_;
+        while (high_ > 1 && !(Along(n_) > Along(high_ - 1)))
+        {
+            --high_;
+        }
+    }
+
+    /// The point `behind` metres along the track before datum k's fix.
+    Point Behind(std::int32_t k, double behind) const
+    {
+        const double target = Along(k) - behind;
+        if (low_ >= n_ || high_ <= 1)
+        {
+            // Every fix at one place: no direction to trail in.
+            return {state_.Dati[k].UTMx, state_.Dati[k].UTMy};
+        }
+        if (target <= Along(1))
+        {
+            return On(low_, low_ + 1, target);
+        }
+        if (target >= Along(n_))
+        {
+            return On(high_ - 1, high_, target);
+        }
+        // The first fix at or beyond the target; the one before it lies short of it.
+        const auto j = static_cast<std::int32_t>(
+            std::lower_bound(along_.begin() + 1, along_.end(), target) - along_.begin());
+        if (Along(j) == target)
+        {
+            return {state_.Dati[j].UTMx, state_.Dati[j].UTMy};
+        }
+        return On(j - 1, j, target);
+    }
+
+private:
+    double& Along(std::int32_t i) { return along_[static_cast<std::size_t>(i)]; }
+    double Along(std::int32_t i) const { return along_[static_cast<std::size_t>(i)]; }
+
+    Point On(std::int32_t i, std::int32_t j, double target) const
+    {
+        const DatoMisura& a = state_.Dati[i];
+        const DatoMisura& b = state_.Dati[j];
+        const double t = (target - Along(i)) / (Along(j) - Along(i));
+        return {CheckFinite(a.UTMx + t * (b.UTMx - a.UTMx), "track easting"),
+                CheckFinite(a.UTMy + t * (b.UTMy - a.UTMy), "track northing")};
+    }
+
+    const MarineState& state_;
+    const std::int32_t n_;
+    // Distance along the track of each fix from datum 1's (index 0 unused).
+    std::vector<double> along_;
+    std::int32_t low_ = 1;
+    std::int32_t high_ = 1;
+};
+
 // Fills DatiEstratti and the two profiles; returns the number of records filled.
 std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int32_t first,
                      std::int32_t last, TrackProfile& profilo, TrackProfile& profiloCorretto)
@@ -199,8 +283,19 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
     profiloCorretto = profilo;
 
     TruePositions(state, options, first, last);
+    const Track track(state);
 
-    const double echo = state.OffsetEcoscandaglio - cableLength;
+    // Grid coordinate x stands over the point of the track x - cableLength - 2 OffsetCavo on
+    // from the first selected fix: the grid counts the cable from its far end and puts the
+    // instrument's end OffsetCavo beyond the fix, while that end trails the fix by
+    // OffsetCavo. The echo sounder, OffsetEcoscandaglio behind the instrument, sounded that
+    // point when the fix stood OffsetEcoscandaglio beyond it.
+    const double echo = state.OffsetEcoscandaglio - cableLength - 2.0 * state.OffsetCavo;
+    // The middle of the current dipole trails the fix by its distance from the instrument.
+    const double currentDipole =
+        std::fabs((state.PosizioniRelativeCavo[kCableC2] + state.PosizioniRelativeCavo[kCableC1]) /
+                  2.0) +
+        state.OffsetCavo;
     std::int32_t n = 0;
     for (std::int32_t k = first; k <= last; ++k)
     {
@@ -218,8 +313,11 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
             continue;
         }
         ++n;
-        const float northing = TrueCoordinate(datum.UTMyEstratto);
-        const float easting = TrueCoordinate(datum.UTMxEstratto);
+        // The datum's map position is where its current dipole is, as the depths under its
+        // electrodes are, whether the true positions of the track files are asked or not.
+        const Track::Point dipole = track.Behind(k, currentDipole);
+        const float northing = TrueCoordinate(dipole.y);
+        const float easting = TrueCoordinate(dipole.x);
         for (int j = 1; j <= kMarineChannels; ++j)
         {
             SyscalRecordFields& r = state.DatiEstratti.At((n - 1) * 10 + j);

@@ -52,11 +52,14 @@ double dist(double x1, double y1, double x2, double y2);
 float AssegnaZ(const TrackProfile& dpt, std::int32_t i1, std::int32_t i2, double tras);
 
 /// The save of the File Out frame: takes the selection, asks the two offsets, converts every
-/// datum to UTM, computes the true positions and the electrode grid of the selected data (a
-/// datum d metres from the first selected one moves the cable by the whole number of grid
-/// steps nearest to d),
-/// fills DatiEstratti and runs the ticked writers (binary, text, the two track files, KML,
-/// which asks the zone and the vertical offset).
+/// datum to UTM, computes the true positions (UTMxEstratto, UTMyEstratto: moved back along the
+/// stretch's straight line with "True Position", the fixes without) and the electrode grid of
+/// the selected data (a datum d metres from the first selected one moves the cable by the
+/// whole number of grid steps nearest to d), fills DatiEstratti and runs the ticked writers
+/// (binary, text, the two track files, KML, which asks the zone and the vertical offset). The
+/// fix is the instrument's and the cable trails it along the track: each electrode's depth is
+/// the sounding under the point of the track it trails over, and each record carries the point
+/// its datum's current dipole C1-C2 trails over as its map position, either way.
 /// Before anything is written it refuses, with a message, an incomplete selection, an
 /// extreme outside the data or picked on a GPS point, and C1 and C2 at one place. A failed
 /// writer shows "Error Saving " & file and the later writers do not run.

@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 
+#include "dataset/AnalisiFile.h"
 #include "import/ImportTestSupport.h"
 #include "import/SyscalBinReader.h"
 #include "marine/Cable.h"
@@ -10,10 +11,12 @@
 #include "marine/MarineTestSupport.h"
 #include "marine/Selection.h"
 #include "marine/UtmZone.h"
+#include "shell/FattoriProfondita.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -363,6 +366,82 @@ TEST(ExtractionTest, TruePositionMovesBackAlongTheTrack)
     }
 }
 
+// The fix belongs to the boat; the cable (C1 0, C2 5, E1..E11 10..60, E11 2 m behind the
+// boat) trails it along the track. Ten data 20 m apart eastward, the water 10 m deep at the
+// first fix and a tenth of a metre deeper for every metre on: the middle of each datum's
+// current dipole stands 57.5 + 2 m behind its fix, and there is the map position the datum
+// carries, with "True Position" ticked or not; every electrode's depth is the water's under
+// the point of the track it trails over (the grid puts the cable L + 2 offsets beyond it),
+// so the depth at the map position is the depth of the current dipole's electrodes. In the
+// main program the line ends where the cable's front was at the last fix, not ahead of it.
+TEST(ExtractionTest, DepthsAndMapPositionsComeFromThePointsOfTheTrackTheCableTrails)
+{
+    std::vector<float> eastings;
+    for (const bool truePosition : {false, true})
+    {
+        SCOPED_TRACE(truePosition);
+        Survey s;
+        for (int k = 0; k < 10; ++k)
+        {
+            s.Add(20.0 * k, 0.0, 10.0f + 2.0f * static_cast<float>(k));
+        }
+        s.options.BinChk = s.options.EchoZChk = true;
+        s.options.TruePosChk = truePosition;
+        s.Select(1, 10);
+        ASSERT_TRUE(s.Save("2", "0").Message.empty());
+        const double east0 = s.state.Dati[1].UTMx;
+        const double north0 = s.state.Dati[1].UTMy;
+        const auto depthAt = [](double along) { return 10.0 + std::max(0.0, along) / 10.0; };
+        for (int k = 1; k <= 10; ++k)
+        {
+            SCOPED_TRACE(k);
+            const SyscalRecordFields& f = s.state.DatiEstratti.At((k - 1) * 10 + 1);
+            const DatoMisura& d = s.state.Dati[k];
+            EXPECT_NEAR(f.XGeo, d.UTMx - 59.5, 0.05);
+            EXPECT_NEAR(f.YGeo, north0, 0.5);
+            if (truePosition)
+            {
+                EXPECT_EQ(f.XGeo, eastings[static_cast<std::size_t>(k - 1)]);
+            }
+            else
+            {
+                eastings.push_back(f.XGeo);
+            }
+            // Grid x stands over the track x - 64 m from the first fix.
+            for (int e = 0; e < 4; ++e)
+            {
+                EXPECT_NEAR(f.Z[e], depthAt(f.X[e] - 64.0), 1e-4) << e;
+            }
+            const double dipole = d.UTMx - 59.5 - east0;
+            if (dipole > 0.0)
+            {
+                EXPECT_NEAR(depthAt(dipole), (f.Z[0] + f.Z[1]) / 2.0, 0.25 + 1e-4);
+            }
+        }
+
+        DataSet ds(0);
+        ds.FileDati = s.options.FileOutTxt + ".bin";
+        ScriptedPrompts prompts;
+        prompts.AnswerInput("5");
+        ASSERT_EQ(LeggiSyscalPro3(ds, prompts).Status, LoadStatus::Loaded);
+        FattoriProfondita tables;
+        ImpostaValoriArray(tables);
+        ASSERT_TRUE(AnalisiFile(ds, tables)) << ds.InfoSBPanel1;
+        const double lastFix = s.state.Dati[10].UTMx;
+        // Within half a step and the record's single precision.
+        EXPECT_LE(ds.ElettrodiRilievo.At(ds.UltimoElettrodo).XGeo, lastFix - 2.0 + 2.5 + 0.1);
+        for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+        {
+            const DatiElettrodo& g = ds.ElettrodiRilievo.At(e);
+            const double along = g.XGeo - east0;
+            if (g.Mark == 1 && along > 0.0)
+            {
+                EXPECT_NEAR(-ds.Elettrodi.At(e).Z, depthAt(along), 0.25 + 1e-3) << e;
+            }
+        }
+    }
+}
+
 TEST(ExtractionTest, BinaryFileRecordsAndConstants)
 {
     Survey s;
@@ -618,12 +697,24 @@ TEST(ExtractionTest, ReadFileToSaveToTheMainProgram)
     EXPECT_EQ(prompts.History().at(0).defaultText, " 1");
     const std::int32_t records = s.state.NumDati * 10;
     ASSERT_EQ(ds.NumMisure, records);
+    // Each datum's map position is its current dipole's, that far behind its fix on the
+    // straight track.
+    const CablePositions& rel = s.state.PosizioniRelativeCavo;
+    const double behind = std::fabs((rel[kCableC2] + rel[kCableC1]) / 2.0);
+    ASSERT_GT(behind, 10.0);
+    const DatoMisura& from = s.state.Dati[1];
+    const DatoMisura& to = s.state.Dati[3];
+    const double length = dist(from.UTMx, from.UTMy, to.UTMx, to.UTMy);
     for (std::int32_t r = 1; r <= records; ++r)
     {
         const SyscalRecordFields& f = s.state.DatiEstratti.At(r);
+        const DatoMisura& d = s.state.Dati[(r - 1) / 10 + 1];
         EXPECT_EQ(ds.Misure(r).Rho, f.Rho) << r;
         EXPECT_EQ(ds.Misure(r).YGeo, static_cast<double>(f.YGeo)) << r;
-        EXPECT_NEAR(ds.Misure(r).YGeo, 4983066.0 + 111.1 * ((r - 1) / 10), 2.0) << r;
+        EXPECT_NEAR(ds.Misure(r).YGeo, d.UTMy - behind * (to.UTMy - from.UTMy) / length, 0.5)
+            << r;
+        EXPECT_NEAR(ds.Misure(r).XGeo, d.UTMx - behind * (to.UTMx - from.UTMx) / length, 0.05)
+            << r;
     }
 }
 
