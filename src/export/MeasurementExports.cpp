@@ -169,7 +169,9 @@ EsitoEsportazione EsportaTopografia(const DataSet& ds, ProgramContext& context, 
                     }
                     line.Text(SchemaFinito(e.XGeo, "#######0.00")).Zone();
                     line.Text(SchemaFinito(e.YGeo, "#######0.00")).Zone();
-                    line.Text(SchemaFinito(e.Z, "######0.00")).Zone();
+                    // The electrode's own elevation, as its table shows it: the surveyed
+                    // copy's is drawn straight between the electrodes given map positions.
+                    line.Text(SchemaFinito(ds.Elettrodi.At(n).Z, "######0.00")).Zone();
                     line.Text(SchemaFinito(distanza, "#####0.00"));
                 }
                 out.WriteLine(line);

@@ -24,8 +24,9 @@ EsitoEsportazione EsportaRS2DInv(const DataSet& ds, ProgramContext& context);
 EsitoEsportazione EsportaTopografiaEZ(const DataSet& ds, ProgramContext& context);
 
 /// As EsportaTopografiaEZ, titled "Export Topography Coordinate File (El, X, Y, Z)": number,
-/// X, Y and Z of Elettrodi; with CoordinateGeo, XGeo, YGeo and Z of ElettrodiRilievo and the
-/// distance along the line, summed over the planar steps from the first electrode.
+/// X, Y and Z of Elettrodi; with CoordinateGeo, XGeo and YGeo of ElettrodiRilievo, Z of
+/// Elettrodi and the distance along the line, summed over the planar steps from the first
+/// electrode.
 EsitoEsportazione EsportaTopografiaEXYZ(const DataSet& ds, ProgramContext& context);
 
 /// Writes CartellaDati & RadiceFile & ".URF": the comment header, ": Geometry" with the

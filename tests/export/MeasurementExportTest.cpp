@@ -443,6 +443,8 @@ TEST_F(MeasurementExportTest, TopographyFiles)
     EXPECT_EQ(Items(lines[1]), (std::vector<std::string>{"6", "10.0", "0.0", "0.0"}));
 
     // Geographic form: 2 m steps give 0.00, 2.00, 4.00; the bend at electrode 8 still adds.
+    // The elevation is the electrode's own, not the surveyed copy's (drawn straight between
+    // the electrodes given map positions, as on a marine line).
     ds_.CoordinateGeo = true;
     for (int e = 5; e <= 36; ++e)
     {
@@ -450,12 +452,15 @@ TEST_F(MeasurementExportTest, TopographyFiles)
         r.XGeo = e <= 8 ? 500000.0 + 2.0 * (e - 5) : 500006.0;
         r.YGeo = e <= 8 ? 4000000.0 : 4000000.0 + 2.0 * (e - 8);
         r.Z = 7.5f;
+        ds_.Elettrodi.At(e).Z = -10.0f - 0.25f * static_cast<float>(e - 5);
     }
     Choose(xyz);
     EsportaTopografiaEXYZ(ds_, context_);
     lines = Lines(xyz);
     EXPECT_EQ(Items(lines[0]),
-              (std::vector<std::string>{"5", "500000.00", "4000000.00", "7.50", "0.00"}));
+              (std::vector<std::string>{"5", "500000.00", "4000000.00", "-10.00", "0.00"}));
+    EXPECT_EQ(Items(lines[1])[3], "-10.25");
+    EXPECT_EQ(Items(lines[31])[3], "-17.75");
     EXPECT_EQ(Items(lines[1])[4], "2.00");
     EXPECT_EQ(Items(lines[2])[4], "4.00");
     EXPECT_EQ(Items(lines[4])[4], "8.00");
