@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,44 @@ TEST_F(PositionsTest, APublishedLineAndTheProgramsOwnDatOfItOpenWhereTheyStand)
         EXPECT_NEAR(b.Misure.At(i).Rho, a.Misure.At(i).Rho, 0.0051 + 2e-6 * a.Misure.At(i).Rho)
             << i;
     }
+}
+
+// A SuperSting line of 48 electrodes 5 m apart that turns by 30 degrees at its middle cannot
+// be numbered by distance: the file is refused with its reason and no empty window stays.
+TEST_F(PositionsTest, ALineBentBeyondNumberingLeavesItsReasonAndNoWindow)
+{
+    const auto at = [](int e)
+    {
+        const double turn = std::numbers::pi / 6.0;
+        const double along = 5.0 * (e - 23);
+        return e < 24
+                   ? std::array<double, 2>{5.0 * e, 0.0}
+                   : std::array<double, 2>{115.0 + along * std::cos(turn), along * std::sin(turn)};
+    };
+    std::string text = "Advanced Geosciences, Inc. SuperSting R8-IP\r\nFirmware version: "
+                       "01.03.41E Survey period: 20091124 Records: 45\r\nUnit: meter\r\n";
+    for (int k = 0; k < 45; ++k)
+    {
+        text += std::to_string(k + 1) + ",USER   ,20091124,09:08:26, 2, 0.0,100, 1.1E+02,X0       ";
+        for (int r = 0; r < 4; ++r)
+        {
+            const std::array<double, 2> p = at(k + r);
+            text += ", " + PlainText(p[0]) + ", " + PlainText(p[1]) + ", 0";
+        }
+        text += ",Cmd=1,HV=346\r\n";
+    }
+    const fs::path file = root_ / "bent.stg";
+    std::ofstream(file, std::ios::binary) << text;
+    platform_.Ask.AnswerInput("5");
+    platform_.FileDialogs.Choose({file.string()});
+    window_->MenuAction("Apri")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(test::DataSetWindows(*window_).empty());
+    EXPECT_EQ(Status().rfind("Error Loading " + file.string() +
+                                 ": the line bends too much to be numbered: ",
+                             0),
+              0u)
+        << Status();
 }
 
 } // namespace

@@ -82,6 +82,11 @@ protected:
         {
             seams.CreateEngine = [](std::string_view) { return nullptr; };
         }
+        if (readNothing_)
+        {
+            // Every file "reads" as an empty data set, so the windows stay whatever it holds.
+            seams.Loading.Load = [](DataSet&, std::string_view, Prompts&) { return LoadResult{}; };
+        }
         return seams;
     }
 
@@ -91,6 +96,7 @@ protected:
     {
         platform_.FileDialogs.Choose({path});
         window_->MenuAction("Apri")->trigger();
+        EXPECT_FALSE(Windows().empty()) << window_->InfoSB->Text(1);
         return *Windows().back();
     }
 
@@ -142,6 +148,7 @@ protected:
     ProgramContext context_{platform_.Services()};
     std::unique_ptr<Resy> window_;
     std::vector<std::string> log_;
+    bool readNothing_ = false;
     bool noEngine_ = false;
 };
 
@@ -354,6 +361,7 @@ TEST_F(ResyCommandsTest, InTheProgramEachCommandIsEnabledExactlyWhenItsOperation
 
 TEST_F(ResyCommandsTest, ImportKindsTravelToTheNewWindowAndAreClearedByOpen)
 {
+    readNothing_ = true;
     Start();
     const std::string filters = context_.DialogoFile.Filter();
     context_.TipoStrumento = "PASI";
@@ -399,6 +407,7 @@ TEST_F(ResyCommandsTest, ProjectOpensItsDataFileAndGoesToTheWindowMadeForIt)
     ArrayEl::Operations().Remove("CaricaFile_rsvx");
     ASSERT_TRUE(window_->MenuAction("OpenRsvx")->isEnabled());
 
+    fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "other.bin");
     ArrayEl& other = OpenWithDialog((root_ / "other.bin").string());
     const std::string data = (root_ / "line.CTL").string();
     test::ControlDescription line;
@@ -436,9 +445,10 @@ TEST_F(ResyCommandsTest, ProjectOpensItsDataFileAndGoesToTheWindowMadeForIt)
     EXPECT_EQ(handed.size(), 1u);
 }
 
-// A project whose data file cannot be read (missing, a project itself, a FIFO, a device) says
-// why as opening that file says it, and leaves no window over which it could be saved; so does
-// a data file named on the command line.
+// A data file that cannot be read (missing, a project itself, a FIFO, a device) opened with
+// "Open new data file" says why and leaves no empty window; a project whose data file it is
+// says the same and leaves no window over which it could be saved; so does a data file named
+// on the command line.
 TEST_F(ResyCommandsTest, AnUnreadableDataFileOfAProjectOrTheCommandLineOpensNoWindow)
 {
     const std::string fifo = (root_ / "fifo.bin").string();
@@ -454,12 +464,11 @@ TEST_F(ResyCommandsTest, AnUnreadableDataFileOfAProjectOrTheCommandLineOpensNoWi
     {
         SCOPED_TRACE(data);
         // What opening the file itself says.
-        ArrayEl& opened = OpenWithDialog(data);
+        platform_.FileDialogs.Choose({data});
+        window_->MenuAction("Apri")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const std::string said = window_->InfoSB->Text(1);
         EXPECT_EQ(said.rfind("Error Loading " + data, 0), 0u) << said;
-        ASSERT_TRUE(opened.ReadingFailure());
-        qobject_cast<QMdiSubWindow*>(opened.parentWidget())->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(Windows().empty());
 
         const std::string project =
@@ -606,6 +615,7 @@ TEST_F(ResyCommandsTest, StartWithoutAnEngineSaysSo)
 {
     noEngine_ = true;
     Start();
+    fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "L1.bin");
     OpenWithDialog((root_ / "L1.bin").string());
     window_->InvertiDatiInt();
     Click(2);

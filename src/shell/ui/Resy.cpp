@@ -630,7 +630,8 @@ void Resy::OpenFileCommand(const std::string& handler)
     const FileCommand* command = FindFileCommand(handler);
     if (command != nullptr && ChooseFile(*command, context_.DialogoFile, context_.TipoStrumento))
     {
-        OpenDataSetWindow();
+        // A file that cannot be read leaves no empty window, only its reason.
+        CloseIfUnread(OpenDataSetWindow());
     }
 }
 
