@@ -283,7 +283,7 @@ void DisegnaAsseX(SectionWindow& window)
     const double x9 = set ? ToSingle(e2 + primaX - e1) : e2;
     const double h = std::abs(picture.TextHeight("0"));
     const double y = ToSingle(Elemento(ds, 4) - (h / 2 + ds.AmpiezzaZ));
-    const double offset = Elemento(ds, 7);
+    const double offset = Elemento(ds, 7) + OrigineX(ds);
     axis.SetOrientation(1);
     axis.SetScaleType(1);
     axis.SetContainer(&picture);
@@ -464,6 +464,17 @@ void Concludi(SectionWindow& window)
 }
 
 } // namespace
+
+double OrigineX(const DataSet& ds)
+{
+    const std::int16_t first = ds.PrimoElettrodo;
+    if (first < ds.Elettrodi.Lower() || first > ds.Elettrodi.Upper() || ds.UltimoElettrodo < first)
+    {
+        return 0.0;
+    }
+    const double x = ds.Elettrodi.At(first).X;
+    return std::isfinite(x) ? x : 0.0;
+}
 
 double PassoEtichetteX(const Picture& picture, double step, double first, double last)
 {

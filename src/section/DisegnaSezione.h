@@ -31,6 +31,12 @@ void ImpostaScalaColori(SectionWindow& window);
 /// colour is left as it is.
 void AggiornaColoriSezione(SectionWindow& window);
 
+/// Where the line's distances start along X: the X of its first electrode (PrimoElettrodo),
+/// 0 without electrodes. The section and the strip count from that electrode; the distance
+/// axis and the read-out show X, so that a window of electrodes 25..44 at X 120..215 reads
+/// 120..215.
+double OrigineX(const DataSet& ds);
+
 /// The label step of a horizontal axis of `picture` labelled from `first` to `last` (the
 /// texts as the axis writes them): `step` times the least of 1, 2, 5, 10, 20, 50, ... that
 /// leaves the widest label and a character from one label to the next, so that no label is

@@ -424,7 +424,7 @@ void PicBlock_MouseMove(SectionWindow& window, int button, int shift, double x, 
     DataSet& ds = window.Data();
     try
     {
-        window.SetAStBarPanel(7, "X = " + FormatPattern(x, "###.#") +
+        window.SetAStBarPanel(7, "X = " + FormatPattern(x + OrigineX(ds), "###.#") +
                                      "  Z =" + FormatPattern(y, "###.#"));
         if (ds.MostraCoordinateGeo)
         {

@@ -2,6 +2,8 @@
 // SuperSting rows, a GPS track, the published topography list and the program's own .dat.
 #include "common/NumberText.h"
 #include "dataset/ui/ArrayEl.h"
+#include "plot/AsseCartesiano.h"
+#include "section/SectionWindow.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
 #include "ui/InvertedWindow.h"
@@ -183,6 +185,31 @@ TEST_F(PositionsTest, APublishedLineAndTheProgramsOwnDatOfItOpenWhereTheyStand)
         EXPECT_NEAR(b.Misure.At(i).Rho, a.Misure.At(i).Rho, 0.0051 + 2e-6 * a.Misure.At(i).Rho)
             << i;
     }
+}
+
+// A Wenner line whose file puts its 20 electrodes at x 120 to 215: the distance axis of its
+// section reads 120 to 215, where the electrodes stand, not 0 to 95.
+TEST_F(PositionsTest, TheDistanceAxisReadsWhereTheElectrodesStand)
+{
+    std::string text = "Wenner at 120\r\n5.0\r\n1\r\n17\r\n0\r\n0\r\n";
+    for (int k = 0; k < 17; ++k)
+    {
+        text += std::to_string(120 + 5 * k) + " 5 " + std::to_string(100 + k) + "\r\n";
+    }
+    text += "0\r\n0\r\n0\r\n0\r\n";
+    const fs::path file = root_ / "at120.dat";
+    std::ofstream(file, std::ios::binary) << text;
+    ArrayEl& w = Open(file);
+    const DataSet& ds = w.Data();
+    ASSERT_EQ(ds.UltimoElettrodo, 20) << Status();
+    EXPECT_EQ(ds.Elettrodi.At(1).X, 120.0);
+    EXPECT_EQ(ds.Elettrodi.At(20).X, 215.0);
+    window_->MenuAction("wenner6")->trigger();
+    test::FinishDrawings(*window_);
+    const AsseCartesiano& axis = *w.Section().AsseXSezione();
+    EXPECT_NEAR(axis.LabelMin(), 120.0, 1e-3);
+    EXPECT_NEAR(axis.LabelMax(), 215.0, 1e-3);
+    test::SavePng(w, "positions-axis-from-120.png");
 }
 
 // A SuperSting line of 48 electrodes 5 m apart that turns by 30 degrees at its middle cannot
