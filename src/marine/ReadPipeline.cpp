@@ -7,6 +7,8 @@
 #include "marine/Selection.h"
 #include "marine/UtmZone.h"
 
+#include <cmath>
+#include <string>
 #include <utility>
 
 namespace resivo
@@ -46,6 +48,40 @@ std::string ReportMessage(const MarineReadReport& report)
     return text;
 }
 
+// Why the positions read do not fit the coordinate format chosen, or "" when they may: in
+// degrees and minutes (and seconds) run together, a position without a whole degree lies
+// within one degree of 0 N 0 E; a file whose every fix does so holds decimal degrees.
+std::string FormatMisfit(const MarineState& read, int latLonIndex)
+{
+    if (latLonIndex != 0 && latLonIndex != 1)
+    {
+        return {};
+    }
+    const double degree = latLonIndex == 0 ? 10000.0 : 100.0;
+    bool fixes = false;
+    for (std::int32_t i = 1; i <= read.NumDati; ++i)
+    {
+        const DatoMisura& d = read.Dati[i];
+        if (d.Latitudine == 0.0 && d.Longitudine == 0.0)
+        {
+            continue;
+        }
+        fixes = true;
+        if (!(std::fabs(d.Latitudine) < degree && std::fabs(d.Longitudine) < degree))
+        {
+            return {};
+        }
+    }
+    if (!fixes)
+    {
+        return {};
+    }
+    return std::string("Not read: in the coordinate format ") + kLatLonItems[latLonIndex] +
+           " no position read holds a whole degree (every latitude and longitude is below " +
+           (latLonIndex == 0 ? "10000" : "100") +
+           ", within one degree of 0 N 0 E): they are decimal degrees; choose DD.DDDDD";
+}
+
 } // namespace
 
 void PassoCaricamento(MarineState& state)
@@ -79,6 +115,13 @@ ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::
     UseFormat(scratch, latLonIndex);
     const MarineReadReport report = BatOperation(scratch, paths, prompts);
     result.Message = ReportMessage(report);
+    // A format that does not fit the positions would put every datum at one place.
+    if (const std::string misfit = FormatMisfit(scratch, latLonIndex); !misfit.empty())
+    {
+        result.Message += (result.Message.empty() ? "" : "\n") + misfit;
+        prompts.MessageBox(result.Message, "");
+        return result;
+    }
     if (scratch.NumDati == 0)
     {
         result.Message += (result.Message.empty() ? "" : "\n") + std::string("No data read");

@@ -48,7 +48,9 @@ struct ReadFileResult
 /// zone of the data (into the converter and InfoLbl, before the analysis), analyses, sets the
 /// colour range to the data's, builds the data section, redraws and starts a new selection. Files
 /// not read, and files cut short, are listed in one message; with no datum read, "No data read" is
-/// shown and the previous data and selection stay.
+/// shown and the previous data and selection stay. So they do when the format is degrees and
+/// minutes (0, 1) and no fix read holds a whole degree in it (decimal degrees): the message says
+/// so and which format to choose.
 ReadFileResult ConvertAsciiCmd_Click(MarineState& state, const std::vector<std::string>& paths,
                                      int latLonIndex, BadGpsOption option, Prompts& prompts,
                                      MarineScene& scene);

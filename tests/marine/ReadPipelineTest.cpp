@@ -71,6 +71,40 @@ TEST(ReadPipelineTest, ReadFileTakesEveryFileAndStartsAfresh)
     EXPECT_NEAR(state.Dati[1].UTMx, 507960.3, 0.5);
 }
 
+// The repository's cable file holds its fixes in decimal degrees (45.00x N 9.10x E): read in
+// degrees and minutes (the list's default) or in degrees, minutes and seconds every fix would
+// lie within one degree of 0 N 0 E and the whole stretch at one place. The read is refused
+// with the reason and the data held stay; in decimal degrees it reads.
+TEST(ReadPipelineTest, ACoordinateFormatThatDoesNotFitThePositionsIsRefusedWithTheReason)
+{
+    ScriptedPrompts prompts;
+    MarineState state(prompts);
+    RecordingMarineScene scene;
+    const std::string file = MarineFixture("marine-bin/even_cable_6_data.bin");
+    ASSERT_TRUE(ConvertAsciiCmd_Click(state, {MarineFixture("marine-bin/three_data_a.bin")}, 2,
+                                      BadGpsOption::NoFilter, prompts, scene)
+                    .Read);
+    for (const int format : {0, 1})
+    {
+        SCOPED_TRACE(format);
+        const ReadFileResult r =
+            ConvertAsciiCmd_Click(state, {file}, format, BadGpsOption::NoFilter, prompts, scene);
+        EXPECT_FALSE(r.Read);
+        EXPECT_EQ(r.Message, std::string("Not read: in the coordinate format ") +
+                                 (format == 0 ? "DDMMSS" : "DDMM:MMM") +
+                                 " no position read holds a whole degree (every latitude and "
+                                 "longitude is below " +
+                                 (format == 0 ? "10000" : "100") +
+                                 ", within one degree of 0 N 0 E): they are decimal degrees; "
+                                 "choose DD.DDDDD");
+        EXPECT_EQ(prompts.History().back().text, r.Message);
+        EXPECT_EQ(state.NumDati, 3);
+    }
+    EXPECT_TRUE(
+        ConvertAsciiCmd_Click(state, {file}, 2, BadGpsOption::NoFilter, prompts, scene).Read);
+    EXPECT_EQ(state.NumDati, 6);
+}
+
 TEST(ReadPipelineTest, UtmInputPutsTheColumnsIntoEastingAndNorthing)
 {
     ScriptedPrompts prompts;

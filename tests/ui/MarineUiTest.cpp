@@ -481,6 +481,8 @@ TEST(MarineUiTest, ACutBinaryFileOpensWithItsWholeRecords)
     ASSERT_EQ(s.File1->count(), 1);
     u.ClickAt(u.OnScreen(s.File1->viewport(), s.File1->visualItemRect(s.File1->item(0)).center()));
     ASSERT_TRUE(s.File1->item(0)->isSelected());
+    // The fixture's fixes are decimal degrees.
+    s.LatLonCmbx->setCurrentIndex(2);
     u.ClickAt(u.Centre(s.ConvertAsciiCmd));
     EXPECT_EQ(s.State().NumDati, 3);
     ASSERT_EQ(w.prompts.History().size(), 1u);
