@@ -196,6 +196,13 @@ private:
 
         const std::int16_t span =
             SubInt16(static_cast<std::int16_t>(l), static_cast<std::int16_t>(f));
+        if (span == 0)
+        {
+            Raise(ErrorKind::DivisionByZero,
+                  "only electrode " + std::to_string(f) +
+                      " has a map position from the measurements, and the line's ends need "
+                      "two (every datum recorded at one place?)");
+        }
         const double dx = Divide(G(l).XGeo - G(f).XGeo, span);
         const double dy = Divide(G(l).YGeo - G(f).YGeo, span);
         G(P).XGeo = CheckFinite((P - f) * dx + G(f).XGeo, "surveyed X");
@@ -777,9 +784,11 @@ bool AnalisiFile(DataSet& ds, const FattoriProfondita& fattori)
         Analisi(ds, fattori).Run();
         return true;
     }
-    catch (const RuntimeError&)
+    catch (const RuntimeError& e)
     {
-        ds.InfoSBPanel1 = "Error in " + ds.FileDati + " Data File";
+        // The user learns what could not be analysed, not only that something could not.
+        ds.InfoSBPanel1 = "Error in " + ds.FileDati + " Data File: " + ErrorKindName(e.Kind()) +
+                          ": " + e.Description();
         return false;
     }
 }

@@ -20,9 +20,9 @@ namespace resivo
 /// Returns true when it ran to its end. A run-time fault (a zero divisor such as a single
 /// electrode, a value that is not finite or overflows, an electrode outside the table) ends
 /// the run at that point: what the earlier steps wrote stays, the later steps keep their
-/// earlier results, InfoSBPanel1 becomes "Error in " & FileDati & " Data File", and false is
-/// returned. The flags FondoPiatto, DatiIP, CorrenteRemota, PotenzialeRemoto, CoordinateGeo
-/// and RilievoPresente are set, never cleared.
+/// earlier results, InfoSBPanel1 becomes "Error in " & FileDati & " Data File: " and the
+/// kind and text of the fault, and false is returned. The flags FondoPiatto, DatiIP,
+/// CorrenteRemota, PotenzialeRemoto, CoordinateGeo and RilievoPresente are set, never cleared.
 bool AnalisiFile(DataSet& ds, const FattoriProfondita& fattori);
 
 /// The pseudosection place of surface measurement i (Livello, DipoloA, ZPseudo, and XPseudo

@@ -549,7 +549,8 @@ protected:
         const auto markers = ds.EL.Loaded;
         const std::int16_t spread = ds.TipoAcquisizione;
         EXPECT_FALSE(Analyse(ds));
-        EXPECT_EQ(ds.InfoSBPanel1, "Error in /data/line.bin Data File");
+        EXPECT_EQ(ds.InfoSBPanel1.rfind("Error in /data/line.bin Data File: ", 0), 0u)
+            << ds.InfoSBPanel1;
         if (rangesKept)
         {
             EXPECT_EQ(ds.EstremiMisure.Rho.Greatest, ranges.Rho.Greatest);
@@ -680,7 +681,8 @@ TEST_F(AnalisiFileFailureTest, EmptyDataSetsEndWithoutHanging)
     DataSet fresh(0);
     fresh.FileDati = "/data/line.bin";
     EXPECT_FALSE(AnalisiFile(fresh, tables));
-    EXPECT_EQ(fresh.InfoSBPanel1, "Error in /data/line.bin Data File");
+    EXPECT_EQ(fresh.InfoSBPanel1.rfind("Error in /data/line.bin Data File: ", 0), 0u)
+        << fresh.InfoSBPanel1;
 
     DataSet negative = SurfaceLine(3);
     negative.UltimoElettrodo = -2;

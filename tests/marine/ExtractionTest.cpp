@@ -442,6 +442,34 @@ TEST(ExtractionTest, DepthsAndMapPositionsComeFromThePointsOfTheTrackTheCableTra
     }
 }
 
+// Six data written at one place (a track read in a coordinate format that does not fit it
+// puts every fix within a metre) stand on the same thirteen electrodes; the main program
+// refuses the file, naming what it could not read.
+TEST(ExtractionTest, DataAtOnePlaceAreRefusedByTheMainProgramWithTheReason)
+{
+    Survey s;
+    for (int k = 0; k < 6; ++k)
+    {
+        s.Add(0.01 * k);
+    }
+    s.options.BinChk = true;
+    s.Select(1, 6);
+    ASSERT_TRUE(s.Save("0", "0").Message.empty());
+    DataSet ds(0);
+    ds.FileDati = s.options.FileOutTxt + ".bin";
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("5");
+    ASSERT_EQ(LeggiSyscalPro3(ds, prompts).Status, LoadStatus::Loaded);
+    EXPECT_EQ(ds.UltimoElettrodo, 13);
+    FattoriProfondita tables;
+    ImpostaValoriArray(tables);
+    EXPECT_FALSE(AnalisiFile(ds, tables));
+    EXPECT_EQ(ds.InfoSBPanel1, "Error in " + ds.FileDati +
+                                   " Data File: Division by zero: only electrode 1 has a map "
+                                   "position from the measurements, and the line's ends need two "
+                                   "(every datum recorded at one place?)");
+}
+
 TEST(ExtractionTest, BinaryFileRecordsAndConstants)
 {
     Survey s;
@@ -711,10 +739,8 @@ TEST(ExtractionTest, ReadFileToSaveToTheMainProgram)
         const DatoMisura& d = s.state.Dati[(r - 1) / 10 + 1];
         EXPECT_EQ(ds.Misure(r).Rho, f.Rho) << r;
         EXPECT_EQ(ds.Misure(r).YGeo, static_cast<double>(f.YGeo)) << r;
-        EXPECT_NEAR(ds.Misure(r).YGeo, d.UTMy - behind * (to.UTMy - from.UTMy) / length, 0.5)
-            << r;
-        EXPECT_NEAR(ds.Misure(r).XGeo, d.UTMx - behind * (to.UTMx - from.UTMx) / length, 0.05)
-            << r;
+        EXPECT_NEAR(ds.Misure(r).YGeo, d.UTMy - behind * (to.UTMy - from.UTMy) / length, 0.5) << r;
+        EXPECT_NEAR(ds.Misure(r).XGeo, d.UTMx - behind * (to.UTMx - from.UTMx) / length, 0.05) << r;
     }
 }
 
