@@ -19,7 +19,7 @@ const Colour kVerdeScuro = Rgb(0, 128, 0);
 struct Descrizione
 {
     DatiAsse3D AssiEvs::*Record;
-    float AssiEvs::*Origine;
+    double AssiEvs::*Origine;
     float SlicePoint::*Coordinata;
     const char* Formato;
     const char* Titolo;

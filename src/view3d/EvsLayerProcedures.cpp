@@ -251,15 +251,14 @@ void EvsLayerProcedures::RigaSlice(int k, bool finestra)
     row = RigaSezione(store_.NomiSlice.At(k), store_.VerticiSlice.At(k, 1),
                       store_.VerticiSlice.At(k, 2), store_.VerticiSlice.At(k, 3), "#######0.0#",
                       finestra ? "#######0.##" : "#######0.0#");
-    if (finestra)
-    {
-        // A window's slice shows its survey line's ends in plan.
-        const EstremiProfilo& ends = store_.EstremiSlice.At(k);
-        row[1] = FormatPattern(ends.X1, "#######0.00");
-        row[2] = FormatPattern(ends.Y1, "#######0.00");
-        row[4] = FormatPattern(ends.X2, "#######0.00");
-        row[5] = FormatPattern(ends.Y2, "#######0.00");
-    }
+    // A window's slice shows its survey line's ends in plan; a project's slice its corners in
+    // plan as the file gives them (the store holds them in single precision).
+    const EstremiProfilo& ends = store_.EstremiSlice.At(k);
+    const char* const inPlan = finestra ? "#######0.00" : "#######0.0#";
+    row[1] = FormatPattern(ends.X1, inPlan);
+    row[2] = FormatPattern(ends.Y1, inPlan);
+    row[4] = FormatPattern(ends.X2, inPlan);
+    row[5] = FormatPattern(ends.Y2, inPlan);
 }
 
 bool EvsLayerProcedures::CaricaProgetto3D(const std::string& path)

@@ -144,7 +144,8 @@ private:
     /// The list's header row and column layout, with no slice row.
     void IntestaLista();
     /// Row k of the list from slice k: a window's slice with its line ends in plan, a
-    /// project's or file's with its corners.
+    /// project's with its first two corners in plan as its file gives them (EstremiSlice),
+    /// their elevations and depth from the store.
     void RigaSlice(int k, bool finestra);
 
     ViewerState& state_;

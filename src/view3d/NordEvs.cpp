@@ -116,7 +116,7 @@ void DisegnaNordG(Picture& treDpic, NordEvs& nord, const VistaEvs& vista)
 std::string EtichettaAngolo(const AssiEvs& assi, std::int16_t k)
 {
     const SlicePoint& v = assi.VerticiScatola.at(static_cast<std::size_t>(k));
-    const auto testo = [](float coordinate, float origine)
+    const auto testo = [](float coordinate, double origine)
     { return FormatPattern(CheckFinite(static_cast<double>(coordinate) + origine), "###0.#"); };
     return " (" + testo(v.X, assi.OrigineX) + ";" + testo(v.Y, assi.OrigineY) + ";" +
            testo(v.Z, assi.OrigineZ) + ") ";

@@ -16,9 +16,10 @@ namespace
 const Colour kVerde = Rgb(0, 128, 0);
 const Colour kBluScuro = Rgb(0, 0, 128);
 
-float NumeroCella(const CellaGriglia& cella, std::int16_t riga, std::int16_t colonna)
+// A number of the section list, as written (a map coordinate keeps its centimetres).
+double NumeroCella(const CellaGriglia& cella, std::int16_t riga, std::int16_t colonna)
 {
-    return ToSingle(LeadingNumber(cella(riga, colonna)));
+    return CheckFinite(LeadingNumber(cella(riga, colonna)), "section list");
 }
 
 void Allarga(VistaEvs& v, float x, float y, float z)
@@ -41,14 +42,14 @@ void PosizionaSlice(SliceStore& store, const CellaGriglia& cella, const AssiEvs&
                     std::int16_t s, std::int16_t& numColonne3D)
 {
     NodoSlice c1;
-    c1.X = ToSingle(NumeroCella(cella, s, 1) - double{assi.OrigineX});
-    c1.Y = ToSingle(NumeroCella(cella, s, 2) - double{assi.OrigineY});
-    c1.Z = ToSingle(NumeroCella(cella, s, 3) - double{assi.OrigineZ});
+    c1.X = ToSingle(NumeroCella(cella, s, 1) - assi.OrigineX);
+    c1.Y = ToSingle(NumeroCella(cella, s, 2) - assi.OrigineY);
+    c1.Z = ToSingle(NumeroCella(cella, s, 3) - assi.OrigineZ);
     NodoSlice c2;
-    c2.X = ToSingle(NumeroCella(cella, s, 4) - double{assi.OrigineX});
-    c2.Y = ToSingle(NumeroCella(cella, s, 5) - double{assi.OrigineY});
-    c2.Z = ToSingle(NumeroCella(cella, s, 6) - double{assi.OrigineZ});
-    const float depth = NumeroCella(cella, s, 7);
+    c2.X = ToSingle(NumeroCella(cella, s, 4) - assi.OrigineX);
+    c2.Y = ToSingle(NumeroCella(cella, s, 5) - assi.OrigineY);
+    c2.Z = ToSingle(NumeroCella(cella, s, 6) - assi.OrigineZ);
+    const float depth = ToSingle(NumeroCella(cella, s, 7));
     store.VerticiSlice.At(s, 1) = {c1.X, c1.Y, c1.Z, store.VerticiSlice.At(s, 1).V};
     store.VerticiSlice.At(s, 2) = {c2.X, c2.Y, c2.Z, store.VerticiSlice.At(s, 2).V};
     store.VerticiSlice.At(s, 3) = {c2.X, c2.Y, ToSingle(c2.Z + double{depth}),
@@ -139,9 +140,9 @@ void GeneraSlice(SliceStore& store, const CellaGriglia& cella, AssiEvs& assi, Vi
     PassOver(
         [&]
         {
-            const float x1 = NumeroCella(cella, 1, 1);
-            const float y1 = NumeroCella(cella, 1, 2);
-            const float z1 = NumeroCella(cella, 1, 3);
+            const double x1 = NumeroCella(cella, 1, 1);
+            const double y1 = NumeroCella(cella, 1, 2);
+            const double z1 = NumeroCella(cella, 1, 3);
             if (x1 != assi.OrigineX || y1 != assi.OrigineY || z1 != assi.OrigineZ)
             {
                 assi.OrigineX = x1;

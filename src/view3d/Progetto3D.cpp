@@ -9,6 +9,7 @@
 #include "common/TextWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -23,12 +24,15 @@ constexpr std::string_view kFormatoMappa = "######00.00";
 // Fewest lines a slice block can take: name, counts, 4 corners, one outline point.
 constexpr std::size_t kRigheMinimeSlice = 7;
 
-float InMondo(float v, float origine)
+// A world coordinate, to the millimetre: the scene's origin is a map position whose
+// centimetres a single's seven digits would lose (half a metre at a northing of 5000 km).
+double InMondo(float v, double origine)
 {
-    return ToSingle(static_cast<double>(v) + origine);
+    return RoundHalfEven(CheckFinite(static_cast<double>(v) + origine, "3D coordinate") * 1000.0) /
+           1000.0;
 }
 
-void ScriviPunto(TextFileWriter& file, float x, float y, float z)
+void ScriviPunto(TextFileWriter& file, double x, double y, double z)
 {
     PrintLine line;
     line.Number(x).Zone().Number(y).Zone().Number(z);
@@ -64,14 +68,17 @@ public:
         return lines_[next_++];
     }
 
-    float Numero()
+    float Numero() { return ToSingle(NumeroIntero()); }
+
+    /// The next number as written, in double precision (a map coordinate).
+    double NumeroIntero()
     {
         if (item_ >= items_.size())
         {
             items_ = Items(Riga());
             item_ = 0;
         }
-        return ToSingle(LeadingNumber(items_[item_++]));
+        return LeadingNumber(items_[item_++]);
     }
 
     std::int16_t Intero() { return ToInt16(Numero()); }
@@ -173,13 +180,22 @@ void LeggiSlice(LettoreProgetto& in, SliceStore& store, std::int16_t s, std::int
     header.X = nx;
     header.Y = ny;
     header.Z = grandezza;
+    std::array<std::array<double, 3>, 4> corners{};
     for (int k = 1; k <= 4; ++k)
     {
+        std::array<double, 3>& world = corners[static_cast<std::size_t>(k - 1)];
+        for (double& v : world)
+        {
+            v = in.NumeroIntero();
+        }
         NodoSlice& c = store.VerticiSlice.At(s, k);
-        c.X = in.Numero();
-        c.Y = in.Numero();
-        c.Z = in.Numero();
+        c.X = ToSingle(world[0]);
+        c.Y = ToSingle(world[1]);
+        c.Z = ToSingle(world[2]);
     }
+    // The slice's ends in plan as written, for the section list: the store's singles would
+    // put a northing of 5000 km on a half-metre raster.
+    store.EstremiSlice.At(s) = {corners[0][1], corners[0][0], corners[1][1], corners[1][0]};
     const int punti = 2 * nx + 1;
     for (int i = 1; i <= punti; ++i)
     {

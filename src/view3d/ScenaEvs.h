@@ -53,9 +53,10 @@ struct AssiEvs
     DatiAsse3D AsseY;
     DatiAsse3D AsseZ;
     /// World coordinates of the scene origin; scene coordinates are world minus origin.
-    float OrigineX = 0;
-    float OrigineY = 0;
-    float OrigineZ = 0;
+    /// Doubles: an easting or northing keeps its centimetres.
+    double OrigineX = 0;
+    double OrigineY = 0;
+    double OrigineZ = 0;
     /// Corners 1..8 (0 unused): 1-4 on the Z bound of smaller magnitude, 5-8 on the other.
     std::array<SlicePoint, 9> VerticiScatola{};
     std::array<SlicePoint, 9> VerticiScatolaRuotati{};

@@ -322,6 +322,54 @@ TEST_F(ProgettoEvsTest, EvsSceneRoundTripsThroughTheLoadStep)
     EXPECT_EQ(mesh.NumeroQuadrilateri, 88);
 }
 
+// A slice at a map position (first corner 500000.12 E, 5000101.66 N) saved, reloaded and
+// placed again, three times over: the corners stay where the first save put them and every
+// outline point where the first placement put it, to the centimetre, and the section list
+// shows the corners as written.
+TEST_F(ProgettoEvsTest, MapCoordinatesKeepTheirCentimetresThroughSavesAndReloads)
+{
+    Viewer v(context_);
+    TreperDue(v);
+    v.assi.OrigineX = 500000.12;
+    v.assi.OrigineY = 5000101.66;
+    v.assi.OrigineZ = 0.0;
+    const std::string first = Save(v, "map.3DG");
+    const std::vector<std::string> written = Lines(first);
+    // The corner lines and the outline lines: lines 3 to 13.
+    EXPECT_EQ(Items(written[3]), (std::vector<std::string>{"500000.12", "5000101.66", "10"}));
+    EXPECT_EQ(Items(written[4]), (std::vector<std::string>{"500030.12", "5000101.66", "10"}));
+    std::vector<std::string> placed;
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        Viewer w(context_);
+        Reopen(w, folder_.File("map.3DG"));
+        ASSERT_EQ(w.store.NumSlice, 1);
+        const auto& row = w.state.GridFile.Righe.at(1);
+        EXPECT_EQ(row[1], "500000.12");
+        EXPECT_EQ(row[2], "5000101.66");
+        EXPECT_EQ(row[4], "500030.12");
+        w.Genera();
+        Save(w, "map.3DG");
+        const std::vector<std::string> again = Lines(folder_.File("map.3DG"));
+        if (placed.empty())
+        {
+            placed = again;
+        }
+        for (std::size_t k = 3; k <= 13; ++k)
+        {
+            const std::vector<std::string> a = Items(k <= 6 ? written[k] : placed[k]);
+            const std::vector<std::string> b = Items(again[k]);
+            ASSERT_EQ(a.size(), 3u);
+            ASSERT_EQ(b.size(), 3u);
+            for (std::size_t c = 0; c < 3; ++c)
+            {
+                EXPECT_NEAR(LeadingNumber(b[c]), LeadingNumber(a[c]), 0.005) << k << " " << c;
+            }
+        }
+    }
+}
+
 // A section of 11 columns added to a viewer already holding one of 30: it is placed over its
 // own 11 columns between its two ends, and its outline, on screen and in the saved project,
 // holds its own nodes only, none dropped to 0.
