@@ -243,6 +243,8 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
                      std::int32_t last, TrackProfile& profilo, TrackProfile& profiloCorretto)
 {
     state.DatiEstratti.Redim(0, (static_cast<std::ptrdiff_t>(last) - first + 1) * 10);
+    state.EstEstratti.Redim(0, state.DatiEstratti.Upper());
+    state.NordEstratti.Redim(0, state.DatiEstratti.Upper());
 
     CablePositions& cavo = state.PosizioniCavo;
     float pMin = cavo[1];
@@ -316,8 +318,8 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
         // The datum's map position is where its current dipole is, as the depths under its
         // electrodes are, whether the true positions of the track files are asked or not.
         const Track::Point dipole = track.Behind(k, currentDipole);
-        const float northing = TrueCoordinate(dipole.y);
-        const float easting = TrueCoordinate(dipole.x);
+        const double northing = RoundHalfEven(dipole.y * 100.0) / 100.0;
+        const double easting = RoundHalfEven(dipole.x * 100.0) / 100.0;
         for (int j = 1; j <= kMarineChannels; ++j)
         {
             SyscalRecordFields& r = state.DatiEstratti.At((n - 1) * 10 + j);
@@ -330,8 +332,10 @@ std::int32_t Extract(MarineState& state, const FileOutOptions& options, std::int
             r.I = (datum.Corrente1 - datum.Corrente2) / 2.0f;
             r.V = (datum.Tensione1[j] - datum.Tensione2[j]) / 2.0f;
             r.Rho = datum.RhoCanale[j];
-            r.YGeo = northing;
-            r.XGeo = easting;
+            r.YGeo = TrueCoordinate(northing);
+            r.XGeo = TrueCoordinate(easting);
+            state.NordEstratti.At((n - 1) * 10 + j) = northing;
+            state.EstEstratti.At((n - 1) * 10 + j) = easting;
             r.Counter = static_cast<std::int16_t>(j);
         }
     }

@@ -248,6 +248,10 @@ struct MarineState
     Array1<double> DeltaNord{1, 0};
     /// The output records of the last save, 0..(selected data) x 10; 0 is never used.
     Array1<SyscalRecordFields> DatiEstratti{0, 0};
+    /// The map position each output record carries, to the centimetre, shaped like
+    /// DatiEstratti (whose XGeo and YGeo are singles, as in the binary record).
+    Array1<double> EstEstratti{0, 0};
+    Array1<double> NordEstratti{0, 0};
     /// The straight line through the selected track of the last save.
     LinearFit Retta;
     /// The KML writer of the saves, made by the first KML export; its settings stay.

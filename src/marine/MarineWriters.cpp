@@ -21,7 +21,7 @@ std::string Field(float x, std::string_view pattern)
     return FormatPattern(static_cast<double>(x), pattern);
 }
 
-std::string AsciiLine(std::int32_t r, const SyscalRecordFields& f)
+std::string AsciiLine(std::int32_t r, const SyscalRecordFields& f, double east, double north)
 {
     std::string line = ListText(r);
     auto add = [&line](float x, std::string_view pattern)
@@ -41,8 +41,10 @@ std::string AsciiLine(std::int32_t r, const SyscalRecordFields& f)
     add(f.Rho, "####0.##");
     add(f.Q, "###0.##");
     add(f.M, "###0.##");
-    add(f.XGeo, "#########.0#");
-    add(f.YGeo, "#########.0#");
+    // The map position to the centimetre, as computed: the record's singles hold half a
+    // metre at a northing of 5000 km.
+    line += '\t' + FormatPattern(east, "#########.0#");
+    line += '\t' + FormatPattern(north, "#########.0#");
     return line;
 }
 
@@ -76,7 +78,10 @@ void SalvaAscii(const MarineState& state, const std::string& root, std::int32_t 
         "N.\tAx\tBx\tMx\tNx\tAy\tBy\tMy\tNy\tAz\tBz\tMz\tNz\ti\tv\tRho\tq\tm\tUTMx\tUTMy");
     for (std::int32_t r = 1; r <= nqpBin; ++r)
     {
-        out.WriteLine(AsciiLine(r, state.DatiEstratti.At(r)));
+        const bool exact = state.EstEstratti.Contains({r}) && state.NordEstratti.Contains({r});
+        const SyscalRecordFields& f = state.DatiEstratti.At(r);
+        out.WriteLine(AsciiLine(r, f, exact ? state.EstEstratti.At(r) : f.XGeo,
+                                exact ? state.NordEstratti.At(r) : f.YGeo));
     }
     out.Commit();
 }

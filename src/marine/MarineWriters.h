@@ -23,7 +23,9 @@ void SalvaBinPro(MarineState& state, const std::string& root, std::int32_t nqpBi
                  const Clock& clock);
 
 /// Writes DatiEstratti 1..nqpBin as the TAB table root & ".txt": the header line of the
-/// twenty column names, then one line per record, CR LF. Written beside and renamed.
+/// twenty column names, then one line per record, CR LF, its map position from EstEstratti
+/// and NordEstratti (to the centimetre) where they hold the record. Written beside and
+/// renamed.
 void SalvaAscii(const MarineState& state, const std::string& root, std::int32_t nqpBin);
 
 /// Writes rows i1..i2 of a profile to `nomeFile`, one line per row: the row number and the
