@@ -37,6 +37,8 @@
 #include "shell/Configurazione.h"
 #include "shell/FattoriProfondita.h"
 #include "shell/SharedSettings.h"
+#include "view3d/Progetto3D.h"
+#include "view3d/ViewerState.h"
 
 #ifdef RESIVO_HAVE_FUZZED_DATA_PROVIDER
 #include <fuzzer/FuzzedDataProvider.h>
@@ -483,6 +485,16 @@ std::string Project(const std::string& path, ScriptedPrompts&, bool)
     return {};
 }
 
+// The 3D viewer's project file, read into an empty store as "Load Project 3D" reads it.
+std::string Project3D(const std::string& path, ScriptedPrompts&, bool)
+{
+    SliceStore store;
+    MappaEvs mappa;
+    ViewerState state;
+    (void)CaricaProject3D(path, store, mappa, state);
+    return {};
+}
+
 std::string MarineData(const std::string& path, ScriptedPrompts& prompts, bool)
 {
     MarineState state(prompts);
@@ -650,6 +662,7 @@ const std::vector<Driver>& Drivers()
             {"topography", "txt", Topography, {}},
             {"gps", "txt", Gps, {}},
             {"project", "RSVX", Project, {"tests/data/export/project.RSVX"}},
+            {"project3d", "3DG", Project3D, {"tests/data/3dg/three_by_two.3DG"}},
             {"marine",
              "bin",
              MarineData,
