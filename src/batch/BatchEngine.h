@@ -51,6 +51,9 @@ public:
     /// Empty, or where the last run, which did not complete, left the earlier result it began
     /// to replace.
     virtual std::string KeptResult() const { return {}; }
+    /// Empty, or how many data the last run read and where they end, when that is before the
+    /// end of its control file.
+    virtual std::string DataNote() const { return {}; }
 };
 
 /// The engine object made by the component factory, behind the batch interface.
@@ -77,6 +80,7 @@ public:
     std::string LockNotice() const override { return engine_->LockNotice(); }
     std::vector<StageFit> Fits() const override { return engine_->Fits(); }
     std::string KeptResult() const override { return engine_->KeptResult(); }
+    std::string DataNote() const override { return engine_->DataNote(); }
 
 private:
     std::unique_ptr<Inversione2D> engine_;

@@ -163,7 +163,8 @@ EntryOutcome BatchRunner::RunEntry()
     {
         return {EntryResult::Failed, *failure_, {}, engine_.KeptResult()};
     }
-    return {EntryResult::Completed, {}, FitNote(engine_.Fits()), {}, engine_.Fits()};
+    return {EntryResult::Completed, {}, FitNote(engine_.Fits()), {}, engine_.Fits(),
+            engine_.DataNote()};
 }
 
 void BatchRunner::Stop()

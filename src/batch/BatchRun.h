@@ -33,6 +33,9 @@ struct EntryOutcome
     std::string Kept;
     /// Completed: the fit of each stage of the run; empty when it has none.
     std::vector<StageFit> Fits;
+    /// Completed: how many data the run read and where they end, when that is before the
+    /// end of the control file (Inversione2D::DataNote); empty otherwise.
+    std::string Data;
 };
 
 /// The switches every entry of a batch runs with, read once at Start.

@@ -69,6 +69,10 @@ public:
         {
         case EntryResult::Completed:
             Line("Done - " + endTime_ + outcome.Fit);
+            if (!outcome.Data.empty())
+            {
+                Line(outcome.Data);
+            }
             break;
         case EntryResult::Stopped:
             // Entries after a stop end before they start and print nothing.

@@ -202,4 +202,15 @@ std::string DataFieldProblem(std::string_view field, double largest, double& val
     return {};
 }
 
+DataLineKind KindOfDataLine(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+    {
+        return DataLineKind::Empty;
+    }
+    const char c = static_cast<char>(line[first] | 0x20);
+    return c >= 'a' && c <= 'z' ? DataLineKind::Words : DataLineKind::Datum;
+}
+
 } // namespace resivo

@@ -73,6 +73,17 @@ std::string QuotedField(std::string_view field);
 /// makes it no number.
 std::string DataFieldProblem(std::string_view field, double largest);
 
+/// What a line among the data lines of a control file is: empty (blanks and TABs at most), a
+/// line of words (its first character after them is a letter), or a line that begins as a
+/// datum and must read as one.
+enum class DataLineKind
+{
+    Empty,
+    Words,
+    Datum,
+};
+DataLineKind KindOfDataLine(std::string_view line);
+
 /// DataFieldProblem that also gives the field's number in `value` when the field has no
 /// problem (0 when it has one), so that a reader checks and reads each field in one pass.
 std::string DataFieldProblem(std::string_view field, double largest, double& value);

@@ -56,6 +56,8 @@ public:
     void SkipRestOfItemLine() { in_.SkipRestOfItemLine(); }
     /// True when nothing is left to read.
     bool AtEnd() const { return in_.AtEnd(); }
+    /// The line on which the last item read began.
+    std::int32_t ItemLine() const { return in_.ItemLine(); }
 
     /// Raises the error of a value read from the last item.
     [[noreturn]] void Fail(ErrorKind kind, const std::string& what) const
@@ -449,11 +451,18 @@ void WalkDataFields(std::string_view line, std::string_view separator, Visit&& v
 // position, the value, its error, the chargeability and its error.
 constexpr int kMostDataFields = 13;
 
-/// The data lines: every line to the end of the file that is not empty is a datum, up to a
-/// line of numbers with an electrode field below 1, which ends the data. A line that does not
-/// read as a datum (too few fields, a field that is not one number, a number beyond the
-/// range) is refused naming the file and the line; an electrode beyond the groups sets
-/// `ParolaErrore`. Inversion data also take their values and standard deviations.
+/// The smallest magnitude of a value that a measurement can give: below it (0 included) the
+/// engine's logarithms and relative misfits have no meaning.
+constexpr double kLeastValue = std::numeric_limits<double>::min();
+
+/// The data lines, to the end of the file or to the first line that ends them: a line of
+/// words; an empty line, when nothing after it but empty lines and lines of words; a line of
+/// numbers with an electrode field below 1. A line that begins as a datum and does not read as
+/// one (too few fields, a field that is not one number, a number beyond the range, a value no
+/// measurement gives) is refused naming the file and the line, and so is a data line after an
+/// empty line; an electrode beyond the groups sets `ParolaErrore`. Inversion data also take
+/// their values and standard deviations. `DataEndLine` and `DataEndWhy` say where the data
+/// ended before the end of the file.
 void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, double e4)
 {
     const bool inversion = s.FlagInversione == 1;
@@ -495,13 +504,47 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
     const bool own = s.FlagErrori == 0;
     const int needed = !inversion ? 9 : !ip ? 10 : own ? 12 : 11;
     in.Expect("data line 1");
+    s.DataEndLine = 0;
+    s.DataEndWhy.clear();
+    const auto endAt = [&](std::string why)
+    {
+        s.DataEndLine = in.ItemLine();
+        s.DataEndWhy = std::move(why);
+    };
     for (std::int32_t j = 1; !in.AtEnd();)
     {
         in.Expect("data line " + std::to_string(j));
         const std::string line = in.WholeLine();
-        if (TrimSpaces(line).empty())
+        const DataLineKind kind = KindOfDataLine(line);
+        if (kind == DataLineKind::Words)
         {
-            continue;
+            endAt("a line of words, " + QuotedField(TrimSpaces(line)));
+            break;
+        }
+        if (kind == DataLineKind::Empty)
+        {
+            // The end of the data, unless a data line follows: then the file holds two sets of
+            // data, or a gap among them, and which the run should take cannot be told.
+            const std::int32_t empty = in.ItemLine();
+            bool words = false;
+            while (!in.AtEnd())
+            {
+                const std::string after = in.WholeLine();
+                const DataLineKind next = KindOfDataLine(after);
+                words = words || next == DataLineKind::Words;
+                if (next == DataLineKind::Datum)
+                {
+                    in.Fail(ErrorKind::InvalidArgument, "a data line after the empty line " +
+                                                            std::to_string(empty) +
+                                                            ", which ends the data");
+                }
+            }
+            if (words)
+            {
+                s.DataEndLine = empty;
+                s.DataEndWhy = "an empty line, followed by words";
+            }
+            break;
         }
         // Every field is checked, those the engine does not use too: a separator the line
         // does not take, or a blank of another kind, would put the fields out of step.
@@ -539,6 +582,7 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         }
         if (ended)
         {
+            endAt("a line with an electrode field below 1");
             break;
         }
         if (held < needed)
@@ -568,6 +612,12 @@ void ReadData(ControlInput& in, RunState& s, double e1, double e2, double e3, do
         if (inversion)
         {
             const double value = number(10);
+            if (!(std::fabs(value) >= kLeastValue))
+            {
+                in.Fail(ErrorKind::InvalidArgument,
+                        "field 10, the value " + std::string(field[10]) +
+                            ", is no measurement: its size must be at least 2.2e-308");
+            }
             values.push_back(value);
             sigmas.push_back(StandardDeviation(in, value, e1, e2, own ? number(11) : 0.0, "value"));
             if (ip)

@@ -216,6 +216,7 @@ void Inversione2D::Modeling2D()
     lockNotice_.clear();
     fits_.clear();
     keptResult_.clear();
+    dataNote_.clear();
     RunEnd end = RunEnd::Ended;
     bool stoppedInside = false;
     try
@@ -514,6 +515,11 @@ Inversione2D::RunEnd Inversione2D::Run()
     }
 
     LeggiCTL(s, runPath_);
+    if (s.DataEndLine > 0)
+    {
+        dataNote_ = std::to_string(s.NumDati) + " data read: the data end at line " +
+                    std::to_string(s.DataEndLine) + ", " + s.DataEndWhy;
+    }
     CreaMaglia(s);
     if (s.ParolaErrore > 0)
     {

@@ -124,6 +124,10 @@ public:
     /// Empty, or the notice of the last run that its result file was written without a lock
     /// (the file system takes none): the run went on, and the caller says so once.
     const std::string& LockNotice() const { return lockNotice_; }
+    /// Empty, or, after a run whose control file's data end before the end of the file (at a
+    /// line of words, an empty line, a line with an electrode below 1), how many data it read
+    /// and where they end.
+    const std::string& DataNote() const { return dataNote_; }
     /// Empty, or where the earlier complete result is kept (`<result>~`) after the last run,
     /// which began to replace it and did not complete (stopped or failed).
     const std::string& KeptResult() const { return keptResult_; }
@@ -184,6 +188,7 @@ private:
     std::string lockNotice_;
     std::vector<StageFit> fits_;
     std::string keptResult_;
+    std::string dataNote_;
     RunFiles* files_ = nullptr; ///< the files of the running inversion, while it runs
     std::unique_ptr<RunState> state_;
 };

@@ -5,6 +5,7 @@
 #include "engine/SquareMatrix.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace resivo
@@ -99,6 +100,11 @@ struct RunState
     // Data.
     std::int16_t FlagErrori = 0; ///< 0: every data line carries its own errors
     std::int32_t NumDati = 0;
+    /// 0 when the data run to the end of the file; else the line at which they end before it
+    /// (an empty line, a line of words, a line with an electrode field below 1), which
+    /// DataEndWhy describes.
+    std::int32_t DataEndLine = 0;
+    std::string DataEndWhy;
     Array1<std::int16_t> ElettrodoM; ///< first electrode of the data line (potential)
     Array1<std::int16_t> ElettrodoN; ///< second electrode (potential)
     Array1<std::int16_t> ElettrodoA; ///< third electrode (current in)

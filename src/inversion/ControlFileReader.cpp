@@ -495,11 +495,28 @@ void ReadInto(DataSet& ds, std::int16_t offset, float x0)
     }
     for (std::size_t i = first; i < lines.size(); ++i)
     {
-        const std::string_view line = TrimSpaces(lines[i]);
-        if (line.empty())
+        // The data end at a line of words, or at an empty line that no data line follows;
+        // after an empty line a data line is refused: which set the file means is unclear.
+        const DataLineKind kind = KindOfDataLine(lines[i]);
+        if (kind == DataLineKind::Words)
         {
-            continue;
+            break;
         }
+        if (kind == DataLineKind::Empty)
+        {
+            for (std::size_t k = i + 1; k < lines.size(); ++k)
+            {
+                if (KindOfDataLine(lines[k]) == DataLineKind::Datum)
+                {
+                    Raise(ErrorKind::InvalidArgument,
+                          "line " + std::to_string(k + 1) + ": a data line after the empty line " +
+                              std::to_string(i + 1) + ", which ends the data",
+                          file);
+                }
+            }
+            break;
+        }
+        const std::string_view line = TrimSpaces(lines[i]);
         // Every field must be one number, those not read too: a separator the line does not
         // take, a blank of another kind or a cut number would put the fields out of step or
         // read as 0. Only the fields read are kept, however many the line holds.

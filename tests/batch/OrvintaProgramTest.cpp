@@ -5,6 +5,9 @@
 #include "common/NumberText.h"
 #include "common/TextInput.h"
 #include "engine/EngineRun.h"
+#include "support/DataEndCases.h"
+#include "support/FileLines.h"
+#include "support/Samples.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +332,29 @@ TEST_F(OrvintaProgramTest, RunsWithoutADisplayAndWritesNoEchoUnlessAsked)
     const ChildRun failed = RunOrvinta({"--list", unwritable}, folder_);
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.out.find("Failed: Error 53 in Orvintalib "), std::string::npos) << failed.out;
+}
+
+// A control file whose data end, as the format lets them, at a line of words before the end
+// of the file runs, and the run says how many data it read and where they end (it was refused,
+// "field 1 is not a number").
+TEST_F(OrvintaProgramTest, DataThatEndAtALineOfWordsRunAndTheRunSaysWhere)
+{
+    std::vector<std::string> lines = test::FileLines(test::FixturePath("batch/resistivity.CTL"));
+    const std::size_t at = test::LineOfDatum(lines, 40);
+    ASSERT_LT(at, lines.size());
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, "END OF DATA");
+    std::string text;
+    for (const std::string& line : lines)
+    {
+        text += line + "\r\n";
+    }
+    const std::string ctl = folder_.Write("words.CTL", text);
+    const ChildRun run = RunOrvinta({ctl}, folder_);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("40 data read: the data end at line " + std::to_string(at + 2) +
+                           ", a line of words, \"END OF DATA\""),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(OrvintaProgramTest, HelpAndBadCommandLines)

@@ -1,4 +1,5 @@
 #include "EngineFiles.h"
+#include "support/DataEndCases.h"
 #include "support/FileLines.h"
 #include "support/GarbledDataLines.h"
 #include "support/Samples.h"
@@ -364,7 +365,7 @@ TEST(ControlFileTest, RemotePositionsRoundHalfToEven)
     d.electrodes = 42;
     d.leftRemoteColumn = 2;
     d.rightRemoteColumn = 100;
-    d.data = {Datum{41, 42, 42.5, 43.5}};
+    d.data = {Datum{41, 42, 42.5, 43.5, 1}};
     const RunState s = ReadDescription(d, "remote_half.ctl");
     ASSERT_EQ(s.NumDati, 1);
     EXPECT_EQ(s.ElettrodoA(1), 42);
@@ -648,13 +649,6 @@ TEST(ControlFileTest, ALineThatDoesNotReadAsADatumIsRefusedWithItsLine)
         }
     }
 
-    // Empty lines among the data are passed over; a line of numbers with an electrode field
-    // below 1 still marks the end of the data.
-    std::vector<std::string> spaced = good;
-    spaced.insert(
-        spaced.begin() + LineOf(good, " 40  1 22 1 23 1 19 1 20 -1.3798921 0.0 1. 0.0") - 1, "   ");
-    EXPECT_EQ(ReadLines(spaced, "spaced.ctl").NumDati, 78);
-
     // The inversion record written with semicolons: its first item is not one number.
     std::vector<std::string> record = good;
     const int recordLine = LineOf(good, "1 0.00005 5 0.001 11 2 1 1 2 0 5 0.125 1 1 3 0");
@@ -671,6 +665,94 @@ TEST(ControlFileTest, ALineThatDoesNotReadAsADatumIsRefusedWithItsLine)
                                              ", inversion record: the item is not a number"),
                   std::string::npos)
             << e.what();
+    }
+}
+
+// The data end as the format has them end: at a line of words ("END OF DATA"), or at an empty
+// line followed by nothing but empty lines and lines of words; the run knows where. Data lines
+// after an empty line are refused, naming the first, and so is a line that begins as a datum
+// and does not read as one. Before, a line of words was refused and the data after an empty
+// line were read on.
+TEST(ControlFileTest, TheDataEndAsTheFormatHasThemEnd)
+{
+    const std::vector<std::string> fixture = FileLines(FixturePath("batch/resistivity.CTL"));
+    const std::size_t at = LineOfDatum(fixture, 40);
+    ASSERT_LT(at, fixture.size());
+    int k = 0;
+    for (const DataEndCase& c : DataEndCases())
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = fixture;
+        c.edit(lines, at);
+        const int line = static_cast<int>(at) + 1 + c.line;
+        const std::string name = "data_end" + std::to_string(++k) + ".ctl";
+        if (c.data >= 0)
+        {
+            const RunState s = ReadLines(lines, name);
+            EXPECT_EQ(s.NumDati, c.data);
+            EXPECT_EQ(s.DataEndLine, c.line < 0 ? 0 : line);
+            EXPECT_EQ(s.DataEndWhy.empty(), c.line < 0) << s.DataEndWhy;
+            continue;
+        }
+        try
+        {
+            const RunState s = ReadLines(lines, name);
+            ADD_FAILURE() << "read " << s.NumDati << " data";
+        }
+        catch (const RuntimeError& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("line " + std::to_string(line) + ", data line"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+// A value of 0, or one below the smallest normal number, is no measurement: refused with its
+// line (the run went on to "RMS inf %" and said it was done). The smallest normal number and
+// negative values read as before.
+TEST(ControlFileTest, AValueNoMeasurementGivesIsRefusedWithItsLine)
+{
+    const std::vector<std::string> fixture = FileLines(FixturePath("batch/resistivity.CTL"));
+    const std::size_t at = LineOfDatum(fixture, 40);
+    ASSERT_LT(at, fixture.size());
+    const std::string value = "-1.3798921";
+    ASSERT_NE(fixture[at].find(value), std::string::npos);
+    const struct
+    {
+        const char* value;
+        bool refused;
+        double read;
+    } cases[] = {
+        {"0", true, 0},
+        {"0.0", true, 0},
+        {"-0", true, 0},
+        {"1e-310", true, 0},
+        {"-4e-320", true, 0},
+        {"2.3e-308", false, 2.3e-308},
+        {"-1.3798921", false, -1.3798921},
+        {"1e150", false, 1e150},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        std::vector<std::string> lines = fixture;
+        lines[at].replace(lines[at].find(value), value.size(), c.value);
+        try
+        {
+            const RunState s = ReadLines(lines, "value.ctl");
+            EXPECT_FALSE(c.refused) << "read " << s.NumDati << " data";
+            EXPECT_EQ(s.Dati(40), c.read);
+        }
+        catch (const RuntimeError& e)
+        {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_NE(std::string(e.what()).find("line " + std::to_string(at + 1) +
+                                                 ", data line 40: field 10, the value " + c.value +
+                                                 ", is no measurement"),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
 

@@ -158,13 +158,22 @@ TEST(InversionDriverTest, WithoutOccamTrialsTheUpdateKeepsItsAlfa)
 /// electrode, so its response is exactly 0, and so is its value.
 ControlDescription ExactlyFitted(bool reweightAtOnce)
 {
+    // The data are the start model's own response: 100 ohm m everywhere.
+    ControlDescription d = SyntheticInversion(12, 4, 3, ModelRectangle{100, 18, 24, 2, 3});
+    d.inversionRecord = InversionRecord(10, 5, reweightAtOnce ? 0 : 1);
+    return d;
+}
+
+/// Data of 1 whose current electrodes are one and the same: every response and sensitivity
+/// is 0.
+ControlDescription WithoutSensitivities()
+{
     ControlDescription d = SmallInversion(10);
     for (Datum& datum : d.data)
     {
         datum.b = datum.a;
-        datum.value = 0;
+        datum.value = 1;
     }
-    d.inversionRecord = InversionRecord(10, 5, reweightAtOnce ? 0 : 1);
     return d;
 }
 
@@ -187,17 +196,17 @@ TEST(InversionDriverTest, ExactlyFittedDataEndAfterOneIteration)
         EXPECT_EQ(log.back(), "TempoFine");
         EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 1"), 1);
         EXPECT_EQ(std::count(log.begin(), log.end(), "NuovaIterazione 2"), 0);
-        EXPECT_THAT(run.events.chis, ::testing::ElementsAre(0));
         const RunState& s = run.engine->State();
+        ASSERT_EQ(run.events.chis.size(), 1u);
+        EXPECT_LT(run.events.chis[0], 1e-6 * s.NumDati);
         EXPECT_EQ(concluded, reweightAtOnce ? 1 : 0);
         for (std::int32_t i = 1; i <= s.NumDati; ++i)
         {
-            EXPECT_EQ(s.RispostaModello(i), 0);
-            EXPECT_EQ(s.Pesi(i), s.PesiOriginali(i)) << "the weights stay";
+            EXPECT_NEAR(s.RispostaModello(i), s.Dati(i), 1e-6 * std::fabs(s.Dati(i)));
         }
         for (double p : s.Parametri)
         {
-            EXPECT_EQ(p, 1);
+            EXPECT_NEAR(p, 1, 1e-6);
         }
     }
 }
@@ -207,7 +216,7 @@ TEST(InversionDriverTest, DirectSolutionOfASingularSystemEndsTheRun)
     // With every sensitivity 0 the normal matrix of a trial is 0.
     RecordedEngine run;
     run.engine->Full(true);
-    const std::string path = ControlFileAt("singular.ctl", ExactlyFitted(false));
+    const std::string path = ControlFileAt("singular.ctl", WithoutSensitivities());
     const std::vector<std::string> log = run.Run(path);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "TempoFine");

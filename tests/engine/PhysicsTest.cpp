@@ -73,6 +73,8 @@ ControlDescription HalfSpaceForward()
     for (const HalfSpaceCase& c : HalfSpaceCases())
     {
         d.data.push_back(c.datum);
+        // A forward run reads no value: the file holds 0.0 there.
+        d.data.back().value = 0;
     }
     return d;
 }

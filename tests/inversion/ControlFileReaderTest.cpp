@@ -5,6 +5,8 @@
 #include "common/Numeric.h"
 #include "common/TextInput.h"
 #include "inversion/Background.h"
+#include "support/DataEndCases.h"
+#include "support/FileLines.h"
 #include "support/GarbledDataLines.h"
 #include "support/Samples.h"
 #include "support/TempFolder.h"
@@ -473,6 +475,44 @@ TEST(ControlFileReaderTest, ALineThatDoesNotReadAsADatumIsRefusedWithItsLine)
             << c.name << ": " << ds.InfoSBPanel1;
         EXPECT_EQ(ds.InfoSBPanel1.find_first_of("\f\v\t\xC2"), std::string::npos)
             << c.name << ": " << ds.InfoSBPanel1;
+    }
+}
+
+// The data end as the format has them end, by the engine's rule: at a line of words, or at an
+// empty line that no data line follows; data lines after an empty line are refused naming the
+// first. Before, a line of words was refused and data after an empty line were read on.
+TEST(ControlFileReaderTest, TheDataEndAsTheFormatHasThemEnd)
+{
+    TempFolder folder;
+    const std::vector<std::string> fixture =
+        test::FileLines(test::FixturePath("batch/resistivity.CTL"));
+    const std::size_t at = test::LineOfDatum(fixture, 40);
+    ASSERT_LT(at, fixture.size());
+    for (const test::DataEndCase& c : test::DataEndCases())
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = fixture;
+        c.edit(lines, at);
+        std::string text;
+        for (const std::string& line : lines)
+        {
+            text += line + "\r\n";
+        }
+        WriteAll(folder.Path() / "data_end.CTL", text);
+        DataSet ds(0);
+        ds.FileDati = (folder.Path() / "data_end.CTL").string();
+        const LoadStatus status = CaricaDaCTL(ds, 0, 0.0f).Status;
+        if (c.data >= 0)
+        {
+            ASSERT_EQ(status, LoadStatus::Loaded) << ds.InfoSBPanel1;
+            EXPECT_EQ(ds.NumMisure, c.data);
+            continue;
+        }
+        EXPECT_EQ(status, LoadStatus::Failed);
+        const std::string line = "line " + std::to_string(static_cast<int>(at) + 1 + c.line);
+        EXPECT_TRUE(ds.InfoSBPanel1.find(line + ":") != std::string::npos ||
+                    ds.InfoSBPanel1.find(line + ",") != std::string::npos)
+            << ds.InfoSBPanel1;
     }
 }
 

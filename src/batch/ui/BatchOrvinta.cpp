@@ -303,7 +303,8 @@ void BatchOrvinta::EntryEnded(std::int32_t, const EntryOutcome& outcome)
     }
     const std::string line = std::filesystem::path(entryFile_).filename().string() + ": " +
                              (AllFitted(outcome.Fits) ? "fitted: " : "not fitted: ") +
-                             StagesText(outcome.Fits);
+                             StagesText(outcome.Fits) +
+                             (outcome.Data.empty() ? std::string() : "; " + outcome.Data);
     fitLines_.push_back(line);
     Text1->setText(ToQString(line));
     Text1->setCursorPosition(0);

@@ -247,6 +247,11 @@ void ArrayEl::RunFinished()
                      StagesText(fits);
         }
         RicaricaRisultati();
+        // Data that end before the end of the control file are said, with where they end.
+        if (mOrvinta_ && !mOrvinta_->DataNote().empty())
+        {
+            notice += (notice.empty() ? "" : ". ") + mOrvinta_->DataNote();
+        }
         // A result written without a lock (the file system takes none) is said too. Both are
         // the run's last words, kept over those of the last drawing, which ends later.
         if (mOrvinta_ && !mOrvinta_->LockNotice().empty())

@@ -51,7 +51,7 @@ struct Datum
     double n = 2;
     double a = 3;
     double b = 4;
-    double value = 0;   ///< field 10: the transfer resistance (or the file's kind of value)
+    double value = 1;   ///< field 10: the transfer resistance (or the file's kind of value)
     double ip = 0;      ///< the chargeability value; 0 is written as the text "0.0"
     double v = 0;       ///< potential, written where the layout has it
     double i = 1;       ///< current, written where the layout has it
