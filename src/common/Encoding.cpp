@@ -1,5 +1,7 @@
 #include "common/Encoding.h"
 
+#include "common/ReadWatch.h"
+
 #include <array>
 #include <cstdint>
 
@@ -93,8 +95,14 @@ std::string DecodeWindows1252(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (const char c : bytes)
+    constexpr std::size_t kStep = std::size_t{1} << 16;
+    for (std::size_t k = 0; k < bytes.size(); ++k)
     {
+        if (k % kStep == 0)
+        {
+            ReadStep();
+        }
+        const char c = bytes[k];
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x80)
         {

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "common/ReadWatch.h"
 
 #include <cmath>
 
@@ -65,6 +66,7 @@ std::string DetectSeparator(std::string_view line)
 
 std::int16_t ContaCampi(std::string_view line, std::string_view separator)
 {
+    ReadStep();
     std::string_view rest = TrimSpaces(line);
     if (rest.empty())
     {
@@ -87,6 +89,7 @@ std::int16_t ContaCampi(std::string_view line, std::string_view separator)
 
 double CampoNumerico(std::string_view line, std::string_view separator, int n)
 {
+    ReadStep();
     std::string_view rest = TrimSpaces(line);
     if (rest.empty())
     {
@@ -114,6 +117,7 @@ double CampoNumerico(std::string_view line, std::string_view separator, int n)
 
 std::string CampoTesto(std::string_view line, std::string_view separator, int n)
 {
+    ReadStep();
     std::string_view rest = TrimSpaces(line);
     if (rest.empty())
     {
@@ -137,6 +141,7 @@ std::string CampoTesto(std::string_view line, std::string_view separator, int n)
 
 std::size_t SplitFields(std::string_view line, std::vector<std::string_view>& fields)
 {
+    ReadStep();
     // The walk of ContaCampi, keeping each field as CampoTesto gives it.
     std::size_t count = 0;
     ForEachField(line,

@@ -1,6 +1,7 @@
 #include "common/InputFile.h"
 
 #include "common/Error.h"
+#include "common/ReadWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -145,6 +146,7 @@ std::string InputFile::ReadRest(std::uintmax_t mostBytes)
         const std::uintmax_t room = mostBytes - std::min<std::uintmax_t>(bytes.size(), mostBytes);
         const std::size_t ask =
             static_cast<std::size_t>(std::min<std::uintmax_t>(kChunk, room + 1));
+        ReadStep();
         std::string chunk = Read(ask);
         if (chunk.empty())
         {

@@ -3,6 +3,7 @@
 #include "common/Encoding.h"
 #include "common/Error.h"
 #include "common/NumberText.h"
+#include "common/ReadWatch.h"
 
 namespace resivo
 {
@@ -18,10 +19,27 @@ std::string ReadTextFile(const std::string& path)
     return DecodeWindows1252(ReadFileBytes(path));
 }
 
+namespace
+{
+
+/// The pieces as strings, a step of a watched read each.
+std::vector<std::string> Strings(const std::vector<std::string_view>& pieces)
+{
+    std::vector<std::string> strings;
+    strings.reserve(pieces.size());
+    for (const std::string_view piece : pieces)
+    {
+        ReadStep();
+        strings.emplace_back(piece);
+    }
+    return strings;
+}
+
+} // namespace
+
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator)
 {
-    const std::vector<std::string_view> pieces = SplitTextViews(text, separator);
-    return {pieces.begin(), pieces.end()};
+    return Strings(SplitTextViews(text, separator));
 }
 
 std::vector<std::string_view> SplitTextViews(std::string_view text, std::string_view separator)
@@ -43,13 +61,13 @@ std::vector<std::string_view> SplitTextViews(std::string_view text, std::string_
         }
         pieces.emplace_back(text.substr(start, p - start));
         start = p + separator.size();
+        ReadStep();
     }
 }
 
 std::vector<std::string> SplitFileLines(std::string_view text)
 {
-    const std::vector<std::string_view> lines = SplitFileLineViews(text);
-    return {lines.begin(), lines.end()};
+    return Strings(SplitFileLineViews(text));
 }
 
 std::vector<std::string_view> SplitFileLineViews(std::string_view text)
@@ -67,6 +85,7 @@ bool LineReader::Next(std::string& line)
     {
         return false;
     }
+    ReadStep();
     std::size_t end = pos_;
     while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
     {
@@ -102,6 +121,7 @@ bool ListReader::AtLineEnd() const
 
 void ListReader::ConsumeLineEnd()
 {
+    ReadStep();
     if (pos_ < text_.size() && text_[pos_] == '\r')
     {
         ++pos_;

@@ -157,6 +157,11 @@ enum class Contents
     Clear,
 };
 
+/// The most measurements a data set takes from its files: a binary instrument file holds at
+/// most as many records, and a text file is held to the same count, so that no file makes a
+/// read or an analysis without end.
+inline constexpr std::int32_t kMostMeasurements = 32767;
+
 /// The measurement records as they stood before an edit that can be taken back, with the
 /// fingerprint (ContaDati) of the data the edit left.
 struct MisureSalvate

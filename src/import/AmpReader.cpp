@@ -176,6 +176,8 @@ LoadResult ReadAmp(DataSet& ds, const ReadOptions& options)
 
     const std::int32_t before = ds.NumMisure;
     const std::int16_t count = options.RollAlongCount;
+    CheckMeasurementCount(std::int64_t{before} + n);
+
     ds.ResizeMeasurements(AddInt32(before, n), Contents::Keep);
     NewElectrodeRange range;
     const std::int16_t start = AddInt16(ds.UltimoElettrodo, count);

@@ -134,6 +134,8 @@ LoadResult ReadBinary(DataSet& ds, const ReadOptions& options)
                    " need " + std::to_string(end));
     }
 
+    CheckMeasurementCount(std::int64_t{before} + nq);
+
     ds.ResizeMeasurements(AddInt32(before, nq), Contents::Keep);
     const std::int16_t start = AddInt16(ds.UltimoElettrodo, count);
     ElectrodeRange range{start == 0 ? std::int16_t{1024} : start};
@@ -239,6 +241,8 @@ LoadResult ReadText(DataSet& ds, const ReadOptions& options)
     const std::int16_t count = options.RollAlongCount;
     const std::int16_t u = ds.UltimoElettrodo;
     ds.ResizeElectrodes(AddInt16(u, ne), Contents::Keep);
+    CheckMeasurementCount(std::int64_t{before} + nq);
+
     ds.ResizeMeasurements(AddInt32(before, nq), Contents::Keep);
 
     std::size_t line = 13;

@@ -78,6 +78,8 @@ LoadResult ReadErs(DataSet& ds, const ReadOptions& options)
 
     const std::int32_t before = ds.NumMisure;
     const std::int16_t count = options.RollAlongCount;
+    CheckMeasurementCount(std::int64_t{before} + n);
+
     ds.ResizeMeasurements(AddInt32(before, n), Contents::Keep);
     NewElectrodeRange range;
     for (std::int32_t i = 1; i <= n; ++i)

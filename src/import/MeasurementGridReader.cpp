@@ -39,6 +39,8 @@ LoadResult ReadGrid(DataSet& ds, const ReadOptions& options)
     const std::int32_t before = ds.NumMisure;
     const std::int16_t count = options.RollAlongCount;
 
+    CheckMeasurementCount(std::int64_t{before} + n);
+
     ds.ResizeMeasurements(AddInt32(before, n), Contents::Keep);
     if (ds.PassoMedio == 0.0f)
     {

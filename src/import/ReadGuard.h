@@ -21,6 +21,14 @@ public:
 /// Throws FileRefused with the reason.
 [[noreturn]] void RefuseFile(const std::string& reason);
 
+/// Why a data set cannot take a file that would bring it to `count` measurements (more than
+/// kMostMeasurements); empty when it can.
+std::string MeasurementCountProblem(std::int64_t count);
+
+/// Throws FileRefused with MeasurementCountProblem, when there is one. Called as soon as a
+/// reader knows the count, before it reads the data.
+void CheckMeasurementCount(std::int64_t count);
+
 /// Runs a reader's body on a copy of the data set and hands the copy over only when the body
 /// returns Loaded. A refusal, a run-time error or a Failed result goes through LoadFailed (only
 /// InfoSBPanel1 changes); a Cancel changes nothing.
@@ -33,6 +41,7 @@ template <class Body> LoadResult ReadIntoCopy(DataSet& ds, Body&& body)
         switch (result.Status)
         {
         case LoadStatus::Loaded:
+            CheckMeasurementCount(work.NumMisure);
             ds = std::move(work);
             return result;
         case LoadStatus::Failed:

@@ -5,6 +5,7 @@
 #include "import/FileMAE.h"
 #include "import/FilePASI.h"
 #include "import/FormatRecognition.h"
+#include "import/ReadGuard.h"
 #include "import/Res2DInvFile.h"
 
 namespace resivo
@@ -134,6 +135,12 @@ LoadResult CaricaTabelleLettore(DataSet& ds, const ReaderTables& tables, const R
     if (tables.EleMin < 1)
     {
         return LoadFailed(ds, "electrode number " + std::to_string(tables.EleMin) + " is below 1");
+    }
+    if (std::string problem =
+            MeasurementCountProblem(std::int64_t{ds.NumMisure} + tables.Nquadrupoles);
+        !problem.empty())
+    {
+        return LoadFailed(ds, std::move(problem));
     }
     try
     {

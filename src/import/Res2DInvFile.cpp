@@ -5,6 +5,7 @@
 #include "common/NumberText.h"
 #include "common/Numeric.h"
 #include "common/TextInput.h"
+#include "dataset/DataSet.h"
 #include "import/FileDAT.h"
 
 #include <algorithm>
@@ -156,6 +157,11 @@ public:
         }
         ReadErrorBlock();
         const std::int32_t count = CheckedCount();
+        if (count > kMostMeasurements)
+        {
+            Fail("a count of " + std::to_string(count) + " data, more than the " +
+                 std::to_string(kMostMeasurements) + " a data set can take");
+        }
         data_.reserve(static_cast<std::size_t>(count));
         for (std::int32_t i = 0; i < count; ++i)
         {

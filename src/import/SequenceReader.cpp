@@ -129,6 +129,8 @@ LoadResult ReadSequence(DataSet& ds, const ReadOptions& options)
 
     const std::int32_t before = ds.NumMisure;
     const std::int32_t n = static_cast<std::int32_t>(sequenceLines.size());
+    CheckMeasurementCount(std::int64_t{before} + n);
+
     ds.ResizeMeasurements(AddInt32(before, n), Contents::Keep);
     if (ds.PassoMedio == 0.0f)
     {

@@ -161,6 +161,8 @@ void LeggiStingCmd(DataSet& ds, const ReadOptions& options, std::int32_t& count,
 
     count = static_cast<std::int32_t>(made.size());
     const std::int32_t before = ds.NumMisure;
+    CheckMeasurementCount(std::int64_t{before} + count);
+
     ds.ResizeMeasurements(AddInt32(before, count), Contents::Keep);
     for (std::int32_t k = 1; k <= count; ++k)
     {

@@ -491,6 +491,8 @@ private:
                 numbering.Grid() ? FactorDistances::Straight : FactorDistances::AlongTheGround;
         }
 
+        CheckMeasurementCount(std::int64_t{before_} + n);
+
         ds_.ResizeMeasurements(AddInt32(before_, n), Contents::Keep);
         ds_.ResizeElectrodes(
             std::max<std::int32_t>(static_cast<std::int32_t>(ds_.Elettrodi.Upper()), largest),

@@ -221,6 +221,8 @@ public:
     {
         if (!options_.ValuesOnly)
         {
+            CheckMeasurementCount(std::int64_t{before_} + count_);
+
             ds_.ResizeMeasurements(AddInt32(before_, count_), Contents::Keep);
         }
         // A file of 248-byte records is the standard variant: its records are kept as read

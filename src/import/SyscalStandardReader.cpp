@@ -119,6 +119,8 @@ LoadResult ReadStandard(DataSet& ds, Prompts& prompts, const ReadOptions& option
     }
 
     const std::int16_t count = options.RollAlongCount;
+    CheckMeasurementCount(std::int64_t{before} + n);
+
     ds.ResizeMeasurements(AddInt32(before, n), Contents::Keep);
     ds.SyscalBinHeader = file.substr(0, kSyscalBinHeaderLength);
     NewElectrodeRange range;

@@ -1,5 +1,6 @@
 #include "import/FormatRecognition.h"
 
+#include "common/ReadWatch.h"
 #include "import/AmpReader.h"
 #include "import/ElectreReader.h"
 #include "import/ErsReader.h"
@@ -370,6 +371,78 @@ TEST(FormatRecognitionTest, LastDataLineCutShortIsRefusedWithItsLine)
         EXPECT_EQ(ds.InfoSBPanel1, "Error Loading " + ds.FileDati + ": " + c.reason);
         EXPECT_EQ(ds.NumMisure, 0);
     }
+}
+
+// A Res2DInv-style dipole-dipole line of `count` data, `lines` of them written out.
+std::string DipoleDipoleDat(int count, int lines)
+{
+    std::string text = "long line\n1.0\n3\n" + std::to_string(count) + "\n0\n0\n";
+    for (int i = 0; i < lines; ++i)
+    {
+        text +=
+            std::to_string(i % 200) + ".0 1.0 " + std::to_string(1 + i / 200 % 6) + ".0 100.0\n";
+    }
+    return text + "0\n0\n0\n0\n";
+}
+
+TEST(FormatRecognitionTest, ATextFileOfMoreDataThanADataSetTakesIsRefused)
+{
+    // A data set holds at most 32767 data, as an instrument's binary file does: a text file
+    // counting more is refused before its data are read (6.2 million took 1.5 GB).
+    TempFolder folder;
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    EXPECT_EQ(LoadFile(ds, folder.Write("long.dat", DipoleDipoleDat(32768, 32768)), prompts).Status,
+              LoadStatus::Failed);
+    EXPECT_NE(
+        ds.InfoSBPanel1.find("a count of 32768 data, more than the 32767 a data set can take"),
+        std::string::npos)
+        << ds.InfoSBPanel1;
+    EXPECT_EQ(ds.NumMisure, 0);
+    // The most itself is read; a file that would bring the data set beyond it, joined to it,
+    // is refused, and the data set keeps what it held.
+    EXPECT_EQ(LoadFile(ds, folder.Write("most.dat", DipoleDipoleDat(32767, 32767)), prompts).Status,
+              LoadStatus::Loaded);
+    EXPECT_EQ(ds.NumMisure, 32767);
+    EXPECT_EQ(LoadFile(ds, folder.Write("one.dat", DipoleDipoleDat(1, 1)), prompts).Status,
+              LoadStatus::Failed);
+    EXPECT_NE(
+        ds.InfoSBPanel1.find("the data set would hold 32768 data, more than the 32767 it can take"),
+        std::string::npos)
+        << ds.InfoSBPanel1;
+    EXPECT_EQ(ds.NumMisure, 32767);
+}
+
+TEST(FormatRecognitionTest, AWatchedReadAskedToStopStopsPastEveryReaderAndChangesNothing)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    TempFolder folder;
+    const std::string files[] = {
+        folder.Write("line.dat", DipoleDipoleDat(500, 500)),
+        (test::SamplesFolder() / "supersting-stg/resipy-parser/sting_2D_noIP.stg").string(),
+        (test::SamplesFolder() / "syscal-bin/reda-07_tdip-data_syscal_ip/data_normal.bin").string(),
+    };
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        // The read runs as it would unwatched until the stop is asked for.
+        DataSet ds(0);
+        ScriptedPrompts prompts;
+        ReadWatch watch;
+        const WatchedReads watched(watch);
+        prompts.AnswerInput("1");
+        ASSERT_EQ(LoadFile(ds, file, prompts).Status, LoadStatus::Loaded) << ds.InfoSBPanel1;
+        const std::int32_t held = ds.NumMisure;
+        watch.RequestStop();
+        EXPECT_THROW(LoadFile(ds, file, prompts), ReadStopped);
+        EXPECT_EQ(ds.NumMisure, held);
+    }
+    // Unwatched, a read looks at no request.
+    ReadWatch asked;
+    asked.RequestStop();
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    EXPECT_EQ(LoadFile(ds, files[0], prompts).Status, LoadStatus::Loaded);
 }
 
 } // namespace

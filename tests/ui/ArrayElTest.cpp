@@ -1,6 +1,7 @@
 #include "dataset/ui/ArrayEl.h"
 #include "common/Fields.h"
 #include "common/NumberText.h"
+#include "common/ReadWatch.h"
 #include "import/FormatRecognition.h"
 #include "platform/BusyCursor.h"
 #include "platform/Twips.h"
@@ -297,6 +298,51 @@ TEST_F(ArrayElTest, TheWindowAnswersWhileItsFileIsRead)
     // The main window closed only once the read had ended.
     EXPECT_FALSE(closedDuringRead);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, 2000));
+}
+
+TEST_F(ArrayElTest, EscapeStopsALongReadWhichLeavesNothingAndSaysHowLongItRan)
+{
+    // A read that would run five seconds, a step of it each millisecond.
+    std::atomic<bool> stoppedAtAStep{false};
+    spyLoader_ = true;
+    spyLoad_ = [&](DataSet& ds)
+    {
+        ds.NumElettrodi = 480;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            try
+            {
+                ReadStep();
+            }
+            catch (const ReadStopped&)
+            {
+                stoppedAtAStep = true;
+                throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    Start();
+    // The user presses Escape while the status bar says how long the read has run.
+    std::string noteDuringRead;
+    QTimer::singleShot(700,
+                       [&]
+                       {
+                           noteDuringRead = window_->InfoSB->Text(1);
+                           QTest::keyClick(window_.get(), Qt::Key_Escape);
+                       });
+    const auto begun = std::chrono::steady_clock::now();
+    ArrayEl& w = OpenFile("/survey/L1.bin");
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(3));
+    EXPECT_TRUE(stoppedAtAStep);
+    EXPECT_EQ(noteDuringRead.rfind("Reading /survey/L1.bin: ", 0), 0u) << noteDuringRead;
+    EXPECT_TRUE(noteDuringRead.ends_with(" s (Esc stops the reading)")) << noteDuringRead;
+    // Nothing of the read is kept, and the window says it stands for no file, as a refused
+    // one does (the main window then closes it).
+    EXPECT_NE(w.Data().NumElettrodi, 480);
+    EXPECT_EQ(w.ReadingFailure(), "Reading stopped: /survey/L1.bin");
+    EXPECT_EQ(window_->InfoSB->Text(1), "Reading stopped: /survey/L1.bin");
 }
 
 TEST_F(ArrayElTest, FormatsWithoutAReaderSayNotYetSupported)

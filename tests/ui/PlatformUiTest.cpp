@@ -489,5 +489,34 @@ TEST(OffTheLoopTest, AFailureReachesTheCallerAndAWorkStartedMeanwhileRunsInPlace
     EXPECT_TRUE(off);
 }
 
+TEST(OffTheLoopTest, EscapeStopsAWorkTheUserMayStopAndOtherInputGoes)
+{
+    QWidget window;
+    auto* button = new QPushButton("Go", &window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    std::atomic<bool> stop{false};
+    int progressCalls = 0;
+    QTimer::singleShot(100,
+                       [&]
+                       {
+                           QTest::mouseClick(button, Qt::LeftButton);
+                           QTest::keyClick(&window, Qt::Key_Escape);
+                       });
+    bool stoppedDuringWork = false;
+    RunOffTheLoop([&] { stoppedDuringWork = WaitFor(stop); }, [&] { stop = true; },
+                  [&] { ++progressCalls; }, 20);
+    EXPECT_TRUE(stoppedDuringWork);
+    EXPECT_GT(progressCalls, 0);
+    // The click during the work was dropped, not kept for later.
+    QTest::qWait(50);
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
 } // namespace
 } // namespace resivo

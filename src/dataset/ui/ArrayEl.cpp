@@ -1,6 +1,7 @@
 #include "dataset/ui/ArrayEl.h"
 
 #include "common/Error.h"
+#include "common/ReadWatch.h"
 #include "dataset/AnalisiFile.h"
 #include "dataset/DataChange.h"
 #include "export/AggiornaNameSpace.h"
@@ -25,6 +26,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <system_error>
@@ -627,11 +629,49 @@ void ArrayEl::ReadDataFile()
     // The file is read off the window's thread, so that the window goes on painting and
     // answering the window system through the read of a long line; the read fills a copy of
     // the data set, which takes its place once the read has ended.
+    // Escape stops a long read: the window then stands for no file, as after a refused one,
+    // and the status bar says the reading was stopped. Meanwhile it says how long the read
+    // has run.
     DataSet read = ds_;
     LoadResult loaded;
     WindowThreadPrompts prompts(context_.Platform.Ask);
-    RunOffTheLoop([&] { loaded = loading_.Load(read, tipoStrumento_, prompts); });
-    ds_ = std::move(read);
+    ReadWatch watch;
+    bool stopped = false;
+    const auto start = std::chrono::steady_clock::now();
+    RunOffTheLoop(
+        [&]
+        {
+            const WatchedReads watched(watch);
+            try
+            {
+                loaded = loading_.Load(read, tipoStrumento_, prompts);
+            }
+            catch (const ReadStopped&)
+            {
+                stopped = true;
+            }
+        },
+        [&] { watch.RequestStop(); },
+        [&]
+        {
+            if (infoSB_ != nullptr && !watch.StopRequested())
+            {
+                const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                    std::chrono::steady_clock::now() - start);
+                infoSB_->SetText(1, "Reading " + ds_.FileDati + ": " +
+                                        std::to_string(seconds.count()) +
+                                        " s (Esc stops the reading)");
+            }
+        });
+    if (stopped)
+    {
+        ds_.InfoSBPanel1 = "Reading stopped: " + ds_.FileDati;
+        loaded = {LoadStatus::Failed, "the reading was stopped"};
+    }
+    else
+    {
+        ds_ = std::move(read);
+    }
     const std::string loadFailure = loaded.Status == LoadStatus::Loaded ? "" : ds_.InfoSBPanel1;
     loading_.Analyse(ds_, context_.FattoriProfondita);
     // The analysis of what a failed read left fails too; the reason the user needs is the

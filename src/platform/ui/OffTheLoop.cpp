@@ -1,6 +1,7 @@
 #include "platform/ui/OffTheLoop.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QThread>
 
 #include <atomic>
@@ -34,9 +35,65 @@ template <class Call> void OnWindowThread(Call&& call)
                               Qt::BlockingQueuedConnection);
 }
 
-} // namespace
+// While a work the user may stop runs: Escape stops it, the user's other input goes, and a
+// box the work shows (a modal one) answers as always.
+class StopOnEscape : public QObject
+{
+public:
+    explicit StopOnEscape(const std::function<void()>& stop) : stop_(stop)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~StopOnEscape() override { qApp->removeEventFilter(this); }
+    StopOnEscape(const StopOnEscape&) = delete;
+    StopOnEscape& operator=(const StopOnEscape&) = delete;
 
-void RunOffTheLoop(const std::function<void()>& work)
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (!IsUserInput(event->type()) || QApplication::activeModalWidget() != nullptr)
+        {
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        {
+            stop_();
+        }
+        return true;
+    }
+
+private:
+    static bool IsUserInput(QEvent::Type type)
+    {
+        switch (type)
+        {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::function<void()> stop_;
+};
+
+// Runs `work` off the loop, the loop answering `flags` meanwhile and calling `progress`
+// every `tick` ms.
+void Run(const std::function<void()>& work, QEventLoop::ProcessEventsFlags flags,
+         const std::function<void()>& progress, int tick)
 {
     bool idle = false;
     if (!OnTheWindowThread() || !running.compare_exchange_strong(idle, true))
@@ -45,14 +102,39 @@ void RunOffTheLoop(const std::function<void()>& work)
         return;
     }
     std::future<void> done = std::async(std::launch::async, work);
+    auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(tick);
     // The loop runs until the work ends, also after the program was told to quit (which
     // ends every loop): the work may still wait for a prompt shown here.
     while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
     {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(flags);
+        if (progress && std::chrono::steady_clock::now() >= next)
+        {
+            progress();
+            next = std::chrono::steady_clock::now() + std::chrono::milliseconds(tick);
+        }
     }
     running = false;
     done.get();
+}
+
+} // namespace
+
+void RunOffTheLoop(const std::function<void()>& work)
+{
+    Run(work, QEventLoop::ExcludeUserInputEvents, {}, 0);
+}
+
+void RunOffTheLoop(const std::function<void()>& work, const std::function<void()>& stop,
+                   const std::function<void()>& progress, int tick)
+{
+    if (!OnTheWindowThread() || running)
+    {
+        work();
+        return;
+    }
+    const StopOnEscape escape(stop);
+    Run(work, QEventLoop::AllEvents, progress, tick);
 }
 
 bool WorkRunsOffTheLoop()

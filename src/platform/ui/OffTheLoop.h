@@ -15,6 +15,14 @@ namespace resivo
 /// off the window's thread, or while another such work runs.
 void RunOffTheLoop(const std::function<void()>& work);
 
+/// RunOffTheLoop for a work the user may stop: Escape pressed in the program's windows while
+/// it runs (no box of the work open) calls `stop`, on the window's thread, and the user's
+/// other input meanwhile is dropped rather than kept for later (the pointer says the program
+/// is busy). A box the work shows takes its input as always, Escape included. Every
+/// `tick` milliseconds the loop calls `progress`, on the window's thread.
+void RunOffTheLoop(const std::function<void()>& work, const std::function<void()>& stop,
+                   const std::function<void()>& progress = {}, int tick = 250);
+
 /// True while a work started by RunOffTheLoop runs off the loop.
 bool WorkRunsOffTheLoop();
 
