@@ -66,6 +66,11 @@ bool GridHoldsMisfit(const DataSet& ds)
     return GridHoldsPseudosection(ds) && ds.PseudoMisfit;
 }
 
+bool GridHoldsEchoPseudosection(const DataSet& ds)
+{
+    return GridHoldsPseudosection(ds) && ds.PseudoDaEco;
+}
+
 std::string TestoCoefficienteErrore(float coefficiente)
 {
     return "ErC. " + FormatPattern(coefficiente, "##0.0###");

@@ -398,6 +398,9 @@ struct DataSet
     /// The pseudosection grid holds the misfits of the loaded results [%] rather than
     /// apparent values: its legend, unit and colour limits are then its own.
     bool PseudoMisfit = false;
+    /// The pseudosection grid holds values of the loaded results' echo file (the modelled
+    /// apparent resistivities of an iteration, or their misfits) rather than measured ones.
+    bool PseudoDaEco = false;
     std::int16_t NumBandeColori = 15;
     /// Index of the active colour scale, 0..5.
     std::int16_t ScalaAttiva = 0;
@@ -662,6 +665,23 @@ bool GridHoldsPseudosection(const DataSet& ds);
 
 /// Whether the section grid holds the misfit pseudosection of the loaded results.
 bool GridHoldsMisfit(const DataSet& ds);
+
+/// Whether the section grid holds a pseudosection drawn from the echo file of the loaded
+/// results (modelled values or misfits), which has resistivities only.
+bool GridHoldsEchoPseudosection(const DataSet& ds);
+
+/// What the commands that would draw a pseudosection from the echo file say while another
+/// quantity than the resistivity is shown.
+inline constexpr const char* kMessaggioEcoSoloRho =
+    "The echo file holds modelled apparent resistivities only: there is no modelled or misfit "
+    "chargeability to draw. Show Rho to draw the resistivity's.";
+
+/// What the quantity panels say for a quantity other than the resistivity while the
+/// pseudosection shown comes from the echo file.
+inline constexpr const char* kMessaggioPseudoEco =
+    "This pseudosection comes from the echo file, which holds modelled apparent resistivities "
+    "only: it has no chargeability, normalised IP or conductivity. \"Load Results\" "
+    "(Inversion menu) shows the model sections again.";
 
 /// The status-bar text of an error coefficient (panel 4): "ErC. " and the value.
 std::string TestoCoefficienteErrore(float coefficiente);

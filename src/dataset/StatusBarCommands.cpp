@@ -105,6 +105,19 @@ std::int16_t Clamped(std::int16_t value, std::int16_t step, std::int16_t least,
     return next;
 }
 
+// The modelled pseudosections come from the echo file, which holds resistivities only: with
+// another quantity shown they would be drawn from words that hold nothing, under the measured
+// data's colour bar. The status bar says so instead, and false is returned.
+bool ModelledPseudosectionShown(DataSetCommands& c)
+{
+    if (c.ds.GrandezzaVisualizzata == kQuantityResistivity)
+    {
+        return true;
+    }
+    c.SetInfoSBPanel1(kMessaggioEcoSoloRho);
+    return false;
+}
+
 void ShowIterationPanel(DataSet& ds)
 {
     ds.AStBarPanel.At(11) =
@@ -133,7 +146,7 @@ void BrowseIterations(DataSetCommands& c, std::int16_t step)
         c.Window.Call(kDisegnaSezione, {});
         ds.SezioneVisibile = true;
     }
-    if (ds.EcoCaricato && ds.PseudoVisibile)
+    if (ds.EcoCaricato && ds.PseudoVisibile && ModelledPseudosectionShown(c))
     {
         ds.IterazioneRho = Clamped(ds.IterazioneRho, step, 0, ds.IterazioneRhoMax);
         c.Window.Call("DisegnaPseudoSezione", Integer(ds.IterazioneRho));
@@ -189,7 +202,7 @@ void IterationByNumber(DataSetCommands& c)
         }
         c.Window.Call(kDisegnaSezione, {});
     }
-    if (ds.EcoCaricato && ds.PseudoVisibile)
+    if (ds.EcoCaricato && ds.PseudoVisibile && ModelledPseudosectionShown(c))
     {
         const std::string answer = c.Ask.InputBox(
             "Select Number",
@@ -218,6 +231,19 @@ void RedrawDerived(DataSetCommands& c)
     }
 }
 
+// The section shows a pseudosection grid (not a model, not the interactive pseudosection)
+// filled from the measured data, or from the echo file.
+bool GridShowsDataPseudosection(const DataSet& ds)
+{
+    return !ds.PseudoInterattivaVisibile && ds.SezioneVisibile && GridHoldsPseudosection(ds) &&
+           !ds.PseudoDaEco;
+}
+
+bool GridShowsEchoPseudosection(const DataSet& ds)
+{
+    return !ds.PseudoInterattivaVisibile && ds.SezioneVisibile && GridHoldsEchoPseudosection(ds);
+}
+
 // Panels 13 to 16.
 void SwitchQuantity(DataSetCommands& c, int panel)
 {
@@ -231,10 +257,15 @@ void SwitchQuantity(DataSetCommands& c, int panel)
     const bool values = panel == 13 || panel == 14 ||
                         (panel == 15 && ds.RisultatoRhoCaricato && ds.RisultatoIPCaricato) ||
                         (panel == 16 && ds.RisultatoRhoCaricato);
-    if (!values)
+    if (!values || (panel == 14 && GridShowsDataPseudosection(ds) && ds.DatiIP != 1))
     {
         c.SetInfoSBPanel1(std::string("No ") + kNames[panel - kFirstQuantityPanel] +
                           " values to show");
+        return;
+    }
+    if (panel != 13 && GridShowsEchoPseudosection(ds))
+    {
+        c.SetInfoSBPanel1(kMessaggioPseudoEco);
         return;
     }
     ds.GrandezzaVisualizzata = kQuantities[panel - kFirstQuantityPanel];
@@ -258,6 +289,11 @@ void SwitchQuantity(DataSetCommands& c, int panel)
         else if (ds.PseudoInterattivaVisibile)
         {
             c.Window.Call(kDisegnaPseudoIAZoom, Integer(0));
+        }
+        else if (GridShowsDataPseudosection(ds) || GridShowsEchoPseudosection(ds))
+        {
+            // The pseudosection's grid holds both quantities of its data.
+            c.Window.Call(kDisegnaSezione, {});
         }
         return;
     }

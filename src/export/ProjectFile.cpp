@@ -124,12 +124,29 @@ bool TruthValue(const std::string& text)
     return LeadingNumber(trimmed) != 0.0;
 }
 
-void RestoreResults(const ProjectLines& lines, DataSet& ds, ProjectWindow& window)
+// A result file named from the project's folder, as the program writes it; a name that
+// leads to no file from there (one written from the folder the program was started in, by
+// an older version) is kept as read.
+std::string FromProjectFolder(const std::string& name, const std::string& projectFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(name);
+    if (name.empty() || file.is_absolute() || projectFolder.empty())
+    {
+        return name;
+    }
+    std::error_code error;
+    const fs::path there = fs::path(projectFolder) / file;
+    return fs::exists(there, error) ? there.lexically_normal().string() : name;
+}
+
+void RestoreResults(const ProjectLines& lines, DataSet& ds, ProjectWindow& window,
+                    const std::string& projectFolder)
 {
     const std::string& line = lines.Line(lines.Find("<RESULTS FILES>") + 1);
-    ds.FileIMARho = CampoTesto(line, "", 1);
-    ds.FileIMAIP = CampoTesto(line, "", 2);
-    ds.FileEVSRisultato = CampoTesto(line, "", 3);
+    ds.FileIMARho = FromProjectFolder(CampoTesto(line, "", 1), projectFolder);
+    ds.FileIMAIP = FromProjectFolder(CampoTesto(line, "", 2), projectFolder);
+    ds.FileEVSRisultato = FromProjectFolder(CampoTesto(line, "", 3), projectFolder);
     window.CaricaRisultatoIMA("");
     window.ProcessEvents();
 }
@@ -288,8 +305,11 @@ std::string ProjectDataLine(const std::string& caption, const std::string& proje
 }
 
 std::string TestoProgetto(const DataSet& ds, const std::string& caption,
-                          const ScalaColori& activeScale)
+                          const ScalaColori& activeScale,
+                          const std::optional<std::string>& projectFolder)
 {
+    const auto from = [&projectFolder](const std::string& file)
+    { return projectFolder ? ProjectDataLine(file, *projectFolder) : file; };
     std::string text;
     const auto line = [&text](std::string_view item)
     {
@@ -299,7 +319,7 @@ std::string TestoProgetto(const DataSet& ds, const std::string& caption,
     line("<DATA FILE>");
     line(caption);
     line("<RESULTS FILES>");
-    line(ds.FileIMARho + ";" + ds.FileIMAIP + ";" + ds.FileEVSRisultato);
+    line(from(ds.FileIMARho) + ";" + from(ds.FileIMAIP) + ";" + from(ds.FileEVSRisultato));
     line("<ITERATION>");
     line(ListText(ds.IterazioneRho) + ";" + ListText(ds.IterazioneIP));
     line("<CONTOURING>");
@@ -388,9 +408,10 @@ std::string SalvaFile_rsvx(const std::string& path, const DataSet& ds, const std
     try
     {
         // From the folder the project is written to, which the Save dialog may have moved.
-        const std::string dataLine =
-            ProjectDataLine(caption, std::filesystem::path(path).parent_path().string());
-        WriteFileReplacing(path, EncodeWindows1252(TestoProgetto(ds, dataLine, activeScale)));
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        const std::string dataLine = ProjectDataLine(caption, folder);
+        WriteFileReplacing(path,
+                           EncodeWindows1252(TestoProgetto(ds, dataLine, activeScale, folder)));
     }
     catch (const RuntimeError&)
     {
@@ -513,7 +534,7 @@ void CaricaFile_rsvx(const std::string& path, DataSet& ds, std::span<ScalaColori
     }
     try
     {
-        RestoreResults(*lines, ds, window);
+        RestoreResults(*lines, ds, window, std::filesystem::path(path).parent_path().string());
         RestoreIteration(*lines, ds, window);
         RestoreContours(*lines, ds, window);
         RestoreLabels(*lines, ds, window);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -42,13 +43,15 @@ std::string ProjectDataLine(const std::string& caption, const std::string& proje
 /// The project file's text: the data-file line (the window caption), the result files,
 /// the iterations, the contour levels, the labels, the colour limits and the active scale's
 /// palette, then the electrodes' positions and elevations (none for a data set without
-/// electrodes), each line ending in CR LF.
+/// electrodes), each line ending in CR LF. With `projectFolder` the result files are written
+/// from that folder (ProjectDataLine), else as the window holds them.
 std::string TestoProgetto(const DataSet& ds, const std::string& caption,
-                          const ScalaColori& activeScale);
+                          const ScalaColori& activeScale,
+                          const std::optional<std::string>& projectFolder = std::nullopt);
 
 /// Writes the project file beside its target and renames it over it, so a failed save
-/// keeps the old file. The data-file line is ProjectDataLine of the caption. Returns "" when saved,
-/// else "Error Saving " & path.
+/// keeps the old file. The data-file line and the result files are written from the
+/// project's folder (ProjectDataLine). Returns "" when saved, else "Error Saving " & path.
 std::string SalvaFile_rsvx(const DataSet& ds, const std::string& caption,
                            const ScalaColori& activeScale);
 

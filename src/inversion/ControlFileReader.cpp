@@ -923,6 +923,8 @@ std::string MeshFromControlFile(DataSet& ds)
     const std::int32_t first = read.ElettrodoInizialeCTL >= 1 ? read.ElettrodoInizialeCTL : 1;
     const std::int32_t last = read.ElettrodoFinaleCTL >= 1 ? read.ElettrodoFinaleCTL : n;
     CopyPanelState(ds, read);
+    // The results were computed with this file's errors: panel 4 says which.
+    ds.AStBarPanel.At(4) = TestoCoefficienteErrore(ds.CoefficienteErrore);
     ds.ElettrodoInizialeCTL = ToInt16(static_cast<double>(first) + offset);
     ds.ElettrodoFinaleCTL = ToInt16(static_cast<double>(last) + offset);
     for (std::int32_t g = 1; g <= n; ++g)

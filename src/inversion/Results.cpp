@@ -297,7 +297,13 @@ EchoEnd ReadEcho(ResultsWindow& w, const std::string& echo)
     DataSet& ds = w.Data();
     if (!ds.DatiPseudoPronti)
     {
+        // The points are built only to take the modelled values: the colour limits and the
+        // ranges stay those of the results being loaded, not those of the measured data.
+        const Array1<UpperLower> limits = ds.LimitiScala;
+        const Array1<UpperLower> ranges = ds.IntervalloValori;
         CreaDatiPseudoSezione(ds, w.InterruttoreLog());
+        ds.LimitiScala = limits;
+        ds.IntervalloValori = ranges;
     }
     const std::vector<std::string> lines = SplitFileLines(ReadTextFile(echo));
     const std::size_t u = lines.size() - 1;

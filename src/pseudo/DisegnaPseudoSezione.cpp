@@ -123,6 +123,7 @@ void Fill(DataSet& ds, std::int16_t k, bool base10)
     limiti(11) = depth;
 
     ds.PseudoMisfit = k == kIterazioneScarto;
+    ds.PseudoDaEco = word != -1;
     ds.ContourAttivo = true;
     ds.ContourAutomatico = false;
     ds.DatiPseudoPronti = true;

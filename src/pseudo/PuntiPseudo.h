@@ -36,12 +36,6 @@ inline constexpr const char* kMessaggioSenzaEco =
     "No modelled data: the results shown were loaded without their echo file (.ECH), which "
     "holds the modelled apparent resistivities.";
 
-/// What the modelled and misfit pseudosection commands say while another quantity than the
-/// resistivity is shown.
-inline constexpr const char* kMessaggioEcoSoloRho =
-    "The echo file holds modelled apparent resistivities only: there is no modelled or misfit "
-    "chargeability to draw. Show Rho to draw the resistivity's.";
-
 /// Exchanges two point records.
 void ScambiaPuntiPseudo(PuntoPseudo& a, PuntoPseudo& b);
 

@@ -470,5 +470,76 @@ TEST(StatusBarCommands, FailingOrMissingOperationEndsTheActionOnly)
     EXPECT_EQ(r.log, (std::vector<std::string>{"w: DisegnaPseudoSezione(3)"}));
 }
 
+// A pseudosection grid on screen: Rho and IP draw the measured data's pseudosection in that
+// quantity; one drawn from the echo file (modelled values, misfits) holds resistivities only,
+// so the other quantities and the modelled iterations under them are refused with the reason
+// instead of a flat picture under the data's colour bar.
+TEST(StatusBarCommands, PseudosectionsShowOnlyTheQuantitiesTheyHold)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(DataSet&)> set;
+        int panel;
+        std::vector<std::string> calls;
+        std::string said;
+        std::int16_t quantity;
+    };
+    const auto pseudosection = [](bool echo, std::int16_t quantity, std::int16_t ip)
+    {
+        return [=](DataSet& ds)
+        {
+            ds.DatiPseudoPronti = true;
+            ds.PseudoVisibile = true;
+            ds.SezioneVisibile = true;
+            ds.PseudoDaEco = echo;
+            ds.PseudoMisfit = echo;
+            ds.EcoCaricato = true;
+            ds.RisultatoRhoCaricato = true;
+            ds.RisultatoIPCaricato = true;
+            ds.IterazioneRhoMax = 9;
+            ds.IterazioneRho = 9;
+            ds.GrandezzaVisualizzata = quantity;
+            ds.DatiIP = ip;
+        };
+    };
+    const std::string noIP = "No Chargeability values to show";
+    const std::vector<Case> cases = {
+        {"IP on the data", pseudosection(false, 0, 1), 14, {"w: DisegnaSezione"}, "", 1},
+        {"Rho on the data", pseudosection(false, 1, 1), 13, {"w: DisegnaSezione"}, "", 0},
+        {"IP on data without it", pseudosection(false, 0, 0), 14, {}, noIP, 0},
+        {"Rho on the misfit", pseudosection(true, 0, 1), 13, {"w: DisegnaSezione"}, "", 0},
+        {"IP on the misfit", pseudosection(true, 0, 1), 14, {}, kMessaggioPseudoEco, 0},
+        {"Norm. IP on the misfit", pseudosection(true, 0, 1), 15, {}, kMessaggioPseudoEco, 0},
+        {"Cond. on the misfit", pseudosection(true, 0, 1), 16, {}, kMessaggioPseudoEco, 0},
+        {"previous under Rho",
+         pseudosection(true, 0, 1),
+         10,
+         {"w: DisegnaPseudoSezione(8)"},
+         "",
+         0},
+        {"previous under IP", pseudosection(false, 1, 1), 10, {}, kMessaggioEcoSoloRho, 1},
+        {"next under IP", pseudosection(false, 1, 1), 12, {}, kMessaggioEcoSoloRho, 1},
+        {"by number under IP", pseudosection(false, 1, 1), 11, {}, kMessaggioEcoSoloRho, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        c.set(r.ds);
+        r.Click(c.panel);
+        EXPECT_EQ(r.log, c.calls);
+        EXPECT_EQ(r.infoSB, c.said);
+        EXPECT_EQ(r.ds.GrandezzaVisualizzata, c.quantity);
+        EXPECT_EQ(r.ds.IterazioneRho, c.panel == 10 && c.said.empty() ? 8 : 9);
+        EXPECT_TRUE(r.ask.History().empty());
+        for (int p = 13; p <= 16 && !c.said.empty(); ++p)
+        {
+            // A refusal leaves the quantity panels as they were.
+            EXPECT_EQ(r.ds.AStBarPanelRaised(p), 0) << p;
+        }
+    }
+}
+
 } // namespace
 } // namespace resivo

@@ -2,6 +2,7 @@
 
 #include "common/TextInput.h"
 #include "support/Samples.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -87,11 +88,12 @@ TEST(ProjectFileTest, WriterMatchesTheReferenceAndIterationsOfNoneRoundTrip)
     EXPECT_NE(text.find("<ITERATION>\r\n-1 ;-1 \r\n<CONTOURING>\r\n 0 \r\n<LABELS>\r\n\r\n"),
               std::string::npos);
 
-    // The saved file names its data from the project's own folder.
+    // The saved file names its data and results from the project's own folder.
     TempFolder folder;
     ds.CartellaDati = folder.Path().string() + "/";
     EXPECT_EQ(SalvaFile_rsvx(ds, folder.File("x"), scale), "");
-    EXPECT_EQ(ReadFileBytes(folder.File("L1.RSVX")), text);
+    EXPECT_EQ(ReadFileBytes(folder.File("L1.RSVX")),
+              TestoProgetto(ds, "x", scale, folder.Path().string()));
     ds.CartellaDati = folder.Path().string() + "/missing/";
     EXPECT_EQ(SalvaFile_rsvx(ds, "x", scale), "Error Saving " + ds.CartellaDati + "L1.RSVX");
 }
@@ -120,6 +122,46 @@ TEST(ProjectFileTest, TheDataFileIsWrittenFromTheProjectsFolder)
         EXPECT_EQ(ProjectDataLine(c.caption, c.projectFolder), c.line)
             << c.caption << " | " << c.projectFolder;
     }
+}
+
+// A line opened by its name from the folder the program started in ("lines/L1.bin"): the
+// project beside it names its results from its own folder, as it names its data file, so that
+// it finds them again when opened from elsewhere; an older project's name that leads to no file
+// from there is kept as read.
+TEST(ProjectFileTest, TheResultFilesAreNamedFromTheProjectsFolder)
+{
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "lines");
+    std::string text;
+    {
+        const test::ScopedCurrentFolder here(folder.Path());
+        ScalaColori scale;
+        DataSet ds = SavedWindow(scale);
+        ds.CartellaDati = "lines/";
+        ds.FileIMARho = ds.FileIMAIP = "lines/L1.IMA";
+        ds.FileEVSRisultato = "lines/L1.EVS";
+        ASSERT_EQ(SalvaFile_rsvx(ds, "lines/L1.bin", scale), "");
+        text = ReadFileBytes((folder.Path() / "lines" / "L1.RSVX").string());
+    }
+    EXPECT_NE(text.find("<DATA FILE>\r\nL1.bin\r\n<RESULTS FILES>\r\nL1.IMA;L1.IMA;L1.EVS\r\n"),
+              std::string::npos)
+        << text;
+
+    // Read from another folder, the EVS result (kept as read) is found beside the project.
+    folder.Write("lines/L1.EVS", "");
+    const std::string project = (folder.Path() / "lines" / "L1.RSVX").string();
+    DataSet ds(0);
+    std::array<ScalaColori, 6> scales;
+    SpyWindow window;
+    CaricaFile_rsvx(project, ds, scales, window);
+    EXPECT_EQ(ds.FileEVSRisultato, (folder.Path() / "lines" / "L1.EVS").string());
+
+    std::string older = text;
+    older.replace(older.find("L1.IMA;L1.IMA;L1.EVS"), 20, "old/L1.IMA;old/L1.IMA;old/L1.EVS");
+    folder.Write("lines/L1.RSVX", older);
+    DataSet before(0);
+    CaricaFile_rsvx(project, before, scales, window);
+    EXPECT_EQ(before.FileEVSRisultato, "old/L1.EVS");
 }
 
 TEST(ProjectFileTest, ReaderRestoresTheWindowInOrder)

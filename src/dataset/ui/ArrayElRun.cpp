@@ -72,6 +72,8 @@ void ArrayEl::CaricaRisultati()
 {
     ArrayElResults window(*this);
     resivo::CaricaRisultati(window);
+    // The mesh of a window opened from its data file comes with its control file's error.
+    AStBar->SetText(4, ds_.AStBarPanel(4));
 }
 
 std::int16_t ArrayEl::CaricaIterazione(std::int16_t n)
@@ -85,6 +87,7 @@ void ArrayEl::CaricaRisultatoIMA(std::string kind)
 {
     ArrayElResults window(*this);
     resivo::CaricaRisultatoIMA(window, kind);
+    AStBar->SetText(4, ds_.AStBarPanel(4));
 }
 
 void ArrayEl::CaricaRisultatoNuovo(std::int16_t n)
