@@ -76,6 +76,11 @@ std::string TestoCoefficienteErrore(float coefficiente)
     return "ErC. " + FormatPattern(coefficiente, "##0.0###");
 }
 
+std::string LimitsPairText(float lower, float upper)
+{
+    return FormatPattern(lower, "#####0.##") + " ; " + FormatPattern(upper, "#####0.##");
+}
+
 float SectionBottom(const DataSet& ds, const DatiElettrodo& e)
 {
     if (GridHoldsPseudosection(ds))

@@ -686,6 +686,10 @@ inline constexpr const char* kMessaggioPseudoEco =
 /// The status-bar text of an error coefficient (panel 4): "ErC. " and the value.
 std::string TestoCoefficienteErrore(float coefficiente);
 
+/// The two colour limits as panel 8 shows them, the lower first: "lower ; upper", each with
+/// at least one digit before its point ("0." and "-0.5", never "." or "-.5").
+std::string LimitsPairText(float lower, float upper);
+
 /// The bottom elevation of an electrode's column as the grid shown places its rows: Z less
 /// PseudoDepth while the grid holds the pseudosection, else the electrode's ZB.
 float SectionBottom(const DataSet& ds, const DatiElettrodo& e);

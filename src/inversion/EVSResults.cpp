@@ -211,8 +211,7 @@ EsitoEVS CaricaFileEVS(ResultsWindow& w, const std::string& file)
                 limits.Lower = 0.0f;
             }
         }
-        w.SetAStBarPanel(8, "R: " + FormatPattern(limits.Lower, "######.##") + " ; " +
-                                FormatPattern(limits.Upper, "######.##"));
+        w.SetAStBarPanel(8, "R: " + LimitsPairText(limits.Lower, limits.Upper));
         if (ds.PseudoInterattivaVisibile)
         {
             w.ScaricaCaricaFrame(0);

@@ -433,8 +433,7 @@ void ShowLimitsAndIteration(ResultsWindow& w, std::int16_t quantity, std::int16_
                             std::int16_t maxIter)
 {
     const UpperLower& limits = w.Data().LimitiScala.At(quantity);
-    w.SetAStBarPanel(8, "R: " + FormatPattern(limits.Lower, "######.##") + " ; " +
-                            FormatPattern(limits.Upper, "######.##"));
+    w.SetAStBarPanel(8, "R: " + LimitsPairText(limits.Lower, limits.Upper));
     w.SetAStBarPanel(11, "Iter. " + FormatPattern(n, "##") + "/" + std::to_string(maxIter));
 }
 

@@ -4,7 +4,9 @@
 #include "common/Numeric.h"
 #include "plot/ScalaColori.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace resivo
@@ -28,6 +30,23 @@ double Power(double base, double e)
         Raise(ErrorKind::InvalidArgument, "power of a negative number");
     }
     return CheckFinite(result, "legend value");
+}
+
+/// The text of a legend label: the value with the scale's digit pattern, or, where that would
+/// read 0 for a value that is not 0 (0.0023 as "0." under "######0.#", as the labels of a
+/// bar over several decades below 1 are), the value with two significant digits.
+std::string LabelText(double value, const std::string& pattern)
+{
+    std::string text = FormatPattern(value, pattern);
+    const bool readsZero = text.find_first_of("123456789") == std::string::npos;
+    if (!readsZero || value == 0.0 || !std::isfinite(value))
+    {
+        return text;
+    }
+    // Beyond a dozen decimals a value is shown as the pattern gives it.
+    const int decimals =
+        std::min(static_cast<int>(std::floor(-std::log10(std::abs(value)))) + 2, 12);
+    return FormatPattern(value, "0." + std::string(static_cast<std::size_t>(decimals), '#'));
 }
 
 /// The signed logarithm of the LogScaleN mapping: ln(1 + v) at or above 0, -ln(1 - v) below.
@@ -141,7 +160,7 @@ void ScalaColori::DisegnaLabels()
         const bool logarithmic = logScaleR_ || logScaleV_ || logScaleN_;
         const double shown =
             CheckFinite(logarithmic && logLegend_ ? label.Logarithm : label.Value, "legend value");
-        const std::string text = FormatPattern(shown, nFormat_);
+        const std::string text = LabelText(shown, nFormat_);
         const double width = picture.TextExtentPixels(text).Width;
         picture.TextOutPixels(ToInt32(BarX(x1_, x2_, f) - width / 2), AddInt32(y2_, 5), text);
     }

@@ -26,7 +26,6 @@ namespace
 {
 
 constexpr float kNonImpostato = 9999.0f;
-constexpr const char* kFormatoLimiti = "######.##";
 constexpr int kLarghezzaBarra = 256;
 constexpr int kAltezzaBarra = 20;
 
@@ -198,27 +197,51 @@ std::string TitoloAsseZ(const DataSet& ds)
     return piano && Elemento(ds, 8) == 0.0f ? "Depth [m]" : "Elevation [m]";
 }
 
+// The first whole multiple of `step` from `from` on, in the direction of `step` (`from`
+// itself for a step of 0 or an end that is not a number).
+double PrimoMultiplo(double from, double step)
+{
+    if (step == 0.0 || !std::isfinite(from / step))
+    {
+        return from;
+    }
+    // Within a millionth of a step a value is the multiple it stands for.
+    const double n = std::ceil(from / step - 1e-6);
+    return n * step;
+}
+
 // The label, major-tick and minor-tick sequences of the depth axis from `from` to `to`, the
-// texts shifted by the Z offset; labels no closer than a line and a fifth.
+// texts shifted by the Z offset; labels no closer than a line and a fifth. Unless `fromStart`,
+// each sequence starts at its first whole multiple of its step, so that 0 (the ground of a flat
+// line) and round elevations are labelled whatever the section's bottom.
 void SequenzeZ(AsseCartesiano& axis, const DataSet& ds, const Picture& picture, double from,
-               double to)
+               double to, bool fromStart)
 {
     const double offset = Elemento(ds, 8);
     axis.SetLabelMin(ToSingle(offset + from));
     axis.SetLabelMax(ToSingle(offset + to));
     const double step = Passo(axis, ds, -2);
+    const double minorStep = Passo(axis, ds, -6);
     const double labelStep = PassoEtichetteZ(picture, step, 1.0);
+    // An axis shorter than a step that holds no multiple keeps its start.
+    const auto start = [&](double s)
+    {
+        const double first = fromStart ? from : PrimoMultiplo(from, s);
+        return ToSingle((to - first) * s < 0.0 ? from : first);
+    };
+    const double firstLabel = start(labelStep);
+    axis.SetLabelMin(ToSingle(offset + firstLabel));
     axis.SetLabelStep(labelStep);
     axis.SetUnit(TitoloAsseZ(ds));
-    axis.SetLabelMinPos(ToSingle(from));
+    axis.SetLabelMinPos(firstLabel);
     axis.SetLabelMaxPos(ToSingle(to));
     axis.SetLabelStepPos(labelStep);
-    axis.SetMajorThickMin(ToSingle(from));
+    axis.SetMajorThickMin(start(step));
     axis.SetMajorThickMax(ToSingle(to));
     axis.SetMajorThickStep(step);
-    axis.SetMinorThickMin(ToSingle(from));
+    axis.SetMinorThickMin(start(minorStep));
     axis.SetMinorThickMax(ToSingle(to));
-    axis.SetMinorThickStep(Passo(axis, ds, -6));
+    axis.SetMinorThickStep(minorStep);
 }
 
 void DisegnaAsseZ(SectionWindow& window, bool pseudoLayout)
@@ -254,18 +277,20 @@ void DisegnaAsseZ(SectionWindow& window, bool pseudoLayout)
     axis.SetLabelInt(ds.DirezioneVerticale != 1 ? 2 : 1);
     axis.SetThickPosition(1);
     const float primaZ = Elemento(ds, 10);
+    // A first label the user chose starts the labels there.
+    const bool chosen = primaZ != kNonImpostato;
     if (pseudoLayout)
     {
-        const double z0 = primaZ != kNonImpostato ? primaZ : t;
-        SequenzeZ(axis, ds, picture, z0, ToSingle(z0 - p));
+        const double z0 = chosen ? primaZ : t;
+        SequenzeZ(axis, ds, picture, z0, ToSingle(z0 - p), chosen);
     }
-    else if (primaZ != kNonImpostato)
+    else if (chosen)
     {
-        SequenzeZ(axis, ds, picture, primaZ, axis.AMax());
+        SequenzeZ(axis, ds, picture, primaZ, axis.AMax(), true);
     }
     else
     {
-        SequenzeZ(axis, ds, picture, std::min(t, bottom), std::max(t, bottom));
+        SequenzeZ(axis, ds, picture, std::min(t, bottom), std::max(t, bottom), false);
     }
     axis.Draw();
 }
@@ -677,8 +702,7 @@ std::string TestoLimitiColore(const DataSet& ds)
 {
     const UpperLower limits = LimitiMostrati(ds);
     return "R(" + std::to_string(ds.ScalaAttiva) +
-           "): " + FormatPattern(limits.Lower, kFormatoLimiti) + " ; " +
-           FormatPattern(limits.Upper, kFormatoLimiti);
+           "): " + LimitsPairText(limits.Lower, limits.Upper);
 }
 
 namespace

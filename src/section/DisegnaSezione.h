@@ -124,8 +124,8 @@ void CompletaDisegnaSezione(SectionWindow& window, CelleSezione& celle);
 /// least to the greatest misfit its grid holds.
 UpperLower LimitiMostrati(const DataSet& ds);
 
-/// The colour-limit text of AStBar panel 8: "R(" ScalaAttiva "): " lower " ; " upper, the
-/// limits of the shown quantity as stored, with "######.##".
+/// The colour-limit text of AStBar panel 8: "R(" ScalaAttiva "): " and LimitsPairText of the
+/// limits of the shown quantity as stored.
 std::string TestoLimitiColore(const DataSet& ds);
 
 } // namespace resivo

@@ -212,8 +212,8 @@ TEST_F(ResultsTest, NegativeChargeabilitiesAreKeptAndTheLimitsReachThem)
     };
     const std::vector<Case> cases = {
         {"mixed", {"-14", "-0.39", "2.5", "23"}, {}, {23.0f, -14.0f}, "R: -14. ; 23."},
-        {"all negative", {"-18.5", "-1.09", "-0.39", "-2"}, {}, {0.0f, -18.5f}, "R: -18.5 ; ."},
-        {"all positive", {"4", "1", "2.5", "9"}, {}, {9.0f, 0.0f}, "R: . ; 9."},
+        {"all negative", {"-18.5", "-1.09", "-0.39", "-2"}, {}, {0.0f, -18.5f}, "R: -18.5 ; 0."},
+        {"all positive", {"4", "1", "2.5", "9"}, {}, {9.0f, 0.0f}, "R: 0. ; 9."},
         {"user's limits",
          {"-14", "-0.39", "2.5", "23"},
          {7.0f, -1.0f},

@@ -207,6 +207,18 @@ TEST_F(LegendTest, LabelsFollowTheMapping)
          true,
          "0.000000",
          {"2.397895", "1.198948", "0.000000", "1.198948", "2.397895"}},
+        // A misfit bar over four decades: labels that the pattern would read 0 get two
+        // significant digits ("0. 0. 0. 0.9 18." before).
+        {"log values below 1",
+         {0.0018, 18, false, true, false},
+         false,
+         "######0.#",
+         {"0.0018", "0.018", "0.2", "1.8", "18."}},
+        {"linear from 0 keeps 0",
+         {0, 0.04, false, false, false},
+         false,
+         "######0.#",
+         {"0.", "0.01", "0.02", "0.03", "0.04"}},
     };
     for (const Case& c : cases)
     {

@@ -65,9 +65,9 @@ TEST(ColourLimitsTest, ResistivityAsksWithTheMeasuredRangeAndStoresLogarithms)
     const std::vector<LimitCase> cases{
         {"10;1000", false, 1.0f, 3.0f, "R(1): 1. ; 3."},
         {" 10;1000;5 ", false, 1.0f, 3.0f, "R(1): 1. ; 3."},
-        {"-1;10", false, 0.0f, 1.0f, "R(1): . ; 1."},
+        {"-1;10", false, 0.0f, 1.0f, "R(1): 0. ; 1."},
         {"1000;10", false, 3.0f, 1.0f, "R(1): 3. ; 1."},
-        {"abc;def", false, 0.0f, 0.0f, "R(1): . ; ."},
+        {"abc;def", false, 0.0f, 0.0f, "R(1): 0. ; 0."},
         {"5", false, 1.0f, 3.0f, ""},
         {"", false, 1.0f, 3.0f, ""},
         {"", true, 1.0f, 3.0f, ""},

@@ -121,7 +121,10 @@ TEST(SectionDrawingTest, ColourLimitTextNamesTheScaleAndTheStoredLimits)
     };
     for (const Case& c : {Case{2, 3, {12.5f, 1.25f}, "R(3): 1.25 ; 12.5"},
                           Case{0, 1, {3.0f, 1.0f}, "R(1): 1. ; 3."},
-                          Case{4, 0, {-0.5f, -2.5f}, "R(0): -2.5 ; -.5"}})
+                          Case{4, 0, {-0.5f, -2.5f}, "R(0): -2.5 ; -0.5"},
+                          // A limit below 1 keeps its leading 0: "." read as nothing.
+                          Case{1, 1, {6.2f, 0.0f}, "R(1): 0. ; 6.2"},
+                          Case{1, 1, {0.75f, -0.25f}, "R(1): -0.25 ; 0.75"}})
     {
         test::FakeSectionWindow w;
         ModelSection(w);
@@ -477,6 +480,28 @@ TEST(SectionDrawingTest, Axes)
     DisegnaAssiSezione(w, true);
     EXPECT_LT(w.asseZ->LabelStep(), 0);
     EXPECT_EQ(LabelValues(*w.asseZ), (std::vector<double>{10, 0, -10}));
+
+    // Without a first Z label the labels stand on whole multiples of their step, 0 among them,
+    // whatever the section's bottom (they ran -15, -9, -3 up from a bottom at -15) or its top
+    // (102.3, 97.3 ... down from the top of a pseudosection).
+    Elemento(ds, 4) = 0;
+    ds.AmpiezzaZ = 15;
+    Elemento(ds, -2) = 6;
+    Elemento(ds, -6) = 3;
+    DisegnaAssiSezione(w, false);
+    EXPECT_EQ(LabelValues(*w.asseZ), (std::vector<double>{-12, -6, 0}));
+    EXPECT_EQ(w.asseZ->MajorThickMin(), -12);
+    EXPECT_EQ(w.asseZ->MinorThickMin(), -15);
+    Elemento(ds, 4) = 102.3f;
+    ds.AmpiezzaZ = 12;
+    Elemento(ds, -2) = 5;
+    DisegnaAssiSezione(w, true);
+    EXPECT_EQ(LabelValues(*w.asseZ), (std::vector<double>{100, 95}));
+    // A section shorter than a step without a multiple in it keeps its start.
+    Elemento(ds, 4) = 1.5f;
+    ds.AmpiezzaZ = 1;
+    DisegnaAssiSezione(w, false);
+    EXPECT_EQ(LabelValues(*w.asseZ), (std::vector<double>{0.5}));
 }
 
 TEST(SectionDrawingTest, AMisfitPseudosectionHasItsOwnLegendAndLimits)
@@ -508,8 +533,8 @@ TEST(SectionDrawingTest, AMisfitPseudosectionHasItsOwnLegendAndLimits)
     EXPECT_NE(scale.LegendL().find("[Misfit]"), std::string::npos) << scale.LegendL();
     EXPECT_NEAR(scale.colmax(), 40, 1e-3);
     EXPECT_NEAR(scale.colmin(), 0.5, 1e-4);
-    EXPECT_EQ(w.astBar[8], "R(0): " + FormatPattern(lg(0.5), "######.##") + " ; " +
-                               FormatPattern(lg(40), "######.##"));
+    EXPECT_EQ(w.astBar[8], "R(0): " + FormatPattern(lg(0.5), "#####0.##") + " ; " +
+                               FormatPattern(lg(40), "#####0.##"));
     // The data's own limits stay for their pictures.
     EXPECT_EQ(ds.LimitiScala(0).Upper, data.Upper);
     EXPECT_EQ(ds.LimitiScala(0).Lower, data.Lower);
