@@ -10,6 +10,9 @@
 
 #include <QApplication>
 
+#include <QScrollBar>
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -361,6 +364,25 @@ TEST(BatchOrvintaNoEngineTest, SaysSoAndRunsNothing)
     EXPECT_EQ(ask.History()[0].text, "Inversion engine not available");
     EXPECT_FALSE(window.Label6->isVisible());
     window.Command2->click(); // STOP with no engine does nothing
+}
+
+// A file's fit with its chargeability stage is read whole in the box (a one-line box showed it
+// to "...ended at iteration 3: the next", the rest only in the tooltip).
+TEST_F(BatchOrvintaTest, TheBoxShowsAFilesWholeFit)
+{
+    const QString fit = QString::fromUtf8(
+        "profile_1.CTL: not fitted: Rho \u03c7\u00b2/N 12.1, RMS 3.48 %, ended at iteration 3: "
+        "the next gained too little; IP \u03c7\u00b2/N 7.33, RMS 3.7 mV/V");
+    window_.Text1->setText(fit);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_.Text1->text(), fit);
+    // Wrapped on the box's lines, all of which are in sight.
+    EXPECT_GE(window_.Text1->document()->lineCount(), 2);
+    EXPECT_EQ(window_.Text1->verticalScrollBar()->maximum(), 0);
+    const int lines =
+        window_.Text1->viewport()->height() / window_.Text1->fontMetrics().lineSpacing();
+    EXPECT_GE(lines, window_.Text1->document()->lineCount());
+    test::SavePng(window_, "batch-whole-fit.png");
 }
 
 TEST(BatchOrvintaNoListTest, NoPlaceForTheListIsReported)

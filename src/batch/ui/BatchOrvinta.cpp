@@ -126,7 +126,7 @@ BatchOrvinta::BatchOrvinta(std::unique_ptr<BatchEngine> engine, Prompts& ask, co
     Label5->setFont(BoldFont(font(), 12, true));
     Place(Label5, 5820, 1650);
     Label5->hide();
-    Text1 = new QLineEdit(Frame1);
+    Text1 = new MessageTextBox(Frame1);
     Text1->setObjectName("Text1");
     Place(Text1, 150, 2040, 7560, 570);
     // A widened check box may reach the frame: its caption stays in front.
@@ -148,6 +148,24 @@ BatchOrvinta::BatchOrvinta(std::unique_ptr<BatchEngine> engine, Prompts& ask, co
     {
         Text1->setText(kNoEngine);
     }
+}
+
+MessageTextBox::MessageTextBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The box is two lines high: the frame and the document's margin take no more than they
+    // must, so that both lines show whole.
+    document()->setDocumentMargin(1);
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void MessageTextBox::setText(const QString& text)
+{
+    setPlainText(text);
+    moveCursor(QTextCursor::Start);
 }
 
 BatchOrvinta::~BatchOrvinta()
@@ -243,8 +261,7 @@ void BatchOrvinta::Command1_Click()
         last += (last.empty() ? "" : " ") + KeptResultText(summary->FirstKept);
     }
     Text1->setText(ToQString(last));
-    // The box shows the beginning of a long text; its tooltip, each file's fit on a line.
-    Text1->setCursorPosition(0);
+    // The box wraps a long text over its lines; its tooltip gives each file's fit on a line.
     std::string each;
     for (const std::string& line : fitLines_)
     {
@@ -307,7 +324,6 @@ void BatchOrvinta::EntryEnded(std::int32_t, const EntryOutcome& outcome)
                              (outcome.Data.empty() ? std::string() : "; " + outcome.Data);
     fitLines_.push_back(line);
     Text1->setText(ToQString(line));
-    Text1->setCursorPosition(0);
 }
 
 void BatchOrvinta::LockNotice(const std::string& notice)

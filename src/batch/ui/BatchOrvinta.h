@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -17,6 +17,17 @@
 
 namespace resivo
 {
+
+/// The box of the engine's latest message and of each file's fit: two lines of words wrapped
+/// at the box's width, the text read with text() and written with setText() as a text box's.
+class MessageTextBox : public QPlainTextEdit
+{
+public:
+    explicit MessageTextBox(QWidget* parent);
+    QString text() const { return toPlainText(); }
+    /// Shows `text` from its beginning.
+    void setText(const QString& text);
+};
 
 /// The batch program's window, captioned "Inversion": Start inverts every entry of the batch
 /// list in turn on the one engine object, STOP asks the engine to stop, Exit ends the program.
@@ -70,7 +81,7 @@ public:
     QLabel* Label4;
     QLabel* Label6;
     QLabel* Label5;
-    QLineEdit* Text1;
+    MessageTextBox* Text1;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
