@@ -57,6 +57,7 @@ void InversionBar::InvertiDatiInt()
     {
         invSB_.SetText(i, "");
     }
+    invSB_.SetToolTip(kFile, kFileToolTip);
     invSB_.SetPanelBevel(kExit, Bevel::Raised);
     invSB_.SetText(kTimeStart, "");
     invSB_.SetText(kTimeStop, "");
@@ -162,6 +163,15 @@ void InversionBar::CannotStart(const std::string& reason, const std::string& tim
     infoSB_.SetNotice(1, kCannotStart + reason);
 }
 
+void InversionBar::SetFileText(const std::string& path)
+{
+    // The file's name reads in the room the bar has beside the run's figures; its folders are
+    // in the tooltip.
+    const std::size_t slash = path.find_last_of("/\\");
+    invSB_.SetText(kFile, "File: " + (slash == std::string::npos ? path : path.substr(slash + 1)));
+    invSB_.SetToolTip(kFile, std::string(kFileToolTip) + (path.empty() ? "" : ": " + path));
+}
+
 void InversionBar::StopClock()
 {
     if (timer1_.Enabled())
@@ -169,6 +179,13 @@ void InversionBar::StopClock()
         Timer1_Timer();
     }
     timer1_.SetEnabled(false);
+}
+
+void InversionBar::StopClockAtStop()
+{
+    timer1_.SetEnabled(false);
+    // The elapsed seconds alone ("1") would read as the run's end time.
+    invSB_.SetText(kTimeStop, TimeOfDayText(clock_.Now()));
 }
 
 void InversionBar::Stop()
@@ -195,6 +212,7 @@ void InversionBar::Exit()
     {
         invSB_.SetText(i, "");
     }
+    invSB_.SetToolTip(kFile, kFileToolTip);
     invSB_.SetVisible(false);
     SetBusyPointer(false);
 }

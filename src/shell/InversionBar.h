@@ -36,6 +36,8 @@ public:
     virtual void SetLongestText(int /*index*/, const std::string& /*longest*/) {}
     /// The panel's text is never cut short when the bar is short of room. By default nothing.
     virtual void SetKeptWhole(int /*index*/) {}
+    /// The panel's tooltip. By default nothing.
+    virtual void SetToolTip(int /*index*/, const std::string& /*text*/) {}
 };
 
 /// The inversion bar `InvSB` of the main window and its run clock `Timer1`: START, STOP,
@@ -52,6 +54,9 @@ public:
     static constexpr int kTimeStop = 11;
     static constexpr int kFullMatrix = 12;
     static constexpr int kEchoFile = 13;
+    static constexpr int kFile = 4;
+    /// The file panel's tooltip before a run names its file.
+    static constexpr const char* kFileToolTip = "Current File";
     /// The text a refused START writes into InfoSB panel 1.
     static constexpr const char* kAlreadyRunning = "Inversion already running";
 
@@ -85,10 +90,15 @@ public:
     /// What the running data-set window uses: a panel's text, whether an option panel is
     /// inset, the general status text, and the end of the clock.
     void SetPanelText(int index, const std::string& text) { invSB_.SetText(index, text); }
+    /// The file panel: "File: " and the file's name, its whole path in the tooltip.
+    void SetFileText(const std::string& path);
     bool PanelInset(int index) const { return invSB_.PanelBevel(index) == Bevel::Inset; }
     void SetInfoText(const std::string& text) { infoSB_.SetText(1, text); }
     /// Stops the run clock, its last tick showing the whole seconds up to now.
     void StopClock();
+    /// Stops the run clock of a run that the user stopped: the end-time panel shows the time
+    /// of day now, as that of a run that ended shows its end.
+    void StopClockAtStop();
 
 private:
     void Start();

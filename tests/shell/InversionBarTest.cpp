@@ -275,6 +275,13 @@ TEST_F(InversionBarTest, AStartEmptiesTheLastRunsEndTimeAndTheStoppedClockShowsT
     clock_.seconds = 36009;
     bar_.StopClock();
     EXPECT_EQ(inv_.Text(InversionBar::kTimeStop), "2");
+
+    // A run the user stopped ends with the stop's time of day, not its count of seconds ("1"
+    // read as an end time).
+    clock_.seconds = 36061;
+    bar_.StopClockAtStop();
+    EXPECT_EQ(inv_.Text(InversionBar::kTimeStop), "10:01:01");
+    EXPECT_FALSE(timer_->Enabled());
 }
 
 } // namespace

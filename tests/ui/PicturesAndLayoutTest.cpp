@@ -6,6 +6,7 @@
 #include "plot/AsseCartesiano.h"
 #include "section/DisegnaSezione.h"
 #include "section/SectionWindow.h"
+#include "shell/InversionBar.h"
 #include "shell/ui/Resy.h"
 #include "support/Samples.h"
 #include "ui/AxisLabels.h"
@@ -120,6 +121,24 @@ TEST_P(PicturesAndLayoutTest, TheInversionBarKeepsWithinTheMainWindow)
     }
     EXPECT_EQ(bar.ShownToolTip(4).find("Current File"), 0u);
     test::SavePng(*window_, Name("main-window-inversion-bar"));
+
+    // As a run writes them: the file's name, figures shorter than their longest. The file
+    // panel takes the room the figures leave (at 1,024 pixels it read "..."), EXIT keeping its
+    // place; cut short, the name keeps its start and its end.
+    const QRect exit = bar.PanelWidget(InversionBar::kExit)->geometry();
+    const QString name = "File: profile_01.CTL";
+    window_->InvSB->SetText(4, name.toStdString());
+    window_->InvSB->SetText(5, "Rho Iter. n.  3");
+    window_->InvSB->SetText(6, "Alpha: 3.5363");
+    window_->InvSB->SetText(7, "Chi Sqr. :126.9");
+    window_->InvSB->SetText(8, "Inv. Done (fitted)");
+    window_->InvSB->SetText(InversionBar::kTimeStart, "09:03:47");
+    window_->InvSB->SetText(InversionBar::kTimeStop, "09:03:50");
+    QCoreApplication::processEvents();
+    const QLabel& filePanel = *bar.PanelWidget(4);
+    EXPECT_GE(filePanel.width(), filePanel.fontMetrics().horizontalAdvance("File: pro...CTL"));
+    EXPECT_EQ(bar.PanelWidget(InversionBar::kExit)->geometry(), exit);
+    test::SavePng(*window_, Name("main-window-inversion-bar-run"));
 
     // On a wide window the file panel takes the room the other panels leave: a path of some
     // length reads whole, and no room is left empty at the bar's end.

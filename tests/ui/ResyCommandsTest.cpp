@@ -691,7 +691,9 @@ TEST_F(ResyRunTest, ARunShowsItsProgressAndEndsDone)
     EXPECT_EQ(window_->InvSB->Bevel(2), PanelBevel::Inset);
     test::WaitForRun(*window_);
     StatusBar& bar = *window_->InvSB;
-    EXPECT_EQ(bar.Text(4), "File: " + ctl_);
+    // The file's name, its folders in the tooltip.
+    EXPECT_EQ(bar.Text(4), "File: " + fs::path(ctl_).filename().string());
+    EXPECT_EQ(bar.ToolTip(4), "Current File: " + ctl_);
     EXPECT_EQ(bar.Text(5), "Rho Iter. n.  2");
     EXPECT_TRUE(std::regex_match(bar.Text(6), std::regex(R"(Alpha: \d*\.\d{0,4})"))) << bar.Text(6);
     EXPECT_TRUE(std::regex_match(bar.Text(7), std::regex(R"(Chi Sqr\. :\d+\.\d{0,2})")))
@@ -978,7 +980,10 @@ TEST_F(ResyRunTest, TheButtonsHoldStillARefusalStaysAndTheStatusNamesTheStop)
             [&]
             {
                 EXPECT_EQ(buttons(), before) << "after " << bar.Text(5) << " / " << bar.Text(8);
-                timeStops.push_back(bar.Text(InversionBar::kTimeStop));
+                if (bar.Text(8) != "Inv. Break")
+                {
+                    timeStops.push_back(bar.Text(InversionBar::kTimeStop));
+                }
                 if (!refused)
                 {
                     refused = true;
@@ -1014,6 +1019,9 @@ TEST_F(ResyRunTest, TheButtonsHoldStillARefusalStaysAndTheStatusNamesTheStop)
         EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d*)"))) << text;
     }
     EXPECT_TRUE(std::regex_match(bar.Text(InversionBar::kTimeStart), clock));
+    // Stopped, the end-time panel gives the time of the stop, as an end gives its own.
+    EXPECT_TRUE(std::regex_match(bar.Text(InversionBar::kTimeStop), clock))
+        << bar.Text(InversionBar::kTimeStop);
 }
 
 TEST_F(ResyRunTest, CommandsThatChangeTheRunsDataMeshOrFilesAreRefusedDuringTheRun)

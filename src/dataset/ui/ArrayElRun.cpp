@@ -331,7 +331,10 @@ void ArrayEl::SetRunPanel(int index, const std::string& text)
 
 void ArrayEl::NuovoFile(const std::string& nfile, const TimeOfDay& tempo)
 {
-    SetRunPanel(4, "File: " + nfile);
+    if (context_.RunBar != nullptr)
+    {
+        context_.RunBar->SetFileText(nfile);
+    }
     SetRunPanel(InversionBar::kTimeStart, TimeText(tempo));
 }
 
@@ -372,7 +375,7 @@ void ArrayEl::StopUtente()
     SetRunPanel(8, "Inv. Break");
     if (context_.RunBar != nullptr)
     {
-        context_.RunBar->StopClock();
+        context_.RunBar->StopClockAtStop();
     }
     // The engine's last progress word would read as if the run went on.
     SetInfoSBPanel1(runIteration_.empty() ? "Inversion stopped before its first iteration"

@@ -69,6 +69,14 @@ public:
     /// Whether the panel's width no longer follows its texts (SetLongestText).
     bool Fixed() const { return fixed_; }
 
+    /// Where a text cut short loses its characters: at its end, or in its middle (a file's
+    /// name keeps its start and its end).
+    void SetElideMode(Qt::TextElideMode mode)
+    {
+        elideMode_ = mode;
+        update();
+    }
+
     /// The room the panel's text asks for when the bar is short of room: the present text,
     /// or the longest expected one for a panel whose width does not follow its texts.
     int TextRoom() const
@@ -121,7 +129,7 @@ protected:
         painter.setPen(palette().color(foregroundRole()));
         // Text that fits is drawn as it is: the ellipsis only where Elided says so.
         painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                         Elided() ? fontMetrics().elidedText(text(), Qt::ElideRight, r.width())
+                         Elided() ? fontMetrics().elidedText(text(), elideMode_, r.width())
                                   : text());
     }
 
@@ -148,6 +156,7 @@ private:
     int widestText_ = 0;
     bool fixed_ = false;
     QString longest_;
+    Qt::TextElideMode elideMode_ = Qt::ElideRight;
 };
 
 PanelLabel* AsPanel(QLabel* label)
@@ -282,7 +291,7 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
         total += widths.back();
     }
     // The stretching panel, while its text is cut short, takes the room that the panels of
-    // fixed width right after it hold beyond their longest texts: what it takes they give, so
+    // fixed width right after it hold beyond their present texts: what it takes they give, so
     // the panels before and after them keep their places whatever the texts.
     const auto stretched = [&](std::vector<int> w)
     {
@@ -302,7 +311,9 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
                      AsPanel(panels_[static_cast<std::size_t>(row[j])].Label)->Fixed();
                      ++j)
                 {
-                    floor[j] = std::min(w[j], texts[j]);
+                    const QLabel* fixed = panels_[static_cast<std::size_t>(row[j])].Label;
+                    floor[j] =
+                        std::min(w[j], std::max(least[j], AsPanel(fixed)->TextWidthNeeded()));
                 }
                 const int before = std::accumulate(w.begin(), w.end(), 0);
                 Narrow(w, floor, wanted - w[k]);
@@ -363,7 +374,7 @@ std::vector<int> StatusBar::RowWidths(const std::vector<int>& row, int room) con
     {
         widths[k] = std::max(least[k], std::min(texts[k], lo));
     }
-    return widths;
+    return stretched(widths);
 }
 
 void StatusBar::Arrange()
@@ -471,6 +482,9 @@ void StatusBar::Apply(const Panel& panel)
     // stretching panel takes what the others leave.
     panel.Label->setSizePolicy(panel.Stretch ? QSizePolicy::Expanding : QSizePolicy::Preferred,
                                QSizePolicy::Preferred);
+    // The stretching panel shows what the others leave room for, such as a file's name: cut
+    // short, its text keeps its start and its end.
+    AsPanel(panel.Label)->SetElideMode(panel.Stretch ? Qt::ElideMiddle : Qt::ElideRight);
     switch (panel.Bevel)
     {
     case PanelBevel::None:

@@ -105,6 +105,7 @@ public:
     void SetVisible(bool visible) override { bar_.setVisible(visible); }
     void SetNotice(int index, const std::string& text) override { bar_.SetNotice(index, text); }
     void SetKeptWhole(int index) override { bar_.SetKeptWhole(index, true); }
+    void SetToolTip(int index, const std::string& text) override { bar_.SetToolTip(index, text); }
     void SetLongestText(int index, const std::string& longest) override
     {
         bar_.SetLongestText(index, longest);
