@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -188,7 +189,10 @@ EsitoEsportazione EsportaRS2DInv(const DataSet& ds, ProgramContext& context)
         "Export Measurements for Res2DInv (.dat)",
         [&](TextFileWriter& out)
         {
-            out.WriteLine(out.Path());
+            // The title names the survey line, not the folders of this machine; its first
+            // eight characters are never another format's signature (a line named "filename"
+            // would otherwise open as an AMP file).
+            out.WriteLine("Line " + std::filesystem::path(out.Path()).stem().string());
             out.WriteLine(ListText(ds.PassoMedio));
             out.WriteLine("11");
             out.WriteLine("0");

@@ -170,7 +170,8 @@ TEST_F(MeasurementExportTest, Res2DInvGeneralArrayLayout)
     EXPECT_EQ(LastDialog().Title, "Export Measurements for Res2DInv (.dat)");
     const std::vector<std::string> lines = Lines(file);
     ASSERT_GE(lines.size(), 12u);
-    EXPECT_EQ(lines[0], file);
+    // The title names the line, not the folders of the machine that wrote it.
+    EXPECT_EQ(lines[0], "Line L1");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 9),
               (std::vector<std::string>{" 5 ", "11", "0",
                                         "Type of measurement (0=app. resistivity,1=resistance)",
@@ -836,8 +837,19 @@ TEST_F(MeasurementExportTest, TheWindowsOwnDataFileIsNotReplacedUnasked)
     // Another name chosen: written there, the data file untouched.
     Choose(folder_.File("copy.DAT"));
     EsportaRS2DInv(window, context_);
-    EXPECT_EQ(Lines(folder_.File("copy.DAT"))[0], folder_.File("copy.DAT"));
+    EXPECT_EQ(Lines(folder_.File("copy.DAT"))[0], "Line copy");
     EXPECT_EQ(ReadBytes(own), bytes);
+    // A file whose name begins as another format's signature reads back as itself.
+    Choose(folder_.File("filename.DAT"));
+    EsportaRS2DInv(ds_, context_);
+    DataSet again{0};
+    again.FileDati = folder_.File("filename.DAT");
+    again.EstensioneDati = "DAT";
+    again.CartellaDati = ds_.CartellaDati;
+    again.RadiceFile = "filename";
+    ASSERT_EQ(CaricaFileDati(again, "", prompts).Status, LoadStatus::Loaded) << again.InfoSBPanel1;
+    EXPECT_EQ(again.NumMisure,
+              static_cast<std::int32_t>(LeadingNumber(Lines(folder_.File("filename.DAT"))[6])));
 
     // Any other fixed name that is the data file asks with the all-files filter.
     window.FileDati = context_.PercorsoCorrente + "L1.STG";

@@ -540,7 +540,7 @@ TEST_F(ResultHandOverTest, Res2DInvAndColumnMatrixExportsDoNotReplaceEachOther)
     const std::vector<std::string> res2dinv =
         SplitFileLines(ReadTextFile((root_ / "L1.DAT").string()));
     ASSERT_FALSE(res2dinv.empty());
-    EXPECT_EQ(res2dinv[0], (root_ / "L1.DAT").string());
+    EXPECT_EQ(res2dinv[0], "Line L1");
     const std::vector<std::string> matrix =
         SplitFileLines(ReadTextFile((root_ / "L1.XYZ").string()));
     ASSERT_FALSE(matrix.empty());
