@@ -72,7 +72,27 @@ LoadResult ReadSequence(DataSet& ds, const ReadOptions& options)
     }
     if (markers.size() < 2)
     {
-        RefuseFile("the file holds fewer than two \"#\" lines");
+        // The refusal names the lines it read: the "#" line there is, or the first line (a
+        // table exported by an instrument's software starts with its heading).
+        std::string where;
+        if (markers.empty())
+        {
+            const auto first = std::find_if(lines.begin(), lines.end(),
+                                            [](const std::string& l) { return !IsBlank(l); });
+            if (first != lines.end())
+            {
+                const std::string text(TrimSpaces(*first));
+                where = ", line " + std::to_string(first - lines.begin() + 1) + " reading \"" +
+                        (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "\"";
+            }
+        }
+        else
+        {
+            where = ", the one at line " + std::to_string(markers[0] + 1);
+        }
+        RefuseFile("the file holds fewer than two \"#\" lines" + where +
+                   ": it is no acquisition sequence (electrodes after a \"#\" line, "
+                   "quadrupoles after a second)");
     }
     // A third marker ends the sequence block.
     const std::size_t end = markers.size() == 3 ? markers[2] : lines.size();

@@ -855,7 +855,9 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
     // What was left out, why, and where to change it.
     const std::string report =
         leftOut.Report(written, ds.NumMisure, ds.FileCTL, filtro, primo, ultimo);
-    panel_.c.InfoSBPanel1 = report.substr(0, report.find(" (numbered"));
+    // Whatever the share, the status bar says why (the warning below gives the numbers).
+    panel_.c.InfoSBPanel1 =
+        report.substr(0, report.find(" (numbered")) + ": " + leftOut.Reasons(primo, ultimo);
     if (!withoutIp.empty())
     {
         panel_.c.InfoSBPanel1 += "; " + withoutIp;

@@ -180,4 +180,34 @@ std::string LeftOutData::Report(std::int32_t written, std::int32_t total, const 
     return text;
 }
 
+std::string LeftOutData::Reasons(std::int32_t primo, std::int32_t ultimo) const
+{
+    std::string text;
+    const auto add = [&text](std::size_t count, const std::string& why)
+    {
+        if (count > 0)
+        {
+            text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + why;
+        }
+    };
+    add(Which(LeftOutReason::Excluded).size(), "skipped");
+    std::string limits;
+    for (const LimitText& limit : kLimits)
+    {
+        const std::size_t count = Which(limit.Limit).size();
+        if (count > 0)
+        {
+            limits += (limits.empty() ? "" : ", ") + std::string(limit.Name) + " " +
+                      std::to_string(count);
+        }
+    }
+    add(Which(LeftOutReason::Filter).size(), "outside the data filters (" + limits + ")");
+    add(Which(LeftOutReason::OutsideRange).size(),
+        "on electrodes outside " + std::to_string(primo) + " .. " + std::to_string(ultimo));
+    add(Which(LeftOutReason::SkippedElectrode).size(), "on skipped electrodes");
+    add(Which(LeftOutReason::NoCurrent).size(), "without current");
+    add(Which(LeftOutReason::OutsideGroup).size(), "with a remote electrode on no node");
+    return text;
+}
+
 } // namespace resivo

@@ -70,6 +70,9 @@ public:
     /// numbers; the filter's count split by limit, with the limit's values.
     std::string Report(std::int32_t written, std::int32_t total, const std::string& file,
                        const LimitiFiltro& f, std::int32_t primo, std::int32_t ultimo) const;
+    /// The reasons in the status bar's few words: each with its count ("6 skipped, 4 outside
+    /// the data filters (q 3, m 1)"); empty when nothing was left out.
+    std::string Reasons(std::int32_t primo, std::int32_t ultimo) const;
 
 private:
     std::array<std::vector<std::int32_t>, 6> reasons_;

@@ -88,7 +88,15 @@ TEST(SequenceReaderTest, BadFilesAreRefusedAndChangeNothing)
     test::ExpectEachRefused(
         {
             {"empty", "", "fewer than two"},
-            {"one marker", "# electrodes\r\n1 0 0 0\r\n2 5 0 0\r\n", "fewer than two"},
+            // The refusal names the line it read: the "#" line, or the first one (the heading
+            // of a table that an instrument's software exported).
+            {"one marker", "\r\n# electrodes\r\n1 0 0 0\r\n2 5 0 0\r\n",
+             "fewer than two \"#\" lines, the one at line 2: it is no acquisition sequence"},
+            {"an exported table",
+             "\r\n  Nb\tType\tEl-array\tSpa.1\tSpa.2\tSpa.3\tSpa.4\tRho\tDev.\tM\r\n"
+             "1\t1\tDipole-Dipole\t0\t1\t2\t3\t10.5\t0.1\t2.3\r\n",
+             "fewer than two \"#\" lines, line 2 reading "
+             "\"Nb\tType\tEl-array\tSpa.1\tSpa.2\tSpa.3\tSpa.4...\""},
             {"binary", std::string("#\0\x01\xff\r\n\x02", 7), "fewer than two"},
             {"no quadrupole", SequenceText({}, "\r\n  \r\n"), "no quadrupole"},
             {"electrode beyond 16 bits", SequenceText({"1 1 40000 2 3"}), "Overflow"},

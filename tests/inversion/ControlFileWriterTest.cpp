@@ -382,10 +382,11 @@ TEST(ControlFileWriterTest, WarningWhenMoreThanFivePerCentAreLeftOut)
                           "30, 40, 50, 60");
             EXPECT_EQ(h.ask.History()[0].title, "WARNING!");
         }
-        // Below the warning's share, the status bar still counts what was left out.
+        // Below the warning's share, the status bar still counts what was left out, and why.
         EXPECT_EQ(h.controls.InfoSBPanel1,
                   std::to_string(100 - excluded) + " of 100 measurements written to " +
-                      folder.File("line.CTL") + "; " + std::to_string(excluded) + " left out");
+                      folder.File("line.CTL") + "; " + std::to_string(excluded) +
+                      " left out: " + std::to_string(excluded) + " skipped");
     }
 }
 

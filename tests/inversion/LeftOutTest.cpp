@@ -110,6 +110,10 @@ TEST(LeftOutTest, TheReportCountsEachReasonAndSaysWhereToChangeIt)
               "   4 with Rho [ohm*m] at or below 0 or above 100000: 3-5, 9\n"
               "2 with an electrode outside the file's electrodes 2 .. 47 (set in the panel): "
               "20-21");
+    // The status bar's few words, whatever the share left out.
+    EXPECT_EQ(left.Reasons(2, 47), "1 skipped, 5 outside the data filters (|V| [mV] 1, Rho "
+                                   "[ohm*m] 4), 2 on electrodes outside 2 .. 47");
+    EXPECT_EQ(LeftOutData().Reasons(2, 47), "");
 }
 
 } // namespace

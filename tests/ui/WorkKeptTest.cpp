@@ -369,10 +369,14 @@ TEST_F(WorkKeptTest, TheControlFileSaysWhatItLeftOutAndWhy)
                   0)
             << limit;
     }
-    EXPECT_EQ(window_->InfoSB->Text(1),
-              std::to_string(kept) + " of " + std::to_string(ds.NumMisure) +
-                  " measurements written to " + (root_ / "profile_1.CTL").string() + "; " +
-                  std::to_string(ds.NumMisure - kept) + " left out");
+    EXPECT_EQ(window_->InfoSB->Text(1).rfind(
+                  std::to_string(kept) + " of " + std::to_string(ds.NumMisure) +
+                      " measurements written to " + (root_ / "profile_1.CTL").string() + "; " +
+                      std::to_string(ds.NumMisure - kept) + " left out: " +
+                      std::to_string(ds.NumMisure - kept) + " outside the data filters (",
+                  0),
+              0u)
+        << window_->InfoSB->Text(1);
 }
 
 // Res2DInv-style files hold apparent resistivities, not voltages: their control files leave
