@@ -836,6 +836,16 @@ void ControlFileWriter::WriteFile(std::int16_t primo, std::int16_t ultimo)
         }
         f.WriteLine(data);
     }
+    // A file without a datum is no inversion: the engine would refuse it at START. Nothing is
+    // written, and the status bar says why.
+    if (written == 0)
+    {
+        Raise(ErrorKind::InvalidArgument,
+              leftOut.Count() == 0
+                  ? std::string("the data hold no measurement")
+                  : "no measurement is left for it (" + std::to_string(leftOut.Count()) +
+                        " left out: " + leftOut.Reasons(primo, ultimo) + ")");
+    }
     f.Commit();
 
     ds.AStBarPanel.At(2) = "QP. " + std::to_string(written);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace resivo
@@ -191,11 +192,61 @@ bool RiempiGrigliaPseudo(DataSet& ds, std::int16_t k, bool base10)
     return PassOver([&] { Fill(ds, k, base10); });
 }
 
+namespace
+{
+
+// Why the points shown have no resistivity to draw: none above 0 while the resistivity (or
+// the conductivity, its inverse) is shown; empty when they have.
+std::string SenzaResistivitaPositive(const DataSet& ds)
+{
+    if (ds.GrandezzaVisualizzata != kQuantityResistivity &&
+        ds.GrandezzaVisualizzata != kQuantityConductivity)
+    {
+        return {};
+    }
+    if (DatiSenzaValori(ds))
+    {
+        return kMessaggioSenzaValori;
+    }
+    float least = std::numeric_limits<float>::infinity();
+    float greatest = -least;
+    std::int32_t count = 0;
+    for (std::int32_t i = ds.PrimoPuntoPseudo; i <= ds.UltimoPuntoPseudo; ++i)
+    {
+        const float rho = ds.PuntiPseudo.At(i).Rho;
+        if (rho > 0.0f)
+        {
+            return {};
+        }
+        least = std::min(least, rho);
+        greatest = std::max(greatest, rho);
+        ++count;
+    }
+    if (count == 0)
+    {
+        return {};
+    }
+    return "None of the " + std::to_string(count) +
+           " data of this array has an apparent resistivity above 0 (they run from " +
+           FormatPattern(least, "#####0.##") + " to " + FormatPattern(greatest, "#####0.##") +
+           " ohm*m): there is no resistivity pseudosection to draw, and the data filters "
+           "leave them out of a control file.";
+}
+
+} // namespace
+
 void DisegnaPseudoSezione(PseudoWindow& window, std::int16_t k)
 {
     // The grid drawing takes the place of an interactive pseudosection: its point labels go
     // and the section drawing no longer hands over to it.
     DataSet& ds = window.Data();
+    // Cells are drawn on the logarithm of the apparent resistivity: without one above 0 the
+    // picture would hold no cell under "Plot OK".
+    if (const std::string none = SenzaResistivitaPositive(ds); !none.empty())
+    {
+        window.SetInfoSBPanel1(none);
+        return;
+    }
     if (ds.PseudoInterattivaVisibile)
     {
         window.FrameNonVisibili(ds.NumMisure);

@@ -24,7 +24,9 @@ bool RiempiGrigliaPseudo(DataSet& ds, std::int16_t k, bool base10);
 
 /// Fills the grid for iteration `k` and, when the fill succeeded, draws the section. An
 /// interactive pseudosection shown is put away first (its labels hidden, its flag cleared),
-/// so the grid is what is drawn.
+/// so the grid is what is drawn. Points of which none has an apparent resistivity above 0,
+/// while the resistivity or the conductivity is shown, are neither filled nor drawn: the
+/// status bar says why.
 void DisegnaPseudoSezione(PseudoWindow& window, std::int16_t k);
 
 /// The command that draws the modelled pseudosection of the iteration shown (IterazioneRho):

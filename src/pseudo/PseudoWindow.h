@@ -4,6 +4,7 @@
 #include "platform/Prompts.h"
 
 #include <cstdint>
+#include <string>
 
 namespace resivo
 {
@@ -24,6 +25,8 @@ public:
     virtual void DisegnaSezione() = 0;
     /// Hides the point labels 0..n of the interactive pseudosection.
     virtual void FrameNonVisibili(std::int32_t n) = 0;
+    /// Writes panel 1 of the main window's status bar. By default nothing.
+    virtual void SetInfoSBPanel1(const std::string& /*text*/) {}
 };
 
 } // namespace resivo

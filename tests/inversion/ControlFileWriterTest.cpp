@@ -349,6 +349,30 @@ TEST(ControlFileWriterTest, AFileMadeForAnotherDataFileIsNotReplacedWithoutAskin
     }
 }
 
+// Data whose apparent resistivities are all negative (a resistance file of the opposite
+// sign): the filters leave no datum, and no control file is written, the status bar saying why
+// (a file without a datum was written, which START then handed to the engine to refuse).
+TEST(ControlFileWriterTest, NoFileIsWrittenWithoutADatum)
+{
+    TempFolder folder;
+    WriterHarness h;
+    FlatLine(h.ds, 12);
+    Measure(h.ds, DipoleDipole(12, 3), -50.0f);
+    const std::int32_t n = h.ds.NumMisure;
+    ASSERT_GT(n, 0);
+    Place(h, folder);
+    h.ConfirmWith();
+    h.writer.CreaCtlArray();
+    const std::string ctl = folder.File("line.CTL");
+    EXPECT_FALSE(std::filesystem::exists(ctl));
+    EXPECT_FALSE(h.writer.Written());
+    EXPECT_EQ(h.writer.FailedFile(), ctl);
+    EXPECT_EQ(h.controls.InfoSBPanel1, "Error Saving " + ctl + ": no measurement is left for it (" +
+                                           std::to_string(n) + " left out: " + std::to_string(n) +
+                                           " outside the data filters (Rho [ohm*m] " +
+                                           std::to_string(n) + "))");
+}
+
 TEST(ControlFileWriterTest, WarningWhenMoreThanFivePerCentAreLeftOut)
 {
     for (const int excluded : {5, 6})
@@ -705,7 +729,9 @@ TEST(ControlFileWriterTest, TheDefaultForegroundHasAtLeastFourRows)
     }
 }
 
-TEST(ControlFileWriterTest, EmptyDataSetWritesNoDataLineAndNoWarning)
+// A data set without measurements gives no control file (one without a datum is refused by the
+// engine at START): the status bar says why, and no warning box is shown.
+TEST(ControlFileWriterTest, EmptyDataSetWritesNoFileAndNoWarning)
 {
     TempFolder folder;
     WriterHarness h;
@@ -714,9 +740,10 @@ TEST(ControlFileWriterTest, EmptyDataSetWritesNoDataLineAndNoWarning)
     h.ds.ResizeMeasurements(0, Contents::Clear);
     h.ds.NumMisure = 0;
     const std::vector<std::string> lines = WriteConfirmed(h, folder);
-    EXPECT_TRUE(DataLines(lines).empty());
-    EXPECT_EQ(lines.back(), "");
-    EXPECT_EQ(h.ds.AStBarPanel.At(2), "QP. 0");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(h.writer.Written());
+    EXPECT_EQ(h.controls.InfoSBPanel1,
+              "Error Saving " + folder.File("line.CTL") + ": the data hold no measurement");
     EXPECT_TRUE(h.ask.History().empty());
 }
 

@@ -204,7 +204,17 @@ TEST(RealFilesTest, EveryRealLinesControlFileReadsEveryDatumInBothReaders)
         h.ConfirmWith();
         h.writer.CreaCtlArray();
         const std::filesystem::path ctl = folder.Path() / "line.CTL";
-        ASSERT_TRUE(std::filesystem::exists(ctl));
+        // A line none of whose data the filters keep (all apparent resistivities below 0)
+        // gets no file, and the status bar says why.
+        if (!std::filesystem::exists(ctl))
+        {
+            EXPECT_NE(h.controls.InfoSBPanel1.find(": no measurement is left for it ("),
+                      std::string::npos)
+                << h.controls.InfoSBPanel1;
+            std::cout << "| " << file.lexically_relative(SamplesFolder()).string()
+                      << " | no file: " << h.controls.InfoSBPanel1 << " | | |\n";
+            continue;
+        }
         // The data lines as written: every line after the column line and the empty line.
         const std::vector<std::string> lines = FileLines(ctl);
         std::size_t column = 0;

@@ -198,6 +198,34 @@ TEST(DisegnaPseudoSezioneTest, IterationIndexChoosesTheWord)
     }
 }
 
+// Data whose apparent resistivities are all 0 or below (a resistance file of the other sign):
+// the resistivity pseudosection would hold no cell under "Plot OK". It is not drawn, and the
+// status bar says why; the chargeability of the same data is drawn.
+TEST(DisegnaPseudoSezioneTest, NoResistivityAboveZeroIsSaidAndNotDrawn)
+{
+    DataSet ds = MakeDataSet(6, 2.0f,
+                             {{.XPseudo = 3, .ZPseudo = 1, .Rho = -300.55f, .Chargeability = 5},
+                              {.XPseudo = 7, .ZPseudo = 1, .Rho = -135.25f, .Chargeability = 6}});
+    ImpostaArray(ds, 3);
+    ASSERT_TRUE(CreaDatiPseudoSezione(ds, true));
+    ds.PseudoVisibile = false;
+    FakePseudoWindow window(ds);
+    for (const std::int16_t quantity : {kQuantityResistivity, kQuantityConductivity})
+    {
+        ds.GrandezzaVisualizzata = quantity;
+        DisegnaPseudoSezione(window, 0);
+        EXPECT_EQ(window.drawings, 0);
+        EXPECT_FALSE(ds.PseudoVisibile);
+        EXPECT_EQ(window.infoSB,
+                  "None of the 2 data of this array has an apparent resistivity above 0 (they "
+                  "run from -300.55 to -135.25 ohm*m): there is no resistivity pseudosection "
+                  "to draw, and the data filters leave them out of a control file.");
+    }
+    ds.GrandezzaVisualizzata = kQuantityChargeability;
+    DisegnaPseudoSezione(window, 0);
+    EXPECT_EQ(window.drawings, 1);
+}
+
 TEST(DisegnaPseudoSezioneTest, ZeroSpacingEndsTheFillWithoutDrawing)
 {
     DataSet ds = TwoLevels();

@@ -92,8 +92,10 @@ public:
         busyWhileDrawing = BusyPointer();
     }
     void FrameNonVisibili(std::int32_t n) override { hiddenLabels = n; }
+    void SetInfoSBPanel1(const std::string& text) override { infoSB = text; }
 
     ScriptedPrompts prompts;
+    std::string infoSB;
     int drawings = 0;
     bool busyWhileDrawing = false;
     std::int32_t hiddenLabels = -1;

@@ -436,8 +436,16 @@ TEST_F(WorkKeptTest, ResistivityFilesLeaveOutNoDatumForAVoltageTheyDoNotHold)
                         : 0;
         }
         test::MakeControlFile(*window_, w);
-        EXPECT_EQ(ds.AStBarPanel.At(2), "QP. " + std::to_string(kept)) << Status();
         EXPECT_EQ(Status().find("|V|"), std::string::npos) << Status();
+        if (kept == 0)
+        {
+            // data.Dat: its apparent resistivities are all below 0. No file without a datum;
+            // the status bar says why.
+            EXPECT_NE(Status().find("no measurement is left for it"), std::string::npos)
+                << Status();
+            continue;
+        }
+        EXPECT_EQ(ds.AStBarPanel.At(2), "QP. " + std::to_string(kept)) << Status();
         if (binWritten_.count(line.name) != 0)
         {
             EXPECT_EQ(ds.AStBarPanel.At(2), binWritten_[line.name]);

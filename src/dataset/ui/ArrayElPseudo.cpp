@@ -48,6 +48,7 @@ public:
         }
     }
     void FrameNonVisibili(std::int32_t n) override { window_.FrameNonVisibili(n); }
+    void SetInfoSBPanel1(const std::string& text) override { window_.SetInfoSBPanel1(text); }
 
 private:
     ArrayEl& window_;
