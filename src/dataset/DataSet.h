@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace resivo
@@ -696,5 +697,21 @@ float SectionBottom(const DataSet& ds, const DatiElettrodo& e);
 
 /// The cell shape of the grid shown: PseudoTrapezium or FattoreTrapezio.
 float SectionTrapezium(const DataSet& ds);
+
+/// The least and the greatest distance along the line [m] that the section shown spans: a
+/// model's, over the electrodes of its control file (ElettrodoInizialeCTL..ElettrodoFinaleCTL,
+/// a window of the line that need not start at its first electrode); otherwise the data's
+/// (LimitiDati items 7 and 8).
+std::pair<float, float> SectionDistances(const DataSet& ds);
+
+/// Writes the control file's electrodes (ElettrodoInizialeCTL, ElettrodoFinaleCTL) into fields
+/// 3 and 4 of PicBlockTag, where the section's drawing takes the first electrode of its model
+/// from; fields 1 and 2 (the data set's electrodes at its analysis) stay, PrimoElettrodo and
+/// UltimoElettrodo standing in for a tag without them.
+void SetControlFileElectrodesTag(DataSet& ds);
+
+/// The electrodes the grid shown stands on: a model's, those of its control file (a window of
+/// the line); otherwise NumElettrodi.
+std::int32_t SectionElectrodeCount(const DataSet& ds);
 
 } // namespace resivo

@@ -927,6 +927,7 @@ std::string MeshFromControlFile(DataSet& ds)
     ds.AStBarPanel.At(4) = TestoCoefficienteErrore(ds.CoefficienteErrore);
     ds.ElettrodoInizialeCTL = ToInt16(static_cast<double>(first) + offset);
     ds.ElettrodoFinaleCTL = ToInt16(static_cast<double>(last) + offset);
+    SetControlFileElectrodesTag(ds);
     for (std::int32_t g = 1; g <= n; ++g)
     {
         const DatiElettrodo& from = read.Elettrodi.At(g);

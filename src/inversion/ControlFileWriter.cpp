@@ -549,6 +549,9 @@ std::string ControlFileWriter::Scrivi(std::int16_t& primo, std::int16_t& ultimo,
         CreaIMesh(ds, primo, ultimo);
         WriteFile(primo, ultimo);
         written_ = true;
+        // The model of this file stands on its electrodes, which the drawing takes from the
+        // section's tag: a window of the line is drawn where the window is.
+        SetControlFileElectrodesTag(ds);
         // The status bar's error coefficient is the one of the control file in use.
         ds.AStBarPanel.At(4) = TestoCoefficienteErrore(ds.CoefficienteErrore);
         failedFile_.clear();

@@ -254,11 +254,14 @@ void DisegnaTopografia(SectionWindow& window, std::int16_t argomento)
         ImpostaFinestreGrafiche(window);
     }
     window.CancellaLineeLivello();
-    for (int e = ds.PrimoElettrodo; e <= ds.UltimoElettrodo; ++e)
+    // Markers of electrodes outside the data set's range (a control file's window of the
+    // line takes it) stand for no electrode of the section: they are hidden with the others
+    // and not shown again.
+    for (std::ptrdiff_t e = ds.Elettrodi.Lower(); e <= ds.Elettrodi.Upper(); ++e)
     {
-        if (window.HasMarker(e))
+        if (window.HasMarker(static_cast<int>(e)))
         {
-            window.SetMarkerVisible(e, false);
+            window.SetMarkerVisible(static_cast<int>(e), false);
         }
     }
     if (ds.DatiSuperficie || ds.DatiCrossHole)

@@ -252,7 +252,7 @@ void DisegnaAsseZ(SectionWindow& window, bool pseudoLayout)
     const double t = CheckFinite(Elemento(ds, 4), "highest elevation");
     const double p = CheckFinite(std::abs(ds.AmpiezzaZ), "section depth");
     const double bottom = ToSingle(t - p);
-    const float x1 = Elemento(ds, 1);
+    const float x1 = SectionDistances(ds).first;
     ImpostaComuniZ(axis, picture);
     if (pseudoLayout)
     {
@@ -300,8 +300,9 @@ void DisegnaAsseX(SectionWindow& window)
     DataSet& ds = window.Data();
     Picture& picture = window.PicBlock();
     AsseCartesiano& axis = Asse(window.AsseXSezione());
-    const double e1 = Elemento(ds, 1);
-    const double e2 = Elemento(ds, 2);
+    // The distances the section spans: a model made for a window of the line reads the
+    // window's own (a window of electrodes 25-44 at 120-215 m read 0-95).
+    const auto [e1, e2] = SectionDistances(ds);
     const float primaX = Elemento(ds, 9);
     const bool set = primaX != kNonImpostato;
     const double x0 = set ? primaX : e1;
@@ -373,7 +374,9 @@ bool PrimaDelleCelle(SectionWindow& window)
 void ImpostaCelle(SectionWindow& window, CelleSezione& celle)
 {
     DataSet& ds = window.Data();
-    const bool gridFrame = ds.NumColonne <= ds.NumElettrodi;
+    // One column per spacing when the model has no more columns than electrodes: those of its
+    // control file, which may be a window of the line.
+    const bool gridFrame = ds.NumColonne <= SectionElectrodeCount(ds);
     window.SetGridFrameTag(gridFrame ? "1" : "0");
     celle.PicBlockTag = ds.PicBlockTag;
     celle.Grandezza = ds.GrandezzaVisualizzata;

@@ -138,13 +138,15 @@ void ModelLayout(SectionWindow& window, double lunghezza)
         }
     }
     const double top = Elemento(ds, 4) + p * superiore;
+    // A model made for a window of the line starts where the window does.
+    const auto [first, last] = SectionDistances(ds);
     if (ds.DirezioneVerticale == 1)
     {
-        Scala(window.PicBlock(), Elemento(ds, 1) - sinistro * l, top, largo * l, -p * alto);
+        Scala(window.PicBlock(), first - sinistro * l, top, largo * l, -p * alto);
     }
     else
     {
-        Scala(window.PicBlock(), Elemento(ds, 2) + sinistro * l, top, -largo * l, -p * alto);
+        Scala(window.PicBlock(), last + sinistro * l, top, -largo * l, -p * alto);
     }
 }
 
@@ -277,9 +279,12 @@ void ImpostaFinestreGrafiche(SectionWindow& window)
         // holds neither results nor a pseudosection, which has no scale of its own to keep:
         // its frame, electrodes and axes then stand where the data's section will, instead
         // of in the picture's pixels, and follow the electrodes when a new step moves them.
-        ModelLayout(window,
-                    std::abs(static_cast<double>(Elettrodo(ds, ds.UltimoElettrodo).Progressiva) -
-                             Elettrodo(ds, ds.PrimoElettrodo).Progressiva));
+        const bool model = ds.RisultatiPresenti && ds.SezioneVisibile;
+        const auto [first, last] = SectionDistances(ds);
+        ModelLayout(window, model ? static_cast<double>(last) - first
+                                  : std::abs(static_cast<double>(
+                                                 Elettrodo(ds, ds.UltimoElettrodo).Progressiva) -
+                                             Elettrodo(ds, ds.PrimoElettrodo).Progressiva));
     }
     ScalaStriscia(window);
 }

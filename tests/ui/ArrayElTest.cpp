@@ -1445,7 +1445,10 @@ TEST_F(ArrayElTest, JoinNewDataFileAppendsOrKeepsEverything)
     EXPECT_EQ(w.EL.size(), 73u);
     // The control file's range stays the first file's until the user sets it.
     EXPECT_EQ(w.PicBlockTag(), "1 72 1 48");
-    EXPECT_EQ(log_.Calls, (std::vector<std::string>{"DisegnaTopografia(false)"}));
+    // The section is drawn again at once, along the joined line (it kept the first file's
+    // 0 to 47 m until the next drawing).
+    EXPECT_EQ(log_.Calls, (std::vector<std::string>{"DisegnaTopografia(false)", "DisegnaSezione"}));
+    EXPECT_FLOAT_EQ(w.Data().LimitiDati.At(8), 71.0f);
 }
 
 TEST_F(ArrayElTest, GpsTrackPutsTheSurveyedElectrodesOnTheLine)

@@ -5,13 +5,16 @@
 #include "common/TextInput.h"
 #include "dataset/ui/ArrayEl.h"
 #include "inversion/ui/InversionPages.h"
+#include "plot/AsseCartesiano.h"
 #include "shell/InversionBar.h"
 #include "shell/ui/Resy.h"
+#include "support/Samples.h"
 #include "support/ScopedEnvironment.h"
 #include "ui/InvertedWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/UiTestSupport.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -197,6 +200,88 @@ TEST_F(WindowsAgreeTest, AReopenedProjectShowsItsResultsLimitsAndItsControlFiles
     EXPECT_NEAR(limits.Lower, *LogScala(least, base10), 1e-3);
     EXPECT_NEAR(limits.Upper, *LogScala(greatest, base10), 1e-3);
     test::SavePng(back, "agree-project-reopened-rho.png");
+}
+
+// A control file for a window of the line (electrodes 25 to 44 of 48, at 48 to 86 m): its model
+// is drawn where those electrodes stand, under an axis that reads their distances (it was drawn
+// on electrodes 1 to 20, under an axis of 0 to 38 m), the strip's markers above them.
+TEST_F(WindowsAgreeTest, AModelOfAWindowOfTheLineIsDrawnWhereItsElectrodesStand)
+{
+    fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "window.bin");
+    ArrayEl& w = Open("window.bin");
+    QTimer::singleShot(0, &w,
+                       [&w]
+                       {
+                           w.Pages().Box("EiniTxt")->setText("25");
+                           w.Pages().Box("EfinTxt")->setText("44");
+                           w.findChild<QCheckBox*>("IPchk")->setChecked(false);
+                           w.Pages().OkCmd->click();
+                       });
+    window_->MenuAction("CreaCTL")->trigger();
+    test::LimitIterations(root_ / "window.CTL", 1);
+    test::InvertActiveWindow(*window_);
+    const DataSet& ds = w.Data();
+    ASSERT_TRUE(ds.RisultatiPresenti) << window_->InfoSB->Text(1);
+    ASSERT_EQ(ds.ElettrodoInizialeCTL, 25);
+    ASSERT_EQ(ds.ElettrodoFinaleCTL, 44);
+    const AsseCartesiano& axis = *w.Section().AsseXSezione();
+    EXPECT_FLOAT_EQ(axis.AMin(), ds.Elettrodi.At(25).Progressiva);
+    EXPECT_FLOAT_EQ(axis.AMax(), ds.Elettrodi.At(44).Progressiva);
+    EXPECT_FLOAT_EQ(axis.LabelMin(), 48.0f);
+    const Picture& picture = w.PicBlock->Surface();
+    float least = std::numeric_limits<float>::infinity();
+    float greatest = -least;
+    for (const CellaDisegnata& cell : ds.CelleDisegnate)
+    {
+        if (cell.X2 > cell.X1)
+        {
+            least = std::min(least, cell.X1);
+            greatest = std::max(greatest, cell.X2);
+        }
+    }
+    EXPECT_GE(least, picture.ScaleLeft());
+    EXPECT_LE(greatest, picture.ScaleLeft() + picture.ScaleWidth());
+    EXPECT_NEAR(least, 48.0f, 2.0f);
+    // The strip above shows the window's electrodes over their places in the section.
+    test::ExpectStripOverSection(w, 10);
+    EXPECT_FALSE(w.EL.at(1)->isVisible());
+    EXPECT_FALSE(w.EL.at(48)->isVisible());
+    test::SavePng(w, "agree-window-of-the-line.png");
+}
+
+// A line joined while its pseudosection is shown: the pseudosection of the joined data is drawn
+// at once, along the whole line (the picture kept the first file's cells and its axis to 47 m
+// until the next drawing).
+TEST_F(WindowsAgreeTest, AJoinedLineIsDrawnAtOnce)
+{
+    RESIVO_REQUIRE_SAMPLES();
+    for (const char* name : {"profile_1.bin", "profile_2.bin"})
+    {
+        fs::copy_file(test::SamplesFolder() / "syscal-bin/reda-data_syscal_rollalong" / name,
+                      root_ / name);
+    }
+    platform_.Ask.AnswerInput("1");
+    ArrayEl& w = Open("profile_1.bin");
+    window_->MenuAction("dipolodipolo")->trigger();
+    w.FinishDrawing();
+    const DataSet& ds = w.Data();
+    ASSERT_EQ(ds.UltimoPuntoPseudo - ds.PrimoPuntoPseudo + 1, 1460);
+    platform_.FileDialogs.Choose({(root_ / "profile_2.bin").string()});
+    platform_.Ask.AnswerInput("24");
+    platform_.Ask.AnswerInput("24");
+    window_->MenuAction("Aggiungi")->trigger();
+    w.FinishDrawing();
+    ASSERT_EQ(ds.NumMisure, 2920);
+    EXPECT_TRUE(GridHoldsPseudosection(ds));
+    EXPECT_GT(ds.UltimoPuntoPseudo - ds.PrimoPuntoPseudo + 1, 1460);
+    EXPECT_FLOAT_EQ(w.Section().AsseXSezione()->AMax(), 71.0f);
+    float right = 0.0f;
+    for (const CellaDisegnata& cell : ds.CelleDisegnate)
+    {
+        right = std::max(right, cell.X2);
+    }
+    EXPECT_GT(right, 60.0f);
+    test::SavePng(w, "agree-joined-line.png");
 }
 
 } // namespace

@@ -352,6 +352,18 @@ void ArrayEl::PaintingDone(std::shared_ptr<Painting> painting)
     }
     PicBlock->Surface().TakeOver(painting->Picture);
     CompletaDisegnaSezione(Section(), *painting->Celle);
+    FollowStripScale();
+}
+
+void ArrayEl::FollowStripScale()
+{
+    const Picture& strip = PicTom->Surface();
+    if (!strip.HasUserScale() ||
+        std::pair<double, double>{strip.ScaleLeft(), strip.ScaleWidth()} == stripPlacedAt_)
+    {
+        return;
+    }
+    DisegnaTopografia(true);
 }
 
 void ArrayEl::FinishDrawing()
@@ -926,6 +938,7 @@ void ArrayEl::SetMarkerColour(int e, Colour colour)
 void ArrayEl::DisegnaSezione()
 {
     drawing_->DisegnaSezione(*this);
+    FollowStripScale();
 }
 
 void ArrayEl::DisegnaSezioneFuoriLoop()
@@ -946,6 +959,8 @@ void ArrayEl::DisegnaTopografia(bool flag)
         PicTom->hide();
     }
     drawing_->DisegnaTopografia(*this, flag);
+    const Picture& strip = PicTom->Surface();
+    stripPlacedAt_ = {strip.ScaleLeft(), strip.ScaleWidth()};
     if (shown)
     {
         PicTom->show();

@@ -637,6 +637,10 @@ private:
     bool paintAgain_ = false;
     void PaintCells();
     void PaintingDone(std::shared_ptr<Painting> painting);
+    // The strip's scale (left, width) when its markers were last placed: a drawing that gives
+    // the strip another (a model made for a window of the line) places them again.
+    std::pair<double, double> stripPlacedAt_{0.0, 0.0};
+    void FollowStripScale();
     std::unique_ptr<AsseCartesiano> asseXSezione_;
     std::unique_ptr<AsseCartesiano> asseZSezione_;
     std::string sp0Tag_;

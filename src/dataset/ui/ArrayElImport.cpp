@@ -46,15 +46,36 @@ bool ArrayEl::AnalyseData()
 void ArrayEl::AppendiNuovoFileDati()
 {
     LoadResult result;
+    // What the section shows is drawn again for the joined line, so that its frame, axes and
+    // cells follow the data at once: a pseudosection of the same array type (of the data,
+    // whatever it showed), or the section as it stands (the frame of a line just opened).
+    const bool interactive = ds_.PseudoInterattivaVisibile;
+    const bool pseudo = !interactive && ds_.SezioneVisibile && GridHoldsPseudosection(ds_);
+    const std::int16_t type = interactive ? ds_.TipoArrayCorrente : ds_.TipoArrayRichiesto();
     ReportDataEdit("Join new data file",
                    [&]
                    {
                        result = resivo::AppendiNuovoFileDati(ds_, context_.DialogoFile,
                                                              context_.Platform.Ask);
-                       if (result.Status == LoadStatus::Loaded)
+                       if (result.Status != LoadStatus::Loaded)
                        {
-                           AnalyseData();
-                           DisegnaTopografia(ds_.DatiCrossHole);
+                           return;
+                       }
+                       AnalyseData();
+                       DisegnaTopografia(ds_.DatiCrossHole);
+                       if (interactive)
+                       {
+                           DisegnaPseudoInterattiva(type);
+                       }
+                       else if (pseudo)
+                       {
+                           ImpostaArray(type);
+                           CreaDatiPseudoSezione();
+                           DisegnaPseudoSezione(0);
+                       }
+                       else
+                       {
+                           DisegnaSezione();
                        }
                    });
     if (result.Status != LoadStatus::Loaded && result.Status != LoadStatus::Cancelled)
