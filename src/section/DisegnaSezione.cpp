@@ -495,13 +495,18 @@ void Concludi(SectionWindow& window)
 
 double OrigineX(const DataSet& ds)
 {
+    // Cross-hole sections are drawn at the electrodes' own X already.
     const std::int16_t first = ds.PrimoElettrodo;
-    if (first < ds.Elettrodi.Lower() || first > ds.Elettrodi.Upper() || ds.UltimoElettrodo < first)
+    if (!ds.DatiSuperficie || first < ds.Elettrodi.Lower() || first > ds.Elettrodi.Upper() ||
+        ds.UltimoElettrodo < first)
     {
         return 0.0;
     }
-    const double x = ds.Elettrodi.At(first).X;
-    return std::isfinite(x) ? x : 0.0;
+    // The first electrode's distance along the line is 0 after the analysis, and its own
+    // distance when the first electrode is that of a control file's window of the line.
+    const DatiElettrodo& e = ds.Elettrodi.At(first);
+    const double origin = e.X - static_cast<double>(e.Progressiva);
+    return std::isfinite(origin) ? origin : 0.0;
 }
 
 double PassoEtichetteX(const Picture& picture, double step, double first, double last)

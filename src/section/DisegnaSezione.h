@@ -31,10 +31,12 @@ void ImpostaScalaColori(SectionWindow& window);
 /// colour is left as it is.
 void AggiornaColoriSezione(SectionWindow& window);
 
-/// Where the line's distances start along X: the X of its first electrode (PrimoElettrodo),
-/// 0 without electrodes. The section and the strip count from that electrode; the distance
-/// axis and the read-out show X, so that a window of electrodes 25..44 at X 120..215 reads
-/// 120..215.
+/// Where the line's distances start along X: the X of its first electrode (PrimoElettrodo)
+/// less that electrode's distance along the line (Progressiva); 0 without electrodes and for
+/// cross-hole data (drawn at their X). The section and the strip are drawn at the distances
+/// along the line; the distance axis and the read-out add this origin, so that a line whose
+/// electrodes stand at X 120..215 reads 120..215, and so does a model of a window of
+/// electrodes 25..44 of a line from X 0 at spacing 5.
 double OrigineX(const DataSet& ds);
 
 /// The label step of a horizontal axis of `picture` labelled from `first` to `last` (the

@@ -317,7 +317,7 @@ void PosizioneGeo(SectionWindow& window, double x, double y)
         // The pointer's place on the electrode-number scale, then the map steps per electrode
         // number from the two reference ends (as the analysis places the electrodes).
         const std::int16_t p = ds.PrimoElettrodo;
-        const double n = p + Divide(x - ds.Elettrodi.At(p).X, ds.PassoMedio);
+        const double n = p + Divide(x + OrigineX(ds) - ds.Elettrodi.At(p).X, ds.PassoMedio);
         const bool bothNamed = c.E1 != 0 && c.E2 != 0;
         const std::int16_t origin = bothNamed ? c.E1 : p;
         const std::int16_t steps =

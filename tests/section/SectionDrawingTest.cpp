@@ -6,6 +6,7 @@
 #include "platform/BusyCursor.h"
 #include "section/DisegnaSezione.h"
 #include "section/FakeSectionWindow.h"
+#include "section/SectionMouse.h"
 #include "section/SectionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -502,6 +503,46 @@ TEST(SectionDrawingTest, Axes)
     ds.AmpiezzaZ = 1;
     DisegnaAssiSezione(w, false);
     EXPECT_EQ(LabelValues(*w.asseZ), (std::vector<double>{0.5}));
+}
+
+// A line whose file puts its electrodes at X 120 to 128: the section is drawn along the line
+// from its first electrode (positions 0 to 8), and the distance axis reads the electrodes'
+// positions, 120 to 128, the X offset added (it read 0 to 8), as do the pointer's read-out and
+// map position.
+TEST(SectionDrawingTest, TheDistanceAxisReadsTheElectrodesPositions)
+{
+    test::FakeSectionWindow w;
+    ModelSection(w);
+    DataSet& ds = w.ds;
+    for (int e = 1; e <= 5; ++e)
+    {
+        ds.Elettrodi(e).X += 120.0;
+    }
+    for (const float offset : {0.0f, 10.0f})
+    {
+        Elemento(ds, 7) = offset;
+        DisegnaAssiSezione(w, false);
+        EXPECT_EQ(w.asseX->LabelMinPos(), 0);
+        EXPECT_EQ(w.asseX->LabelMaxPos(), 8);
+        EXPECT_EQ(w.asseX->LabelMin(), 120 + offset);
+        EXPECT_EQ(w.asseX->LabelMax(), 128 + offset);
+    }
+    // The pointer's read-out says the same position.
+    Elemento(ds, 7) = 0;
+    PicBlock_MouseMove(w, 0, 0, 4.0, 9.0);
+    EXPECT_EQ(w.astBar[7], "X = 124.  Z =9.");
+    // And its map position is that of electrode 3, halfway between the two ends (it was taken
+    // 120 m before the first electrode).
+    ds.MostraCoordinateGeo = true;
+    ds.CoordinateEstremi = {1, 1000, 2000, 5, 1008, 2004};
+    PicBlock_MouseMove(w, 0, 0, 4.0, 9.0);
+    EXPECT_EQ(ds.GeoLbl.Caption, "[Long. 1004.00 Lati. 2002.00 Z. 9.0]");
+    ds.MostraCoordinateGeo = false;
+    // Cross-hole data are drawn at the electrodes' X: the read-out adds nothing.
+    ds.DatiSuperficie = false;
+    ds.DatiCrossHole = true;
+    PicBlock_MouseMove(w, 0, 0, 124.0, 9.0);
+    EXPECT_EQ(w.astBar[7], "X = 124.  Z =9.");
 }
 
 TEST(SectionDrawingTest, AMisfitPseudosectionHasItsOwnLegendAndLimits)
