@@ -490,6 +490,31 @@ TEST_F(ResyCommandsTest, AnUnreadableDataFileOfAProjectOrTheCommandLineOpensNoWi
     EXPECT_EQ(window_->InfoSB->Text(1).rfind("Error Loading " + gone, 0), 0u);
 }
 
+// The open and save dialogs start in the folder of the data file last made active: before any
+// file the folder the program was started from; after a file named on the command line that
+// could not be read, that file's folder; a window's folder, and it stays once the window is
+// closed.
+TEST_F(ResyCommandsTest, TheDialogsStartInTheFolderOfTheDataFileLastMadeActive)
+{
+    Start();
+    EXPECT_EQ(context_.DialogoFile.IDir(), context_.PercorsoCorrente);
+
+    fs::create_directories(root_ / "gone");
+    Start({(root_ / "gone" / "line.bin").string()});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(Windows().empty());
+    EXPECT_EQ(context_.DialogoFile.IDir(), (root_ / "gone").string() + "/");
+
+    fs::create_directories(root_ / "lines");
+    fs::copy_file(fs::path(RESIVO_EXAMPLES) / "two-layer-line_m.bin", root_ / "lines" / "L1.bin");
+    ArrayEl& w = OpenWithDialog((root_ / "lines" / "L1.bin").string());
+    EXPECT_EQ(context_.DialogoFile.IDir(), (root_ / "lines").string() + "/");
+    qobject_cast<QMdiSubWindow*>(w.parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(Windows().empty());
+    EXPECT_EQ(context_.DialogoFile.IDir(), (root_ / "lines").string() + "/");
+}
+
 TEST_F(ResyCommandsTest, ProjectOfARealFileOpensItsWindow)
 {
     RESIVO_REQUIRE_SAMPLES();
