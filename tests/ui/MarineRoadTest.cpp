@@ -329,6 +329,22 @@ TEST_F(MarineRoadTest, FramesStandApartAndExitAsksWhileDataAreUnsaved)
     EXPECT_FALSE(inWindow(s.FrameView).intersects(s.FrameFileOut->geometry()));
     EXPECT_FALSE(inWindow(s.Shape1).intersects(s.FrameFileOut->geometry()));
     EXPECT_FALSE(inWindow(s.FrameDataMove).intersects(s.FrameFileOut->geometry()));
+    // Zoomed out once, as a user does to see the whole stretch: every datum's marker stands in
+    // sight below the frames (the last one lay under File Out).
+    s.MaxZoomcmd->click();
+    QApplication::processEvents();
+    const QRect frames = s.FrameExtrema->geometry().united(s.FrameFileOut->geometry());
+    const PoolMarcatori& markers = s.Scene().ptlbl;
+    ASSERT_EQ(markers.Count(), 6);
+    for (std::int32_t i = 1; i <= markers.Count(); ++i)
+    {
+        const Marcatore& m = markers.Elementi[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(m.Visible) << i;
+        const QRect marker(s.CoordPic->mapTo(s.centralWidget(), QPoint(m.Left, m.Top)),
+                           QSize(markers.Width, markers.Height));
+        EXPECT_FALSE(marker.intersects(frames)) << i;
+        EXPECT_TRUE(s.CoordPic->rect().contains(QPoint(m.Left, m.Top))) << i;
+    }
     test::SavePng(s, "pelagix-extrema-and-file-out.png");
     s.LoadFiles_Click();
     EXPECT_TRUE(s.FrameFileIn->isVisible());

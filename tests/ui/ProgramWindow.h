@@ -22,6 +22,9 @@
 namespace resivo::test
 {
 
+/// The colour scale of the configuration the program ships (its smooth rainbow).
+inline constexpr std::int16_t kShippedColourScale = 1;
+
 /// Starts the main window as the program does, in `root` (its program folder beneath it):
 /// data-set windows made by ArrayEl::Open with the seams `seams` gives, registered as a
 /// kind; the splash gone and the first activation (which opens the command-line file) run.
@@ -96,7 +99,8 @@ inline void ExpectStripOverSection(ArrayEl& w, int pixels)
 }
 
 /// The main window started as the program starts it in a scratch folder, 1200 x 800
-/// pixels, with the scripted platform and the standard data-set windows.
+/// pixels, with the scripted platform and the standard data-set windows, the names, units and
+/// colour scale of the configuration the program ships (its pictures are those a user sees).
 class ProgramWindowTest : public ::testing::Test
 {
 protected:
@@ -104,6 +108,7 @@ protected:
     {
         SetBusyPointer(false);
         ImpostaUnitaDefault(context_);
+        context_.ScalaColoriCorrente = kShippedColourScale;
         window_ = StartProgramWindow(context_, platform_.Timers, root_, {},
                                      [] { return ArrayElSeams(); });
         window_->setWindowState(Qt::WindowNoState);

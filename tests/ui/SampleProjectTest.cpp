@@ -115,9 +115,12 @@ TEST_F(SampleProjectTest, TheSampleProjectIsMadeByTheProgram)
                        {
                            auto* ip = w.findChild<QCheckBox*>("IPchk");
                            ASSERT_NE(ip, nullptr);
+                           // The panel as it opens: "Invert IP" on, the data holding
+                           // chargeability. The sample is inverted without it.
+                           EXPECT_TRUE(ip->isChecked());
+                           test::SavePng(*window_, "guide-control-file.png");
                            ip->setChecked(false);
                            QCoreApplication::processEvents();
-                           test::SavePng(*window_, "guide-control-file.png");
                            shown = true;
                            w.Pages().OkCmd->click();
                        });
