@@ -10,16 +10,19 @@
 #include "ui/UiTestSupport.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace resivo
 {
@@ -29,6 +32,11 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr const char* kRoot = "two-layer-line_m";
+
+/// The guide's figures of its check of where the model rests on the data (step 7): the two runs
+/// differ by up to 20 % in the section's top row and 24 % in its deepest.
+constexpr long kGuideTop = 20;
+constexpr long kGuideDeepest = 24;
 
 /// The least and greatest value of the section's first plane.
 std::pair<float, float> ValueRange(const DataSet& ds)
@@ -164,6 +172,79 @@ TEST_F(SampleProjectTest, TheSampleProjectIsMadeByTheProgram)
     }
     std::ofstream(out / (std::string(kRoot) + ".RSVX"), std::ios::binary) << text;
     test::SavePng(w, "guide-section.png");
+}
+
+// The guide's check of where the model rests on the data, on the sample: the line inverted
+// twice, "Bkg. Rho" a fifth and five times the offered median, each as a user runs it (the
+// panel's defaults, "Invert IP" off). Compared cell by cell (the larger resistivity over the
+// smaller, as the guide counts) in the top row and the deepest row of the section the window
+// shows. The figures are the guide's, to the digit it gives.
+TEST_F(SampleProjectTest, TheGuidesDepthCheckOnTheSample)
+{
+    const std::string name = std::string(kRoot) + ".bin";
+    fs::copy_file(Examples() / name, root_ / name);
+    const test::ScopedCurrentFolder here(root_);
+    ArrayEl& w = Open(name);
+    w.ImpostaArray(w.Data().Quadripoli.At(1).TipoArray);
+    w.CreaDatiPseudoSezione();
+    w.DisegnaPseudoSezione(0);
+    DataSet& ds = w.Data();
+    std::vector<Array3<float>> models;
+    std::string offered;
+    for (const double factor : {0.2, 5.0})
+    {
+        bool shown = false;
+        QTimer::singleShot(0, &w,
+                           [&]
+                           {
+                               InversionPages& p = w.Pages();
+                               QLineEdit* rho = p.Box("BkgRhoTxt");
+                               ASSERT_NE(rho, nullptr);
+                               if (offered.empty())
+                               {
+                                   offered = rho->text().toStdString();
+                               }
+                               rho->setText(QString::number(std::stod(offered) * factor));
+                               w.findChild<QCheckBox*>("IPchk")->setChecked(false);
+                               shown = true;
+                               p.OkCmd->click();
+                           });
+        window_->MenuAction("CreaCTL")->trigger();
+        ASSERT_TRUE(shown);
+        test::InvertActiveWindow(*window_);
+        ASSERT_TRUE(window_->InvSB->Text(8).starts_with("Inv. Done")) << window_->InvSB->Text(8);
+        ASSERT_TRUE(ds.RisultatiPresenti);
+        models.push_back(ds.RisultatiIterazioni);
+        ASSERT_GT(ds.IterazioneRhoMax, 0);
+        // The last resistivity iteration goes to plane 0 of the copy.
+        for (std::int32_t r = 1; r <= ds.NumRighe; ++r)
+        {
+            for (std::int32_t c = 1; c <= ds.NumColonne; ++c)
+            {
+                models.back().At(r, c, 0) = ds.RisultatiIterazioni.At(r, c, ds.IterazioneRhoMax);
+            }
+        }
+    }
+    // The section the window shows holds the cells under the line: its foreground rows.
+    ASSERT_EQ(ds.NumRighe, ds.CelleZPrimoPiano);
+    const auto ratio = [&](int r, int c)
+    {
+        const double a = models[0].At(r, c, 0);
+        const double b = models[1].At(r, c, 0);
+        return std::max(a, b) / std::min(a, b);
+    };
+    double top = 1.0;
+    double deepest = 1.0;
+    for (int c = 1; c <= ds.NumColonne; ++c)
+    {
+        top = std::max(top, ratio(1, c));
+        deepest = std::max(deepest, ratio(ds.NumRighe, c));
+    }
+    const std::string figures = "offered " + offered + ", top row " +
+                                std::to_string((top - 1) * 100) + " %, deepest row " +
+                                std::to_string((deepest - 1) * 100) + " %";
+    EXPECT_EQ(std::lround((top - 1) * 100), kGuideTop) << figures;
+    EXPECT_EQ(std::lround((deepest - 1) * 100), kGuideDeepest) << figures;
 }
 
 } // namespace
