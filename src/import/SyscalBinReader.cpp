@@ -795,6 +795,59 @@ private:
     std::map<std::int16_t, Placed> placed_;
 };
 
+// Below this magnitude (a micrometre) a coordinate other than 0 is no surveyed position: it is
+// what text or a run of repeated bytes reads as when taken for a float.
+constexpr float kLeastPosition = 1e-6f;
+
+// Why the positions of a record cannot be those of a measurement, or "" when they can. A
+// pair of current or potential electrodes standing at one place in space has no geometric
+// factor; a record holding only the current dipole compares nothing and is kept.
+std::string PositionProblem(const SyscalRecordFields& r, std::size_t number)
+{
+    const std::string record = "record " + std::to_string(number);
+    constexpr std::array<char, 4> names = {'A', 'B', 'M', 'N'};
+    for (const int e : kElectrodes)
+    {
+        if (!Present(r, e))
+        {
+            continue;
+        }
+        for (const auto& [axis, c] :
+             {std::pair{"x", At(r.X, e)}, std::pair{"y", At(r.Y, e)}, std::pair{"z", At(r.Z, e)}})
+        {
+            if (c != 0.0f && std::abs(c) < kLeastPosition)
+            {
+                return record + " gives electrode " + names[static_cast<std::size_t>(e)] + " the " +
+                       axis + " " + PlainText(c) +
+                       " m, which is no surveyed position (the record is damaged or not "
+                       "Syscal binary)";
+            }
+        }
+    }
+    const bool potential = Present(r, kSyscalM) || Present(r, kSyscalN);
+    const auto together = [&r](int p, int q)
+    {
+        return Present(r, p) && Present(r, q) && At(r.X, p) == At(r.X, q) &&
+               At(r.Y, p) == At(r.Y, q) && At(r.Z, p) == At(r.Z, q);
+    };
+    const auto where = [&r](int e)
+    {
+        return "x " + PlainText(At(r.X, e)) + ", y " + PlainText(At(r.Y, e)) + ", z " +
+               PlainText(At(r.Z, e));
+    };
+    if (together(kSyscalM, kSyscalN))
+    {
+        return record + " puts its potential electrodes M and N at one place (" + where(kSyscalM) +
+               "), where no voltage can be measured between them";
+    }
+    if (potential && together(kSyscalA, kSyscalB))
+    {
+        return record + " puts its current electrodes A and B at one place (" + where(kSyscalA) +
+               "), where no current can flow between them";
+    }
+    return {};
+}
+
 // Why a file's decoded records cannot be read, or "" when they can.
 std::string CheckRecords(const std::vector<SyscalRecordFields>& fields)
 {
@@ -803,6 +856,10 @@ std::string CheckRecords(const std::vector<SyscalRecordFields>& fields)
     {
         const SyscalRecordFields& r = fields[k];
         if (std::string problem = SyscalRecordProblem(r, k + 1); !problem.empty())
+        {
+            return problem;
+        }
+        if (std::string problem = PositionProblem(r, k + 1); !problem.empty())
         {
             return problem;
         }

@@ -569,6 +569,84 @@ TEST(SyscalBinReaderTest, BadFilesAndAnswersAreRefusedAndChangeNothing)
     }
 }
 
+// A Syscal text export: a heading, then one line per measurement.
+std::string SyscalTextExport(int lines)
+{
+    std::string text = " El-array Spa.1 Spa.2 Spa.3 Spa.4 Rho  Dev.  M   Sp   Vp   In   Time\r\n";
+    for (int k = 0; k < lines; ++k)
+    {
+        const std::string a = std::to_string(k) + ".00";
+        text += " Dipole-dipole " + a + " 1.00 3.00 4.00 294.56 0.0 1.52 -59.4 -1270.656 " +
+                "325.250 2000 " + std::to_string(k + 1) + " 16.08.2011 09:12:33\r\n";
+    }
+    return text;
+}
+
+// Bytes `run` written over record `record` (from 1) of a fixture of 304-byte records, from
+// its byte `from` to its end.
+std::string Overwritten(std::string file, int record, std::size_t from, char run)
+{
+    const std::size_t start = 1029 + 304 * static_cast<std::size_t>(record - 1) + from;
+    file.replace(start, 304 - from, 304 - from, run);
+    return file;
+}
+
+TEST(SyscalBinReaderTest, ADamagedFileIsRefusedNamingTheRecordAndWhatIsWrongInIt)
+{
+    TempFolder folder;
+    // 29 records over 32 electrodes.
+    const std::string good = SyscalFixture(SurfaceLine(32));
+    // A text export cut to the length of a header and three 280-byte records.
+    const std::string text = SyscalTextExport(40).substr(0, 1029 + 3 * 280);
+    std::vector<FixtureRecord> sameMN = SurfaceLine(32);
+    sameMN[4].X[3] = sameMN[4].X[2];
+    std::vector<FixtureRecord> sameAB = SurfaceLine(32);
+    sameAB[6].X[1] = sameAB[6].X[0];
+    std::vector<FixtureRecord> tinyZ = SurfaceLine(32);
+    tinyZ[9].Z[2] = 3e-9f;
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"text cut to three records", text, "record 1 gives electrode A the x "},
+        // Past the array code and the kind word, which keep the record's length.
+        {"dashes over record 1", Overwritten(good, 1, 4, '-'), "record 1 gives electrode A"},
+        {"nines over record 1", Overwritten(good, 1, 4, '9'),
+         "record 1 puts its potential electrodes M and N at one place"},
+        {"dashes over record 29", Overwritten(good, 29, 4, '-'), "record 29 gives electrode A"},
+        {"nines over record 29", Overwritten(good, 29, 4, '9'),
+         "record 29 puts its potential electrodes M and N at one place"},
+        {"dashes over record 12 from the X of M", Overwritten(good, 12, 24, '-'),
+         "record 12 gives electrode A the y "},
+        {"M and N at one place", SyscalFixture(sameMN),
+         "record 5 puts its potential electrodes M and N at one place (x 12, y 5, z 0)"},
+        {"A and B at one place with M and N", SyscalFixture(sameAB),
+         "record 7 puts its current electrodes A and B at one place (x 12, y 5, z 0)"},
+        {"an elevation of 3e-9 m", SyscalFixture(tinyZ), "record 10 gives electrode M the z "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DataSet ds(0);
+        const std::string snapshot = test::DataSnapshot(ds);
+        ScriptedPrompts prompts;
+        prompts.AnswerInput("2");
+        const LoadResult result = Read(ds, prompts, folder.Write("damaged.bin", c.file));
+        EXPECT_EQ(result.Status, LoadStatus::Failed);
+        EXPECT_NE(result.Reason.find(c.reason), std::string::npos) << result.Reason;
+        EXPECT_EQ(test::DataSnapshot(ds), snapshot);
+    }
+    // The file they were made from reads.
+    DataSet ds(0);
+    ScriptedPrompts prompts;
+    prompts.AnswerInput("2");
+    ASSERT_EQ(Read(ds, prompts, folder.Write("good.bin", good)).Status, LoadStatus::Loaded);
+    EXPECT_EQ(ds.NumMisure, 29);
+}
+
 TEST(SyscalBinReaderTest, AFailedAppendLeavesTheHeldDataWhole)
 {
     TempFolder folder;
