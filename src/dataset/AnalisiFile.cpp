@@ -584,36 +584,18 @@ private:
         }
     }
 
-    // The largest electrode spread of the data set, by array type.
+    // The largest electrode spread of the data set, by array type, each quadrupole's taken on
+    // its normal twin: a reciprocal or reversed measurement spreads as far as its twin.
     void LargestSpread()
     {
         ds_.TipoAcquisizione = 0;
         for (std::int32_t i = 1; i <= ds_.NumMisure; ++i)
         {
             const DatiQuadripolo& q = ds_.Quadripoli.At(i);
-            std::int16_t candidate = 0;
-            switch (q.TipoArray)
+            const std::optional<std::int16_t> spread = QuadrupoleSpread(q.A, q.B, q.M, q.N);
+            if (spread && *spread > ds_.TipoAcquisizione)
             {
-            case kArrayPolePole:
-                candidate = SubInt16(AddInt16(q.N, q.M), AddInt16(q.A, q.B));
-                break;
-            case kArrayDipoleDipole:
-                candidate = SubInt16(q.M, q.B);
-                break;
-            case kArrayPoleDipole:
-                candidate = Abs16(SubInt16(q.N, q.B));
-                break;
-            case kArrayWenner:
-            case kArrayWennerSchlumberger:
-            case kArrayNestedDipoles:
-                candidate = SubInt16(q.B, q.A);
-                break;
-            default:
-                continue;
-            }
-            if (candidate > ds_.TipoAcquisizione)
-            {
-                ds_.TipoAcquisizione = candidate;
+                ds_.TipoAcquisizione = *spread;
             }
         }
     }

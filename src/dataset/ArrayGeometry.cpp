@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace resivo
 {
@@ -160,6 +162,70 @@ std::int16_t RiconosciArray(std::int16_t a, std::int16_t b, std::int16_t m, std:
         return kArrayPoleDipole;
     }
     return kArrayGeneral;
+}
+
+std::optional<std::int16_t> QuadrupoleSpread(std::int16_t a, std::int16_t b, std::int16_t m,
+                                             std::int16_t n)
+{
+    const auto candidate = [](std::int16_t A, std::int16_t B, std::int16_t M,
+                              std::int16_t N) -> std::optional<std::int16_t>
+    {
+        switch (RiconosciArray(A, B, M, N))
+        {
+        case kArrayPolePole:
+            return SubInt16(AddInt16(N, M), AddInt16(A, B));
+        case kArrayDipoleDipole:
+            return SubInt16(M, B);
+        case kArrayPoleDipole:
+            return ToInt16(std::abs(static_cast<int>(SubInt16(N, B))));
+        case kArrayWenner:
+        case kArrayWennerSchlumberger:
+        case kArrayNestedDipoles:
+            return SubInt16(B, A);
+        default:
+            return std::nullopt;
+        }
+    };
+    // The normal twin: each pair in ascending order (a pair with an absent electrode as it
+    // is), the pairs exchanged where the quadrupole was measured the other way round.
+    std::int16_t A = a;
+    std::int16_t B = b;
+    std::int16_t M = m;
+    std::int16_t N = n;
+    if (A != 0 && B != 0 && A > B)
+    {
+        std::swap(A, B);
+    }
+    if (M != 0 && N != 0 && M > N)
+    {
+        std::swap(M, N);
+    }
+    const bool currentPair = A != 0 && B != 0;
+    const bool potentialPair = M != 0 && N != 0;
+    bool exchanged = false;
+    if (currentPair && potentialPair)
+    {
+        // The current electrodes inside the potential pair, or the potential pair first.
+        exchanged = (A > M && B < N) || N < A;
+    }
+    else if (currentPair)
+    {
+        // A current dipole measured against a potential pole: a pole-dipole's reciprocal.
+        exchanged = M != 0 || N != 0;
+    }
+    else if (!potentialPair)
+    {
+        // A pole-pole whose current pole lies beyond its potential pole.
+        const std::int16_t current = A != 0 ? A : B;
+        const std::int16_t potential = M != 0 ? M : N;
+        exchanged = current != 0 && potential != 0 && current > potential;
+    }
+    if (exchanged)
+    {
+        std::swap(A, M);
+        std::swap(B, N);
+    }
+    return candidate(A, B, M, N);
 }
 
 std::int16_t LunghezzaDipolo(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n,

@@ -4,6 +4,7 @@
 #include "shell/FattoriProfondita.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace resivo
 {
@@ -13,6 +14,18 @@ namespace resivo
 
 /// Array-type code of a quadrupole (0, 2, 3, 5, 6, 7 or 8).
 std::int16_t RiconosciArray(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n);
+
+/// The electrode spread that a quadrupole gives its data set, in electrode numbers, by array
+/// type: (N + M) - (A + B) for pole-pole, M - B for dipole-dipole, |N - B| for pole-dipole,
+/// B - A for the Wenner family; none for a general geometry. A quadrupole measured or written
+/// the other way round gets the spread of its normal twin: each pair in ascending order, and
+/// the current and potential pairs exchanged where the current electrodes lie inside the
+/// potential pair, the potential pair comes first, a current dipole is measured against a
+/// potential pole, or a current pole lies beyond its potential pole; the twin is classified
+/// anew. A quadrupole so written keeps its own spread. 16-bit arithmetic: an overflow raises
+/// the overflow error.
+std::optional<std::int16_t> QuadrupoleSpread(std::int16_t a, std::int16_t b, std::int16_t m,
+                                             std::int16_t n);
 
 /// Dipole length a in electrode steps, at least 1.
 std::int16_t LunghezzaDipolo(std::int16_t a, std::int16_t b, std::int16_t m, std::int16_t n,

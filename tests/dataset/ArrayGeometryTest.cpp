@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace resivo
@@ -56,6 +57,45 @@ TEST(ArrayGeometryTest, RecognisesTheArrayTypes)
     {
         EXPECT_EQ(RiconosciArray(c.q.a, c.q.b, c.q.m, c.q.n), c.code)
             << c.q.a << " " << c.q.b << " " << c.q.m << " " << c.q.n;
+    }
+}
+
+// The spread a quadrupole gives its data set is its normal twin's: a quadrupole written with its
+// pairs in ascending order and measured the normal way keeps the value its array type gives
+// it; one measured as a reciprocal (current pair inside the potential pair, or the pairs
+// exchanged) or written with a pair the other way round gets the value of its twin.
+TEST(ArrayGeometryTest, QuadrupoleSpreadIsItsNormalTwins)
+{
+    struct Case
+    {
+        Quad q;
+        std::optional<std::int16_t> spread;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {{10, 40, 20, 30}, 30, "Wenner, A M N B"},
+        {{20, 30, 10, 40}, 30, "Wenner measured as a reciprocal, M A B N"},
+        {{40, 10, 30, 20}, 30, "Wenner written B before A and N before M"},
+        {{10, 70, 35, 45}, 60, "Wenner-Schlumberger"},
+        {{35, 45, 10, 70}, 60, "Wenner-Schlumberger reciprocal"},
+        {{45, 35, 70, 10}, 60, "Wenner-Schlumberger reciprocal, each pair reversed"},
+        {{10, 80, 20, 30}, 70, "nested dipoles"},
+        {{20, 30, 10, 80}, 70, "nested dipoles reciprocal"},
+        {{1, 2, 7, 8}, 5, "dipole-dipole A B M N"},
+        {{2, 1, 7, 8}, 5, "dipole-dipole written B before A"},
+        {{7, 8, 1, 2}, 5, "dipole-dipole with the potential pair first (its reciprocal)"},
+        {{8, 7, 2, 1}, 5, "dipole-dipole reciprocal, each pair reversed"},
+        {{5, 0, 6, 7}, 7, "pole-dipole, the remote in B"},
+        {{0, 5, 6, 7}, 2, "pole-dipole, the remote in A"},
+        {{6, 7, 5, 0}, 7, "pole-dipole measured as a reciprocal (a general geometry)"},
+        {{5, 0, 9, 0}, 4, "pole-pole"},
+        {{9, 0, 5, 0}, 4, "pole-pole, current right of potential"},
+        {{1, 2, 3, 0}, 2, "a current dipole and a potential pole: a pole-dipole's reciprocal"},
+        {{1, 3, 2, 4}, std::nullopt, "a general geometry"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(QuadrupoleSpread(c.q.a, c.q.b, c.q.m, c.q.n), c.spread) << c.what;
     }
 }
 

@@ -729,6 +729,73 @@ TEST(ControlFileWriterTest, TheDefaultForegroundHasAtLeastFourRows)
     }
 }
 
+// Without a pseudosection the exploration depth comes from the data set's largest spread. A
+// line measured as a reciprocal set (current electrodes inside the potential pair) or written
+// with its pairs the other way round gets the depth of the same line measured the normal way,
+// not that of its inner pairs.
+TEST(ControlFileWriterTest, ReciprocalAndReversedQuadrupolesGetTheDepthOfTheirNormalTwin)
+{
+    // Wenner-Schlumberger on 48 electrodes at 5 m: A = M - s, B = N + s for n = 1 .. 6,
+    // the widest spanning 13 steps; dipole-dipole n = 1 .. 6, the widest gap 6 steps.
+    std::vector<Quad> schlumberger;
+    for (std::int16_t s = 1; s <= 6; ++s)
+    {
+        for (std::int16_t m = static_cast<std::int16_t>(1 + s); m + 1 + s <= 48; ++m)
+        {
+            schlumberger.push_back({m, static_cast<std::int16_t>(m + 1),
+                                    static_cast<std::int16_t>(m - s),
+                                    static_cast<std::int16_t>(m + 1 + s)});
+        }
+    }
+    const auto reciprocal = [](std::vector<Quad> quads)
+    {
+        for (Quad& q : quads)
+        {
+            q = {q.A, q.B, q.M, q.N};
+        }
+        return quads;
+    };
+    const auto reversed = [](std::vector<Quad> quads)
+    {
+        for (Quad& q : quads)
+        {
+            q = {q.N, q.M, q.B, q.A};
+        }
+        return quads;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Quad> quads;
+        std::int16_t spread;
+    };
+    const std::vector<Case> cases = {
+        {"Wenner-Schlumberger", schlumberger, 13},
+        {"Wenner-Schlumberger as a reciprocal set", reciprocal(schlumberger), 13},
+        {"Wenner-Schlumberger with B before A", reversed(schlumberger), 13},
+        {"dipole-dipole", DipoleDipole(48, 6), 6},
+        {"dipole-dipole as a reciprocal set", reciprocal(DipoleDipole(48, 6)), 6},
+        {"dipole-dipole with each pair reversed", reversed(DipoleDipole(48, 6)), 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        WriterHarness h;
+        FlatLine(h.ds, 48, 5.0);
+        Measure(h.ds, c.quads);
+        Place(h, folder);
+        FattoriProfondita tables;
+        ImpostaValoriArray(tables);
+        ASSERT_TRUE(AnalisiFile(h.ds, tables));
+        EXPECT_EQ(h.ds.TipoAcquisizione, c.spread);
+        h.ConfirmWith();
+        h.writer.CreaCtlArray();
+        ASSERT_TRUE(h.writer.Written());
+        EXPECT_FLOAT_EQ(h.ds.ProfonditaEsplorazione, static_cast<float>(c.spread * 5.0 / 6));
+    }
+}
+
 // A data set without measurements gives no control file (one without a datum is refused by the
 // engine at START): the status bar says why, and no warning box is shown.
 TEST(ControlFileWriterTest, EmptyDataSetWritesNoFileAndNoWarning)
