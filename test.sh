@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-#   ./test.sh [preset]     preset: dev (default), release, ci (sanitizers) or tsan
+#   ./test.sh [preset]     preset: dev (default), release, ci (sanitizers), tsan, or runs (the
+#                          whole inversions alone, on an optimised build)
 set -euo pipefail
 cd "$(dirname "$0")"
 preset="${1:-dev}"

@@ -22,6 +22,9 @@ struct EngineOptions
     /// Bytes that an inversion's sensitivity and normal matrices may take together before the
     /// run ends with the out-of-memory report; 0 for the machine's physical memory.
     std::int64_t memoryLimit = 0;
+    /// True: the resistivity stage follows the control file's loop alone, as the engine once
+    /// did (RunState::PlainLoop), so that its own limits and stage end can be compared with it.
+    bool plainLoop = false;
 };
 
 /// Number of processors the process may run on (its affinity), at least 1.

@@ -769,9 +769,11 @@ void FastKernels::SolveNormalEquations(RunState& s, const Array1<double>& m)
     if (s.Full == 0)
     {
         s.Soluzione.Fill(0.0);
-        ConjugateGradients(A, n, s.Soluzione, s.TerminiNotiRegolarizzati,
-                           [this, &A, n](const Array1<double>& p, Array1<double>& q)
-                           { WorkingProduct(A, n, p, q); });
+        ConjugateGradients(
+            A, n, s.Soluzione, s.TerminiNotiRegolarizzati,
+            [this, &A, n](const Array1<double>& p, Array1<double>& q)
+            { WorkingProduct(A, n, p, q); },
+            s.PlainLoop);
     }
     else
     {

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/NumberText.h"
 #include "common/Numeric.h"
+#include "engine/BoundedCoordinates.h"
 #include "engine/ControlFile.h"
 #include "engine/EarlierResult.h"
 #include "engine/EchoFile.h"
@@ -95,33 +96,15 @@ void CheckedForward(RunState& s, EngineKernels& kernels, const std::string& wher
 }
 
 /// `Caricabilita` := `CaricabilitaIniziale` plus, in every cell of each block, the block's
-/// `Soluzione`.
+/// `BlockChargeability`.
 void ChargeabilityOfCells(RunState& s)
 {
     std::copy(s.CaricabilitaIniziale.begin(), s.CaricabilitaIniziale.end(), s.Caricabilita.begin());
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
     {
-        ForEachCellOfBlock(s, p,
-                           [&](std::int32_t cell) { s.Caricabilita(cell) += s.Soluzione(p); });
+        ForEachCellOfBlock(
+            s, p, [&](std::int32_t cell) { s.Caricabilita(cell) += s.BlockChargeability(p); });
     }
-}
-
-/// The chargeability stage's fit: the responses of the final chargeability model, which are
-/// linear in it, are those of the start model plus the sensitivities times the solution.
-StageFit ChargeabilityStageFit(const RunState& s)
-{
-    std::vector<double> predicted(s.RispostaIP.begin(), s.RispostaIP.end());
-    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
-    {
-        const double* J = s.Jacobiano.Column(p);
-        const double x = s.Soluzione(p);
-        for (std::size_t j = 0; j < predicted.size(); ++j)
-        {
-            predicted[j] += x * J[j];
-        }
-    }
-    return ChargeabilityFit(s.NumDati, s.MisureIP.Data(), predicted.data(), s.PesiOriginali.Data(),
-                            s.Dati.Data());
 }
 
 } // namespace
@@ -334,6 +317,7 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         Events().Informazione("Smoothness");
         YieldPoint(); // Y4
         SmoothnessWeightsIfAsked(s);
+        ScaleToModelVector(s);
 
         s.FlagSensibilita = 0;
         s.ModoOccam = 2;
@@ -356,16 +340,22 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         RequireFinite(s.StoriaMisfit(5), "misfit of the chosen model", where);
         RequireFinite(s.StoriaMisfit(1), "objective of the chosen model", where);
 
-        // A model that gains too little fit for how far it widens is given up: the stage ends
-        // with the iteration before, already saved. (The first has none before it.)
-        if (niter > 1 && GainsTooLittle(misfitBefore, s.StoriaMisfit(5), LogRange(s, before),
-                                        LogRange(s, s.Parametri)))
+        // An iteration meant to lower the misfit (its target lies below it) that does not, the
+        // same weights given, is given up: the stage has stalled and ends on the iteration
+        // before, already saved and the best of the stage. (The first has none before it.) A
+        // misfit already at or below the target may rise to it, as the search smooths the model.
+        if (!s.PlainLoop && niter > 1 && s.MisfitObiettivo < misfitBefore &&
+            !(s.StoriaMisfit(5) < misfitBefore))
         {
             s.Parametri = before;
             s.ParametriPrecedenti = before;
             s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, -1);
             last = static_cast<std::int16_t>(niter - 1);
             endedAt = last;
+            if (s.IterazioniIP == 0)
+            {
+                files_->LastSavedWasLast();
+            }
             break;
         }
 
@@ -387,7 +377,12 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
         {
             files_->RemovePairedEchoes();
         }
-        const bool ended = s.StoriaMisfit(5) < s.NumDati || s.RipesaturaConclusa == 1;
+        // A model that fits within the search's own tolerance ends the stage as well as one
+        // below the number of data.
+        const bool fitted =
+            s.StoriaMisfit(5) < s.NumDati ||
+            (!s.PlainLoop && s.StoriaMisfit(5) <= s.NumDati * (1 + s.TolleranzaOccam));
+        const bool ended = fitted || s.RipesaturaConclusa == 1;
         files_->SaveIteration(
             ResistivityBlock(s, s.ContatoreIterazioni, s.TipoUscita, s.Conducibilita),
             s.ContatoreIterazioni == 1,
@@ -404,18 +399,34 @@ Inversione2D::RunEnd Inversione2D::ResistivityIterations(RunState& s, EngineKern
 
 Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKernels& kernels)
 {
-    std::int32_t withReading = 0;
-    if (s.IterazioniIP > 0)
+    if (s.IterazioniIP <= 0)
     {
-        std::copy(s.PesiIP.begin(), s.PesiIP.end(), s.PesiOriginali.begin());
-        PreparaIP(s);
-        // The stage aims at the data it has: a datum without a reading weighs nothing and
-        // cannot be fitted, so it does not count in the target.
-        withReading = static_cast<std::int32_t>(
-            std::count_if(s.PesiIP.begin(), s.PesiIP.end(), [](double w) { return w > 0; }));
-        s.MisfitObiettivo = std::max<std::int32_t>(withReading, 1);
+        s.RipesaturaConclusa = 0;
+        s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
+        return RunEnd::Ended;
     }
+    std::copy(s.PesiIP.begin(), s.PesiIP.end(), s.PesiOriginali.begin());
+    PreparaIP(s);
+    // The stage aims at the data it has: a datum without a reading weighs nothing and cannot
+    // be fitted, so it does not count in the target.
+    const auto withReading = static_cast<std::int32_t>(
+        std::count_if(s.PesiIP.begin(), s.PesiIP.end(), [](double w) { return w > 0; }));
+    s.MisfitObiettivo = std::max<std::int32_t>(withReading, 1);
     s.RipesaturaConclusa = 0;
+
+    // Each iteration refines the chargeability found so far: it solves about that model, in
+    // bounded coordinates between the limits the data allow, and takes the step only as far as
+    // it lowers the misfit. The responses are linear in the chargeabilities: those of the
+    // start model plus the sensitivities times the blocks' chargeabilities.
+    LimitaCaricabilita(s);
+    s.BlockChargeability.Redim(1, s.NumParametri);
+    s.BlockChargeability.Fill(0.0);
+    const Array1<double> startResponse = s.RispostaIP;
+    Array1<double> response = startResponse;
+    Array1<double> trial(1, s.NumParametri);
+    Array1<double> step(1, s.NumParametri);
+    std::int16_t endedAt = 0;
+    std::int16_t lastSaved = 0;
 
     // The count comes from the file: a 16-bit counter would wrap after 32767.
     for (std::int32_t count = 1; count <= s.IterazioniIP; ++count)
@@ -435,7 +446,7 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
         YieldPoint(); // Y9
         if (ipiter > 1)
         {
-            // `RispostaCalcolata` holds the chargeability data that the last trial predicted.
+            // `RispostaCalcolata` holds the chargeability data of the model found so far.
             for (std::int32_t pass = 1; pass <= s.PassiRipesatura; ++pass)
             {
                 Checkpoint();
@@ -443,51 +454,143 @@ Inversione2D::RunEnd Inversione2D::ChargeabilityIterations(RunState& s, EngineKe
                            s.RipesaturaConclusa);
             }
         }
+        std::copy(response.begin(), response.end(), s.RispostaIP.begin());
+        const double misfitBefore = ErroreQuadratico(s.NumDati, s.MisureIP, s.RispostaIP, s.PesiIP);
         kernels.NormalMatrix(s, s.MisureIP, s.RispostaIP, s.PesiIP);
 
         Events().Informazione("Smoothness");
         SmoothnessWeightsIfAsked(s);
+        // The system of the change of the blocks' coordinates; the sensitivities stay those of
+        // the chargeabilities, for the responses of each trial.
+        ScaleIterationSystem(s, ChargeabilityScale(s), false);
 
         s.FlagSensibilita = 0;
         s.ModoOccam = 1;
-        s.SoluzioneSalvata.Fill(0.0);
+        s.Smorzamento = 0;
+        // Regularised towards the model found so far (its coordinates), the solution being the
+        // change of them. A trial takes the whole change through the limits and gives the
+        // misfit of the model it makes, the responses being linear in the chargeabilities.
+        ChargeabilityVector(s, s.BlockChargeability, s.SoluzioneSalvata);
+        const auto trialMisfit = [&](double length)
+        {
+            for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+            {
+                trial(p) = ChargeabilityAfterStep(s, p, length * step(p));
+            }
+            std::copy(trial.begin(), trial.end(), s.Soluzione.begin());
+            kernels.Predict(s, startResponse);
+            std::copy(step.begin(), step.end(), s.Soluzione.begin());
+            return ErroreQuadratico(s.NumDati, s.MisureIP, s.RispostaCalcolata, s.PesiIP);
+        };
+        const OccamTrial search = [&]
+        {
+            Checkpoint();
+            s.IndicePasso = 1;
+            s.LunghezzePasso(1) = 1;
+            kernels.SolveNormalEquations(s, s.SoluzioneSalvata);
+            std::copy(s.Soluzione.begin(), s.Soluzione.end(), step.begin());
+            s.StoriaMisfit(1) = trialMisfit(1);
+            return s.StoriaMisfit(1);
+        };
         if (s.ProveOccam < 1)
         {
-            s.ValoreProva = ProvaAlpha(s, kernels);
+            s.ValoreProva = search();
         }
         else
         {
             Events().Informazione("Occam Inversion");
             YieldPoint(); // Y10
-            InversioneOccam(s, CheckedTrials(TrialOfPass(s, kernels)));
+            InversioneOccam(s, search);
         }
+        RequireFinite(s.Alfa, "Lagrange multiplier", where);
+
+        // The search's last trial is its choice. Where it was meant to lower the misfit (the
+        // target lies below it) and does not, its step is halved while it does not; where no
+        // step lowers it, the stage has stalled and ends on the iteration before, already
+        // saved. (The first iteration keeps its shortest step.)
+        double misfit = trialMisfit(1);
+        if (s.MisfitObiettivo < misfitBefore && !(misfit < misfitBefore))
+        {
+            for (double length : {0.5, 0.25})
+            {
+                misfit = trialMisfit(length);
+                if (misfit < misfitBefore)
+                {
+                    break;
+                }
+            }
+            if (!(misfit < misfitBefore) && ipiter > 1)
+            {
+                s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, -1);
+                std::copy(s.RispostaIP.begin(), s.RispostaIP.end(), s.RispostaCalcolata.begin());
+                endedAt = lastSaved;
+                break;
+            }
+        }
+        else if (s.MisfitObiettivo < misfitBefore &&
+                 misfit < s.MisfitObiettivo * (1 - s.TolleranzaOccam))
+        {
+            // A step that goes below the target fits the noise: the shortest step that reaches
+            // the target gives the smoothest model that fits.
+            double shorter = 0;
+            double longer = 1;
+            for (int k = 0; k < 12; ++k)
+            {
+                const double length = (shorter + longer) / 2;
+                misfit = trialMisfit(length);
+                if (std::abs(misfit / s.MisfitObiettivo - 1) <= s.TolleranzaOccam)
+                {
+                    break;
+                }
+                (misfit > s.MisfitObiettivo ? shorter : longer) = length;
+            }
+            if (misfit > s.MisfitObiettivo * (1 + s.TolleranzaOccam))
+            {
+                misfit = trialMisfit(longer);
+            }
+        }
+        s.BlockChargeability = trial;
+        std::copy(s.RispostaCalcolata.begin(), s.RispostaCalcolata.end(), response.begin());
 
         s.TipoUscita = 1;
-        s.ValoreProva = NormaModello(s, s.Soluzione);
-        s.StoriaMisfit(5) = s.StoriaMisfit(1);
-        s.StoriaMisfit(1) = s.StoriaMisfit(1) + s.ValoreProva;
+        ChargeabilityVector(s, s.BlockChargeability, trial);
+        s.ValoreProva = NormaModello(s, trial);
+        s.StoriaMisfit(5) = misfit;
+        s.StoriaMisfit(1) = misfit + s.ValoreProva;
         ChargeabilityOfCells(s);
         RequireFinite(s.Alfa, "Lagrange multiplier", where);
         RequireFinite(s.StoriaMisfit(5), "misfit of the chargeability model", where);
         RequireFinite(s.StoriaMisfit(1), "objective of the chargeability model", where);
         RequireFinite(s.Caricabilita, s.NumCelle, "chargeability of cell", where);
 
+        // A model that fits within the search's tolerance ends the stage: a further iteration
+        // would find it again.
+        const bool fitted = misfit <= s.MisfitObiettivo * (1 + s.TolleranzaOccam);
         Events().Informazione("Save IP Iteration");
         YieldPoint(); // Y11
         files_->SaveIteration(ChargeabilityBlock(s, s.ContatoreIterazioni, s.Caricabilita), false,
-                              std::nullopt, count == s.IterazioniIP);
+                              std::nullopt, fitted || count == s.IterazioniIP);
+        lastSaved = s.ContatoreIterazioni;
 
         Events().NuovoChi(s.StoriaMisfit(5));
         Events().NuovoAlpha(s.Alfa);
         YieldPoint(); // Y12
+        if (fitted)
+        {
+            break;
+        }
     }
-    if (s.IterazioniIP > 0)
+    if (endedAt > 0)
     {
-        StageFit fit = ChargeabilityStageFit(s);
-        fit.Tolerance = s.TolleranzaOccam;
-        fit.WithoutReading = s.NumDati - withReading;
-        fits_.push_back(fit);
+        files_->LastSavedWasLast();
     }
+    std::copy(response.begin(), response.end(), s.RispostaIP.begin());
+    StageFit fit = ChargeabilityFit(s.NumDati, s.MisureIP.Data(), response.Data(),
+                                    s.PesiOriginali.Data(), s.Dati.Data());
+    fit.Tolerance = s.TolleranzaOccam;
+    fit.WithoutReading = s.NumDati - withReading;
+    fit.EndedAt = endedAt;
+    fits_.push_back(fit);
     s.ContatoreIterazioni = AddInt16(s.ContatoreIterazioni, 1);
     return RunEnd::Ended;
 }
@@ -497,6 +600,7 @@ Inversione2D::RunEnd Inversione2D::Run()
     // Nothing of an earlier run carries over, its error word included.
     state_ = std::make_unique<RunState>();
     RunState& s = *state_;
+    s.PlainLoop = options_.plainLoop;
     ImpostaNumeriOnda(s);
 
     if (StopInve())

@@ -153,7 +153,7 @@ private:
     RunEnd Run();
     /// Creates the inversion's work arrays and runs the resistivity iterations; `last` is the
     /// last iteration begun (0 for none), `endedAt` 0 or the iteration the stage ended at
-    /// because the next one gained too little (that one given up, not saved).
+    /// because the next one did not lower the misfit (that one given up, not saved).
     RunEnd ResistivityIterations(RunState& s, EngineKernels& kernels, std::int16_t& last,
                                  std::int16_t& endedAt);
     /// Inverts the chargeability data about the final resistivity model, when the file asks

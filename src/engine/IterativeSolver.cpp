@@ -38,14 +38,15 @@ void Product(const SquareMatrix& A, std::int32_t n, const Array1<double>& p, Arr
 } // namespace
 
 int RisolviIterativo(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
-                     const Array1<double>& b)
+                     const Array1<double>& b, bool stopWhenGrowing)
 {
     return ConjugateGradients(
-        A, n, x, b, [&A, n](const Array1<double>& p, Array1<double>& q) { Product(A, n, p, q); });
+        A, n, x, b, [&A, n](const Array1<double>& p, Array1<double>& q) { Product(A, n, p, q); },
+        stopWhenGrowing);
 }
 
 int ConjugateGradients(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
-                       const Array1<double>& b, const WorkingProduct& product)
+                       const Array1<double>& b, const WorkingProduct& product, bool stopWhenGrowing)
 {
     Array1<double> r(1, n);
     Array1<double> z(1, n);
@@ -92,7 +93,7 @@ int ConjugateGradients(const SquareMatrix& A, std::int32_t n, Array1<double>& x,
         {
             first = e;
         }
-        if (e == 0 || e < first / 50 || (k > 1 && e > previous))
+        if (e == 0 || e < first / 50 || (stopWhenGrowing && k > 1 && e > previous))
         {
             return k;
         }

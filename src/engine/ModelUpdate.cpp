@@ -1,5 +1,6 @@
 #include "engine/ModelUpdate.h"
 
+#include "engine/BoundedCoordinates.h"
 #include "engine/Forward.h"
 #include "engine/NormalEquations.h"
 #include "engine/Parameters.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace resivo
 {
@@ -19,7 +21,7 @@ namespace
 double Objective(RunState& s, const Array1<double>& response, int entry)
 {
     s.StoriaMisfit(entry) = ErroreQuadratico(s.NumDati, s.Dati, response, s.Pesi);
-    LogVettore(s.Parametri, s.LogParametri, s.NumParametri);
+    ModelVector(s, s.Parametri, s.LogParametri);
     s.ValoreProva = NormaModello(s, s.LogParametri);
     return s.StoriaMisfit(entry) + s.ValoreProva;
 }
@@ -47,7 +49,7 @@ void AggiornaModello(RunState& s, const ForwardCalculation& forward, EngineKerne
     s.IndicePasso = 2;
     s.Smorzamento = factor * s.Smorzamento;
     s.LunghezzePasso(2) = s.LunghezzePasso(1);
-    LogVettore(s.ParametriPrecedenti, s.LogParametri, s.NumParametri);
+    ModelVector(s, s.ParametriPrecedenti, s.LogParametri);
     kernels.SolveNormalEquations(s, s.LogParametri);
     ApplicaPasso(s);
     forward(s);
@@ -99,13 +101,23 @@ void AggiornaModello(RunState& s, const ForwardCalculation& forward, EngineKerne
 void ApplicaPasso(RunState& s)
 {
     const double length = s.LunghezzePasso(s.IndicePasso);
+    const bool bounded = BoundedParameters(s);
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
     {
         // One step moves a parameter by a bounded factor: a step of many decades, which a
         // datum far off the others asks of a block the data hardly see, would leave that
         // block where no later step can see it either.
         static const double kLargestLog = std::log(kLargestStepFactor);
-        const double t = std::clamp(length * s.Soluzione(p), -kLargestLog, kLargestLog);
+        double change = length * s.Soluzione(p);
+        if (bounded)
+        {
+            // The solution is the change of the bounded coordinate of ln `Parametri`.
+            const double x = std::log(s.ParametriPrecedenti(p));
+            const double a = std::log(s.ParametriMinimi(p));
+            const double b = std::log(s.ParametriMassimi(p));
+            change = FromBoundedCoordinate(BoundedCoordinate(x, a, b) + change, a, b) - x;
+        }
+        const double t = std::clamp(change, -kLargestLog, kLargestLog);
         s.Parametri(p) = std::exp(t) * s.ParametriPrecedenti(p);
         if (s.Parametri(p) > 1e15)
         {
@@ -119,36 +131,6 @@ void ApplicaPasso(RunState& s)
                 std::clamp(s.Parametri(p), s.ParametriMinimi(p), s.ParametriMassimi(p));
         }
     }
-}
-
-double LogRange(const RunState& s, const Array1<double>& parameters)
-{
-    double lowest = 0;
-    double highest = 0;
-    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
-    {
-        ForEachCellOfBlock(s, p,
-                           [&](std::int32_t cell)
-                           {
-                               const double rho = 1 / (s.ModelloRiferimento(cell) * parameters(p));
-                               lowest = lowest > 0 ? std::min(lowest, rho) : rho;
-                               highest = std::max(highest, rho);
-                           });
-    }
-    return lowest > 0 ? std::log(highest / lowest) : 0;
-}
-
-bool GainsTooLittle(double before, double after, double rangeBefore, double rangeAfter)
-{
-    constexpr double kLeastGain = 0.02;
-    constexpr double kSmallGain = 0.2;
-    if (!(before > 0))
-    {
-        return false;
-    }
-    const double gain = 1 - after / before;
-    const double widened = rangeAfter - rangeBefore;
-    return (gain < kLeastGain && widened > 0) || (gain < kSmallGain && widened > std::log(2.0));
 }
 
 void LimitaParametri(RunState& s)
@@ -170,8 +152,9 @@ void LimitaParametri(RunState& s)
     {
         return;
     }
-    const double least = lowest / kPlausibleFactor;
-    const double greatest = highest * kPlausibleFactor;
+    const double factor = s.PlainLoop ? kPlainFactor : kPlausibleFactor;
+    const double least = lowest / factor;
+    const double greatest = highest * factor;
     Array1<double> minima(1, s.NumParametri);
     Array1<double> maxima(1, s.NumParametri);
     for (std::int32_t p = 1; p <= s.NumParametri; ++p)
@@ -191,6 +174,12 @@ void LimitaParametri(RunState& s)
         const double start = s.Parametri(p);
         minima(p) = std::min(low, start);
         maxima(p) = std::max(high, start);
+        if (!s.PlainLoop)
+        {
+            // The bounded coordinates need the start strictly within the limits.
+            minima(p) = minima(p) < start ? minima(p) : start / 2;
+            maxima(p) = maxima(p) > start ? maxima(p) : start * 2;
+        }
         if (!(minima(p) <= maxima(p)))
         {
             minima(p) = 0;
@@ -199,6 +188,41 @@ void LimitaParametri(RunState& s)
     }
     s.ParametriMinimi = std::move(minima);
     s.ParametriMassimi = std::move(maxima);
+}
+
+bool BoundedParameters(const RunState& s)
+{
+    return !s.PlainLoop && s.ParametriMinimi.Size() > 0;
+}
+
+void ModelVector(const RunState& s, const Array1<double>& parameters, Array1<double>& out)
+{
+    LogVettore(parameters, out, s.NumParametri);
+    if (!BoundedParameters(s))
+    {
+        return;
+    }
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        out(p) = BoundedCoordinate(out(p), std::log(s.ParametriMinimi(p)),
+                                   std::log(s.ParametriMassimi(p)));
+    }
+}
+
+void ScaleToModelVector(RunState& s)
+{
+    if (!BoundedParameters(s))
+    {
+        return;
+    }
+    std::vector<double> scale(static_cast<std::size_t>(s.NumParametri) + 1, 1.0);
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        scale[static_cast<std::size_t>(p)] =
+            BoundedScale(std::log(s.ParametriPrecedenti(p)), std::log(s.ParametriMinimi(p)),
+                         std::log(s.ParametriMassimi(p)));
+    }
+    ScaleIterationSystem(s, scale, true);
 }
 
 void PassoParabolico(RunState& s)
@@ -228,6 +252,104 @@ void PassoParabolico(RunState& s)
         step = t;
     }
     s.LunghezzePasso(3) = step < 0.01 ? 0.01 : step;
+}
+
+void LimitaCaricabilita(RunState& s)
+{
+    s.LeastChargeability = Array1<double>();
+    s.GreatestChargeability = Array1<double>();
+    // The apparent chargeabilities of the data that carry a reading, as fractions (the data
+    // lines hold the transfer resistance times the chargeability).
+    double lowest = 0;
+    double highest = 0;
+    bool any = false;
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        if (s.PesiIP(i) > 0 && s.Dati(i) != 0)
+        {
+            const double apparent = s.MisureIP(i) / s.Dati(i);
+            if (std::isfinite(apparent))
+            {
+                lowest = any ? std::min(lowest, apparent) : apparent;
+                highest = any ? std::max(highest, apparent) : apparent;
+                any = true;
+            }
+        }
+    }
+    const double floor = std::min(lowest, 0.0);
+    const double span = std::max(highest, 0.0) - floor;
+    if (!any || !(span > 0))
+    {
+        return;
+    }
+    const double least = std::max(-kLargestChargeability,
+                                  floor - std::min(kChargeabilityMargin * span, kLeastBelow));
+    const double greatest =
+        std::min(kLargestChargeability,
+                 std::max(kPlausibleFactor * std::max(highest, 0.0), kChargeabilityMargin * span));
+    Array1<double> minima(1, s.NumParametri);
+    Array1<double> maxima(1, s.NumParametri);
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        // A cell's chargeability is its start value plus the block's.
+        double low = -1e300;
+        double high = 1e300;
+        ForEachCellOfBlock(s, p,
+                           [&](std::int32_t cell)
+                           {
+                               low = std::max(low, least - s.CaricabilitaIniziale(cell));
+                               high = std::min(high, greatest - s.CaricabilitaIniziale(cell));
+                           });
+        // The start (no change) lies strictly within, whatever the start model holds.
+        minima(p) = low < 0 ? low : -kChargeabilityMargin * span;
+        maxima(p) = high > 0 ? high : kChargeabilityMargin * span;
+    }
+    s.LeastChargeability = std::move(minima);
+    s.GreatestChargeability = std::move(maxima);
+}
+
+bool BoundedChargeability(const RunState& s)
+{
+    return s.LeastChargeability.Size() > 0;
+}
+
+void ChargeabilityVector(const RunState& s, const Array1<double>& blocks, Array1<double>& out)
+{
+    for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+    {
+        out(p) = BoundedChargeability(s) ? BoundedCoordinate(blocks(p), s.LeastChargeability(p),
+                                                             s.GreatestChargeability(p))
+                                         : blocks(p);
+    }
+}
+
+double ChargeabilityAfterStep(const RunState& s, std::int32_t p, double step)
+{
+    const double c = s.BlockChargeability(p);
+    if (!BoundedChargeability(s))
+    {
+        return c + step;
+    }
+    const double a = s.LeastChargeability(p);
+    const double b = s.GreatestChargeability(p);
+    // A step of many units, which a system with more blocks than data asks of a block at a
+    // small multiplier, would put the block at a limit where no later step moves it.
+    const double limited = std::clamp(step, -kLargestChargeabilityStep, kLargestChargeabilityStep);
+    return FromBoundedCoordinate(BoundedCoordinate(c, a, b) + limited, a, b);
+}
+
+std::vector<double> ChargeabilityScale(const RunState& s)
+{
+    std::vector<double> scale(static_cast<std::size_t>(s.NumParametri) + 1, 1.0);
+    if (BoundedChargeability(s))
+    {
+        for (std::int32_t p = 1; p <= s.NumParametri; ++p)
+        {
+            scale[static_cast<std::size_t>(p)] = BoundedScale(
+                s.BlockChargeability(p), s.LeastChargeability(p), s.GreatestChargeability(p));
+        }
+    }
+    return scale;
 }
 
 void PreparaIP(RunState& s)

@@ -4,6 +4,7 @@
 #include "engine/RunState.h"
 
 #include <functional>
+#include <vector>
 
 namespace resivo
 {
@@ -12,11 +13,12 @@ namespace resivo
 using ForwardCalculation = std::function<void(RunState&)>;
 
 /// The model change of one resistivity iteration at the `Alfa` the search chose: solves about
-/// ln `ParametriPrecedenti`, adapts `Smorzamento` by ten up or down, and keeps the full, half or
-/// parabolic step, whichever gives the lowest objective (misfit + `Alfa` x model norm), each
-/// evaluated by `forward`. On return `Parametri` holds the chosen model, `RispostaModello` and
-/// column `ContatoreIterazioni` of `StoriaRisposte` its response, and the history has been
-/// shifted by InizializzaStoria. The regularised normal equations are solved by `kernels`.
+/// the ModelVector of `ParametriPrecedenti`, adapts `Smorzamento` by ten up or down, and keeps the
+/// full, half or parabolic step, whichever gives the lowest objective (misfit + `Alfa` x model
+/// norm), each evaluated by `forward`. On return `Parametri` holds the chosen model,
+/// `RispostaModello` and column `ContatoreIterazioni` of `StoriaRisposte` its response, and the
+/// history has been shifted by InizializzaStoria. The regularised normal equations are solved by
+/// `kernels`.
 void AggiornaModello(RunState& s, const ForwardCalculation& forward,
                      EngineKernels& kernels = ReferenceKernels());
 
@@ -24,8 +26,10 @@ void AggiornaModello(RunState& s, const ForwardCalculation& forward,
 inline constexpr double kLargestStepFactor = 100;
 
 /// `Parametri`(p) := e^t `ParametriPrecedenti`(p), t = `LunghezzePasso`(`IndicePasso`) x
-/// `Soluzione`(p) limited to +-ln kLargestStepFactor; a result above 1e15 becomes 1e15, and
-/// one outside `ParametriMinimi`(p) .. `ParametriMassimi`(p), when set, the nearer limit.
+/// `Soluzione`(p) (with BoundedParameters, the change of ln `Parametri` that this step of its
+/// bounded coordinate makes) limited to +-ln kLargestStepFactor; a result above 1e15 becomes
+/// 1e15, and one outside `ParametriMinimi`(p) .. `ParametriMassimi`(p), when set, the nearer
+/// limit.
 void ApplicaPasso(RunState& s);
 
 /// `LunghezzePasso`(3) := the step at the vertex of the parabola through the objectives
@@ -33,27 +37,73 @@ void ApplicaPasso(RunState& s);
 /// limits for a line, a vertex at or below 0 and one beyond 2; never below 0.01.
 void PassoParabolico(RunState& s);
 
-/// The range of the model of `parameters` (one per block): the natural logarithm of the ratio
-/// of its highest to its lowest cell resistivity.
-double LogRange(const RunState& s, const Array1<double>& parameters);
-
-/// Whether a resistivity iteration gained too little fit for what it did to the model: its
-/// misfit went from `before` to `after` while the model's LogRange went from `rangeBefore` to
-/// `rangeAfter`. True when the misfit fell by less than 2 % while the range widened, or by
-/// less than 20 % while the range more than doubled: the data can be fitted no better than
-/// that, and further iterations would only widen the model where the data see little.
-bool GainsTooLittle(double before, double after, double rangeBefore, double rangeAfter);
-
 /// How far beyond the data's apparent resistivities a model may go: a resistivity more than
 /// this many times above the highest or below the lowest positive apparent resistivity of the
 /// data cannot be told from the data.
-inline constexpr double kPlausibleFactor = 100;
+inline constexpr double kPlausibleFactor = 10;
+
+/// The same factor for a run that follows the control file's loop alone (`PlainLoop`), as
+/// the engine once applied it.
+inline constexpr double kPlainFactor = 100;
 
 /// Sets `ParametriMinimi` and `ParametriMassimi` so that every cell of a block keeps a
-/// resistivity within kPlausibleFactor of the range of the positive apparent resistivities
-/// (transfer resistance x geometric factor) of the converted data, and the start model within
-/// them; leaves both empty when no datum has a positive apparent resistivity.
+/// resistivity within kPlausibleFactor (kPlainFactor for a plain loop) of the range of the
+/// positive apparent resistivities (transfer resistance x geometric factor) of the converted
+/// data, and the start model within them (strictly within, but for a plain loop); leaves both
+/// empty when no datum has a positive apparent resistivity.
 void LimitaParametri(RunState& s);
+
+/// Whether the resistivity parameters move through their bounded coordinates between
+/// `ParametriMinimi` and `ParametriMassimi` (engine/BoundedCoordinates.h): whenever the limits
+/// are set, but in a plain loop.
+bool BoundedParameters(const RunState& s);
+
+/// The vector that the regularisation and the steps act on, for `parameters` (one per block):
+/// the natural logarithm of each, or where BoundedParameters its bounded coordinate between
+/// the logarithms of its limits. `out` must be sized for the blocks.
+void ModelVector(const RunState& s, const Array1<double>& parameters, Array1<double>& out);
+
+/// Where BoundedParameters, turns the iteration's normal matrix, its diagonal, the gradient
+/// and the sensitivities into those of the bounded coordinates at `ParametriPrecedenti`, so
+/// that the search and the update solve for the change of those coordinates.
+void ScaleToModelVector(RunState& s);
+
+/// The largest magnitude of a chargeability, as a fraction (1000 mV/V).
+inline constexpr double kLargestChargeability = 10;
+/// How far below the lowest apparent chargeability (or 0) a model may go, as a share of the
+/// data's span...
+inline constexpr double kChargeabilityMargin = 0.1;
+/// ... and at most this far, as a fraction (5 mV/V).
+inline constexpr double kLeastBelow = 0.05;
+
+/// Sets `LeastChargeability` and `GreatestChargeability`, the limits of each block's
+/// chargeability beyond `CaricabilitaIniziale`, so that every cell stays between the lowest
+/// apparent chargeability of the data with a reading (or 0 when lower) less a tenth of the
+/// data's span (from the lower of 0 and their lowest to the higher of 0 and their highest), at
+/// most 5 mV/V less, and kPlausibleFactor times their highest (at least a tenth of the span
+/// above 0), within +-1000 mV/V; the start, no change, lies strictly within. Leaves both empty
+/// when no datum with a reading has a chargeability other than 0.
+void LimitaCaricabilita(RunState& s);
+
+/// Whether the chargeability stage moves its blocks through bounded coordinates between
+/// their limits (whenever LimitaCaricabilita set them).
+bool BoundedChargeability(const RunState& s);
+
+/// The vector the chargeability stage regularises and steps: each block's chargeability of
+/// `blocks`, or its bounded coordinate. `out` must be sized for the blocks.
+void ChargeabilityVector(const RunState& s, const Array1<double>& blocks, Array1<double>& out);
+
+/// The largest step of a block's bounded chargeability coordinate in one iteration.
+inline constexpr double kLargestChargeabilityStep = 4;
+
+/// The chargeability of block p after a step `step` of its ChargeabilityVector from
+/// `BlockChargeability`(p); with limits, a step of the bounded coordinate limited to
+/// +-kLargestChargeabilityStep.
+double ChargeabilityAfterStep(const RunState& s, std::int32_t p, double step);
+
+/// Entries 1 .. `NumParametri`: the change of each block's chargeability per change of its
+/// ChargeabilityVector at `BlockChargeability` (all 1 without limits); entry 0 unused.
+std::vector<double> ChargeabilityScale(const RunState& s);
 
 /// Puts the chargeability pass in place: `Alfa`, `AlfaMinimo`, `ProveOccam` and
 /// `TolleranzaOccam` take the IP record's values, `Smorzamento` becomes 0, and every entry of

@@ -62,7 +62,7 @@ void RisolviEquazioniNormali(RunState& s, const Array1<double>& m)
     if (s.Full == 0)
     {
         s.Soluzione.Fill(0.0);
-        RisolviIterativo(A, n, s.Soluzione, s.TerminiNotiRegolarizzati);
+        RisolviIterativo(A, n, s.Soluzione, s.TerminiNotiRegolarizzati, s.PlainLoop);
     }
     else
     {

@@ -1,6 +1,7 @@
 #include "engine/OccamSearch.h"
 
 #include "common/Error.h"
+#include "engine/ModelUpdate.h"
 #include "engine/NormalEquations.h"
 #include "engine/Sensitivities.h"
 
@@ -63,7 +64,7 @@ double ProvaAlphaLog(RunState& s, EngineKernels& kernels)
     const double kept = s.Smorzamento;
     s.Smorzamento = 0;
     s.IndicePasso = 1;
-    LogVettore(s.ParametriPrecedenti, s.LogParametri, s.NumParametri);
+    ModelVector(s, s.ParametriPrecedenti, s.LogParametri);
     kernels.SolveNormalEquations(s, s.LogParametri);
     const double out = Predict(s, kernels, s.RispostaModello, s.Dati, s.Pesi);
     s.Smorzamento = kept;

@@ -137,6 +137,15 @@ void RunFiles::SaveIteration(const std::string& block, bool anew,
     resultFile.Commit();
 }
 
+void RunFiles::LastSavedWasLast()
+{
+    struct stat st = {};
+    if (result_.Stat(st) && S_ISREG(st.st_mode))
+    {
+        earlier_->Writing(FileIdentity::Of(st), true);
+    }
+}
+
 void RunFiles::Completed()
 {
     earlier_->Discard();

@@ -48,6 +48,10 @@ public:
     /// files as they were.
     void SaveIteration(const std::string& block, bool anew, const std::optional<std::string>& echo,
                        bool last);
+    /// The result in place holds the run's last iteration after all (its stage ended on it):
+    /// the record says so, as SaveIteration with `last` would have.
+    void LastSavedWasLast();
+
     /// The run completed: the earlier result kept goes.
     void Completed();
     /// Where the earlier result is kept; empty when none is.

@@ -139,6 +139,11 @@ struct RunState
     /// resistivities stay within what the data can support; empty: no limits beyond the step.
     Array1<double> ParametriMinimi;
     Array1<double> ParametriMassimi;
+    /// The chargeability of each block beyond `CaricabilitaIniziale`, as the chargeability
+    /// stage has found it so far, and the least and greatest it may take (empty: no limits).
+    Array1<double> BlockChargeability;
+    Array1<double> LeastChargeability;
+    Array1<double> GreatestChargeability;
 
     // Run tables.
     Array1<double> NumeriOnda;
@@ -155,6 +160,12 @@ struct RunState
     double TipoUscita = 0;                ///< -1 resistivity, +1 chargeability
     std::int64_t ByteAllocati = 0;        ///< memory estimate reported before an inversion
     std::int16_t Full = 0;                ///< the object's switch: -1 solve directly, 0 by CG
+    /// True: the run's resistivity stage follows the control file's loop alone, as the engine
+    /// once did, for comparisons: the iterative solver stops at a growing residual, the limits
+    /// lie kPlainFactor beyond the data and clip the steps, the parameters move without their
+    /// bounded coordinates, and the stage ends only below the number of data or at its last
+    /// iteration.
+    bool PlainLoop = false;
 
     // Forward calculation, sized by AllocateForwardArrays.
     Array1<double> MatriceBanda; ///< lower band: entry (i, j) at i x (NB - 1) + j, NB = NZ + 2

@@ -31,8 +31,8 @@ struct StageFit
     /// Chargeability: the data of the file that carry no reading (their stated weight is 0)
     /// and so take no part in the stage.
     std::int32_t WithoutReading = 0;
-    /// Resistivity: 0, or the iteration the stage ended at because the next one gained too
-    /// little fit for how far it widened the model's range (that one was given up).
+    /// 0, or the iteration the stage ended at because the next one did not lower the misfit
+    /// (that one was given up): the stage had stalled.
     std::int16_t EndedAt = 0;
 
     /// ChiSquare / Data; 0 without data.
@@ -42,8 +42,29 @@ struct StageFit
     bool Fitted() const { return ChiSquare <= Data * (1 + Tolerance); }
 };
 
-/// "Rho χ²/N 1.02, RMS 2.1 %" or "IP χ²/N 0.98, RMS 0.41 mV/V", followed by the iteration a
-/// resistivity stage ended at early and the count of chargeability data without a reading.
+/// The fit's chi-squared per datum as the stage's words give it: 0.0# below 10, else 0.0, with
+/// as many more decimals (up to 6) as it takes for a stage that is not fitted never to read as
+/// one that is, at most 1 + its tolerance.
+inline std::string PerDatumText(const StageFit& fit)
+{
+    const double value = fit.PerDatum();
+    if (value >= 10)
+    {
+        return FormatPattern(value, "#######0.0");
+    }
+    std::string text = FormatPattern(value, "##0.0#");
+    const double fitted = 1 + fit.Tolerance;
+    for (std::string digits = "##0.00#";
+         !fit.Fitted() && digits.size() <= 10 && LeadingNumber(text) <= fitted; digits += "#")
+    {
+        text = FormatPattern(value, digits);
+    }
+    return text;
+}
+
+/// "Rho χ²/N 1.02, RMS 2.1 %" or "IP χ²/N 0.98, RMS 0.41 mV/V", followed by the iteration the
+/// stage ended at because the next did not lower the misfit, and the count of chargeability
+/// data without a reading.
 inline std::string StageFitText(const StageFit& fit)
 {
     const std::string name = fit.Chargeability ? "IP" : "Rho";
@@ -54,14 +75,13 @@ inline std::string StageFitText(const StageFit& fit)
     }
     else
     {
-        const std::string digits = fit.PerDatum() < 10 ? "##0.0#" : "#######0.0";
-        text = name + " \u03c7\u00b2/N " + FormatPattern(fit.PerDatum(), digits) + ", RMS " +
+        text = name + " \u03c7\u00b2/N " + PerDatumText(fit) + ", RMS " +
                FormatPattern(fit.Rms, "##0.0#") + (fit.Chargeability ? " mV/V" : " %");
     }
     if (fit.EndedAt > 0)
     {
-        text +=
-            ", ended at iteration " + std::to_string(fit.EndedAt) + ": the next gained too little";
+        text += ", ended at iteration " + std::to_string(fit.EndedAt) +
+                ": the next did not lower the misfit";
     }
     if (fit.WithoutReading > 0)
     {

@@ -492,8 +492,9 @@ TEST(ChargeabilityRunTest, AnOlderEchoThatCannotBeRemovedEndsTheRunBeforeTheSave
 
 /// The default 48-electrode mesh without remotes, dipole-dipole a = 1, n = 1 .. 6, at a
 /// uniform 100 ohm m with a uniform chargeability of 0.05: exact resistivity data and the
-/// chargeability response of that model, inverted from 0.01 in five chargeability iterations
-/// by the direct solution (true) or the iterative one (false).
+/// chargeability response of that model, inverted from 0.01 in at most five chargeability
+/// iterations by the direct solution (true) or the iterative one (false). The stage ends once
+/// its model fits: each iteration it saves lowers the misfit, and none is saved twice.
 class ChargeabilityRecoveryTest : public ::testing::TestWithParam<bool>
 {
 };
@@ -532,7 +533,29 @@ TEST_P(ChargeabilityRecoveryTest, UniformChargeabilityIsRecovered)
     ASSERT_EQ(log.back(), "TempoFine");
     const RunState& s = run.engine->State();
     const std::vector<ResultBlock> blocks = ReadResultFile(ima);
-    ASSERT_THAT(Iterations(blocks), ElementsAre(1, -3, -4, -5, -6, -7));
+    ASSERT_GE(blocks.size(), 2u);
+    ASSERT_LE(blocks.size(), 6u);
+    EXPECT_EQ(Iterations(blocks)[0], 1);
+    for (std::size_t k = 1; k < blocks.size(); ++k)
+    {
+        EXPECT_EQ(Iterations(blocks)[k], -static_cast<int>(k + 2));
+    }
+    // The chargeability stage's misfits, one per saved iteration, each below the one before;
+    // the last one fits.
+    const std::vector<double> chis(run.events.chis.begin() + 1, run.events.chis.end());
+    ASSERT_EQ(chis.size(), blocks.size() - 1);
+    for (std::size_t k = 1; k < chis.size(); ++k)
+    {
+        EXPECT_LT(chis[k], chis[k - 1]);
+    }
+    ASSERT_EQ(run.engine->Fits().size(), 2u);
+    std::cout << FitNote(run.engine->Fits()) << "; chis";
+    for (double c : run.events.chis)
+    {
+        std::cout << " " << c;
+    }
+    std::cout << "\n";
+    EXPECT_TRUE(run.engine->Fits()[1].Fitted());
 
     // The top three cell rows under the line (cell columns 10 - 103) of each chargeability
     // block, for comparison with the planning estimates.
@@ -567,13 +590,9 @@ TEST_P(ChargeabilityRecoveryTest, UniformChargeabilityIsRecovered)
         for (double value : blocks[k].values)
         {
             ASSERT_TRUE(std::isfinite(value)) << "block " << blocks[k].iteration;
-            if (full)
-            {
-                ASSERT_NEAR(value, 5, 0.01) << "block " << blocks[k].iteration;
-            }
         }
     }
-    EXPECT_NEAR(means[0], 5, 0.5);
+    EXPECT_NEAR(means.back(), 5, 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSolutions, ChargeabilityRecoveryTest, ::testing::Values(false, true),
@@ -601,16 +620,17 @@ ControlDescription UnderstatedErrors(int iterations)
     return d;
 }
 
-// The resistivity stage ends when an iteration gains too little fit for what it roughens the
-// model: that iteration is given up (neither reported nor saved) and the stage ends with the
-// one before, which the result file ends with and the fit names.
-TEST(RunEndTest, AnIterationThatGainsTooLittleEndsTheStageBeforeIt)
+// The resistivity stage ends when an iteration does not lower the misfit: that iteration is
+// given up (neither reported nor saved) and the stage ends with the one before, the best of
+// the stage, which the result file ends with and the fit names. Every iteration it saved
+// lowered the misfit.
+TEST(RunEndTest, AnIterationThatDoesNotLowerTheMisfitEndsTheStageOnTheBest)
 {
     RecordedEngine run;
-    const std::string ima = ScratchPath("little_gain.ima");
+    const std::string ima = ScratchPath("stalled.ima");
     run.engine->IMAfile(ima);
     const std::vector<std::string> log =
-        run.Run(ControlFileAt("little_gain.ctl", UnderstatedErrors(10)));
+        run.Run(ControlFileAt("stalled.ctl", UnderstatedErrors(10)));
     ASSERT_EQ(log.back(), "TempoFine");
     ASSERT_EQ(run.engine->Fits().size(), 1u);
     const StageFit fit = run.engine->Fits()[0];
@@ -621,12 +641,16 @@ TEST(RunEndTest, AnIterationThatGainsTooLittleEndsTheStageBeforeIt)
                       [](const std::string& line) { return line.starts_with("NuovaIterazione "); });
     EXPECT_EQ(begun, fit.EndedAt + 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Informazione Save Iteration"), fit.EndedAt);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "NuovoChi"), fit.EndedAt);
+    ASSERT_EQ(static_cast<std::int16_t>(run.events.chis.size()), fit.EndedAt);
+    for (std::size_t k = 1; k < run.events.chis.size(); ++k)
+    {
+        EXPECT_LT(run.events.chis[k], run.events.chis[k - 1]);
+    }
     EXPECT_EQ(ReadResultFile(ima).back().iteration, fit.EndedAt);
     EXPECT_FALSE(fit.Fitted());
     EXPECT_THAT(FitNote(run.engine->Fits()),
                 HasSubstr("ended at iteration " + std::to_string(fit.EndedAt) +
-                          ": the next gained too little"));
+                          ": the next did not lower the misfit"));
     // The final model is the one of that iteration: its response is that of the file's last
     // block, whose misfit the stage reports.
     const RunState s = FinalModelResponses(run.engine->State());
@@ -639,33 +663,106 @@ TEST(RunEndTest, AnIterationThatGainsTooLittleEndsTheStageBeforeIt)
     EXPECT_NEAR(fit.ChiSquare, chi, 1e-6 * chi);
 }
 
+/// The least and greatest cell resistivity of a run's final model, and the range of the
+/// apparent resistivities of its data.
+struct ModelAndDataRanges
+{
+    double least = 1e300;
+    double greatest = 0;
+    double lowest = 1e300;
+    double highest = 0;
+};
+
+ModelAndDataRanges RangesOf(const RunState& s)
+{
+    ModelAndDataRanges r;
+    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    {
+        const double apparent = s.Dati(i) * FattoreGeometrico(s, i);
+        r.lowest = std::min(r.lowest, apparent);
+        r.highest = std::max(r.highest, apparent);
+    }
+    for (std::int32_t cell = 1; cell <= s.NumCelle; ++cell)
+    {
+        r.least = std::min(r.least, 1 / s.Conducibilita(cell));
+        r.greatest = std::max(r.greatest, 1 / s.Conducibilita(cell));
+    }
+    return r;
+}
+
 // A datum ten thousand times below the others asks for a block of next to no resistivity; the
-// model stays within a hundred times the range of the data's apparent resistivities.
-TEST(RunEndTest, TheModelStaysWithinAHundredTimesTheDataRange)
+// model stays within ten times the range of the data's apparent resistivities, where the
+// control file's loop alone takes it beyond.
+TEST(RunEndTest, TheModelStaysWithinTenTimesTheDataRange)
 {
     ControlDescription d = SmallInversion(6);
     d.inversionRecord = "1 0.00005 5 0.001 11 6 1 1 2 0 5 0.25 1 1 0 0";
     d.data[7].value *= 1e-4;
     const auto run = RunDescription(d, "outlier.ctl");
-    const RunState& s = run->engine->State();
     ASSERT_GT(run->engine->Fits().size(), 0u);
-    double lowest = 1e300;
-    double highest = 0;
-    for (std::int32_t i = 1; i <= s.NumDati; ++i)
+    const ModelAndDataRanges r = RangesOf(run->engine->State());
+    EXPECT_GE(r.least, r.lowest / 10 * (1 - 1e-9));
+    EXPECT_LE(r.greatest, r.highest * 10 * (1 + 1e-9));
+
+    EngineOptions plain;
+    plain.plainLoop = true;
+    const auto loop = RunDescription(d, "outlier_plain.ctl", plain);
+    ASSERT_GT(loop->engine->Fits().size(), 0u);
+    const ModelAndDataRanges p = RangesOf(loop->engine->State());
+    EXPECT_TRUE(p.least < p.lowest / 10 || p.greatest > p.highest * 10)
+        << p.least << " .. " << p.greatest << " over " << p.lowest << " .. " << p.highest;
+}
+
+// Chargeability data ten per cent above and below a model's response, with errors stated as a
+// fiftieth of that: no model fits them. Each chargeability iteration the stage saves lowers
+// its misfit and holds a model of its own; the stage runs its five iterations or ends on its
+// best with the words that say why; every chargeability stays within +-1000 mV/V.
+TEST(ChargeabilityRunTest, EachChargeabilityIterationRefinesTheModelOrTheStageEnds)
+{
+    ControlDescription d = UnderstatedErrors(2);
+    d.iterazioniIP = 5;
+    d.coefficienteErroreIP = 0.002f;
+    for (std::size_t i = 0; i < d.data.size(); ++i)
     {
-        const double apparent = s.Dati(i) * FattoreGeometrico(s, i);
-        lowest = std::min(lowest, apparent);
-        highest = std::max(highest, apparent);
+        d.data[i].ip = d.data[i].value * (i % 2 == 0 ? 0.065 : 0.035);
     }
-    double least = 1e300;
-    double greatest = 0;
-    for (std::int32_t cell = 1; cell <= s.NumCelle; ++cell)
+    RecordedEngine run;
+    const std::string ima = ScratchPath("ip_refines.ima");
+    run.engine->IMAfile(ima);
+    const std::vector<std::string> log = run.Run(ControlFileAt("ip_refines.ctl", d));
+    ASSERT_EQ(log.back(), "TempoFine");
+    ASSERT_EQ(run.engine->Fits().size(), 2u);
+    const StageFit ip = run.engine->Fits()[1];
+    std::vector<ResultBlock> blocks = ReadResultFile(ima);
+    std::erase_if(blocks, [](const ResultBlock& b) { return !b.ip; });
+    ASSERT_GE(blocks.size(), 2u);
+    const auto saved = static_cast<std::size_t>(
+        std::count(log.begin(), log.end(), "Informazione Save IP Iteration"));
+    ASSERT_EQ(blocks.size(), saved);
+    const std::vector<double> chis(run.events.chis.end() - static_cast<std::ptrdiff_t>(saved),
+                                   run.events.chis.end());
+    for (std::size_t k = 1; k < saved; ++k)
     {
-        least = std::min(least, 1 / s.Conducibilita(cell));
-        greatest = std::max(greatest, 1 / s.Conducibilita(cell));
+        EXPECT_LT(chis[k], chis[k - 1]);
+        EXPECT_NE(blocks[k].values, blocks[k - 1].values);
     }
-    EXPECT_GE(least, lowest / 100 * (1 - 1e-9));
-    EXPECT_LE(greatest, highest * 100 * (1 + 1e-9));
+    EXPECT_FALSE(ip.Fitted());
+    if (saved < 5)
+    {
+        EXPECT_THAT(FitNote(run.engine->Fits()),
+                    HasSubstr("IP \u03c7\u00b2/N " + PerDatumText(ip)));
+        EXPECT_EQ(ip.EndedAt, blocks.back().iteration);
+        EXPECT_THAT(FitNote(run.engine->Fits()),
+                    HasSubstr("ended at iteration " + std::to_string(ip.EndedAt) +
+                              ": the next did not lower the misfit"));
+    }
+    for (const ResultBlock& b : blocks)
+    {
+        for (double value : b.values)
+        {
+            ASSERT_LE(std::abs(value), 1000) << "block " << b.iteration;
+        }
+    }
 }
 
 // The chargeability stage aims at the data that carry a reading. The same 24-electrode line,

@@ -157,6 +157,60 @@ TEST(IterativeSolverTest, MeetsItsStopRuleAndAgreesWithADenseSolve)
     }
 }
 
+// The residual of conjugate gradients need not fall at every step. On a system like an
+// inversion's (the products of 40 smooth sensitivities over 60 blocks, plus a small roughness
+// of neighbours) it grows at the second step: stopped there, the solution is far from solved.
+// The solver goes on to its own rule instead; the stop at the first growth is kept only
+// where asked for.
+TEST(IterativeSolverTest, AResidualThatGrowsOnTheWayDoesNotEndTheSolution)
+{
+    const int n = 60;
+    SquareMatrix a(n);
+    for (int i = 1; i <= n; ++i)
+    {
+        for (int j = 1; j <= i; ++j)
+        {
+            for (int k = 1; k <= 40; ++k)
+            {
+                const double centre = 1.5 * k;
+                a(i, j) += std::exp(-std::pow(i - centre, 2) / (20.0 + k)) *
+                           std::exp(-std::pow(j - centre, 2) / (20.0 + k));
+            }
+        }
+    }
+    const double alpha = 1e-3;
+    for (int i = 1; i <= n; ++i)
+    {
+        a(i, i) += alpha * (i == 1 || i == n ? 1 : 2);
+        if (i > 1)
+        {
+            a(i, i - 1) -= alpha;
+        }
+    }
+    Array1<double> b(1, n);
+    std::vector<double> bv(n);
+    for (int i = 1; i <= n; ++i)
+    {
+        b(i) = bv[i - 1] = std::cos(1.3 * i) + 0.2 * i / n;
+    }
+    Array1<double> x(1, n);
+    const int steps = RisolviIterativo(a, n, x, b);
+    Array1<double> y(1, n);
+    const int stoppedAt = RisolviIterativo(a, n, y, b, true);
+    EXPECT_EQ(stoppedAt, 2);
+    EXPECT_GT(steps, 10);
+    const std::vector<double> exact = DenseSolve(a, bv);
+    double errorSolved = 0;
+    double errorStopped = 0;
+    for (int i = 1; i <= n; ++i)
+    {
+        errorSolved += std::pow(x(i) - exact[i - 1], 2);
+        errorStopped += std::pow(y(i) - exact[i - 1], 2);
+    }
+    EXPECT_GT(RmsResidual(a, y, b), 10 * RmsResidual(a, x, b));
+    EXPECT_LT(errorSolved, errorStopped / 10);
+}
+
 TEST(IterativeSolverTest, ZeroResidualEndsWithoutZeroOverZero)
 {
     const SquareMatrix a = DominantMatrix(10, 0);

@@ -1,4 +1,5 @@
 #include "engine/ModelUpdate.h"
+#include "engine/BoundedCoordinates.h"
 #include "engine/Sensitivities.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(ModelUpdateTest, ParabolicStepFromTheObjectivesAtZeroHalfAndOne)
 }
 
 // A step moves each parameter by at most a factor of 100 either way, never above 1e15, and,
-// where limits are set, never beyond them.
+// in a plain loop where limits are set, never beyond them.
 TEST(ModelUpdateTest, StepMovesTheLogarithmWithinLimits)
 {
     RunState s;
@@ -69,6 +70,7 @@ TEST(ModelUpdateTest, StepMovesTheLogarithmWithinLimits)
     EXPECT_EQ(s.Parametri(5), std::exp(2.0));
 
     // Limits of the data's range: the fifth block may not go above 4, the first below 0.5.
+    s.PlainLoop = true;
     s.ParametriMinimi.Redim(1, 5);
     s.ParametriMassimi.Redim(1, 5);
     for (int p = 1; p <= 5; ++p)
@@ -85,62 +87,72 @@ TEST(ModelUpdateTest, StepMovesTheLogarithmWithinLimits)
     EXPECT_EQ(s.Parametri(4), std::exp(0.4) * 0.5);
 }
 
-// The range of a model of two blocks of two cells each, over a reference of 1 / 100 and
-// 1 / 50 ohm m: cells of 100 / 2, 50 / 2, 100 / 0.5 and 50 / 0.5 ohm m, a range of 200 / 25.
-TEST(ModelUpdateTest, RangeIsTheLogOfTheHighestOverTheLowestResistivity)
-{
-    RunState s;
-    s.NX = 3;
-    s.NZ = 3;
-    s.NumCelle = 4;
-    s.NumParametri = 2;
-    s.ModelloRiferimento.Redim(1, 4);
-    s.ModelloRiferimento(1) = 0.01;
-    s.ModelloRiferimento(2) = 0.02;
-    s.ModelloRiferimento(3) = 0.01;
-    s.ModelloRiferimento(4) = 0.02;
-    // Block 1 the first cell column, block 2 the second.
-    s.PrimaColonnaBlocco.Redim(1, 2);
-    s.UltimaColonnaBlocco.Redim(1, 2);
-    s.PrimaRigaBlocco.Redim(1, 2);
-    s.UltimaRigaBlocco.Redim(1, 2);
-    for (std::int16_t p = 1; p <= 2; ++p)
-    {
-        s.PrimaColonnaBlocco(p) = p;
-        s.UltimaColonnaBlocco(p) = p;
-        s.PrimaRigaBlocco(p) = 1;
-        s.UltimaRigaBlocco(p) = 2;
-    }
-    Array1<double> p(1, 2);
-    p(1) = 2;
-    p(2) = 0.5;
-    EXPECT_NEAR(LogRange(s, p), std::log(200.0 / 25.0), 1e-12);
-}
-
-TEST(ModelUpdateTest, AnIterationGainsTooLittleWhenItWidensTheModelForNoFit)
+// The bounded coordinate u = ln((x - a) / (b - x)) and its inverse: every u stands for a value
+// strictly within the limits, u and x go back and forth, and dx/du is what a small change
+// of u does.
+TEST(ModelUpdateTest, BoundedCoordinatesKeepEveryValueWithinItsLimits)
 {
     struct Case
     {
-        double before, after, rangeBefore, rangeAfter;
-        bool tooLittle;
-        const char* why;
+        double x, a, b;
     };
-    const double ln2 = std::log(2.0);
-    const Case cases[] = {
-        {100, 99, 3, 3.1, true, "1 % gained, wider"},
-        {100, 99, 3, 2.9, false, "1 % gained, narrower"},
-        {100, 101, 3, 3.01, true, "misfit up, wider"},
-        {100, 101, 3, 2.5, false, "misfit up, narrower"},
-        {100, 85, 3, 3 + ln2 + 0.01, true, "15 % gained, range more than doubled"},
-        {100, 85, 3, 3 + ln2 - 0.01, false, "15 % gained, range not doubled"},
-        {100, 50, 3, 9, false, "half the misfit gained"},
-        {0, 0, 3, 9, false, "no misfit to gain"},
-    };
-    for (const Case& c : cases)
+    for (const Case& c : {Case{0, -1, 1}, Case{2.5, 0, 3}, Case{-4.6, -4.61, 2.3},
+                          Case{1e-3, -0.05, 10}, Case{9.9, -0.05, 10}})
     {
-        EXPECT_EQ(GainsTooLittle(c.before, c.after, c.rangeBefore, c.rangeAfter), c.tooLittle)
-            << c.why;
+        const double u = BoundedCoordinate(c.x, c.a, c.b);
+        EXPECT_NEAR(FromBoundedCoordinate(u, c.a, c.b), c.x, 1e-12 * (c.b - c.a)) << c.x;
+        const double h = 1e-6;
+        const double slope =
+            (FromBoundedCoordinate(u + h, c.a, c.b) - FromBoundedCoordinate(u - h, c.a, c.b)) /
+            (2 * h);
+        EXPECT_NEAR(BoundedScale(c.x, c.a, c.b), slope, 1e-6 * (c.b - c.a)) << c.x;
+        // Strictly within for any step of up to 20; at most at a limit, as doubles round, for
+        // any step at all.
+        for (double step : {-20.0, -5.0, 5.0, 20.0})
+        {
+            const double moved = FromBoundedCoordinate(u + step, c.a, c.b);
+            EXPECT_TRUE(moved > c.a && moved < c.b) << c.x << " + " << step;
+        }
+        for (double step : {-1e9, 1e9})
+        {
+            const double moved = FromBoundedCoordinate(u + step, c.a, c.b);
+            EXPECT_TRUE(moved >= c.a && moved <= c.b) << c.x << " + " << step;
+        }
     }
+    EXPECT_EQ(BoundedCoordinate(-2, -1, 1), -kLargestCoordinate);
+    EXPECT_EQ(BoundedCoordinate(1, -1, 1), kLargestCoordinate);
+}
+
+// With limits set (and no plain loop), the solution is the change of each block's bounded
+// coordinate: however long, a step leaves `Parametri` within its limits.
+TEST(ModelUpdateTest, StepOfABoundedCoordinateStaysWithinTheLimits)
+{
+    RunState s;
+    s.NumParametri = 3;
+    s.Parametri.Redim(1, 3);
+    s.ParametriPrecedenti.Redim(1, 3);
+    s.Soluzione.Redim(1, 3);
+    s.ParametriMinimi.Redim(1, 3);
+    s.ParametriMassimi.Redim(1, 3);
+    for (int p = 1; p <= 3; ++p)
+    {
+        s.ParametriPrecedenti(p) = 1;
+        s.ParametriMinimi(p) = 0.1;
+        s.ParametriMassimi(p) = 10;
+    }
+    s.Soluzione(1) = 1000;
+    s.Soluzione(2) = -1000;
+    s.Soluzione(3) = 0.3;
+    s.IndicePasso = 1;
+    s.LunghezzePasso(1) = 1;
+    ApplicaPasso(s);
+    const double a = std::log(0.1);
+    const double b = std::log(10.0);
+    EXPECT_LE(s.Parametri(1), 10);
+    EXPECT_GT(s.Parametri(1), 9.99);
+    EXPECT_GE(s.Parametri(2), 0.1);
+    EXPECT_LT(s.Parametri(2), 0.1001);
+    EXPECT_NEAR(std::log(s.Parametri(3)), FromBoundedCoordinate(0.3, a, b), 1e-12);
 }
 
 /// One block, one datum with weight 1 and value 1, no roughness (Alfa 0): the forward gives

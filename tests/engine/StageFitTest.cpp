@@ -39,13 +39,16 @@ TEST(StageFitTest, SumsOverTheDataThatWeigh)
 }
 
 // A stage is fitted when its chi-squared is at most the number of its data, give or take its
-// search's tolerance; the note says so, and says where a stage ended early and what data it
-// had no reading of.
+// search's tolerance; the note says so, with a figure that never reads as fitted when the stage
+// is not, and says where a stage ended early and what data it had no reading of.
 TEST(StageFitTest, TheNoteSaysWhenAStageIsNotFitted)
 {
     const StageFit rho{false, 100, 100.05, 2.13, 0.001};
     const StageFit ip{true, 90, 1944, 0.6, 0.01};
     const StageFit aboveTolerance{false, 100, 100.2, 5, 0.001};
+    const StageFit justAbove{false, 477, 477 * 1.0035, 1.0, 0.001};
+    const StageFit justWithin{false, 477, 477 * 1.0009, 1.0, 0.001};
+    const StageFit ipJustAbove{true, 1000, 1012.4, 1.2, 0.01};
     const StageFit ended{false, 100, 161, 3.1, 0.001, 0, 4};
     const StageFit withoutReading{true, 288, 285, 1.1, 0.01, 576};
     const StageFit noData{true, 0, 0, 0, 0.01, 30};
@@ -60,11 +63,17 @@ TEST(StageFitTest, TheNoteSaysWhenAStageIsNotFitted)
         {{rho, ip},
          " (not fitted: Rho \u03c7\u00b2/N 1.0, RMS 2.13 %; IP \u03c7\u00b2/N 21.6, RMS "
          "0.6 mV/V)"},
-        // Above its target by more than the search aims within: not fitted, however close.
-        {{aboveTolerance}, " (not fitted: Rho \u03c7\u00b2/N 1.0, RMS 5.0 %)"},
+        // Above its target by more than the search aims within: not fitted, however close,
+        // with the digits that show it is above 1 + the tolerance.
+        {{aboveTolerance}, " (not fitted: Rho \u03c7\u00b2/N 1.002, RMS 5.0 %)"},
+        {{justAbove}, " (not fitted: Rho \u03c7\u00b2/N 1.004, RMS 1.0 %)"},
+        {{justWithin}, " (Rho \u03c7\u00b2/N 1.0, RMS 1.0 %)"},
+        {{justWithin, ipJustAbove},
+         " (not fitted: Rho \u03c7\u00b2/N 1.0, RMS 1.0 %; IP \u03c7\u00b2/N 1.012, RMS 1.2 "
+         "mV/V)"},
         {{ended},
          " (not fitted: Rho \u03c7\u00b2/N 1.61, RMS 3.1 %, ended at iteration 4: the next "
-         "gained too little)"},
+         "did not lower the misfit)"},
         {{rho, withoutReading},
          " (Rho \u03c7\u00b2/N 1.0, RMS 2.13 %; IP \u03c7\u00b2/N 0.99, RMS 1.1 mV/V, 576 data "
          "without IP left out)"},

@@ -2,6 +2,7 @@
 // defaults: the models found are checked against the earth, and the fit each stage reports
 // against a computation of its own.
 #include "InversionFixtures.h"
+#include "SyntheticLines.h"
 
 #include "common/NumberText.h"
 #include "engine/EngineFiles.h"
@@ -26,43 +27,6 @@ namespace resivo::test
 {
 namespace
 {
-
-/// One inversion cell of the final models: its centre (x along the line, z below the ground)
-/// and its resistivity and chargeability [mV/V].
-struct Cell
-{
-    double x = 0;
-    double z = 0;
-    double top = 0;
-    double bottom = 0;
-    double rho = 0;
-    double charge = 0;
-};
-
-std::vector<Cell> FinalCells(const RunState& s)
-{
-    std::vector<Cell> cells;
-    for (std::int32_t column = 1; column <= s.NX - 1; ++column)
-    {
-        for (std::int32_t row = 1; row <= s.NZ - 1; ++row)
-        {
-            Cell c;
-            const std::int32_t upper = NumeroNodo(s, row, column);
-            const std::int32_t lower = NumeroNodo(s, row + 1, column);
-            const std::int32_t upperRight = NumeroNodo(s, row, column + 1);
-            const std::int32_t lowerRight = NumeroNodo(s, row + 1, column + 1);
-            c.x = (s.XNodo(upper) + s.XNodo(upperRight)) / 2;
-            c.top = (s.ZNodo(upper) + s.ZNodo(upperRight)) / 2;
-            c.bottom = (s.ZNodo(lower) + s.ZNodo(lowerRight)) / 2;
-            c.z = (c.top + c.bottom) / 2;
-            const std::int32_t cell = CellNumber(s, row, column);
-            c.rho = 1 / s.Conducibilita(cell);
-            c.charge = s.Caricabilita.Size() > 0 ? 100 * s.Caricabilita(cell) : 0;
-            cells.push_back(c);
-        }
-    }
-    return cells;
-}
 
 /// Counts the failure report that follows TempoFine.
 struct RunEvents : Inversione2DEvents
@@ -110,96 +74,13 @@ void Print(const char* name, const Inversione2D& engine)
     std::cout << "\n";
 }
 
-/// A standard normal number from two uniform ones of `random` (Box-Muller), the same on
-/// every library.
-double Normal(std::mt19937& random)
-{
-    const double u1 = (static_cast<double>(random()) + 1.0) / 4294967297.0;
-    const double u2 = static_cast<double>(random()) / 4294967296.0;
-    return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.14159265358979 * u2);
-}
-
-/// A line of 96 electrodes at 2 m, dipole-dipole a = 2, 4, 6 m and n = 1 .. 6 (1,530 data),
-/// over 100 ohm m without chargeability with the `resistive` and `chargeable` rectangles of a
-/// mesh of 2/3 m by 0.5 m cells, finer than the window's (1 m by 2 m): node column
-/// 3 (i - 1) + 10 lies under electrode i, node row 2 z + 1 at depth z. The data come from the
-/// engine's forward calculation on that mesh, with noise of a fixed seed: `rhoNoise`
-/// relative on the resistance, sqrt(ipNoise^2 + (0.02 M)^2) mV/V on the chargeability M.
-void SyntheticLine(WriterHarness& h, const std::vector<ModelRectangle>& resistive,
-                   const std::vector<ModelRectangle>& chargeable, double rhoNoise, double ipNoise)
-{
-    ControlDescription fine;
-    fine.flagInversione = 0;
-    fine.iterazioniIP = 1;
-    fine.electrodes = 96;
-    fine.spacing = 2;
-    fine.celleXPasso = 3;
-    fine.celleZPrimoPiano = 32;
-    fine.profonditaEsplorazione = 16;
-    fine.start = ModelBlock::Uniform(100, resistive);
-    fine.chargeability = ModelBlock::Uniform(0, chargeable);
-    fine.data = Quadrupoles(ArrayKind::DipoleDipole, 96, 3, 6);
-    ASSERT_EQ(fine.data.size(), 1530u);
-
-    TempFolder folder;
-    const std::string forwardFile = (folder.Path() / "fine.ctl").string();
-    WriteControlFile(forwardFile, fine);
-    Inversione2D forward;
-    forward.CTLfile(forwardFile);
-    forward.Modeling2D();
-    const RunState& f = forward.State();
-    ASSERT_EQ(f.NumDati, 1530);
-
-    FlatLine(h.ds, 96, 2.0);
-    const auto n = static_cast<std::int32_t>(fine.data.size());
-    h.ds.ResizeMeasurements(n, Contents::Clear);
-    h.ds.NumMisure = n;
-    std::mt19937 random(20260317);
-    for (std::int32_t i = 1; i <= n; ++i)
-    {
-        const Datum& d = fine.data[static_cast<std::size_t>(i - 1)];
-        DatiQuadripolo& q = h.ds.Quadripoli.At(i);
-        q.Numero = i;
-        q.M = static_cast<std::int16_t>(d.m);
-        q.N = static_cast<std::int16_t>(d.n);
-        q.A = static_cast<std::int16_t>(d.a);
-        q.B = static_cast<std::int16_t>(d.b);
-        const double r = f.RispostaModello(i);
-        const double charge = 100 * f.RispostaIP(i) / r;
-        DatiMisura& m = h.ds.Misure.At(i);
-        m.Numero = i;
-        m.I = 1.0f;
-        m.V = static_cast<float>(r * (1 + rhoNoise * Normal(random)));
-        m.M = static_cast<float>(charge + std::hypot(ipNoise, 0.02 * charge) * Normal(random));
-    }
-    FattoriProfondita tables;
-    ImpostaValoriArray(tables);
-    h.ds.FileDati = "/data/block.bin";
-    ASSERT_TRUE(AnalisiFile(h.ds, tables));
-    ASSERT_EQ(h.ds.DatiIP, 1);
-    ASSERT_TRUE(CreaDatiPseudoSezione(h.ds, true));
-}
-
-/// The block of x 90 - 100 m, z 3 - 8 m (under electrodes 46 to 51).
-constexpr ModelRectangle kBlock{0, 145, 160, 7, 17};
-
-ModelRectangle Valued(ModelRectangle r, double value)
-{
-    r.value = value;
-    return r;
-}
-
 // A 20 ohm m, 50 mV/V block, 2 % noise on the resistance, sqrt(0.5^2 + (0.02 M)^2) mV/V on
 // the chargeability, inverted with the window's defaults and "Err. Rho" 0.02: both models
 // find the block where it is, and both stages fit the data within their errors.
 TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
 {
     WriterHarness h;
-    SyntheticLine(h, {Valued(kBlock, 20)}, {Valued(kBlock, 0.5)}, 0.02, 0.5);
-    if (HasFatalFailure())
-    {
-        return;
-    }
+    ASSERT_EQ(SyntheticLine(h, {Valued(kBlock, 20)}, {Valued(kBlock, 0.5)}, 0.02, 0.5), "");
     TempFolder folder;
     Inversione2D engine;
     WriteAndInvert(h, folder, engine, [](PanelControls& c) { c.ErrCTxt = "0.02"; });
@@ -233,39 +114,49 @@ TEST(InversionTruthTest, AChargeableBlockIsFoundWhereItIs)
 
 // The block above and, deeper under x 130 - 150 m, z 7 - 12 m, a body of the background's
 // resistivity and 50 mV/V, with chargeability noise of 0.7 mV/V: stated as it is (the
-// configuration's floor 0.7 mV/V in place of 1), the error lets the deeper body show nearer
-// its chargeability than the default floor does, the data fitted as well within them.
+// configuration's floor 0.7 mV/V in place of 1), the error lets the deeper body's core (x 135
+// - 145 m, z 8 - 11 m) show nearer its chargeability than the default floor does, the data
+// fitted as well within them. (The single highest cell is no measure: fitted to the noise's
+// level, one cell of a smooth model may stand above the body's value.)
 TEST(InversionTruthTest, TheStatedChargeabilityFloorShowsADeeperBody)
 {
     const ModelRectangle deeper{0.5, 205, 235, 15, 25};
+    double cores[2] = {0, 0};
     double peaks[2] = {0, 0};
     for (int k = 0; k < 2; ++k)
     {
         WriterHarness h;
         h.settings.DefaultInversione.ErrIPFloor = k == 0 ? 1.0f : 0.7f;
-        SyntheticLine(h, {Valued(kBlock, 20)}, {Valued(kBlock, 0.5), deeper}, 0.02, 0.7);
-        if (HasFatalFailure())
-        {
-            return;
-        }
+        ASSERT_EQ(SyntheticLine(h, {Valued(kBlock, 20)}, {Valued(kBlock, 0.5), deeper}, 0.02, 0.7),
+                  "");
         TempFolder folder;
         Inversione2D engine;
         WriteAndInvert(h, folder, engine, [](PanelControls& c) { c.ErrCTxt = "0.02"; });
         Print(k == 0 ? "two bodies, floor 1" : "two bodies, floor 0.7", engine);
+        double sum = 0;
+        int count = 0;
         for (const Cell& c : FinalCells(engine.State()))
         {
             if (c.x >= 130 && c.x <= 150 && c.z >= 5)
             {
                 peaks[k] = std::max(peaks[k], c.charge);
             }
+            if (c.x >= 135 && c.x <= 145 && c.z >= 8 && c.z <= 11)
+            {
+                sum += c.charge;
+                ++count;
+            }
         }
+        ASSERT_GT(count, 0);
+        cores[k] = sum / count;
         ASSERT_EQ(engine.Fits().size(), 2u);
         EXPECT_TRUE(engine.Fits()[1].Fitted());
     }
-    std::cout << "deeper body's peak: " << peaks[0] << " mV/V with the floor of 1 mV/V, "
-              << peaks[1] << " with 0.7\n";
-    EXPECT_GE(peaks[1], peaks[0] + 5);
-    EXPECT_LE(peaks[1], 55);
+    std::cout << "deeper body's core: " << cores[0] << " mV/V with the floor of 1 mV/V, "
+              << cores[1] << " with 0.7; highest cell " << peaks[0] << " and " << peaks[1] << "\n";
+    EXPECT_GE(cores[1], cores[0] + 5);
+    EXPECT_NEAR(cores[1], 50, 10);
+    EXPECT_LE(peaks[1], 70);
 }
 
 /// Reads a Syscal binary file into the harness's data set, answering the spacing question, and

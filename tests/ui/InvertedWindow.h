@@ -106,8 +106,8 @@ inline void FinishDrawings(Resy& frame)
 }
 
 /// Handles the program's events until the run in progress (if any) has ended and its last
-/// drawing is whole. A run that has not ended after five minutes fails the test instead of
-/// hanging it.
+/// drawing is whole. A run that has not ended after fifteen minutes (a whole real line under
+/// the sanitizers on a busy machine takes a few) fails the test instead of hanging it.
 inline void WaitForRun(Resy& frame)
 {
     struct Finish
@@ -117,7 +117,7 @@ inline void WaitForRun(Resy& frame)
     } finish{frame};
     QTimer wake;
     wake.start(50);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(15);
     while (frame.Bar().RunningWindow() != nullptr)
     {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

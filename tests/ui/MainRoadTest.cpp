@@ -372,9 +372,8 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     emit window_->InvSB->PanelClick(InversionBar::kStart);
     test::WaitForRun(*window_);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done (not fitted)");
-    ExpectTheGuideQuotes(window_->InfoSB->Text(1),
-                         "Inversion done, not fitted: Rho χ²/N 6.95, RMS 2.64 %, ended at "
-                         "iteration 9: the next gained too little; IP χ²/N 8.2, RMS 4.2 mV/V");
+    ExpectTheGuideQuotes(window_->InfoSB->Text(1), "Inversion done, not fitted: Rho χ²/N 2.49, "
+                                                   "RMS 1.58 %; IP χ²/N 6.79, RMS 4.02 mV/V");
     ASSERT_TRUE(ds.RisultatoIPCaricato);
     test::SavePng(w, "worked-ip.png");
     {
@@ -424,8 +423,8 @@ TEST_F(MainRoadTest, TheGuidesWorkedLineFromItsFieldFileToASection)
     test::WaitForRun(*window_);
     EXPECT_EQ(window_->InvSB->Text(8), "Inv. Done (not fitted)");
     ExpectTheGuideQuotes(window_->InfoSB->Text(1),
-                         "Inversion done, not fitted: Rho χ²/N 1.0, RMS 3.0 %; IP χ²/N 7.01, "
-                         "RMS 4.06 mV/V");
+                         "Inversion done, not fitted: Rho χ²/N 1.0, RMS 3.0 %; IP χ²/N 6.82, "
+                         "RMS 4.03 mV/V, ended at iteration 11: the next did not lower the misfit");
     w.AStBar_PanelClick(13);
     test::SavePng(*window_, "worked-section-refit.png");
 }

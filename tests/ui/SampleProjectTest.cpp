@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 constexpr const char* kRoot = "two-layer-line_m";
 
 /// The guide's figures of its check of where the model rests on the data (step 7): the two runs
-/// differ by up to 20 % in the section's top row and 24 % in its deepest.
-constexpr long kGuideTop = 20;
-constexpr long kGuideDeepest = 24;
+/// differ by less than 0.5 % in the section's top row and in its deepest, whole percent 0.
+constexpr long kGuideTop = 0;
+constexpr long kGuideDeepest = 0;
 
 /// The least and greatest value of the section's first plane.
 std::pair<float, float> ValueRange(const DataSet& ds)

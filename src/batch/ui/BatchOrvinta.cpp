@@ -333,17 +333,21 @@ void BatchOrvinta::LockNotice(const std::string& notice)
 
 void BatchOrvinta::mOrvinta_NuovoFile(const std::string& nfile, const TimeOfDay& tempo)
 {
+    begunIteration_.clear();
+    savedIteration_.clear();
     SetCaption(Label1, FileNameText(nfile, tempo));
 }
 
 void BatchOrvinta::mOrvinta_NuovaIterazione(std::int16_t niter)
 {
-    SetCaption(Label2, IterationText(niter));
+    begunIteration_ = IterationText(niter);
+    SetCaption(Label2, begunIteration_);
 }
 
 void BatchOrvinta::mOrvinta_NuovaIterazioneIP(std::int16_t ipiter)
 {
-    SetCaption(Label2, IPIterationText(ipiter));
+    begunIteration_ = IPIterationText(ipiter);
+    SetCaption(Label2, begunIteration_);
 }
 
 void BatchOrvinta::mOrvinta_NuovoAlpha(double alpha)
@@ -353,6 +357,7 @@ void BatchOrvinta::mOrvinta_NuovoAlpha(double alpha)
 
 void BatchOrvinta::mOrvinta_NuovoChi(double chisqr)
 {
+    savedIteration_ = begunIteration_;
     SetCaption(Label4, SqErrorText(chisqr));
 }
 
@@ -364,6 +369,10 @@ void BatchOrvinta::mOrvinta_StopUtente()
 
 void BatchOrvinta::mOrvinta_TempoFine(const TimeOfDay& tempo)
 {
+    if (!savedIteration_.empty())
+    {
+        SetCaption(Label2, savedIteration_);
+    }
     SetCaption(Label1, WithEndTime(ToUtf8(Label1->text()), tempo));
 }
 

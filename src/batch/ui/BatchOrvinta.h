@@ -128,6 +128,10 @@ private:
     bool exitRequested_ = false;
     /// A run of the current batch ended on the stop request.
     bool stopSeen_ = false;
+    // The iteration text of the iteration the engine last began, and of the last one whose
+    // misfit came: an entry whose stage gives up its last iteration ends on the one before.
+    std::string begunIteration_;
+    std::string savedIteration_;
     /// The control file of the entry that runs.
     std::string entryFile_;
     /// "file: fit" of each completed entry of the current batch.

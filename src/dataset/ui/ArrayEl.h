@@ -677,6 +677,10 @@ private:
     bool runFailed_ = false;
     // The iteration the run last began ("Rho iteration 2"), empty before the first.
     std::string runIteration_;
+    // The iteration panel of the iteration the run last began, and of the last one it saved
+    // (whose misfit came): a stage that gives up its last iteration ends on the one before.
+    std::string begunIterationPanel_;
+    std::string savedIterationPanel_;
     // This window is the frame's current child, as the area last said.
     bool current_ = false;
 

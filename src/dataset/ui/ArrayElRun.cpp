@@ -211,6 +211,8 @@ void ArrayEl::InversioneDati()
     runEnded_ = false;
     runFailed_ = false;
     runIteration_.clear();
+    begunIterationPanel_.clear();
+    savedIterationPanel_.clear();
     try
     {
         runThread_->Start(*mOrvinta_, [this] { RunFinished(); });
@@ -238,6 +240,10 @@ void ArrayEl::RunFinished()
     }
     else if (runEnded_)
     {
+        if (!savedIterationPanel_.empty())
+        {
+            SetRunPanel(5, savedIterationPanel_);
+        }
         // The end word says whether the stages fit the errors the control file states; the
         // status bar, which has the room, says how well each does.
         std::string notice;
@@ -340,7 +346,8 @@ void ArrayEl::NuovoFile(const std::string& nfile, const TimeOfDay& tempo)
 
 void ArrayEl::NuovaIterazione(std::int16_t niter)
 {
-    SetRunPanel(5, "Rho Iter. n. " + SignedText(niter));
+    begunIterationPanel_ = "Rho Iter. n. " + SignedText(niter);
+    SetRunPanel(5, begunIterationPanel_);
     runIteration_ = "Rho iteration " + std::to_string(niter);
     if (niter > 1)
     {
@@ -351,7 +358,8 @@ void ArrayEl::NuovaIterazione(std::int16_t niter)
 
 void ArrayEl::NuovaIterazioneIP(std::int16_t ipiter)
 {
-    SetRunPanel(5, "IP Iter. n. " + SignedText(ipiter));
+    begunIterationPanel_ = "IP Iter. n. " + SignedText(ipiter);
+    SetRunPanel(5, begunIterationPanel_);
     runIteration_ = "IP iteration " + std::to_string(ipiter);
     if (ipiter > 1)
     {
@@ -367,6 +375,7 @@ void ArrayEl::NuovoAlpha(double alpha)
 
 void ArrayEl::NuovoChi(double chisqr)
 {
+    savedIterationPanel_ = begunIterationPanel_;
     SetRunPanel(7, "Chi Sqr. :" + FormatPattern(chisqr, "#######0.##"));
 }
 
